@@ -1,0 +1,50 @@
+# Helpers that give every target of ours the same warnings and layout.
+
+# Warnings for our own code; third-party headers come in as SYSTEM includes.
+function(pontivo_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+# pontivo_add_library(name [QT] SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+# Creates pontivo_<name> with the alias pontivo::<name>. Headers are included from src/ as
+# "folder/file.h".
+function(pontivo_add_library name)
+  cmake_parse_arguments(ARG "QT" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  add_library(pontivo_${name} STATIC ${ARG_SOURCES})
+  add_library(pontivo::${name} ALIAS pontivo_${name})
+  target_include_directories(pontivo_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(pontivo_${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+  if(ARG_QT)
+    set_target_properties(pontivo_${name} PROPERTIES AUTOMOC ON)
+  endif()
+  pontivo_warnings(pontivo_${name})
+endfunction()
+
+# pontivo_add_test(name SOURCES ... LIBS ... [QT] [TIMEOUT seconds])
+# One GoogleTest executable, its cases registered with CTest one by one. Every case has a
+# timeout, so a window left waiting for an answer fails instead of hanging the run. Qt tests run
+# on the offscreen platform.
+function(pontivo_add_test name)
+  cmake_parse_arguments(ARG "QT" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+  if(ARG_QT)
+    target_link_libraries(${name} PRIVATE pontivo::test_support_qt)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  else()
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
+  target_compile_definitions(${name} PRIVATE
+    PONTIVO_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+    PONTIVO_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared"
+    PONTIVO_RUNTIME_DIR="${PONTIVO_RUNTIME_DIR}")
+  pontivo_warnings(${name})
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT}
+               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+endfunction()

@@ -1,0 +1,2 @@
+// Replaced as the catchment core grows.
+namespace pontivo::catchment {}
