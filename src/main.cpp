@@ -1,1 +1,45 @@
-int main() { return 0; }
+// Pontivo: the executable. Everything happens in window event handlers once Main has shown the
+// splash; a failure before that (the design tables missing or damaged) ends the program with
+// the run-time error's number and description and a non-zero exit status.
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <cstdio>
+#include <filesystem>
+
+#include "app/startup.h"
+#include "platform/formkit/prompts.h"
+#include "platform/qt/application.h"
+#include "platform/vb/error.h"
+
+namespace {
+
+// On a display nobody sees (offscreen, minimal) a message box would wait for ever, so the text
+// only goes to standard error there.
+bool HasVisibleDesktop() {
+  const QString platform = QGuiApplication::platformName();
+  return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication::setOrganizationName(QStringLiteral("Quorvelsoft"));
+  QCoreApplication::setApplicationName(QStringLiteral("Pontivo"));
+  pontivo::qtbind::Application desktop(argc, argv);
+
+  const std::filesystem::path programDir =
+      QCoreApplication::applicationDirPath().toStdString();
+  try {
+    pontivo::app::Main(programDir);
+  } catch (const pontivo::vb::VbError& e) {
+    const std::string text = pontivo::app::FatalErrorText(e.number(), e.description());
+    std::fprintf(stderr, "%s\n", text.c_str());
+    if (HasVisibleDesktop()) {
+      pontivo::formkit::MsgBox(text, pontivo::formkit::MsgButtons::kOk,
+                               pontivo::formkit::MsgIcon::kCritical);
+    }
+    return 1;
+  }
+  return desktop.Exec();
+}

@@ -1,1 +1,43 @@
-namespace pontivo::app {}
+#include "app/num_helper.h"
+
+#include <algorithm>
+
+#include "platform/vb/number.h"
+
+namespace pontivo::app {
+
+std::unique_ptr<NumHelper> gNumHelper;
+
+std::string NumHelper::FmtA(float value) const { return vb::Format(value, "#0.000"); }
+std::string NumHelper::FmtB(float value) const { return vb::Format(value, "#0.00"); }
+std::string NumHelper::FmtC(float value) const { return vb::Format(value, "#0.000"); }
+
+std::string NumHelper::FmtDigits(std::string_view text, float layoutCode) const {
+  // "3.3" -> width 3, decimals 3; taken from the code's decimal text, not its binary value.
+  const std::string code = vb::CStr(layoutCode);
+  const auto point = code.find('.');
+  const int width = std::max(0, static_cast<int>(vb::Fix(vb::Val(code.substr(0, point)))));
+  int decimals = 0;
+  if (point != std::string::npos) decimals = static_cast<int>(vb::Val(code.substr(point + 1)));
+  decimals = std::clamp(decimals, 0, 15);
+  std::string picture = "#0";
+  if (decimals > 0) picture += "." + std::string(static_cast<std::size_t>(decimals), '0');
+  std::string out = vb::Format(vb::Val(text), picture);
+  if (static_cast<int>(out.size()) < width)
+    out.append(static_cast<std::size_t>(width) - out.size(), ' ');
+  return out;
+}
+
+std::int16_t NumHelper::FilterNumKey(std::int16_t keyAscii, std::string_view textBefore) const {
+  if (keyAscii >= 0 && keyAscii < 32) return keyAscii;
+  if (keyAscii >= '0' && keyAscii <= '9') return keyAscii;
+  if (keyAscii == '.' && textBefore.find('.') == std::string_view::npos) return keyAscii;
+  if (keyAscii == '-' && textBefore.find('-') == std::string_view::npos) return keyAscii;
+  return 0;
+}
+
+std::int16_t NumHelper::FilterChnKey(std::int16_t keyAscii, std::string_view textBefore) const {
+  return FilterNumKey(keyAscii, textBefore);
+}
+
+}  // namespace pontivo::app

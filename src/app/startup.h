@@ -1,0 +1,37 @@
+#pragma once
+// Start-up of the design side: the objects shared for the life of the process (the number
+// helper and the design tables) and the first window.
+//
+//   app::Main(programDir);   // raises vb::VbError when the design tables cannot be opened
+//   ...run the desktop's event loop...
+
+#include <filesystem>
+#include <string>
+
+namespace pontivo::app {
+
+// What the program says about itself: the product name and the version of this build.
+struct ProgramInfo {
+  std::string product_name;  // "Pontivo"
+  std::string title;         // the title of message boxes without a title of their own
+  std::string maker;         // "Quorvelsoft"
+  int major = 0;
+  int minor = 0;
+  int revision = 0;
+};
+const ProgramInfo& Program();
+// "Version 1.0.0": major, minor and revision joined by ".".
+std::string VersionText();
+
+// The folder of the executable, where the design tables and the other shipped files live.
+const std::filesystem::path& ProgramDir();
+
+// Creates gNumHelper, opens the design tables of `programDir` and shows the splash window
+// (modeless), then returns. Nothing is shown when the design tables cannot be opened: the
+// VbError (the engine's number and description) goes to the caller, which ends the program.
+void Main(const std::filesystem::path& programDir);
+
+// "Run-time error '3024':\n\nCould not find file '...'." as the runtime words a fatal error.
+std::string FatalErrorText(int number, const std::string& description);
+
+}  // namespace pontivo::app

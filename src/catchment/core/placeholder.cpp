@@ -1,2 +1,0 @@
-// Replaced as the catchment core grows.
-namespace pontivo::catchment {}

@@ -1,0 +1,2 @@
+// Replaced by the main design window.
+namespace pontivo::design_input {}

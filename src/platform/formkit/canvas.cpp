@@ -1,0 +1,112 @@
+#include "platform/formkit/canvas.h"
+
+#include <utility>
+
+#include "platform/formkit/host.h"
+
+namespace pontivo::formkit {
+
+void DrawingList::SetSize(double width, double height) {
+  width_ = width;
+  height_ = height;
+}
+
+void DrawingList::Reset() { ops_.clear(); }
+
+void DrawingList::Add(DrawOp op) {
+  ops_.push_back(std::move(op));
+  if (on_change_) on_change_();
+}
+
+void DrawingList::Replay(Canvas& target) const {
+  for (const DrawOp& op : ops_) {
+    switch (op.kind) {
+      case DrawOp::Kind::kClear:
+        target.Clear(op.color);
+        break;
+      case DrawOp::Kind::kLine:
+        target.DrawLine(op.a.x, op.a.y, op.b.x, op.b.y, *op.pen);
+        break;
+      case DrawOp::Kind::kRect:
+        target.DrawRect(op.a.x, op.a.y, op.b.x, op.b.y, op.pen, op.fill);
+        break;
+      case DrawOp::Kind::kEllipse:
+        target.DrawEllipse(op.a.x, op.a.y, op.b.x, op.b.y, op.pen, op.fill);
+        break;
+      case DrawOp::Kind::kPolygon:
+        target.DrawPolygon(op.points, op.pen, op.fill);
+        break;
+      case DrawOp::Kind::kText:
+        target.DrawText(op.a.x, op.a.y, op.text, op.font, op.color, op.angle);
+        break;
+    }
+  }
+}
+
+void DrawingList::Clear(Color back) {
+  ops_.clear();
+  DrawOp op;
+  op.kind = DrawOp::Kind::kClear;
+  op.b = {width_, height_};
+  op.color = back;
+  Add(std::move(op));
+}
+
+void DrawingList::DrawLine(double x1, double y1, double x2, double y2, const Pen& pen) {
+  DrawOp op;
+  op.kind = DrawOp::Kind::kLine;
+  op.a = {x1, y1};
+  op.b = {x2, y2};
+  op.pen = pen;
+  Add(std::move(op));
+}
+
+void DrawingList::DrawRect(double x, double y, double w, double h,
+                           const std::optional<Pen>& outline, std::optional<Color> fill) {
+  DrawOp op;
+  op.kind = DrawOp::Kind::kRect;
+  op.a = {x, y};
+  op.b = {w, h};
+  op.pen = outline;
+  op.fill = fill;
+  Add(std::move(op));
+}
+
+void DrawingList::DrawEllipse(double x, double y, double w, double h,
+                              const std::optional<Pen>& outline, std::optional<Color> fill) {
+  DrawOp op;
+  op.kind = DrawOp::Kind::kEllipse;
+  op.a = {x, y};
+  op.b = {w, h};
+  op.pen = outline;
+  op.fill = fill;
+  Add(std::move(op));
+}
+
+void DrawingList::DrawPolygon(const std::vector<PointF>& points, const std::optional<Pen>& outline,
+                              std::optional<Color> fill) {
+  DrawOp op;
+  op.kind = DrawOp::Kind::kPolygon;
+  op.points = points;
+  op.pen = outline;
+  op.fill = fill;
+  Add(std::move(op));
+}
+
+void DrawingList::DrawText(double x, double y, std::string_view text, const Font& font, Color color,
+                           double angle) {
+  DrawOp op;
+  op.kind = DrawOp::Kind::kText;
+  op.a = {x, y};
+  op.text = text;
+  op.font = font;
+  op.color = color;
+  op.angle = angle;
+  Add(std::move(op));
+}
+
+TextExtent DrawingList::MeasureText(std::string_view text, const Font& font) const {
+  return CurrentHost().MeasureText(font, text);
+}
+
+}  // namespace pontivo::formkit

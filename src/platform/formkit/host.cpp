@@ -1,0 +1,83 @@
+#include "platform/formkit/host.h"
+
+#include <cmath>
+#include <deque>
+#include <stdexcept>
+#include <utility>
+
+#include "platform/formkit/control.h"
+#include "platform/formkit/form.h"
+#include "platform/formkit/forms.h"
+#include "platform/formkit/headless_host.h"
+
+namespace pontivo::formkit {
+namespace {
+
+Host* g_host = nullptr;
+
+}  // namespace
+
+void Host::TimerChanged(Timer&) {}
+void Host::TimerRemoved(Timer&) {}
+void Host::EventsDone() {}
+void Host::DoEvents() {}
+void Host::SetWaitCursor(bool) {}
+TextExtent Host::MeasureText(const Font& font, std::string_view text) const {
+  return ApproximateTextExtent(font, text);
+}
+void Host::End() {}
+
+TextExtent ApproximateTextExtent(const Font& font, std::string_view text) {
+  const double height = std::round(font.size * 20.0 * 1.2);
+  const double width = std::round(font.size * 20.0 * 0.6) * detail::Utf8Length(text);
+  return {width, height};
+}
+
+void HeadlessHost::ShowForm(Form& form, bool modal) {
+  if (modal) {
+    throw std::logic_error("no desktop is attached: the modal window '" + form.Name() +
+                           "' cannot be shown");
+  }
+}
+
+void HeadlessHost::HideForm(Form&) {}
+void HeadlessHost::UnloadForm(Form&) {}
+
+void HeadlessHost::Post(std::function<void()> task) {
+  posted_.push_back(std::move(task));
+  if (!detail::InsideEvent()) RunPosted();
+}
+
+void HeadlessHost::EventsDone() { RunPosted(); }
+
+void HeadlessHost::DoEvents() { RunPosted(); }
+
+void HeadlessHost::End() { ended_ = true; }
+
+void HeadlessHost::RunPosted() {
+  if (running_) return;
+  running_ = true;
+  while (!posted_.empty()) {
+    auto task = std::move(posted_.front());
+    posted_.pop_front();
+    detail::RunGuarded(task);
+  }
+  running_ = false;
+}
+
+Host& CurrentHost() {
+  static HeadlessHost fallback;
+  return g_host != nullptr ? *g_host : fallback;
+}
+
+Host* InstallHost(Host* host) { return std::exchange(g_host, host); }
+
+void DoEvents() { CurrentHost().DoEvents(); }
+void SetWaitCursor(bool busy) { CurrentHost().SetWaitCursor(busy); }
+
+void End() {
+  Forms::DiscardAll();
+  CurrentHost().End();
+}
+
+}  // namespace pontivo::formkit

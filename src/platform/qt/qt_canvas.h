@@ -1,0 +1,49 @@
+#pragma once
+// The picture-box canvas on a QPainter: twips in, pixels out (15 twips per pixel). The
+// binding paints every picture box through it; it can also paint a model drawing into any
+// QPaintDevice (a QImage for an export, for instance):
+//
+//   QImage img(800, 600, QImage::Format_ARGB32);
+//   QPainter p(&img);
+//   pontivo::qtbind::QtCanvas canvas(p, 800 * 15, 600 * 15);
+//   form.Pic("pic").Render(canvas);
+
+#include <QPainter>
+
+#include "platform/formkit/canvas.h"
+
+namespace pontivo::qtbind {
+
+class QtCanvas : public formkit::Canvas {
+ public:
+  // `width` and `height` are the surface's size in twips.
+  QtCanvas(QPainter& painter, double width, double height);
+
+  double Width() const override { return width_; }
+  double Height() const override { return height_; }
+  void Clear(formkit::Color back) override;
+  void DrawLine(double x1, double y1, double x2, double y2, const formkit::Pen& pen) override;
+  void DrawRect(double x, double y, double w, double h, const std::optional<formkit::Pen>& outline,
+                std::optional<formkit::Color> fill) override;
+  void DrawEllipse(double x, double y, double w, double h,
+                   const std::optional<formkit::Pen>& outline,
+                   std::optional<formkit::Color> fill) override;
+  void DrawPolygon(const std::vector<formkit::PointF>& points,
+                   const std::optional<formkit::Pen>& outline,
+                   std::optional<formkit::Color> fill) override;
+  void DrawText(double x, double y, std::string_view text, const formkit::Font& font,
+                formkit::Color color, double angle = 0) override;
+  formkit::TextExtent MeasureText(std::string_view text, const formkit::Font& font) const override;
+
+ private:
+  void Prepare(const std::optional<formkit::Pen>& outline, std::optional<formkit::Color> fill);
+
+  QPainter& painter_;
+  double width_;
+  double height_;
+};
+
+// Size of a text in a font, in twips, as Qt lays it out.
+formkit::TextExtent MeasureQtText(const formkit::Font& font, std::string_view text);
+
+}  // namespace pontivo::qtbind

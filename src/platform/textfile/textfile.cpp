@@ -1,0 +1,306 @@
+#include "platform/textfile/textfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+
+#include "platform/vb/error.h"
+
+namespace pontivo::textfile {
+namespace {
+
+// Code points of the bytes 0x80..0x9F in Windows-1252; the undefined ones keep the C1 control
+// character of the same number.
+constexpr std::array<char32_t, 32> kHigh = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80..87
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 88..8F
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90..97
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98..9F
+};
+
+char32_t ByteToCodePoint(unsigned char b) {
+  if (b >= 0x80 && b <= 0x9F) return kHigh[b - 0x80];
+  return b;
+}
+
+int CodePointToByte(char32_t cp) {
+  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
+  for (std::size_t i = 0; i < kHigh.size(); ++i) {
+    if (kHigh[i] == cp) return static_cast<int>(0x80 + i);
+  }
+  return -1;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+std::string PathText(const std::filesystem::path& path) { return path.string(); }
+
+// The error for a failed system call on path.
+[[noreturn]] void ThrowErrno(int err, const std::filesystem::path& path, bool reading) {
+  int number = vb::kDeviceIoError;
+  switch (err) {
+    case ENOENT:
+      number = reading ? vb::kFileNotFound : vb::kPathNotFound;
+      break;
+    case ENOTDIR:
+      number = vb::kPathNotFound;
+      break;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY:
+      number = vb::kPermissionDenied;
+      break;
+    case EISDIR:
+      number = vb::kPathFileAccessError;
+      break;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      number = vb::kDiskFull;
+      break;
+    default:
+      break;
+  }
+  throw vb::VbError(number, vb::ErrorDescription(number) + ": " + PathText(path));
+}
+
+}  // namespace
+
+std::string Utf8ToCp1252(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const auto b0 = static_cast<unsigned char>(utf8[i]);
+    if (b0 < 0x80) {
+      out += static_cast<char>(b0);
+      ++i;
+      continue;
+    }
+    int len = 0;
+    char32_t cp = 0;
+    if ((b0 & 0xE0) == 0xC0) {
+      len = 2;
+      cp = b0 & 0x1F;
+    } else if ((b0 & 0xF0) == 0xE0) {
+      len = 3;
+      cp = b0 & 0x0F;
+    } else if ((b0 & 0xF8) == 0xF0) {
+      len = 4;
+      cp = b0 & 0x07;
+    }
+    bool ok = len > 0 && i + static_cast<std::size_t>(len) <= utf8.size();
+    for (int k = 1; ok && k < len; ++k) {
+      const auto b = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
+      if ((b & 0xC0) != 0x80) {
+        ok = false;
+      } else {
+        cp = (cp << 6) | (b & 0x3F);
+      }
+    }
+    // Overlong forms and surrogates are malformed too.
+    static constexpr char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (ok && (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
+    if (!ok) {
+      out += '?';
+      ++i;
+      continue;
+    }
+    const int byte = CodePointToByte(cp);
+    out += byte < 0 ? '?' : static_cast<char>(byte);
+    i += static_cast<std::size_t>(len);
+  }
+  return out;
+}
+
+std::string Cp1252ToUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (char c : bytes) AppendUtf8(out, ByteToCodePoint(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::vector<std::string> SplitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n') {
+      lines.emplace_back(text.substr(start, i - start));
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      start = i + 1;
+    }
+    ++i;
+  }
+  if (start < text.size()) lines.emplace_back(text.substr(start));
+  return lines;
+}
+
+TextWriter::TextWriter(std::filesystem::path target) : target_(std::move(target)) {
+  std::filesystem::path folder = target_.parent_path();
+  if (folder.empty()) folder = ".";
+  std::error_code ec;
+  if (std::filesystem::is_directory(target_, ec)) {
+    throw vb::VbError(vb::kPathFileAccessError,
+                      vb::ErrorDescription(vb::kPathFileAccessError) + ": " + PathText(target_));
+  }
+  std::string pattern = (folder / ("." + target_.filename().string() + ".tmp-XXXXXX")).string();
+  fd_ = ::mkstemp(pattern.data());
+  if (fd_ < 0) ThrowErrno(errno, target_, /*reading=*/false);
+  temp_ = pattern;
+  // mkstemp makes the file private (0600): give it the permissions the target has, or those
+  // of a newly created file.
+  mode_t mode = 0;
+  struct stat st {};
+  if (::stat(target_.c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  ::fchmod(fd_, mode);
+}
+
+TextWriter::~TextWriter() {
+  if (!committed_) Discard();
+}
+
+void TextWriter::Discard() noexcept {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+  if (!temp_.empty()) {
+    ::unlink(temp_.c_str());
+    temp_.clear();
+  }
+}
+
+void TextWriter::WriteBytes(std::string_view bytes) {
+  if (fd_ < 0) {
+    throw vb::VbError(vb::kBadFileNameOrNumber,
+                      vb::ErrorDescription(vb::kBadFileNameOrNumber) + ": " + PathText(target_));
+  }
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      Discard();
+      ThrowErrno(err, target_, /*reading=*/false);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+void TextWriter::Write(std::string_view utf8) { WriteBytes(Utf8ToCp1252(utf8)); }
+
+void TextWriter::WriteLine(std::string_view utf8) {
+  std::string bytes = Utf8ToCp1252(utf8);
+  bytes += "\r\n";
+  WriteBytes(bytes);
+}
+
+void TextWriter::Commit() {
+  if (fd_ < 0) {
+    throw vb::VbError(vb::kBadFileNameOrNumber,
+                      vb::ErrorDescription(vb::kBadFileNameOrNumber) + ": " + PathText(target_));
+  }
+  if (::fsync(fd_) != 0) {
+    const int err = errno;
+    Discard();
+    ThrowErrno(err, target_, false);
+  }
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) {
+    const int err = errno;
+    Discard();
+    ThrowErrno(err, target_, false);
+  }
+  if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+    const int err = errno;
+    Discard();
+    ThrowErrno(err, target_, false);
+  }
+  temp_.clear();
+  committed_ = true;
+  // Make the rename itself durable; a failure here leaves a complete file either way.
+  std::filesystem::path folder = target_.parent_path();
+  if (folder.empty()) folder = ".";
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+}
+
+TextReader::TextReader(const std::filesystem::path& path) : path_(path), lines_(ReadLines(path)) {}
+
+std::string TextReader::LineInput() {
+  if (Eof()) {
+    throw vb::VbError(vb::kInputPastEndOfFile,
+                      vb::ErrorDescription(vb::kInputPastEndOfFile) + ": " + PathText(path_));
+  }
+  return lines_[next_++];
+}
+
+std::string ReadAllText(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd < 0) ThrowErrno(errno, path, /*reading=*/true);
+  std::string bytes;
+  std::array<char, 65536> buf{};
+  for (;;) {
+    const ssize_t n = ::read(fd, buf.data(), buf.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      ::close(fd);
+      ThrowErrno(err, path, true);
+    }
+    if (n == 0) break;
+    bytes.append(buf.data(), static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return Cp1252ToUtf8(bytes);
+}
+
+std::vector<std::string> ReadLines(const std::filesystem::path& path) {
+  return SplitLines(ReadAllText(path));
+}
+
+void WriteAllText(const std::filesystem::path& path, std::string_view utf8) {
+  TextWriter w(path);
+  w.Write(utf8);
+  w.Commit();
+}
+
+void WriteLines(const std::filesystem::path& path, const std::vector<std::string>& lines) {
+  TextWriter w(path);
+  for (const auto& line : lines) {
+    w.WriteLine(line);
+  }
+  w.Commit();
+}
+
+}  // namespace pontivo::textfile

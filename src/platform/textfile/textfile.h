@@ -1,0 +1,92 @@
+#pragma once
+// Text files as the project files are kept: single-byte Windows-1252 text with CR LF line ends.
+// The program works in UTF-8; the writer converts to Windows-1252 and the reader back.
+//
+// Saving is atomic: the writer fills a temporary file in the target's folder and renames it
+// over the target only after everything was written and flushed to disk, so a failed or
+// abandoned save leaves the previous file as it was and no partial file behind.
+//
+// Failures raise VbError with the path in the description ("Path not found: /p/Data.vpd"):
+//   53 File not found          reading a file that does not exist
+//   76 Path not found          the target's folder does not exist
+//   70 Permission denied       no right to read, to create the temporary file or to replace
+//   75 Path/File access error  the path names a folder
+//   61 Disk full               no space left (or quota exhausted)
+//   57 Device I/O error        any other read, write, flush or rename failure
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pontivo::textfile {
+
+// UTF-8 to Windows-1252. A character that 1252 cannot hold, and every byte of a malformed
+// UTF-8 sequence, becomes "?". The five bytes that 1252 leaves undefined (0x81, 0x8D, 0x8F,
+// 0x90, 0x9D) are written for U+0081, U+008D, U+008F, U+0090, U+009D, so bytes read by
+// Cp1252ToUtf8 come back unchanged.
+std::string Utf8ToCp1252(std::string_view utf8);
+// Windows-1252 to UTF-8 (the five undefined bytes map to U+0081 etc.).
+std::string Cp1252ToUtf8(std::string_view bytes);
+
+// Splits text into lines as Line Input does: a line ends at CR LF, at a lone CR or at a lone
+// LF. A final line end does not start another line: "a\r\nb" and "a\r\nb\r\n" are both
+// {"a", "b"}; "" has no lines; "a\r\n\r\n" is {"a", ""}.
+std::vector<std::string> SplitLines(std::string_view text);
+
+// The writer. Text goes to the temporary file as it is written; Commit() makes it the target.
+// A writer destroyed without Commit() (an error on the way, for instance) removes its
+// temporary file and leaves the target untouched.
+class TextWriter {
+ public:
+  // Creates the temporary file beside target.
+  explicit TextWriter(std::filesystem::path target);
+  ~TextWriter();
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
+
+  // Writes UTF-8 text converted to 1252, without a line end.
+  void Write(std::string_view utf8);
+  // Writes UTF-8 text converted to 1252, followed by CR LF.
+  void WriteLine(std::string_view utf8 = {});
+  // Flushes to disk, closes and renames the temporary file over the target. A new file gets
+  // the permissions of a newly created file; a replaced one keeps its permission bits.
+  void Commit();
+
+  const std::filesystem::path& target() const noexcept { return target_; }
+
+ private:
+  void WriteBytes(std::string_view bytes);
+  void Discard() noexcept;
+
+  std::filesystem::path target_;
+  std::filesystem::path temp_;
+  int fd_ = -1;
+  bool committed_ = false;
+};
+
+// A whole file read into lines, handed out one by one as Line Input does.
+class TextReader {
+ public:
+  explicit TextReader(const std::filesystem::path& path);
+  // True when every line has been read (at once for an empty file).
+  bool Eof() const noexcept { return next_ >= lines_.size(); }
+  // The next line, without its line end. Raises VbError 62 (Input past end of file) at the end.
+  std::string LineInput();
+
+ private:
+  std::filesystem::path path_;
+  std::vector<std::string> lines_;
+  std::size_t next_ = 0;
+};
+
+// The file's bytes converted from 1252 to UTF-8.
+std::string ReadAllText(const std::filesystem::path& path);
+// The file's lines (SplitLines of ReadAllText).
+std::vector<std::string> ReadLines(const std::filesystem::path& path);
+// Writes the text converted to 1252 exactly as given (line ends are the caller's), atomically.
+void WriteAllText(const std::filesystem::path& path, std::string_view utf8);
+// Writes each line followed by CR LF, atomically.
+void WriteLines(const std::filesystem::path& path, const std::vector<std::string>& lines);
+
+}  // namespace pontivo::textfile

@@ -1,0 +1,120 @@
+// Prompts through the installed interface, the clipboard, rich text, and drawing on a
+// picture box.
+#include <gtest/gtest.h>
+
+#include "platform/formkit/testing/gtest_desktop.h"
+#include "test_forms.h"
+
+namespace pontivo::formkit {
+namespace {
+
+using testing::PromptKind;
+using testing::TestDesktop;
+
+TEST(FormkitPrompts, TitleDefaultsToTheApplicationTitle) {
+  TestDesktop desk;
+  SetAppTitle("Pontivo Design");
+  desk.prompts().AnswerMsgBox(Answer::kYes).AnswerInput("").AnswerSaveFile("/tmp/x.tif");
+  EXPECT_EQ(MsgBox("Adjust HFL?", MsgButtons::kYesNo, MsgIcon::kQuestion), Answer::kYes);
+  EXPECT_EQ(InputBox("Enter value to Add :", "Plus + Value", "0"), "") << "Cancel";
+  EXPECT_EQ(SaveFileDialog("Export", "GeoTIFF (*.tif)|*.tif", "/tmp/a.tif", "tif"), "/tmp/x.tif");
+  const auto& shown = desk.prompts().Shown();
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0].title, "Pontivo Design");
+  EXPECT_EQ(shown[0].buttons, MsgButtons::kYesNo);
+  EXPECT_EQ(shown[0].icon, MsgIcon::kQuestion);
+  EXPECT_EQ(shown[1].title, "Plus + Value");
+  EXPECT_EQ(shown[1].default_text, "0");
+  EXPECT_EQ(shown[2].kind, PromptKind::kSaveFile);
+  EXPECT_EQ(shown[2].default_text, "GeoTIFF (*.tif)|*.tif");
+  EXPECT_EQ(shown[2].start, "/tmp/a.tif");
+  ShellOpen("https://example.org/");
+  EXPECT_EQ(desk.prompts().ShellOpened(), std::vector<std::string>{"https://example.org/"});
+  SetAppTitle("Pontivo");
+}
+
+TEST(FormkitPrompts, DismissedBoxesAnswerTheirCancellingButton) {
+  EXPECT_EQ(DismissAnswer(MsgButtons::kOk), Answer::kOk);
+  EXPECT_EQ(DismissAnswer(MsgButtons::kOkCancel), Answer::kCancel);
+  EXPECT_EQ(DismissAnswer(MsgButtons::kYesNo), Answer::kNo);
+  EXPECT_EQ(DismissAnswer(MsgButtons::kYesNoCancel), Answer::kCancel);
+  EXPECT_EQ(DismissAnswer(MsgButtons::kAbortRetryIgnore), Answer::kAbort);
+  EXPECT_EQ(static_cast<int>(Answer::kNo), 7);
+}
+
+TEST(FormkitClipboard, TestDesktopGivesAnEmptyMemoryClipboard) {
+  TestDesktop desk;
+  EXPECT_FALSE(CurrentClipboard().HasText());
+  CurrentClipboard().SetText("0\t100.5\r");
+  EXPECT_EQ(desk.clipboard().GetText(), "0\t100.5\r");
+}
+
+TEST(FormkitRichText, PlainTextAndBack) {
+  const std::string rtf =
+      "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}"
+      "\\f0\\fs20 Hydraulic {\\b Report}\\par Q = 12.5 m\\'b3/s\\tab ok\\par}";
+  EXPECT_EQ(CurrentRtfInterpreter().PlainText(rtf),
+            "Hydraulic Report\r\nQ = 12.5 m\xC2\xB3/s\tok\r\n");
+  const std::string text = "a {b} \\ c\r\nsecond \xE2\x82\xAC";
+  EXPECT_EQ(CurrentRtfInterpreter().PlainText(PlainTextToRtf(text)), text + "");
+}
+
+class PictureForm : public Form {
+ public:
+  PictureForm() : Form("frmPic") {}
+  bool fail = false;
+
+ private:
+  void Build() override {
+    Add<PictureBox>("pic").Move(120, 600, 10740, 5500).SetBackColor(kWhite);
+    Add<RichTextBox>("rtbRes").Move(0, 0, 3000, 2000);
+    Pic("pic").SetPaintHandler([this](Canvas& c) {
+      if (fail) throw vb::VbError(6, "Overflow");
+      c.DrawText(600, 5180, "12.50", {"Arial", 8}, kBlack, 90);
+    });
+  }
+};
+
+TEST(FormkitPictureBox, PersistentDrawingThenThePaintHandler) {
+  TestDesktop desk;
+  auto& f = Forms::Get<PictureForm>();
+  auto& pic = f.Pic("pic");
+  EXPECT_EQ(pic.ScaleWidth(), 10680);
+  pic.Drawing().DrawLine(0, 0, 100, 200, {kBlue, 2});
+  pic.Drawing().DrawEllipse(10, 10, 30, 30, std::nullopt, kRed);
+  DrawingList out(pic.ScaleWidth(), pic.ScaleHeight());
+  pic.Render(out);
+  ASSERT_EQ(out.Ops().size(), 3u);
+  EXPECT_EQ(out.Ops()[0].kind, DrawOp::Kind::kLine);
+  EXPECT_EQ(out.Ops()[0].pen->width, 2);
+  EXPECT_EQ(out.Ops()[1].fill, kRed);
+  EXPECT_EQ(out.Ops()[2].text, "12.50");
+  EXPECT_EQ(out.Ops()[2].angle, 90);
+  pic.Cls();
+  DrawingList after;
+  pic.Render(after);
+  EXPECT_EQ(after.Ops().size(), 1u);
+
+  // A failing paint handler is reported once the paint is over.
+  f.fail = true;
+  desk.prompts().ExpectMsgBox("Overflow");
+  DrawingList failed;
+  pic.Render(failed);
+  EXPECT_EQ(desk.prompts().Pending(), 0u);
+}
+
+TEST(FormkitRichTextBox, RtfAndTextStayInStep) {
+  TestDesktop desk;
+  auto& r = Forms::Get<PictureForm>().Rtb("rtbRes");
+  int changes = 0;
+  Forms::Get<PictureForm>().OnChange("rtbRes", [&] { ++changes; });
+  r.SetTextRTF("{\\rtf1 Line one\\par Line two}");
+  EXPECT_EQ(r.Text(), "Line one\r\nLine two");
+  r.SetTextRTF("{\\rtf1\\b Line one\\par Line two}");  // only the formatting differs
+  r.SetText("plain");
+  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(CurrentRtfInterpreter().PlainText(r.TextRTF()), "plain");
+}
+
+}  // namespace
+}  // namespace pontivo::formkit

@@ -1,0 +1,346 @@
+// The Qt binding on the offscreen platform: a small window model shown as real widgets, user
+// input reaching the model with its events, model changes reaching the widgets, a modal window
+// in the nested event loop closed by a model action, timers, and a grab of the window.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QEventLoop>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTimer>
+#include <filesystem>
+
+#include "platform/formkit/forms.h"
+#include "platform/formkit/keys.h"
+#include "platform/formkit/testing/test_host.h"
+#include "platform/qt/form_window.h"
+#include "platform/qt/qt_host.h"
+#include "platform/qt/qt_prompts.h"
+
+namespace pontivo::qtbind {
+namespace {
+
+namespace fk = formkit;
+
+class DemoForm : public fk::Form {
+ public:
+  DemoForm() : Form("frmDemo") {}
+  std::vector<std::string> log;
+  int ticks = 0;
+
+ private:
+  void Build() override {
+    SetCaption("Binding test");
+    SetClientSize(6000, 4320);
+    SetBackColor(fk::Rgb(192, 255, 255));
+    SetBorderStyle(fk::BorderStyle::kFixedSingle);
+    SetStartUpPosition(fk::StartUpPosition::kCenterScreen);
+    Add<fk::MenuItem>("mnuFile").SetCaption("&File");
+    Add<fk::MenuItem>("mnuExit").SetContainer("mnuFile").SetCaption("E&xit");
+    Add<fk::Label>("lblName")
+        .Move(120, 135, 1440, 255)
+        .SetCaption("&Name:")
+        .SetBackStyle(fk::Label::BackStyle::kTransparent);
+    Add<fk::TextBox>("txtName").Move(1680, 120, 2400, 285);
+    Add<fk::Shape>("shpSign")
+        .Move(5280, 120, 495, 495)
+        .SetShape(fk::Shape::Type::kCircle)
+        .SetFillStyle(fk::Shape::FillStyle::kSolid)
+        .SetFillColor(fk::kYellow);
+    Add<fk::CheckBox>("chkNew").Move(120, 600, 1500, 285).SetCaption("New").SetValue(1);
+    Add<fk::CommandButton>("cmdOpen").Move(4680, 720, 1200, 375).SetCaption("&Open...");
+    Add<fk::Frame>("fra").Move(120, 1000, 2800, 1200).SetCaption("Bridge type");
+    Add<fk::OptionButton>("optType", 0)
+        .SetContainer("fra")
+        .Move(120, 300, 2400, 285)
+        .SetCaption("High-Level")
+        .SetValue(true);
+    Add<fk::OptionButton>("optType", 1)
+        .SetContainer("fra")
+        .Move(120, 720, 2400, 285)
+        .SetCaption("Submersible");
+    auto& g = Add<fk::FlexGrid>("MSFG").Move(3100, 1200, 2780, 1000).SetRows(3).SetCols(4);
+    const char* heads[] = {"SNo", "Chn.", "GRL", "GRL"};
+    for (int c = 0; c < 4; ++c) {
+      g.SetTextMatrix(0, c, heads[c]).SetColWidth(c, c == 0 ? 500 : 740);
+      g.SetRow(0).SetCol(c).SetCellFontBold(true);
+    }
+    g.SetMergeCells(fk::FlexGrid::kMergeFree).SetMergeRow(0, true);
+    g.SetTextMatrix(1, 0, "1").SetTextMatrix(1, 1, "0").SetTextMatrix(1, 2, "100.5");
+    g.SetRow(2).SetCol(1).SetCellBackColor(fk::Rgb(250, 200, 200));
+    g.SetRow(1).SetCol(1);
+    Add<fk::TabControl>("SSTab1")
+        .Move(120, 2400, 5760, 1800)
+        .SetTabs(2)
+        .SetTabCaption(0, "&Data")
+        .SetTabCaption(1, "Result");
+    Add<fk::Label>("lblPage0")
+        .SetContainer("SSTab1")
+        .SetTabPage(0)
+        .Move(120, 420, 1400, 255)
+        .SetCaption("on Data")
+        .SetBorderStyle(fk::BorderStyle::kFixedSingle)
+        .SetAlignment(fk::Alignment::kCenter);
+    Add<fk::PictureBox>("pic")
+        .SetContainer("SSTab1")
+        .SetTabPage(0)
+        .Move(1680, 420, 3900, 1260)
+        .SetBackColor(fk::kWhite);
+    Add<fk::Label>("lblPage1")
+        .SetContainer("SSTab1")
+        .SetTabPage(1)
+        .Move(120, 420, 1400, 255)
+        .SetCaption("on Result");
+    Add<fk::Timer>("tmr").SetInterval(20).SetEnabled(false);
+
+    Pic("pic").SetPaintHandler([](fk::Canvas& c) {
+      c.DrawLine(0, c.Height() - 150, c.Width(), 150, {fk::kBlue, 2});
+      c.DrawRect(150, 150, 600, 450, fk::Pen{fk::kBlack}, fk::kGreen);
+      c.DrawText(1100, 1150, "Rotated", {"DejaVu Sans", 8}, fk::kRed, 90);
+    });
+    OnChange("txtName", [this] { log.push_back("Change " + Txt("txtName").Text()); });
+    OnKeyPress("txtName", [this](int& key) {
+      if (key == '#') key = 0;    // discarded
+      if (key == '*') key = '+';  // replaced
+      log.push_back("KeyPress");
+    });
+    OnClick("chkNew",
+            [this] { log.push_back("Click chkNew=" + std::to_string(Chk("chkNew").Value())); });
+    OnClick("optType",
+            [this](int i) { log.push_back("Click optType(" + std::to_string(i) + ")"); });
+    OnClick("SSTab1",
+            [this] { log.push_back("Click SSTab1=" + std::to_string(Tab("SSTab1").Tab())); });
+    OnClick("cmdOpen", [this] { OpenDialog(); });
+    OnTimer("tmr", [this] { ++ticks; });
+  }
+  void OpenDialog();
+};
+
+class DialogForm : public fk::Form {
+ public:
+  DialogForm() : Form("frmDialog") {}
+
+ private:
+  void Build() override {
+    SetCaption("Dialog");
+    SetClientSize(3000, 1500);
+    SetBorderStyle(fk::BorderStyle::kFixedDialog);
+    Add<fk::CommandButton>("cmdClose").Move(120, 120, 1200, 375).SetCaption("Close");
+    OnClick("cmdClose", [this] {
+      fk::Forms::Get<DemoForm>().log.push_back("closed");
+      Unload();
+    });
+  }
+  void FormLoad() override { fk::Forms::Get<DemoForm>().log.push_back("dialog loaded"); }
+};
+
+void DemoForm::OpenDialog() {
+  log.push_back("before Show");
+  fk::Forms::Get<DialogForm>().Show(fk::ShowMode::kModal);
+  log.push_back("after Show");
+}
+
+class QtBinding : public ::testing::Test {
+ protected:
+  QtBinding() : prompts_([](const std::string& m) { ADD_FAILURE() << m; }) {
+    previous_host_ = fk::InstallHost(&host_);
+    previous_prompts_ = fk::InstallPrompts(&prompts_);
+  }
+  ~QtBinding() override {
+    fk::Forms::Reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    fk::InstallHost(previous_host_);
+    fk::InstallPrompts(previous_prompts_);
+  }
+
+  DemoForm& ShowDemo() {
+    auto& f = fk::Forms::Get<DemoForm>();
+    f.Show();
+    QCoreApplication::processEvents();
+    f.log.clear();
+    return f;
+  }
+  template <class W>
+  W* Widget(const fk::Control& c) {
+    auto* w = dynamic_cast<W*>(host_.WidgetOf(c));
+    EXPECT_NE(w, nullptr) << c.FullName();
+    return w;
+  }
+  // Runs the event loop until `done` or the time is up.
+  static bool Wait(const std::function<bool()>& done, int ms = 3000) {
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+      if (done()) loop.quit();
+    });
+    poll.start(5);
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    if (!done()) loop.exec();
+    return done();
+  }
+
+  QtHost host_;
+  fk::testing::ScriptedPrompts prompts_;
+  fk::Host* previous_host_ = nullptr;
+  fk::Prompts* previous_prompts_ = nullptr;
+};
+
+TEST_F(QtBinding, UserEditsReachTheModelAndModelChangesReachTheWidgets) {
+  auto& f = ShowDemo();
+  auto* edit = Widget<QLineEdit>(f.Txt("txtName"));
+  ASSERT_NE(edit, nullptr);
+  edit->setFocus();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), edit);
+  EXPECT_TRUE(f.Txt("txtName").HasFocus()) << "the focus reached the model";
+
+  for (const char* key : {"A", "#", "*"}) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromLatin1(key));
+    QCoreApplication::sendEvent(edit, &press);
+  }
+  EXPECT_EQ(f.Txt("txtName").Text(), "A+");
+  EXPECT_EQ(edit->text(), "A+");
+  EXPECT_EQ(f.log, (std::vector<std::string>{"KeyPress", "Change A", "KeyPress", "KeyPress",
+                                             "Change A+"}));
+
+  f.log.clear();
+  f.Txt("txtName").SetText("Bridge 7");
+  EXPECT_EQ(edit->text(), "Bridge 7");
+  EXPECT_EQ(f.log, std::vector<std::string>{"Change Bridge 7"}) << "the widget did not echo";
+
+  // Buttons clicked by the user: the model's value and events follow, the group stays exclusive.
+  f.log.clear();
+  Widget<QCheckBox>(f.Chk("chkNew"))->click();
+  Widget<QRadioButton>(f.Opt("optType", 1))->click();
+  EXPECT_EQ(f.Chk("chkNew").Value(), 0);
+  EXPECT_TRUE(f.Opt("optType", 1).Value());
+  EXPECT_FALSE(Widget<QRadioButton>(f.Opt("optType", 0))->isChecked());
+  EXPECT_EQ(f.log, (std::vector<std::string>{"Click chkNew=0", "Click optType(1)"}));
+
+  // Pages: the user's tab switch runs Click and shows only that page's controls.
+  auto* page0 = Widget<QLabel>(f.Lbl("lblPage0"));
+  auto* page1 = Widget<QLabel>(f.Lbl("lblPage1"));
+  EXPECT_TRUE(page0->isVisible());
+  EXPECT_FALSE(page1->isVisible());
+  host_.WidgetOf(f.Tab("SSTab1"))->findChild<QTabBar*>()->setCurrentIndex(1);
+  EXPECT_EQ(f.Tab("SSTab1").Tab(), 1);
+  EXPECT_FALSE(page0->isVisible());
+  EXPECT_TRUE(page1->isVisible());
+  EXPECT_EQ(f.log.back(), "Click SSTab1=1");
+  f.Tab("SSTab1").SetTab(0);
+  EXPECT_TRUE(page0->isVisible());
+
+  // The grid shows the model's cells, colours, bold headings and merges.
+  auto* table = Widget<QTableWidget>(f.Grid("MSFG"));
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->rowCount(), 3);
+  EXPECT_EQ(table->item(1, 2)->text(), "100.5");
+  EXPECT_TRUE(table->item(0, 1)->font().bold());
+  EXPECT_EQ(table->item(2, 1)->background().color(), QColor(250, 200, 200));
+  EXPECT_EQ(table->columnSpan(0, 2), 2) << "the two equal headings merge";
+  f.Grid("MSFG").SetTextMatrix(2, 2, "99.2");
+  EXPECT_EQ(table->item(2, 2)->text(), "99.2");
+  EXPECT_EQ(table->currentRow(), 1);
+  EXPECT_EQ(table->currentColumn(), 1);
+
+  // Timers run on QTimer while enabled.
+  f.Tmr("tmr").SetEnabled(true);
+  EXPECT_TRUE(Wait([&] { return f.ticks >= 2; }));
+  f.Tmr("tmr").SetEnabled(false);
+}
+
+TEST_F(QtBinding, ModalWindowRunsInANestedLoopUntilTheModelClosesIt) {
+  auto& f = ShowDemo();
+  bool dialog_was_visible = false;
+  QTimer::singleShot(100, [&] {
+    auto& dialog = fk::Forms::Get<DialogForm>();
+    FormWindow* w = host_.WindowOf(dialog);
+    dialog_was_visible = w != nullptr && w->isVisible() && w->isModal();
+    dialog.Cmd("cmdClose").Click();
+  });
+  // A safety net: should the dialog stay up, close it so the test fails instead of hanging.
+  QTimer::singleShot(10000, [] { fk::Forms::Get<DialogForm>().Hide(); });
+  f.Cmd("cmdOpen").Click();  // returns only when the dialog is gone
+  EXPECT_TRUE(dialog_was_visible);
+  EXPECT_EQ(f.log,
+            (std::vector<std::string>{"before Show", "dialog loaded", "closed", "after Show"}));
+  EXPECT_FALSE(fk::Forms::Get<DialogForm>().Loaded());
+}
+
+TEST_F(QtBinding, ControlsSitWhereTheTwipsSay) {
+  auto& f = ShowDemo();
+  FormWindow* w = host_.WindowOf(f);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Client()->size(), QSize(400, 288));
+  EXPECT_EQ(host_.WidgetOf(f.Txt("txtName"))->geometry(), QRect(112, 8, 160, 19));
+  EXPECT_EQ(host_.WidgetOf(f.Opt("optType", 1))->geometry(), QRect(8, 48, 160, 19));
+  EXPECT_EQ(host_.WidgetOf(f.Pic("pic"))->geometry(), QRect(112, 28, 260, 84));
+
+  QCoreApplication::processEvents();
+  const QImage image = w->grab().toImage();
+  const auto out = std::filesystem::temp_directory_path() / "pontivo_formkit_qt_grab.png";
+  ASSERT_TRUE(image.save(QString::fromStdString(out.string())));
+  std::cout << "window grabbed to " << out << '\n';
+  const int bar = w->height() - w->Client()->height();
+  // The form's back colour, and the yellow lamp at (5280 + 247, 120 + 247) twips.
+  EXPECT_EQ(image.pixelColor(395, bar + 150), QColor(192, 255, 255));
+  EXPECT_EQ(image.pixelColor(352 + 16, bar + 8 + 16), QColor(255, 255, 0));
+}
+
+TEST_F(QtBinding, GridKeysAndClicksGoThroughTheModel) {
+  auto& f = ShowDemo();
+  auto& g = f.Grid("MSFG");
+  std::vector<std::string> seen;
+  f.OnKeyPress("MSFG", [&](int& key) { seen.push_back("KeyPress " + std::to_string(key)); });
+  f.OnRowColChange("MSFG", [&] {
+    seen.push_back("RowColChange " + std::to_string(g.Row()) + "," + std::to_string(g.Col()));
+  });
+  auto* table = Widget<QTableWidget>(g);
+  ASSERT_NE(table, nullptr);
+  table->setFocus();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), table);
+
+  QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+  QCoreApplication::sendEvent(table, &down);
+  QKeyEvent digit(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"));
+  QCoreApplication::sendEvent(table, &digit);
+  EXPECT_EQ(g.Row(), 2);
+  EXPECT_EQ(table->currentRow(), 2);
+  EXPECT_EQ(g.TextMatrix(2, 1), "") << "the grid itself edits nothing";
+
+  // A click on the cell at row 1, column 3 (its centre in viewport pixels).
+  const QRect cell = table->visualRect(table->model()->index(1, 3));
+  QMouseEvent press(QEvent::MouseButtonPress, cell.center(),
+                    table->viewport()->mapToGlobal(cell.center()), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, cell.center(),
+                      table->viewport()->mapToGlobal(cell.center()), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QCoreApplication::sendEvent(table->viewport(), &press);
+  QCoreApplication::sendEvent(table->viewport(), &release);
+  EXPECT_EQ(g.Row(), 1);
+  EXPECT_EQ(g.Col(), 3);
+  EXPECT_EQ(g.MouseRow(), 1);
+  EXPECT_EQ(table->currentColumn(), 3);
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"RowColChange 2,1", "KeyPress 53", "RowColChange 1,3"}));
+}
+
+TEST(QtFileFilter, WritesFiltersTheQtWay) {
+  EXPECT_EQ(QtFileFilter("GeoTIFF (*.tif)|*.tif"), "GeoTIFF (*.tif)");
+  EXPECT_EQ(QtFileFilter("DEM (*.tif;*.tiff;*.asc)|*.tif;*.tiff;*.asc|All files (*.*)|*.*"),
+            "DEM (*.tif *.tiff *.asc);;All files (*.*)");
+  EXPECT_EQ(QtFileFilter("Text|*.txt"), "Text (*.txt)");
+}
+
+}  // namespace
+}  // namespace pontivo::qtbind
