@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::size_t skip = zlib_header ? 2 : 0;
   std::vector<std::uint8_t> ref;
-  if (stream.size() >= skip && ZlibInflate(stream.data() + skip, stream.size() - skip, limit, ref)) {
+  if (stream.size() >= skip &&
+      ZlibInflate(stream.data() + skip, stream.size() - skip, limit, ref)) {
     if (!ok || n != ref.size()) std::abort();
     if (n > 0 && std::memcmp(out.data(), ref.data(), n) != 0) std::abort();
   }

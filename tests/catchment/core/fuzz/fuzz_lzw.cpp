@@ -15,9 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t expected = data[0] | (std::size_t{data[1]} << 8);
   std::vector<std::uint8_t> out;
   try {
-    const std::size_t n =
-        pontivo::catchment::LzwDecode(std::span<const std::uint8_t>(data + 2, size - 2), out,
-                                      expected);
+    const std::size_t n = pontivo::catchment::LzwDecode(
+        std::span<const std::uint8_t>(data + 2, size - 2), out, expected);
     if (n > expected || out.size() > expected || n > out.size()) std::abort();
   } catch (const pontivo::catchment::CatchmentError& e) {
     if (e.number() != pontivo::catchment::kErrDemProblem) std::abort();
