@@ -1,0 +1,14 @@
+#pragma once
+// Colours and row pitch shared by the builders of the main design window (private to it).
+
+#include "platform/formkit/color.h"
+
+namespace pontivo::design_input {
+
+// Background of the window, its pages, frames, check boxes and options: RGB(192, 255, 255).
+inline constexpr formkit::Color kFormBackColor = formkit::Rgb(192, 255, 255);
+
+// Vertical distance between two rows of fields, twips.
+inline constexpr int kRow = 360;
+
+}  // namespace pontivo::design_input

@@ -1,2 +1,0 @@
-// Replaced by the main design window.
-namespace pontivo::design_input {}

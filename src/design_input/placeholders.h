@@ -1,0 +1,69 @@
+#pragma once
+// What the main design window opens or calls but later work provides: the windows it opens
+// (catchment tool, input dialogs, result sheets, report viewer, quantity sheet, password and
+// help windows) and the procedures it shares with the calculation (SetBoxSize). Until a part
+// provides the real one, a small stand-in says plainly that it is not available yet.
+//
+// The windows are reached by name through LinkedWindow, so that a part built on top of the
+// design input (the hydraulic design, the report, the catchment tool) can install its window
+// at start-up without this library depending on it:
+//
+//   design_input::ProvideWindow("frmOFL", [] () -> formkit::Form& {
+//     return formkit::Forms::Get<hydraulics::FrmOFL>();
+//   });
+//   design_input::LinkedWindow("frmOFL").Show();   // the installed window, else the stand-in
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/formkit/form.h"
+
+namespace pontivo::design_input {
+
+using WindowGetter = std::function<formkit::Form&()>;
+
+// Installs the window that answers to `name` (replacing the stand-in). An empty getter puts
+// the stand-in back.
+void ProvideWindow(std::string name, WindowGetter get);
+
+// The window of that name: the installed one, else its stand-in. Raises std::out_of_range for
+// a name that is neither installed nor one of the stand-ins below.
+formkit::Form& LinkedWindow(std::string_view name);
+
+// The names that have a stand-in: frmMainCatchment, frmStream, frmFormulas, frmHGrade2,
+// frmSilt, frmSurface, frmGrge, frmOFL, frmScore, frmQty, frmReports, frmPwd, frmHelp.
+std::vector<std::string> StandInWindowNames();
+
+// A stand-in window: its caption, one line saying that it is not available yet, and one button
+// that closes it as the real window's own button does (hides it or unloads it).
+class StandInWindow : public formkit::Form {
+ public:
+  struct Description {
+    const char* name;
+    const char* caption;
+    const char* what;         // "sheet", "dialog", "window"...
+    const char* button;       // control name of the closing button
+    const char* button_text;  // its caption
+    bool hides;               // the button hides the window (it stays loaded) instead of unloading
+    const char* text_box;     // a hidden, empty text box that callers read, or nullptr
+  };
+
+  explicit StandInWindow(const Description& d) : Form(d.name), d_(d) {}
+  const Description& Describe() const { return d_; }
+
+ private:
+  void Build() override;
+  Description d_;
+};
+
+// The box-cell sizes for an arrangement (0 single to 3 multi cell) and a size index (0 to 5 for
+// 2 x 2 to 7 x 7 m): sets gBoxCells to the arrangement and gBoxHgt to the size index + 2, and
+// the member sizes from the fixed box-cell table. The stand-in knows only the single 2 x 2 cell
+// that the window's load asks for (span 2, T1 to T3 0.3, T4 0, hunches 0.3 and 0.1) and leaves
+// the member sizes unchanged for any other choice.
+void SetBoxSize(std::int16_t& arrangement, std::int16_t& size_index);
+
+}  // namespace pontivo::design_input
