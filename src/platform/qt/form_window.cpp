@@ -588,19 +588,33 @@ void FormWindow::ApplyColors(Control& c, QWidget* w) {
   QPalette pal = w->palette();
   const QColor back = detail::ToQColor(c.BackColor());
   const QColor fore = detail::ToQColor(c.ForeColor());
+  // Backgrounds look the same whatever the state; texts of a disabled control turn grey, as
+  // the classic controls show it.
+  auto background = [&pal](QPalette::ColorRole role, const QColor& color) {
+    pal.setColor(role, color);
+  };
+  auto text = [&pal](QPalette::ColorRole role, const QColor& color) {
+    pal.setColor(QPalette::Active, role, color);
+    pal.setColor(QPalette::Inactive, role, color);
+    pal.setColor(QPalette::Disabled, role, QColor(128, 128, 128));
+  };
   if (IsEditLike(c.Kind())) {
-    pal.setColor(QPalette::Base, back);
-    pal.setColor(QPalette::Text, fore);
+    background(QPalette::Base, back);
+    text(QPalette::Text, fore);
     if (c.Kind() == ControlKind::kComboBox) {
-      pal.setColor(QPalette::Button, back);
-      pal.setColor(QPalette::ButtonText, fore);
+      background(QPalette::Button, back);
+      text(QPalette::ButtonText, fore);
     }
   } else if (c.Kind() == ControlKind::kCommandButton) {
-    pal.setColor(QPalette::Button, back);
-    pal.setColor(QPalette::ButtonText, fore);
+    background(QPalette::Button, back);
+    text(QPalette::ButtonText, fore);
   } else {
-    pal.setColor(QPalette::Window, back);
-    pal.setColor(QPalette::WindowText, fore);
+    background(QPalette::Window, back);
+    text(QPalette::WindowText, fore);
+    // Check boxes and option buttons fill their background with the button colour.
+    if (c.Kind() == ControlKind::kCheckBox || c.Kind() == ControlKind::kOptionButton) {
+      background(QPalette::Button, back);
+    }
   }
   if (c.Kind() == ControlKind::kGrid) {
     pal.setColor(QPalette::Base,
