@@ -4,10 +4,13 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QStandardPaths>
 #include <cstdio>
 #include <filesystem>
 
+#include "app/paths.h"
 #include "app/startup.h"
+#include "design_input/design_globals.h"
 #include "platform/formkit/prompts.h"
 #include "platform/qt/application.h"
 #include "platform/vb/error.h"
@@ -27,6 +30,13 @@ int main(int argc, char** argv) {
   QCoreApplication::setOrganizationName(QStringLiteral("Quorvelsoft"));
   QCoreApplication::setApplicationName(QStringLiteral("Pontivo"));
   pontivo::qtbind::Application desktop(argc, argv);
+
+  // Per-user files (the last-project file, the user store) live in the platform's
+  // application-data folder.
+  const std::filesystem::path userData =
+      QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString();
+  pontivo::app::SetUserDataDir(userData);
+  pontivo::design_input::SetUserDataDir(userData);
 
   const std::filesystem::path programDir =
       QCoreApplication::applicationDirPath().toStdString();

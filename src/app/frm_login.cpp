@@ -1,29 +1,114 @@
 #include "app/frm_login.h"
 
+#include <exception>
+
+#include "app/design_db.h"
+#include "app/frm_open_placeholder.h"
+#include "app/paths.h"
+#include "app/user_store.h"
+#include "platform/formkit/forms.h"
 #include "platform/formkit/host.h"
+#include "platform/formkit/prompts.h"
+#include "platform/vb/error.h"
 
 namespace pontivo::app {
 
 namespace fk = formkit;
 
+namespace {
+
+std::function<void()>& AfterLogin() {
+  static std::function<void()> next;
+  return next;
+}
+
+}  // namespace
+
+void SetAfterLogin(std::function<void()> next) { AfterLogin() = std::move(next); }
+
 void FrmLogin::Build() {
+  store_.Close();
+  rs_pwd_ = {};
+  stored_.reset();
+
   SetCaption("Login");
   SetBackColor(0x00FFC0C0);
   SetBorderStyle(fk::BorderStyle::kFixedDialog);
+  SetMinButton(false);
+  SetMaxButton(false);
   SetClientSize(3750, 2640);
   SetStartUpPosition(fk::StartUpPosition::kCenterScreen);
 
   Add<fk::Label>("lblLabels", 2)
-      .SetCaption("Signing in is not available in this version of Pontivo yet.")
+      .SetCaption(
+          "Please Note : We gives you the facility of taking out-puts in AutoCAD of any "
+          "Version, but not gives the License copy of AutoCAD Software. Please refer or take "
+          "Legal License copy of AutoCAD Software.")
       .SetAlignment(fk::Alignment::kCenter)
+      .SetBackStyle(fk::Label::BackStyle::kTransparent)
       .SetForeColor(0x00C00000)
-      .Move(240, 600, 3240, 972);
+      .Move(240, 0, 3240, 972);
+  Add<fk::Label>("lblLabels", 0)
+      .SetCaption("&User Name:")
+      .SetBackStyle(fk::Label::BackStyle::kTransparent)
+      .SetFontBold(true)
+      .Move(120, 1230, 1080, 270);
+  Add<fk::TextBox>("txtUserName").Move(1290, 1212, 2325, 345);
+  Add<fk::Label>("lblLabels", 1)
+      .SetCaption("&Password:")
+      .SetBackStyle(fk::Label::BackStyle::kTransparent)
+      .SetFontBold(true)
+      .Move(105, 1620, 1080, 270);
+  Add<fk::TextBox>("txtPassword").SetPasswordChar("*").Move(1290, 1608, 2325, 345);
+  Add<fk::CommandButton>("cmdOK").SetCaption("OK").SetDefault(true).Move(480, 2100, 1140, 390);
   Add<fk::CommandButton>("cmdCancel")
       .SetCaption("Cancel")
       .SetCancel(true)
-      .SetDefault(true)
-      .Move(1305, 2100, 1140, 390);
+      .Move(2100, 2100, 1140, 390);
+
+  OnClick("cmdOK", [this] { CmdOkClick(); });
   OnClick("cmdCancel", [] { fk::End(); });
+}
+
+void FrmLogin::FormLoad() {
+  // The steps stop at the first failure; the window then opens without a stored value, so
+  // every password is refused and only Cancel is left.
+  try {
+    const std::filesystem::path path = UserStorePath();
+    CreateUserStoreIfMissing(path);
+    store_ = db::Database::Open(path, /*readOnly=*/true);
+    rs_pwd_ = store_.OpenTable("Pwd");
+    if (rs_pwd_.RecordCount() > 0) {
+      rs_pwd_.MoveFirst();
+      stored_ = FldVal(rs_pwd_.Field("pwd")).ToText();
+    }
+    CreateFolder(ProjectsHome());
+  } catch (const vb::VbError& e) {
+    fk::MsgBox(e.description());
+  } catch (const std::exception& e) {
+    fk::MsgBox(e.what());
+  }
+}
+
+void FrmLogin::FormUnload(int& cancel) {
+  (void)cancel;
+  rs_pwd_ = {};
+  store_.Close();
+  stored_.reset();
+}
+
+void FrmLogin::CmdOkClick() {
+  if (stored_ && PasswordMatches(Txt("txtPassword").Text(), *stored_)) {
+    Unload();
+    if (AfterLogin()) {
+      AfterLogin()();
+    } else {
+      fk::Forms::Get<FrmOpenPlaceholder>().Show(fk::ShowMode::kModeless);
+    }
+    return;
+  }
+  fk::MsgBox("Invalid Password, try again!", fk::MsgButtons::kOk, fk::MsgIcon::kNone, "Login");
+  Txt("txtPassword").SetFocus();
 }
 
 }  // namespace pontivo::app

@@ -10,9 +10,11 @@
 #include "app/frm_login.h"
 #include "app/frm_splash.h"
 #include "app/num_helper.h"
+#include "app/paths.h"
 #include "platform/formkit/forms.h"
 #include "platform/formkit/testing/gtest_desktop.h"
 #include "platform/vb/error.h"
+#include "sqlite_fixture.h"
 
 namespace pontivo::app {
 namespace {
@@ -21,10 +23,18 @@ namespace fk = formkit;
 
 class StartupTest : public ::testing::Test {
  protected:
+  // The login window creates the user store and the home of projects: keep them out of $HOME.
+  void SetUp() override {
+    SetUserDataDir(home_.path() / "data");
+    SetProjectsHome(home_.path() / "Pontivo");
+  }
   void TearDown() override {
     CloseDesignTables();
     gNumHelper.reset();
+    SetUserDataDir({});
+    SetProjectsHome({});
   }
+  test::AppTempDir home_;
   fk::testing::TestDesktop desk_;
 };
 

@@ -1,0 +1,30 @@
+#pragma once
+// Backup of a project folder (Tools > take Bakup of the design window): the plain files directly
+// inside the folder are copied into a new folder "Bak000", "Bak001", ... inside it.
+//
+//   app::BackupProject(projDir);   // the menu item: does the backup and shows the outcome
+//
+// Only plain, visible files are copied: folders (earlier backups among them), symbolic links
+// and hidden files (names beginning with ".") are left out. A backup folder, once made, is
+// never touched again.
+
+#include <filesystem>
+#include <string>
+
+namespace pontivo::app {
+
+// "Bak" followed by the counter with at least three digits: Bak000, Bak042, Bak1000.
+std::string BackupFolderName(int counter);
+
+// Makes the next backup of the project folder and returns the folder made. The counter is the
+// lowest from 0 up whose name is not taken by any file or folder; the list of files is taken
+// before the new folder exists. Raises VbError naming what failed: 6 (Overflow) when every
+// counter up to 32767 is taken, else the file error of the listing, the folder or the copy
+// (the folder and the files copied so far then stay).
+std::filesystem::path TakeBackup(const std::filesystem::path& projDir);
+
+// TakeBackup, then a message box with the folder's full path followed by ", Folder is Created",
+// or with the failure's description.
+void BackupProject(const std::filesystem::path& projDir);
+
+}  // namespace pontivo::app

@@ -1,0 +1,487 @@
+#include "platform/rtf/rtf.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace pontivo::rtf {
+
+namespace {
+
+// Windows-1252 bytes 0x80 to 0x9F; the five the code page leaves undefined map to the C1
+// control of the same number, as Windows itself does.
+constexpr std::array<char32_t, 32> kCp1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+char32_t Cp1252(unsigned char b) {
+  return b >= 0x80 && b <= 0x9F ? kCp1252High[b - 0x80] : static_cast<char32_t>(b);
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// The character of the text byte at `pos`, advancing `pos`: a valid UTF-8 sequence as such,
+// any other byte as Windows-1252.
+char32_t DecodeTextByte(std::string_view in, std::size_t& pos) {
+  const auto b0 = static_cast<unsigned char>(in[pos]);
+  int len = 0;
+  char32_t cp = 0;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    len = 2;
+    cp = b0 & 0x1F;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    len = 3;
+    cp = b0 & 0x0F;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    len = 4;
+    cp = b0 & 0x07;
+  }
+  if (len > 0 && pos + static_cast<std::size_t>(len) <= in.size()) {
+    bool ok = true;
+    for (int k = 1; k < len && ok; ++k) {
+      const auto b = static_cast<unsigned char>(in[pos + static_cast<std::size_t>(k)]);
+      ok = (b & 0xC0) == 0x80;
+      cp = (cp << 6) | (b & 0x3F);
+    }
+    constexpr char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (ok && cp >= kMin[len] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF)) {
+      pos += static_cast<std::size_t>(len);
+      return cp;
+    }
+  }
+  ++pos;
+  return Cp1252(b0);
+}
+
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Groups that hold no text of the document when they begin with one of these words.
+bool IsSkippedDestination(std::string_view word) {
+  static constexpr std::string_view kWords[] = {"fonttbl",
+                                                "colortbl",
+                                                "stylesheet",
+                                                "info",
+                                                "pict",
+                                                "object",
+                                                "header",
+                                                "headerl",
+                                                "headerr",
+                                                "headerf",
+                                                "footer",
+                                                "footerl",
+                                                "footerr",
+                                                "footerf",
+                                                "footnote",
+                                                "fldinst",
+                                                "nonshppict",
+                                                "listtable",
+                                                "listoverridetable",
+                                                "revtbl",
+                                                "rsidtbl",
+                                                "xmlnstbl",
+                                                "generator",
+                                                "themedata",
+                                                "colorschememapping",
+                                                "latentstyles",
+                                                "datastore",
+                                                "filetbl"};
+  return std::find(std::begin(kWords), std::end(kWords), word) != std::end(kWords);
+}
+
+struct State {
+  CharStyle style;
+  Align align = Align::kLeft;
+  int uc = 1;         // fallback characters after \uN
+  bool skip = false;  // inside a skipped destination
+};
+
+class Parser {
+ public:
+  explicit Parser(std::string_view in) : in_(in) {}
+
+  Document Parse() {
+    while (pos_ < in_.size()) {
+      const char c = in_[pos_];
+      if (c == '{') {
+        ++pos_;
+        stack_.push_back(st_);
+        group_start_ = true;
+        skip_chars_ = 0;
+      } else if (c == '}') {
+        ++pos_;
+        if (!stack_.empty()) {
+          st_ = stack_.back();
+          stack_.pop_back();
+        }
+        group_start_ = false;
+        skip_chars_ = 0;
+      } else if (c == '\\') {
+        Control();
+      } else if (c == '\r' || c == '\n') {
+        ++pos_;  // line ends of the file are no text
+      } else {
+        group_start_ = false;
+        const char32_t cp = DecodeTextByte(in_, pos_);
+        Emit(cp);
+      }
+    }
+    FlushSurrogate();
+    if (!cur_.runs.empty()) {
+      // Its alignment is the one its text was written with (Put); the groups are closed now.
+      cur_.ended = false;
+      doc_.paragraphs.push_back(std::move(cur_));
+    }
+    return std::move(doc_);
+  }
+
+ private:
+  void Control() {
+    ++pos_;  // the backslash
+    if (pos_ >= in_.size()) return;
+    const char c = in_[pos_];
+    if (IsLetter(c)) {
+      const std::size_t start = pos_;
+      while (pos_ < in_.size() && IsLetter(in_[pos_])) ++pos_;
+      const std::string_view word = in_.substr(start, pos_ - start);
+      bool has_param = false;
+      bool negative = false;
+      long long param = 0;
+      if (pos_ < in_.size() && in_[pos_] == '-' && pos_ + 1 < in_.size() &&
+          IsDigit(in_[pos_ + 1])) {
+        negative = true;
+        ++pos_;
+      }
+      while (pos_ < in_.size() && IsDigit(in_[pos_])) {
+        has_param = true;
+        if (param < 1'000'000'000) param = param * 10 + (in_[pos_] - '0');
+        ++pos_;
+      }
+      if (pos_ < in_.size() && in_[pos_] == ' ') ++pos_;  // the delimiter belongs to the word
+      Word(word, has_param, static_cast<long>(negative ? -param : param));
+      return;
+    }
+    ++pos_;
+    const bool at_group_start = group_start_;
+    group_start_ = false;
+    switch (c) {
+      case '\\':
+      case '{':
+      case '}':
+        Emit(static_cast<char32_t>(c));
+        break;
+      case '\'': {
+        const int hi = pos_ < in_.size() ? HexValue(in_[pos_]) : -1;
+        const int lo = pos_ + 1 < in_.size() ? HexValue(in_[pos_ + 1]) : -1;
+        if (hi >= 0 && lo >= 0) {
+          pos_ += 2;
+          Emit(Cp1252(static_cast<unsigned char>(hi * 16 + lo)));
+        }
+        break;
+      }
+      case '*':
+        if (at_group_start) st_.skip = true;
+        break;
+      case '~':
+        Emit(0x00A0);
+        break;
+      case '_':
+        Emit(0x2011);
+        break;
+      case '\r':
+      case '\n':
+        EndParagraph();
+        break;
+      default:
+        break;  // \- optional hyphen, \: index subentry and unknown symbols
+    }
+  }
+
+  void Word(std::string_view word, bool has_param, long param) {
+    if (group_start_ && IsSkippedDestination(word)) st_.skip = true;
+    group_start_ = false;
+    if (word == "bin") {
+      // Raw bytes follow; they may hold braces and backslashes, so they are stepped over even
+      // inside a skipped group.
+      if (has_param && param > 0) {
+        pos_ += std::min<std::size_t>(static_cast<std::size_t>(param), in_.size() - pos_);
+      }
+      return;
+    }
+    if (st_.skip) return;
+    const bool on = !has_param || param != 0;
+    if (word == "par" || word == "sect") {
+      EndParagraph();
+    } else if (word == "line") {
+      Put('\n');
+    } else if (word == "tab") {
+      Put('\t');
+    } else if (word == "pard") {
+      st_.align = Align::kLeft;
+    } else if (word == "ql") {
+      st_.align = Align::kLeft;
+    } else if (word == "qc") {
+      st_.align = Align::kCenter;
+    } else if (word == "qr") {
+      st_.align = Align::kRight;
+    } else if (word == "qj") {
+      st_.align = Align::kJustify;
+    } else if (word == "plain") {
+      st_.style = CharStyle{};
+    } else if (word == "b") {
+      st_.style.bold = on;
+    } else if (word == "i") {
+      st_.style.italic = on;
+    } else if (word == "ulnone") {
+      st_.style.underline = false;
+    } else if (word.substr(0, 2) == "ul" && word != "ulc") {
+      st_.style.underline = on;  // \ul and its dotted, double, wave... kinds
+    } else if (word == "fs") {
+      st_.style.half_points =
+          has_param && param > 0 && param < 32768 ? static_cast<int>(param) : 24;
+    } else if (word == "uc") {
+      st_.uc = has_param && param >= 0 ? static_cast<int>(std::min(param, 16L)) : 1;
+    } else if (word == "u") {
+      if (has_param) Unicode(param);
+    } else if (word == "lquote") {
+      Emit(0x2018);
+    } else if (word == "rquote") {
+      Emit(0x2019);
+    } else if (word == "ldblquote") {
+      Emit(0x201C);
+    } else if (word == "rdblquote") {
+      Emit(0x201D);
+    } else if (word == "bullet") {
+      Emit(0x2022);
+    } else if (word == "endash") {
+      Emit(0x2013);
+    } else if (word == "emdash") {
+      Emit(0x2014);
+    }
+  }
+
+  // A UTF-16 unit of \uN: surrogate halves are joined; its fallback characters are dropped.
+  void Unicode(long param) {
+    const long unit = param < 0 ? param + 65536 : param;
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+      FlushSurrogate();
+      high_surrogate_ = static_cast<char32_t>(unit);
+    } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+      if (high_surrogate_ != 0) {
+        const char32_t cp =
+            0x10000 + ((high_surrogate_ - 0xD800) << 10) + (static_cast<char32_t>(unit) - 0xDC00);
+        high_surrogate_ = 0;
+        Put(cp);
+      } else {
+        Put(0xFFFD);
+      }
+    } else if (unit >= 0 && unit <= 0xFFFF) {
+      FlushSurrogate();
+      Put(static_cast<char32_t>(unit));
+    }
+    skip_chars_ = st_.uc;
+  }
+
+  // A character of the text, unless it is a fallback character of \uN still to drop.
+  void Emit(char32_t cp) {
+    if (st_.skip) return;
+    if (skip_chars_ > 0) {
+      --skip_chars_;
+      return;
+    }
+    FlushSurrogate();
+    Put(cp);
+  }
+
+  void FlushSurrogate() {
+    if (high_surrogate_ == 0) return;
+    high_surrogate_ = 0;
+    Put(0xFFFD);
+  }
+
+  void Put(char32_t cp) {
+    if (st_.skip || cp == 0) return;
+    cur_.align = st_.align;
+    if (cur_.runs.empty() || cur_.runs.back().style != st_.style) {
+      cur_.runs.push_back(Run{{}, st_.style});
+    }
+    AppendUtf8(cur_.runs.back().text, cp);
+  }
+
+  void EndParagraph() {
+    FlushSurrogate();
+    skip_chars_ = 0;
+    cur_.align = st_.align;
+    cur_.ended = true;
+    doc_.paragraphs.push_back(std::move(cur_));
+    cur_ = Paragraph{};
+  }
+
+  std::string_view in_;
+  std::size_t pos_ = 0;
+  std::vector<State> stack_;
+  State st_;
+  bool group_start_ = false;
+  int skip_chars_ = 0;
+  char32_t high_surrogate_ = 0;
+  Paragraph cur_;
+  Document doc_;
+};
+
+// Text that is not RTF: each line a paragraph in the default style.
+Document ParsePlain(std::string_view in) {
+  Document doc;
+  Paragraph cur;
+  auto end_paragraph = [&](bool ended) {
+    cur.ended = ended;
+    doc.paragraphs.push_back(std::move(cur));
+    cur = Paragraph{};
+  };
+  std::size_t pos = 0;
+  while (pos < in.size()) {
+    const char c = in[pos];
+    if (c == '\r' || c == '\n') {
+      pos += (c == '\r' && pos + 1 < in.size() && in[pos + 1] == '\n') ? 2 : 1;
+      end_paragraph(true);
+      continue;
+    }
+    const char32_t cp = DecodeTextByte(in, pos);
+    if (cp == 0) continue;
+    if (cur.runs.empty()) cur.runs.push_back(Run{});
+    AppendUtf8(cur.runs.back().text, cp);
+  }
+  if (!cur.runs.empty()) end_paragraph(false);
+  return doc;
+}
+
+bool StartsAsRtf(std::string_view in) {
+  std::size_t i = 0;
+  while (i < in.size() && (in[i] == ' ' || in[i] == '\t' || in[i] == '\r' || in[i] == '\n')) ++i;
+  return in.substr(i, 5) == "{\\rtf";
+}
+
+const char* AlignCss(Align a) {
+  switch (a) {
+    case Align::kCenter:
+      return "center";
+    case Align::kRight:
+      return "right";
+    case Align::kJustify:
+      return "justify";
+    case Align::kLeft:
+      break;
+  }
+  return "left";
+}
+
+// Half-points as points, without the locale: 21 -> "10.5", 24 -> "12".
+std::string Points(int half_points) {
+  std::string s = std::to_string(half_points / 2);
+  if (half_points % 2 != 0) s += ".5";
+  return s;
+}
+
+void AppendEscaped(std::string& html, std::string_view text) {
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        html += "&amp;";
+        break;
+      case '<':
+        html += "&lt;";
+        break;
+      case '>':
+        html += "&gt;";
+        break;
+      case '"':
+        html += "&quot;";
+        break;
+      case '\n':
+        html += "<br />";
+        break;
+      default:
+        html += c;
+    }
+  }
+}
+
+}  // namespace
+
+std::string Paragraph::Text() const {
+  std::string text;
+  for (const Run& r : runs) text += r.text;
+  return text;
+}
+
+Document Parse(std::string_view rtf) {
+  if (!StartsAsRtf(rtf)) return ParsePlain(rtf);
+  return Parser(rtf).Parse();
+}
+
+std::string PlainText(const Document& doc) {
+  std::string out;
+  for (const Paragraph& p : doc.paragraphs) {
+    for (const Run& r : p.runs) {
+      for (char c : r.text) {
+        if (c == '\n') {
+          out += "\r\n";
+        } else {
+          out += c;
+        }
+      }
+    }
+    if (p.ended) out += "\r\n";
+  }
+  return out;
+}
+
+std::string Html(const Document& doc) {
+  std::string html;
+  for (const Paragraph& p : doc.paragraphs) {
+    html += "<p style=\"margin-top:0px; margin-bottom:0px; white-space:pre-wrap; text-align:";
+    html += AlignCss(p.align);
+    html += "\">";
+    bool any_text = false;
+    for (const Run& r : p.runs) {
+      if (r.text.empty()) continue;
+      any_text = true;
+      html += "<span style=\"font-size:" + Points(r.style.half_points) + "pt";
+      if (r.style.bold) html += "; font-weight:bold";
+      if (r.style.italic) html += "; font-style:italic";
+      if (r.style.underline) html += "; text-decoration:underline";
+      html += "\">";
+      AppendEscaped(html, r.text);
+      html += "</span>";
+    }
+    if (!any_text) html += "<br />";
+    html += "</p>";
+  }
+  return html;
+}
+
+}  // namespace pontivo::rtf

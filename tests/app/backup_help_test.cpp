@@ -1,0 +1,176 @@
+// Backup of a project folder and the help window.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include "app/backup.h"
+#include "app/frm_help.h"
+#include "platform/formkit/forms.h"
+#include "platform/formkit/testing/gtest_desktop.h"
+#include "platform/rtf/rich_text_box.h"
+#include "sqlite_fixture.h"
+
+namespace pontivo::app {
+namespace {
+
+namespace fk = formkit;
+namespace fs = std::filesystem;
+using test::AppTempDir;
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::set<std::string> Names(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+  return names;
+}
+
+TEST(BackupFolderName, HasAtLeastThreeDigits) {
+  EXPECT_EQ(BackupFolderName(0), "Bak000");
+  EXPECT_EQ(BackupFolderName(7), "Bak007");
+  EXPECT_EQ(BackupFolderName(42), "Bak042");
+  EXPECT_EQ(BackupFolderName(999), "Bak999");
+  EXPECT_EQ(BackupFolderName(1000), "Bak1000");
+}
+
+class BackupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    project_ = dir_.path() / "Bridge7";
+    fs::create_directories(project_ / "Drawings");
+    WriteFile(project_ / "Data.vpd", "0001. Bridge at km 12\r\n");
+    WriteFile(project_ / "Data.vd2", std::string("\x00\x01\xFF grid", 8));
+    WriteFile(project_ / "Pontivo.dwg", "drawing bytes");
+    WriteFile(project_ / ".hidden", "not copied");
+    WriteFile(project_ / "Drawings" / "old.dwg", "inside a folder");
+    WriteFile(dir_.path() / "outside.txt", "reached through a link");
+    fs::create_symlink(dir_.path() / "outside.txt", project_ / "link.txt");
+  }
+  // The project folder as the design window holds it: ending with "/".
+  std::string ProjDir() const { return project_.string() + "/"; }
+
+  AppTempDir dir_;
+  fs::path project_;
+};
+
+TEST_F(BackupTest, CopiesThePlainFilesIntoTheNextFolder) {
+  const std::set<std::string> plain = {"Data.vpd", "Data.vd2", "Pontivo.dwg"};
+
+  EXPECT_EQ(TakeBackup(ProjDir()), project_ / "Bak000");
+  EXPECT_EQ(Names(project_ / "Bak000"), plain);
+  for (const std::string& name : plain) {
+    EXPECT_EQ(ReadFile(project_ / "Bak000" / name), ReadFile(project_ / name)) << name;
+  }
+
+  // Earlier backups are folders: not copied into the next one.
+  EXPECT_EQ(TakeBackup(ProjDir()), project_ / "Bak001");
+  EXPECT_EQ(Names(project_ / "Bak001"), plain);
+  EXPECT_EQ(TakeBackup(ProjDir()), project_ / "Bak002");
+  EXPECT_EQ(Names(project_ / "Bak002"), plain);
+  EXPECT_FALSE(fs::is_symlink(project_ / "Bak002" / "link.txt"));
+}
+
+TEST_F(BackupTest, CounterSkipsTakenNamesAndReusesFreedOnes) {
+  // A plain file named like a backup takes its number (and is copied as a plain file).
+  WriteFile(project_ / "Bak001", "a file");
+  EXPECT_EQ(TakeBackup(ProjDir()), project_ / "Bak000");
+  EXPECT_EQ(TakeBackup(ProjDir()), project_ / "Bak002");
+  EXPECT_TRUE(Names(project_ / "Bak002").count("Bak001"));
+  // Bak000 deleted by hand while later ones exist: the next backup is Bak000 again.
+  fs::remove_all(project_ / "Bak000");
+  EXPECT_EQ(TakeBackup(ProjDir()), project_ / "Bak000");
+}
+
+TEST_F(BackupTest, MenuItemShowsTheFolderOrTheFailure) {
+  fk::testing::TestDesktop desk;
+  desk.prompts().ExpectMsgBox(project_.string() + "/Bak000, Folder is Created");
+  BackupProject(ProjDir());
+
+  desk.prompts().AnswerMsgBox();
+  const fs::path missing = dir_.path() / "Gone";
+  BackupProject(missing.string() + "/");
+  ASSERT_EQ(desk.prompts().Messages().size(), 2u);
+  const std::string failure = desk.prompts().Messages()[1];
+  EXPECT_NE(failure.find("Path not found"), std::string::npos) << failure;
+  EXPECT_NE(failure.find("Gone"), std::string::npos) << failure;
+  EXPECT_EQ(failure.find("Folder is Created"), std::string::npos);
+  EXPECT_FALSE(fs::exists(missing));
+}
+
+// ---- Help window -------------------------------------------------------------------------
+
+class HelpWindow : public ::testing::Test {
+ protected:
+  HelpWindow() { previous_reader_ = rtf::InstallRichTextReader(); }
+  ~HelpWindow() override {
+    SetHelpFilePath({});
+    fk::InstallRtfInterpreter(previous_reader_);
+  }
+  fk::testing::TestDesktop desk_;
+  const fk::RtfInterpreter* previous_reader_ = nullptr;
+};
+
+TEST_F(HelpWindow, ShowsTheShippedHelpTextAndFollowsTheWindowSize) {
+  SetHelpFilePath(fs::path(PONTIVO_RUNTIME_DIR) / "DesignHelp.rtf");
+  desk_.host().WhenShown("frmHelp", [](fk::Form& f) {
+    EXPECT_EQ(f.Caption(), "Design Help");
+    EXPECT_EQ(f.Width(), 11355);
+    EXPECT_EQ(f.Height(), 7770);
+    auto& view = f.Rtb("rtbHelp");
+    EXPECT_EQ(view.Left(), 0);
+    EXPECT_EQ(view.Top(), 0);
+    EXPECT_EQ(view.Text().rfind("Pontivo Design Help\r\n", 0), 0u) << view.Text().substr(0, 60);
+    EXPECT_NE(view.Text().find("The road of a design"), std::string::npos);
+    // The showing laid the view out like a resize does.
+    EXPECT_EQ(view.Height(), 7770 - 520);
+    EXPECT_EQ(view.Width(), 11355 - 250);
+
+    const int dw = f.DecorationWidth();
+    const int dh = f.DecorationHeight();
+    f.UserResized(9000 - dw, 6000 - dh);
+    EXPECT_EQ(view.Height(), 6000 - 520);
+    EXPECT_EQ(view.Width(), 9000 - 250);
+    // At or below a limit that dimension stays as it was; the other one follows.
+    f.UserResized(5000 - dw, 560 - dh);
+    EXPECT_EQ(view.Height(), 6000 - 520);
+    EXPECT_EQ(view.Width(), 5000 - 250);
+    f.UserResized(120 - dw, 561 - dh);
+    EXPECT_EQ(view.Height(), 561 - 520);
+    EXPECT_EQ(view.Width(), 5000 - 250);
+    EXPECT_TRUE(f.UserClose());
+  });
+  ShowHelp();
+  EXPECT_FALSE(fk::Forms::Get<FrmHelp>().Loaded());
+  EXPECT_TRUE(desk_.prompts().Messages().empty());
+}
+
+TEST_F(HelpWindow, MissingHelpTextIsReportedAndTheViewStaysEmpty) {
+  AppTempDir dir;
+  SetHelpFilePath(dir.path() / "DesignHelp.rtf");
+  desk_.prompts().AnswerMsgBox();
+  desk_.host().WhenShown("frmHelp", [](fk::Form& f) {
+    EXPECT_TRUE(f.Shown());
+    EXPECT_EQ(f.Rtb("rtbHelp").Text(), "");
+    EXPECT_TRUE(f.UserClose());
+  });
+  ShowHelp();
+  ASSERT_EQ(desk_.prompts().Messages().size(), 1u);
+  EXPECT_NE(desk_.prompts().Messages()[0].find("DesignHelp.rtf"), std::string::npos)
+      << desk_.prompts().Messages()[0];
+}
+
+}  // namespace
+}  // namespace pontivo::app
