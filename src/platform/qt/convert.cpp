@@ -10,8 +10,32 @@ QColor ToQColor(formkit::Color color) {
   return QColor(formkit::RedOf(c), formkit::GreenOf(c), formkit::BlueOf(c));
 }
 
+namespace {
+
+// The windows are laid out for the classic Windows faces. Linux has none of them; the Liberation
+// faces have the same widths as Arial, Times New Roman and Courier New, so captions fit the
+// places the windows give them.
+QString FaceFor(const std::string& name) {
+  QString face = Q(name);
+  const QString key = face.toLower();
+  if (key == QLatin1String("ms sans serif") || key == QLatin1String("microsoft sans serif") ||
+      key == QLatin1String("arial") || key == QLatin1String("tahoma") ||
+      key == QLatin1String("verdana") || key == QLatin1String("ms shell dlg")) {
+    return QStringLiteral("Liberation Sans");
+  }
+  if (key == QLatin1String("times new roman") || key == QLatin1String("ms serif")) {
+    return QStringLiteral("Liberation Serif");
+  }
+  if (key == QLatin1String("courier new") || key == QLatin1String("courier")) {
+    return QStringLiteral("Liberation Mono");
+  }
+  return face;
+}
+
+}  // namespace
+
 QFont ToQFont(const formkit::Font& font) {
-  QFont f(Q(font.name));
+  QFont f(FaceFor(font.name));
   f.setPointSizeF(font.size);
   f.setBold(font.bold);
   f.setItalic(font.italic);
