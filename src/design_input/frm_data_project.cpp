@@ -1,11 +1,464 @@
-// Saving the design window into the project files and loading them back.
+// Saving the design window into the project files and loading them back (ImpData). The file
+// layouts are in project_files.h; this file maps them onto the window's controls.
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "design_input/frm_data.h"
+#include "design_input/placeholders.h"
+#include "design_input/project_files.h"
+#include "platform/formkit/prompts.h"
+#include "platform/textfile/textfile.h"
+#include "platform/vb/error.h"
+#include "platform/vb/number.h"
 
 namespace pontivo::design_input {
 
-void FrmData::AttachProjectCommands() {}
+namespace fs = std::filesystem;
+namespace fk = formkit;
 
-// Project loading: nothing is read yet, so the window keeps its defaults.
-void FrmData::ImpData() {}
+namespace {
+
+constexpr int kNo = fk::kNoIndex;
+
+// How an item is written into Data.vpd.
+enum class Stored {
+  kText,            // the control's text
+  kCaption,         // the label's caption
+  kIndex,           // the list's ListIndex, "-1" for none
+  kCheck,           // "1" ticked, "0" otherwise (a greyed box too)
+  kOption,          // "0" when member 0 of the pair is selected, "1" otherwise
+  kSignedDistance,  // txtDist, with "-" in front on the down-stream side
+};
+
+// How an item is put back. Setting a control raises its event, so the window's rule for it
+// runs as it does for the engineer's change.
+enum class Restore {
+  kText,
+  kCaption,
+  kIndex,        // leading number, rounded
+  kCheck,        // leading number, rounded (text without a number clears the box)
+  kWholeCheck,   // the value must be a number and nothing else
+  kBridgeType,   // 1 selects Submersible, anything else High-Level
+  kSide,         // sign of the value: up stream, down stream, or unchanged for 0
+  kWholeOption,  // the value must be a number: the index of the option to select
+  kNone,         // stored for the record only
+};
+
+struct Item {
+  int number;
+  const char* control;
+  int index;
+  Stored stored;
+  Restore restore;
+};
+
+// The items of Data.vpd in the order Save writes them. 0058 and 0061 were never used. 0071, the
+// lane standard, was added later; readers that predate it ignore numbers above 70.
+constexpr Item kItems[] = {
+    {1, "txtName", kNo, Stored::kText, Restore::kText},
+    {2, "txtCatchment", kNo, Stored::kText, Restore::kText},
+    {3, "cboFormula", kNo, Stored::kIndex, Restore::kIndex},
+    {4, "txtSiltFactor", kNo, Stored::kText, Restore::kText},
+    {5, "txtNos", 1, Stored::kText, Restore::kText},
+    {6, "txtSpanDist", kNo, Stored::kText, Restore::kText},
+    {7, "chkFix", 0, Stored::kCheck, Restore::kCheck},
+    {8, "optSubmurge", kNo, Stored::kOption, Restore::kBridgeType},
+    {9, "txtRTL", kNo, Stored::kText, Restore::kText},
+    {10, "cboBridgeLane", kNo, Stored::kIndex, Restore::kIndex},
+    {11, "txtSBC", kNo, Stored::kText, Restore::kText},
+    {12, "cboStrata", kNo, Stored::kIndex, Restore::kIndex},
+    {13, "txtWearCrse", kNo, Stored::kText, Restore::kText},
+    {14, "chkGL", kNo, Stored::kCheck, Restore::kWholeCheck},
+    {15, "txtVClr", 0, Stored::kText, Restore::kText},
+    {16, "chkVClr", kNo, Stored::kCheck, Restore::kWholeCheck},
+    {17, "txtVClr", 1, Stored::kText, Restore::kText},
+    {18, "txtAfflux", kNo, Stored::kText, Restore::kText},
+    {19, "txtDist", kNo, Stored::kSignedDistance, Restore::kSide},
+    {20, "chkOFL", kNo, Stored::kCheck, Restore::kCheck},
+    {21, "txtHFL", kNo, Stored::kText, Restore::kText},
+    {22, "txtOFL", kNo, Stored::kText, Restore::kText},
+    {23, "chkAddDis", kNo, Stored::kCheck, Restore::kCheck},
+    {24, "lblForDischarge", 2, Stored::kCaption, Restore::kCaption},
+    {25, "lblForDischarge", 3, Stored::kCaption, Restore::kCaption},
+    {26, "txtAddDis", kNo, Stored::kText, Restore::kText},
+    {27, "optRaft", kNo, Stored::kOption, Restore::kWholeOption},
+    {28, "txtRaftThk", kNo, Stored::kText, Restore::kText},
+    {29, "txtCutoffDep", kNo, Stored::kText, Restore::kText},
+    {30, "txtCutWallThk", kNo, Stored::kText, Restore::kText},
+    {31, "txtApnU", kNo, Stored::kText, Restore::kText},
+    {32, "txtApnD", kNo, Stored::kText, Restore::kText},
+    {33, "txtSkew", kNo, Stored::kText, Restore::kText},
+    {34, "chkScore", kNo, Stored::kCheck, Restore::kCheck},
+    {35, "txtCo", 0, Stored::kText, Restore::kText},
+    {36, "txtCo", 1, Stored::kText, Restore::kText},
+    {37, "txtCo", 2, Stored::kText, Restore::kText},
+    {38, "txtCo", 3, Stored::kText, Restore::kText},
+    {39, "lblScore", kNo, Stored::kCaption, Restore::kCaption},
+    {40, "txtAScore", kNo, Stored::kText, Restore::kText},
+    {41, "txtPScore", kNo, Stored::kText, Restore::kText},
+    {42, "optReturn", kNo, Stored::kOption, Restore::kWholeOption},
+    {43, "txtRW", 0, Stored::kText, Restore::kText},
+    {44, "txtRW", 1, Stored::kText, Restore::kText},
+    {45, "txtRW", 2, Stored::kText, Restore::kText},
+    {46, "txtRW", 3, Stored::kText, Restore::kText},
+    {47, "txtRW", 4, Stored::kText, Restore::kText},
+    {48, "txtRW", 5, Stored::kText, Restore::kText},
+    {49, "txtRW", 6, Stored::kText, Restore::kText},
+    {50, "txtRW", 7, Stored::kText, Restore::kText},
+    {51, "txtNCell", kNo, Stored::kText, Restore::kText},
+    {52, "txtHCell", kNo, Stored::kText, Restore::kText},
+    {53, "chkD1D2", kNo, Stored::kCheck, Restore::kCheck},
+    {54, "txtMid", kNo, Stored::kText, Restore::kText},
+    {55, "txtDmC", kNo, Stored::kText, Restore::kText},
+    {56, "chkSkew", kNo, Stored::kCheck, Restore::kCheck},
+    {57, "lblTotArea", kNo, Stored::kCaption, Restore::kNone},
+    {59, "lblOArea", 1, Stored::kCaption, Restore::kNone},
+    {60, "lblOArea", 0, Stored::kCaption, Restore::kNone},
+    {62, "lblOArea", 2, Stored::kCaption, Restore::kNone},
+    {63, "lblOArea", 3, Stored::kCaption, Restore::kNone},
+    {64, "txtC", kNo, Stored::kText, Restore::kText},
+    {65, "txtGradent", kNo, Stored::kText, Restore::kText},
+    {66, "cboFormula", kNo, Stored::kIndex, Restore::kIndex},
+    {67, "txtDist", kNo, Stored::kText, Restore::kText},
+    {68, "lblBW", kNo, Stored::kCaption, Restore::kCaption},
+    {69, "lblOW", kNo, Stored::kCaption, Restore::kCaption},
+    {70, "cmbArea", kNo, Stored::kIndex, Restore::kIndex},
+    {71, "chkNew", kNo, Stored::kCheck, Restore::kCheck},
+};
+
+constexpr int kLaneStandardItem = 71;
+constexpr int kAddDischargeItem = 23;
+constexpr int kAddDischargeValueItem = 24;
+constexpr int kAddDischargeRemarkItem = 26;
+
+const Item* FindItem(int number) {
+  for (const Item& item : kItems) {
+    if (item.number == number) return &item;
+  }
+  return nullptr;
+}
+
+std::string ItemName(int number) {
+  return "item " + vb::Format(static_cast<std::int32_t>(number), "0000");
+}
+
+std::string FileText(const fs::path& file) { return file.string(); }
+
+// ---- Save -------------------------------------------------------------------------------------
+
+std::string StoredValue(FrmData& f, const Item& item) {
+  switch (item.stored) {
+    case Stored::kText:
+      return f.Ctl(item.control, item.index).Text();
+    case Stored::kCaption:
+      return f.Ctl(item.control, item.index).Caption();
+    case Stored::kIndex:
+      return std::to_string(f.Cbo(item.control, item.index).ListIndex());
+    case Stored::kCheck:
+      return f.Chk(item.control, item.index).Value() == fk::CheckBox::kChecked ? "1" : "0";
+    case Stored::kOption:
+      return f.Opt(item.control, 0).Value() ? "0" : "1";
+    case Stored::kSignedDistance:
+      return (f.Opt("optupd", 0).Value() ? "" : "-") + f.Txt("txtDist").Text();
+  }
+  return {};
+}
+
+std::vector<VpdItem> CollectItems(FrmData& f, const std::string& file) {
+  std::vector<VpdItem> items;
+  for (const Item& item : kItems) {
+    std::string value = StoredValue(f, item);
+    const std::string control =
+        item.control + (item.index == kNo ? "" : "(" + std::to_string(item.index) + ")");
+    RequireStorableText(value, ItemName(item.number) + " (" + control + ")", file);
+    items.push_back({item.number, std::move(value)});
+  }
+  return items;
+}
+
+SectionGrids CollectSections(FrmData& f) {
+  SectionGrids grids;
+  for (int g = 0; g < kSectionGridCount; ++g) {
+    fk::FlexGrid& grid = f.Grid("MSFG1", g);
+    for (int r = 1; r < grid.Rows(); ++r) {
+      SectionRow row;
+      for (int c = 0; c < 3 && c < grid.Cols(); ++c) {
+        row[static_cast<std::size_t>(c)] = grid.TextMatrix(r, c);
+      }
+      grids[static_cast<std::size_t>(g)].push_back(std::move(row));
+    }
+  }
+  return grids;
+}
+
+std::vector<std::string> CollectFoundation(FrmData& f, const std::string& file) {
+  std::vector<std::string> cells;
+  fk::FlexGrid& grid = f.Grid("MSFG3");
+  for (int r = 1; r < grid.Rows(); ++r) {
+    cells.push_back(grid.TextMatrix(r, 3));
+    RequireStorableText(cells.back(), "row " + std::to_string(r) + " of MSFG3", file);
+  }
+  return cells;
+}
+
+// ---- The gradient dialog's grid ----------------------------------------------------------------
+//
+// The dialog stays loaded, hidden, after the save or the main window has read it, also when the
+// engineer leaves the design window for another project. Its grid then still holds the section
+// of the project it was loaded for, which must never reach another project's Data.vd1: the
+// dialog is unloaded whenever the design window loads a project, and a save unloads it when it
+// was loaded for another folder than the one being saved, so that reading the grid loads it
+// afresh from the right project.
+
+std::string& GradientProject() {
+  static std::string proj_dir;
+  return proj_dir;
+}
+
+void ForgetGradientOfPreviousProject(const std::string& proj_dir) {
+  fk::Form& dialog = LinkedWindow("frmHGrade2");
+  if (dialog.Loaded() && !dialog.Unload()) {
+    GradientProject().clear();  // still loaded: whose grid it holds is unknown
+    return;
+  }
+  GradientProject() = proj_dir;
+}
+
+// The gradient grid's data rows for Data.vd1, or nothing when the dialog has fewer than two
+// data rows (or none of its own yet), in which case an existing Data.vd1 stays as it is.
+std::optional<std::vector<GradientRow>> GradientRowsToSave(const std::string& proj_dir) {
+  fk::Form& dialog = LinkedWindow("frmHGrade2");
+  if (dialog.Loaded() && GradientProject() != proj_dir && !dialog.Unload()) return std::nullopt;
+  GradientProject() = proj_dir;
+  if (!dialog.Has("MSFG")) return std::nullopt;  // loads the dialog, hidden, when it is not
+  fk::FlexGrid& grid = dialog.Grid("MSFG");
+  if (grid.Rows() <= 3) return std::nullopt;
+  std::vector<GradientRow> rows;
+  for (int r = 2; r < grid.Rows(); ++r) {
+    GradientRow row;
+    for (int c = 0; c < 7 && c < grid.Cols(); ++c) {
+      row[static_cast<std::size_t>(c)] = grid.TextMatrix(r, c);
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+void ShowFailure(const std::exception& e) {
+  if (const auto* vbe = dynamic_cast<const vb::VbError*>(&e)) {
+    fk::MsgBox(vbe->description());
+  } else {
+    fk::MsgBox(e.what());
+  }
+}
+
+// Save (cmdSave). Every file is built first and written through temporary files that replace
+// the project's files only when all of them are complete, so a failed save leaves the project
+// as the previous save left it.
+void SaveProject(FrmData& f) {
+  try {
+    const std::string proj_dir = f.Txt("txtProjDir").Text();
+    const fs::path folder = PrepareProjectFolder(proj_dir);
+    CopyTemplateDrawing(folder);
+
+    std::vector<ProjectFile> files;
+    // Data.vpd is made before the gradient dialog is looked at: its load may work the gradient
+    // out afresh and write txtGradent, and item 0065 keeps the value as it was.
+    files.push_back({kVpdFile, VpdFileText(CollectItems(f, FileText(folder / kVpdFile)))});
+    if (auto rows = GradientRowsToSave(proj_dir)) {
+      files.push_back({kVd1File, GradientFileText(*rows)});
+    }
+    files.push_back({kVd2File, SectionFileText(CollectSections(f))});
+    files.push_back({kVd3File, ReportFileText(f.Rtb("rtbRes").Text())});
+    files.push_back(
+        {kVd4File, FoundationFileText(CollectFoundation(f, FileText(folder / kVd4File)))});
+    WriteProjectFiles(folder, files);
+  } catch (const std::exception& e) {
+    ShowFailure(e);
+  }
+}
+
+// ---- Loading ----------------------------------------------------------------------------------
+
+// Answers the input boxes that a rule asks while a stored value is being put back, with the
+// answers the project file holds; every other prompt goes to the engineer as usual.
+class StoredAnswers final : public fk::Prompts {
+ public:
+  explicit StoredAnswers(std::vector<std::string> answers)
+      : answers_(std::move(answers)), outer_(fk::CurrentPrompts()) {
+    previous_ = fk::InstallPrompts(this);
+  }
+  ~StoredAnswers() override { fk::InstallPrompts(previous_); }
+  StoredAnswers(const StoredAnswers&) = delete;
+  StoredAnswers& operator=(const StoredAnswers&) = delete;
+
+  fk::Answer Message(const fk::MessageRequest& request) override { return outer_.Message(request); }
+  std::string Input(const fk::InputRequest& request) override {
+    if (next_ < answers_.size()) return answers_[next_++];
+    return outer_.Input(request);
+  }
+  std::string OpenFile(const fk::FileRequest& request) override { return outer_.OpenFile(request); }
+  std::string SaveFile(const fk::FileRequest& request) override { return outer_.SaveFile(request); }
+  std::string PickFolder(const std::string& title, const std::string& initial_dir) override {
+    return outer_.PickFolder(title, initial_dir);
+  }
+  void ShellOpen(const std::string& target) override { outer_.ShellOpen(target); }
+
+ private:
+  std::vector<std::string> answers_;
+  std::size_t next_ = 0;
+  fk::Prompts& outer_;
+  fk::Prompts* previous_ = nullptr;
+};
+
+void RestoreItem(FrmData& f, const Item& item, const std::string& value) {
+  switch (item.restore) {
+    case Restore::kText:
+      f.Ctl(item.control, item.index).SetText(value);
+      break;
+    case Restore::kCaption:
+      f.Ctl(item.control, item.index).SetCaption(value);
+      break;
+    case Restore::kIndex:
+      f.Cbo(item.control, item.index).SetListIndex(vb::CInt(vb::Val(value)));
+      break;
+    case Restore::kCheck:
+      f.Chk(item.control, item.index).SetValue(vb::CInt(vb::Val(value)));
+      break;
+    case Restore::kWholeCheck:
+      f.Chk(item.control, item.index).SetValue(vb::CInt(std::string_view(value)));
+      break;
+    case Restore::kBridgeType:
+      f.Opt(item.control, vb::Val(value) == 1 ? 1 : 0).SetValue(true);
+      break;
+    case Restore::kSide: {
+      const double side = vb::Val(value);
+      if (side > 0) f.Opt("optupd", 0).SetValue(true);
+      if (side < 0) f.Opt("optupd", 1).SetValue(true);
+      break;
+    }
+    case Restore::kWholeOption:
+      f.Opt(item.control, vb::CInt(std::string_view(value))).SetValue(true);
+      break;
+    case Restore::kNone:
+      break;
+  }
+}
+
+// The value of the last line of an item, if the file has one.
+std::optional<std::string> LastValue(const std::vector<VpdItem>& items, int number) {
+  std::optional<std::string> value;
+  for (const VpdItem& item : items) {
+    if (item.number == number) value = item.value;
+  }
+  return value;
+}
+
+void ApplyItem(FrmData& f, const VpdItem& stored, const std::vector<VpdItem>& all,
+               const std::string& file) {
+  const Item* item = FindItem(stored.number);
+  if (item == nullptr) return;  // numbers without a rule: 0101, 0102 and any unknown one
+  try {
+    // Ticking the additional-discharge box asks for the discharge and its remark; the project
+    // file holds both, so the rule gets them from there and the engineer is not asked.
+    std::optional<StoredAnswers> answers;
+    if (stored.number == kAddDischargeItem) {
+      answers.emplace(std::vector<std::string>{
+          LastValue(all, kAddDischargeValueItem).value_or(f.Lbl("lblForDischarge", 2).Caption()),
+          LastValue(all, kAddDischargeRemarkItem).value_or(f.Txt("txtAddDis").Text())});
+    }
+    RestoreItem(f, *item, stored.value);
+  } catch (const vb::VbError& e) {
+    throw vb::VbError(e.number(), e.description() + ": " + ItemName(stored.number) + " \"" +
+                                      stored.value + "\" of " + file);
+  }
+}
+
+// The items in file order, except that the lane standard (0071) comes first: the lane list it
+// builds must be in place before item 0010 selects a lane in it.
+void LoadItems(FrmData& f, const fs::path& path) {
+  const std::string file = FileText(path);
+  const std::vector<VpdItem> items = ReadVpdItems(textfile::ReadLines(path));
+  if (auto lane_standard = LastValue(items, kLaneStandardItem)) {
+    ApplyItem(f, {kLaneStandardItem, *lane_standard}, items, file);
+  }
+  for (const VpdItem& item : items) {
+    if (item.number != kLaneStandardItem) ApplyItem(f, item, items, file);
+  }
+}
+
+void LoadSections(FrmData& f, const fs::path& path) {
+  const SectionGrids grids = ReadSectionFile(textfile::ReadLines(path), FileText(path));
+  for (int g = 0; g < kSectionGridCount; ++g) {
+    const SectionGrid& rows = grids[static_cast<std::size_t>(g)];
+    fk::FlexGrid& grid = f.Grid("MSFG1", g);
+    grid.SetRows(static_cast<int>(rows.size()) + 1);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      for (int c = 0; c < 3; ++c) {
+        grid.SetTextMatrix(static_cast<int>(r) + 1, c, rows[r][static_cast<std::size_t>(c)]);
+      }
+    }
+  }
+}
+
+void LoadReport(FrmData& f, const fs::path& path) {
+  auto& report = f.Rtb("rtbRes");
+  report.SetText(report.Text() + ReportFromFile(textfile::ReadAllText(path)));
+}
+
+// Line k goes into row k, column 3 ("as Site"); the table gets exactly the rows the file holds,
+// so a single span's two abutment rows come back as two rows.
+void LoadFoundation(FrmData& f, const fs::path& path) {
+  const std::vector<std::string> lines = textfile::ReadLines(path);
+  if (lines.empty()) return;
+  fk::FlexGrid& grid = f.Grid("MSFG3");
+  grid.SetRows(static_cast<int>(lines.size()) + 1);
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    grid.SetTextMatrix(static_cast<int>(k) + 1, 3, lines[k]);
+  }
+}
+
+bool Exists(const fs::path& path) {
+  std::error_code ec;
+  return fs::exists(path, ec);
+}
+
+}  // namespace
+
+void FrmData::AttachProjectCommands() {
+  OnClick("cmdSave", [this] { SaveProject(*this); });
+}
+
+// Puts the project files of ProjDir back into the controls. Runs once per load of the window;
+// reports its own failures: the loading stops at a failure, keeps what it applied before and
+// reads no further file.
+void FrmData::ImpData() {
+  bool items_read = false;
+  try {
+    const std::string proj_dir = Txt("txtProjDir").Text();
+    ForgetGradientOfPreviousProject(proj_dir);
+
+    const fs::path folder = ExistingProjectFolder(proj_dir);
+    if (folder.empty() || !Exists(folder / kVpdFile)) {
+      fk::MsgBox("There is no data in this project DIR");
+      return;
+    }
+    items_read = true;
+    LoadItems(*this, folder / kVpdFile);
+    if (Exists(folder / kVd2File)) LoadSections(*this, folder / kVd2File);
+    if (Exists(folder / kVd3File)) LoadReport(*this, folder / kVd3File);
+    if (Exists(folder / kVd4File)) LoadFoundation(*this, folder / kVd4File);
+  } catch (const std::exception& e) {
+    ShowFailure(e);
+  }
+  // The stored discharge captions came from whatever the window held when they were saved;
+  // the catchment rule makes them belong to the area, unit and formula now loaded.
+  if (items_read) Txt("txtCatchment").Raise(fk::Event::kChange);
+}
 
 }  // namespace pontivo::design_input

@@ -9,16 +9,16 @@
 #include <fstream>
 #include <string>
 
+#include "app/num_helper.h"
 #include "design_input/design_globals.h"
 #include "design_input/frm_data.h"
+#include "design_input/project_files.h"
 #include "platform/formkit/forms.h"
 #include "platform/formkit/testing/gtest_desktop.h"
 
 namespace pontivo::design_input::test {
 
 namespace fk = formkit;
-
-inline constexpr const char* kProject = "/home/engineer/Pontivo/Bridge7/";
 
 class FrmDataTest : public ::testing::Test {
  protected:
@@ -30,10 +30,17 @@ class FrmDataTest : public ::testing::Test {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     SetUserDataDir(dir_);
-    WriteLastProject(std::string(kProject) + "\r\n");
+    // A project folder whose "Data.vpd" holds no items: the load finds a project and keeps
+    // every stored default.
+    project_ = (dir_ / "Bridge7").string() + "/";
+    std::filesystem::create_directories(project_);
+    WriteProjectFiles(project_, {{kVpdFile, VpdFileText({})}});
+    WriteLastProject(project_ + "\r\n");
+    app::gNumHelper = std::make_unique<app::NumHelper>();
   }
 
   void TearDown() override {
+    app::gNumHelper.reset();
     SetUserDataDir({});
     SetContactPhone("");
     std::filesystem::remove_all(dir_);
@@ -54,6 +61,7 @@ class FrmDataTest : public ::testing::Test {
 
   fk::testing::TestDesktop desk_;
   std::filesystem::path dir_;
+  std::string project_;  // the project folder named by the last-project file
 };
 
 }  // namespace pontivo::design_input::test

@@ -76,26 +76,28 @@ const std::vector<Pending>& PendingButtons() {
   static const std::vector<Pending> all = [] {
     std::vector<Pending> v = {
         {"cmdCal", kNo, "The calculation is not available in this version yet."},
-        {"cmdSave", kNo, "Saving a project is not available in this version yet."},
         {"cmdDraw", kNo, "The drawing is not available in this version yet."},
         {"cmdConect", kNo,
          "The connection to the CAD program is not available in this version yet."},
         {"cmdExport", kNo, "The report export is not available in this version yet."},
         {"mnuNew", kNo, "The project browser is not available in this version yet."},
         {"mnuBak", kNo, "The backup is not available in this version yet."},
-        {"cmdClear", kNo, "Editing the grids is not available in this version yet."},
         {"cmdSteped", kNo, "Editing the grids is not available in this version yet."},
     };
-    for (const char* open : {"cmdOpen", "cmdOpen1", "cmdOpen2", "cmdOpen3"}) {
-      v.push_back({open, kNo, "Reading the area files is not available in this version yet."});
-    }
-    for (int i = 0; i < 5; ++i) {
-      v.push_back({"cmdAdd", i, "Editing the grids is not available in this version yet."});
-      v.push_back({"cmdDel", i, "Editing the grids is not available in this version yet."});
-    }
     return v;
   }();
   return all;
+}
+
+// Buttons whose behaviour has tests of its own (saving, grid editing, area imports).
+std::set<std::string> BuiltElsewhere() {
+  std::set<std::string> names = {"cmdSave", "cmdClear", "cmdOpen", "cmdOpen1", "cmdOpen2",
+                                 "cmdOpen3"};
+  for (int i = 0; i < 5; ++i) {
+    names.insert("cmdAdd(" + std::to_string(i) + ")");
+    names.insert("cmdDel(" + std::to_string(i) + ")");
+  }
+  return names;
 }
 
 // Buttons and items that leave the window, and the item that does nothing.
@@ -106,6 +108,7 @@ TEST_F(FrmDataTest, EveryButtonAndMenuItemHasItsOpenerOrStandIn) {
   auto& f = Open();
   std::set<std::string> covered = kLeaving;
   covered.insert(kInert.begin(), kInert.end());
+  for (const std::string& name : BuiltElsewhere()) covered.insert(name);
   for (const Opener& o : Openers()) covered.insert(NameOf(o.control, o.index));
   for (const Pending& p : PendingButtons()) covered.insert(NameOf(p.control, p.index));
   int buttons = 0;

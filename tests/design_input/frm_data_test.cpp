@@ -152,7 +152,7 @@ TEST_F(FrmDataTest, TopControlsAndPageDataAfterLoad) {
   auto& f = Open();
   CheckAll(f,
            {
-               {"txtProjDir", kNo, kProject},
+               {"txtProjDir", kNo, project_.c_str()},
                {"chkNew", kNo, "New", true, true, 1},
                {"fra2", kNo, ""},
                {"cmdCal", kNo, "&Calculate"},
@@ -164,9 +164,9 @@ TEST_F(FrmDataTest, TopControlsAndPageDataAfterLoad) {
                {"txtCatchment", kNo, ""},
                {"cmbArea", kNo, "Sq.Miles"},
                {"cmdStream", kNo, "Stream Data"},
-               {"lblCASM", kNo, ""},
+               {"lblCASM", kNo, "0"},  // the unit rule runs on the empty area
                {"chkFixAC", kNo, "Fix Area Const:", true, true, 0},
-               {"lblConst", kNo, ""},
+               {"lblConst", kNo, "- N/A -"},
                {"lbl", 4, "C=", false},
                {"txtC", kNo, "1400", false},
                {"cboFormula", kNo, "Inglis Formula"},
@@ -197,12 +197,12 @@ TEST_F(FrmDataTest, TopControlsAndPageDataAfterLoad) {
                {"lblOFL", kNo, "", false},
                {"cmdOFL", kNo, "OFL", false},
                {"fra1", 2, "Discharge"},
-               {"lblFor", 1, "By Inglis Formula :"},
-               {"lblForDischarge", 1, ""},
+               {"lblFor", 1, "Inglis Formula"},  // the formula rule
+               {"lblForDischarge", 1, "0.00"},
                {"chkAddDis", kNo, "Additional Discharge:", true, true, 0},
                {"lblForDischarge", 2, "0.00", false},
                {"lblFor", 3, "Total Discharge:", false},
-               {"lblForDischarge", 3, "", false},
+               {"lblForDischarge", 3, "0.00", false},
                {"txtAddDis", kNo, "", false},
                {"lblMDis", 1, ""},
                {"lbl", 96, "Discharge @ HFL.", false},
@@ -212,7 +212,7 @@ TEST_F(FrmDataTest, TopControlsAndPageDataAfterLoad) {
                // The lane rule, attached with the option rules, turns these into 7.50 / 8.50 as the
                // load step selects the first lane; until then they keep their stored captions.
                {"lblBW", kNo, "7.50"},
-               {"lblOW", kNo, "8.25"},
+               {"lblOW", kNo, "8.50"},  // the lane rule under "New"
                {"lbl", 158, "Safe Bearing Capacity in t/sqm.:", false},
                {"txtSBC", kNo, "", false},
                {"cboStrata", kNo, "Hard"},
@@ -373,8 +373,8 @@ TEST_F(FrmDataTest, ResultAndComponentPagesAfterLoad) {
                   {"lblVRTL", kNo, ""},
                   {"lblVel", kNo, ""},
                   {"fra1", 1, "Discharge(Q)"},
-                  {"lblFor", 0, "Inglis Formula :"},
-                  {"lblForDischarge", 0, ""},
+                  {"lblFor", 0, "Inglis Formula"},
+                  {"lblForDischarge", 0, "0.00"},
                   {"lblMDis", 0, ""},
                   {"fra", 2, ""},
                   {"lblSlbThkC", kNo, ""},
@@ -532,9 +532,13 @@ TEST_F(FrmDataTest, ResultAndComponentPagesAfterLoad) {
 // carry a stored default and the box-cell sizes that the load step shows.
 TEST_F(FrmDataTest, ValueBoxesStartEmptyExceptThoseWithDefaults) {
   auto& f = Open();
+  // Besides the stored defaults, the catchment rule that the load runs writes the area in
+  // square miles, the area constant and the discharges of the empty area.
   const std::set<std::string> with_defaults = {
-      "lblATW", "lblRRL(9)", "lblRRL(10)",         "lblRetvl(10)",
-      "lblBW",  "lblOW",     "lblForDischarge(2)", "lbl(63)"};
+      "lblATW",  "lblRRL(9)",          "lblRRL(10)",         "lblRetvl(10)",
+      "lblBW",   "lblOW",              "lblForDischarge(2)", "lbl(63)",
+      "lblCASM", "lblConst",           "lblForDischarge(0)", "lblForDischarge(1)",
+      "lblForDischarge(3)"};
   int boxes = 0;
   for (fk::Control* c : f.Controls()) {
     if (c->Kind() != fk::ControlKind::kLabel) continue;
@@ -680,7 +684,7 @@ TEST_F(FrmDataTest, LoadStepOrder) {
                        "cboBridgeLane fra5-hidden MSFG3-laid MSFG-laid box-shown projdir=Quorvel",
                        "cboStrata fra5-hidden MSFG3-laid MSFG-laid box-shown projdir=Quorvel",
                    }));
-  EXPECT_EQ(f.Txt("txtProjDir").Text(), kProject);
+  EXPECT_EQ(f.Txt("txtProjDir").Text(), project_);
 }
 
 TEST_F(FrmDataTest, LoadResetsTheModuleState) {
@@ -710,15 +714,17 @@ TEST_F(FrmDataTest, ProjDirIsTheFirstLineOfTheLastProjectFileUnchanged) {
       {"  /data/padded/  \r\n", "  /data/padded/  "},
       {"/data/no-line-end/", "/data/no-line-end/"},
   };
+  // None of these folders exists, so the project loading that follows says so each time.
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     WriteLastProject(c.file);
+    desk_.prompts().ExpectMsgBox("There is no data in this project DIR");
     auto& f = Open();
     EXPECT_EQ(f.Txt("txtProjDir").Text(), c.proj_dir);
     EXPECT_EQ(ProjDir(), c.proj_dir);
     f.Unload();
   }
-  EXPECT_TRUE(desk_.prompts().Messages().empty());
+  EXPECT_EQ(desk_.prompts().Messages().size(), 3u);
 }
 
 // Without a readable first line the load step stops with the failure's description: the project

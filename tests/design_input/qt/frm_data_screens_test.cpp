@@ -13,6 +13,8 @@
 #include <iostream>
 #include <string>
 
+#include "app/num_helper.h"
+#include "design_input/project_files.h"
 #include "design_input/design_globals.h"
 #include "design_input/frm_data.h"
 #include "platform/formkit/forms.h"
@@ -33,8 +35,13 @@ class FrmDataScreens : public ::testing::Test {
     dir_ = std::filesystem::temp_directory_path() /
            ("pontivo-frmdata-qt-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_);
-    std::ofstream(dir_ / "Vorlen.tmp", std::ios::binary) << "/home/engineer/Pontivo/Bridge7/\r\n";
+    // A project without items: the window shows its stored defaults.
+    const std::string project = (dir_ / "Bridge7").string() + "/";
+    std::filesystem::create_directories(project);
+    WriteProjectFiles(project, {{kVpdFile, VpdFileText({})}});
+    std::ofstream(dir_ / "Vorlen.tmp", std::ios::binary) << project << "\r\n";
     SetUserDataDir(dir_);
+    app::gNumHelper = std::make_unique<app::NumHelper>();
   }
   ~FrmDataScreens() override {
     fk::Forms::Reset();
@@ -42,6 +49,7 @@ class FrmDataScreens : public ::testing::Test {
     fk::InstallHost(previous_host_);
     fk::InstallPrompts(previous_prompts_);
     SetUserDataDir({});
+    app::gNumHelper.reset();
     std::filesystem::remove_all(dir_);
   }
 

@@ -1,0 +1,169 @@
+#include "design_input/grid_edit.h"
+
+#include <algorithm>
+#include <string>
+
+#include "design_input/design_globals.h"
+#include "platform/vb/number.h"
+
+namespace pontivo::design_input {
+
+namespace fk = formkit;
+
+namespace {
+
+// The grid has no per-cell colour setter: the cell must be made current first. Cells that have
+// the colour already are left alone, so most moves of the current cell are spared.
+void SetBack(fk::FlexGrid& g, int row, int col, fk::Color color) {
+  if (g.CellAt(row, col).back == color) return;
+  g.SetRow(row);
+  g.SetCol(col);
+  g.SetCellBackColor(color);
+}
+
+// Copies the Chn. and GRL texts and colours of one row to another.
+void MoveSectionCells(fk::FlexGrid& g, int from, int to) {
+  for (int col : {kColChn, kColGrl}) {
+    g.SetTextMatrix(to, col, g.TextMatrix(from, col));
+    SetBack(g, to, col, g.CellAt(from, col).back);
+  }
+}
+
+std::string RowNumber(int row) { return vb::CStr(static_cast<std::int32_t>(row)); }
+
+}  // namespace
+
+std::string CopyBlock(fk::FlexGrid& g) {
+  const int top = std::min(g.Row(), g.RowSel());
+  const int bottom = std::max(g.Row(), g.RowSel());
+  const int left = std::min(g.Col(), g.ColSel());
+  const int right = std::max(g.Col(), g.ColSel());
+  std::string text;
+  for (int r = top; r <= bottom; ++r) {
+    for (int c = left; c <= right; ++c) {
+      if (c > left) text += '\t';
+      text += g.TextMatrix(r, c);
+    }
+    text += '\r';
+  }
+  g.SetRow(top);
+  g.SetCol(left);
+  g.SetRowSel(bottom);
+  g.SetColSel(right);
+  return text;
+}
+
+void PasteText(fk::FlexGrid& g, std::string_view text) {
+  const int start_col = g.Col();
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char ch = text[i];
+    if (ch == '\t') {
+      g.SetCol(g.Col() + 1);
+      g.SetText("");
+      ++i;
+    } else if (ch == '\r') {
+      if (g.Row() == g.Rows() - 1) g.SetRows(g.Rows() + 1);
+      g.SetRow(g.Row() + 1);
+      g.SetCol(start_col);
+      g.SetText("");
+      if (g.Row() == g.Rows() - 1) g.SetTextMatrix(g.Row(), kColSNo, RowNumber(g.Row()));
+      ++i;
+    } else {
+      // A run of ordinary characters (a line feed included) is appended at once, so that a
+      // character of several bytes never stands half-written in a cell.
+      const std::size_t end = std::min(text.find_first_of("\t\r", i), text.size());
+      g.SetText(g.Text() + std::string(text.substr(i, end - i)));
+      i = end;
+    }
+  }
+}
+
+void AdjustLevels(fk::FlexGrid& g, double delta) {
+  for (int r = g.FixedRows(); r < g.Rows(); ++r) {
+    const std::string& level = g.TextMatrix(r, kColGrl);
+    if (level.empty()) continue;
+    g.SetTextMatrix(r, kColGrl, vb::CStr(vb::Round(vb::Val(level) + delta, 3)));
+  }
+  g.SetRow(g.Rows() - 1);
+  g.SetCol(kColGrl);
+}
+
+std::string WithoutLastChar(std::string_view text) {
+  if (text.empty()) return {};
+  std::size_t end = text.size() - 1;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return std::string(text.substr(0, end));
+}
+
+void AddRow(fk::FlexGrid& g) {
+  if (g.Rows() - g.FixedRows() <= 1) return;
+  const int current = g.Row();
+  const int old_last = g.Rows() - 1;
+  g.SetRows(g.Rows() + 1);
+  g.SetTextMatrix(old_last + 1, kColSNo, RowNumber(old_last + 1));
+  for (int k = old_last; k >= current; --k) MoveSectionCells(g, k, k + 1);
+  // The row made here is the engineer's own, never one the calculation inserted: it carries no
+  // mark, whatever the row that stood there had.
+  for (int col : {kColChn, kColGrl}) {
+    g.SetTextMatrix(current, col, "");
+    SetBack(g, current, col, 0);
+  }
+  g.SetRow(current);
+  g.SetCol(kColGrl);
+}
+
+void DeleteRow(fk::FlexGrid& g) {
+  if (g.Rows() - g.FixedRows() >= 2) {
+    const int col = g.Col();
+    for (int k = g.Row() + 1; k < g.Rows(); ++k) MoveSectionCells(g, k, k - 1);
+    g.SetRows(g.Rows() - 1);
+    g.SetRow(g.Rows() - 1);
+    g.SetCol(col);
+    return;
+  }
+  const int row = g.FixedRows();
+  g.SetTextMatrix(row, kColChn, "");
+  g.SetTextMatrix(row, kColGrl, "");
+  g.SetRow(row);
+}
+
+void ClearSection(fk::FlexGrid& g) {
+  g.SetRows(g.FixedRows() + 1);
+  g.SetTextMatrix(g.FixedRows(), kColChn, "");
+  g.SetTextMatrix(g.FixedRows(), kColGrl, "");
+}
+
+void InsertMarkedRow(fk::FlexGrid& g, int r) {
+  const int n = g.Rows();
+  const int c = g.Cols();
+  g.SetRows(n + 1);
+  for (int k = n - 1; k >= r; --k) {
+    for (int col = 1; col < c; ++col) g.SetTextMatrix(k + 1, col, g.TextMatrix(k, col));
+    g.SetTextMatrix(k + 1, 0, RowNumber(k + 1));
+    // A row is marked as a whole; its last cell stands for it.
+    const fk::Color mark = g.CellAt(k, c - 1).back;
+    for (int col = 1; col < c; ++col) SetBack(g, k + 1, col, mark);
+  }
+  for (int col = 1; col < c; ++col) {
+    g.SetTextMatrix(r, col, "");
+    SetBack(g, r, col, CalcRowColor);
+  }
+  g.SetRow(r);
+  g.SetCol(c - 1);
+}
+
+bool CarryOver(fk::FlexGrid& previous, fk::FlexGrid& next) {
+  if (next.Rows() - next.FixedRows() != 1) return false;
+  const int last = previous.Rows() - 1;
+  const int first = next.FixedRows();
+  next.SetTextMatrix(first, kColChn, previous.TextMatrix(last, kColChn));
+  next.SetTextMatrix(first, kColGrl, previous.TextMatrix(last, kColGrl));
+  previous.SetRow(last);
+  previous.SetCol(kColGrl);
+  next.SetRow(first);
+  next.SetCol(kColGrl);
+  return true;
+}
+
+}  // namespace pontivo::design_input

@@ -1,0 +1,77 @@
+#pragma once
+// Row and cell operations of the design window's section grids (MSFG1 0 to 4) and of the other
+// grids that the calculation inserts rows into. The grid control has no editing of its own; the
+// window's key and button handlers (frm_data_grid_edit.cpp) call these on the grid concerned.
+//
+// A section grid has one heading row and one fixed column:
+//
+//        col 0   col 1    col 2
+//   0    SNo     Chn.     GRL        heading row
+//   1    1       0        100.5      first data row
+//   2    2       5        99.2
+//
+// Row k's SNo is the decimal text of k. Rows that the calculation inserts are marked by the back
+// colour CalcRowColor in every cell after column 0, so that the next calculation can find and
+// remove them; the operations that move rows carry those colours with the texts.
+//
+// Every operation raises vb::VbError on a grid failure (a row or column out of range); what it
+// had written before stays, as the handlers that call it expect.
+
+#include <string>
+#include <string_view>
+
+#include "platform/formkit/grid.h"
+
+namespace pontivo::design_input {
+
+inline constexpr int kColSNo = 0;
+inline constexpr int kColChn = 1;
+inline constexpr int kColGrl = 2;
+
+// The text of the selected block (the current cell to the other corner of the selection, in
+// either direction): row by row from the top, the cells from left to right separated by TAB, each
+// row, the last included, ended by a CR without a line feed. The block is then selected again
+// with its top-left cell current.
+std::string CopyBlock(formkit::FlexGrid& g);
+
+// Pastes text at the current cell: TAB moves one column right and empties that cell; CR moves to
+// the start column (the current column on entry) of the next row, adding a row at the end of the
+// grid, and empties that cell; any other character is appended to the current cell. A row that is
+// the last row after a CR gets its SNo. A TAB past the last column raises the grid's "Invalid Col
+// value" error; the cells written before stay. The current cell ends where the text ends.
+void PasteText(formkit::FlexGrid& g, std::string_view text);
+
+// Adds delta to every non-empty GRL cell of the data rows, rounded to three decimals (ties to
+// even) and written as plain number text; the current cell ends on the GRL cell of the last row.
+void AdjustLevels(formkit::FlexGrid& g, double delta);
+
+// The text without its last character (a whole UTF-8 sequence).
+std::string WithoutLastChar(std::string_view text);
+
+// Add Row: with two or more data rows, appends a numbered row, moves the Chn. and GRL cells of
+// the current row and those below it one row down and empties the current row, leaving the
+// current cell on its GRL cell. A grid with a single data row is left as it is.
+void AddRow(formkit::FlexGrid& g);
+
+// Del Row: with two or more data rows, moves the Chn. and GRL cells (texts and colours) of the
+// rows below the current row one row up, removes the last row and leaves the current cell on the
+// new last row; with a single data row, empties its Chn. and GRL cells (colours stay).
+void DeleteRow(formkit::FlexGrid& g);
+
+// Clear: cuts the grid to its heading row and one data row and empties that row's Chn. and GRL
+// cells; its SNo and colours stay.
+void ClearSection(formkit::FlexGrid& g);
+
+// Inserts an empty marked row at r (0 < r <= row count): rows r and below move one row down with
+// their texts and marks and are renumbered; row r is emptied after column 0 and marked with
+// CalcRowColor; the current cell ends on row r, last column. Row r keeps its column-0 text; a row
+// appended at the end has none.
+void InsertMarkedRow(formkit::FlexGrid& g, int r);
+
+// The carry-over into a sub-section whose grid holds a single data row: its Chn. and GRL cells
+// take those of the last row of the sub-section before it. The previous grid's current cell ends
+// on the GRL cell of its last row, the next grid's on the GRL cell of row 1. Returns false (and
+// changes nothing) when `next` has two or more data rows.
+bool CarryOver(formkit::FlexGrid& previous, formkit::FlexGrid& next);
+
+}  // namespace pontivo::design_input

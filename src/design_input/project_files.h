@@ -1,0 +1,183 @@
+#pragma once
+// The project files: a project is a folder of plain text files that hold the inputs of one
+// crossing. Engineers keep these folders for years and pass them to each other, so every layout
+// here is fixed byte for byte.
+//
+//   Data.vpd  50 filler lines, 5 text lines, then one line per numbered item: "0019. -12.5"
+//   Data.vd1  hydraulic-gradient grid: "G0005", then one grid cell line per data row (7 cells)
+//   Data.vd2  the five section grids: "G1004", then one grid cell line per data row (3 cells)
+//   Data.vd3  the report text, followed by CR LF
+//   Data.vd4  the foundation table's "as Site" column, one line per row ("#0.00#")
+//
+// All are Windows-1252 text with CR LF after every line (platform/textfile). The builders here
+// return a file's text (UTF-8, line ends included) and the readers take a file's lines, so the
+// formats are testable without the design window; WriteProjectFiles puts a set of them on disc.
+//
+// Grid cell line: every cell through the picture "00000.0000" (a negative value "0000.0000")
+// followed by ",", an empty cell as nothing followed by ",":
+//
+//   00001.0000,00012.5000,-0012.5000,       cell k takes characters 11k+1 to 11k+10
+//   00002.0000,123456.5000,00100.2500,      ...unless a value needs more digits
+//   00003.0000,,,                           a row with empty cells
+//
+// Values of 100000 or more (or -10000 or less) make a cell wider, so the readers take the
+// cells between the commas rather than at fixed places; for every other line both give the same.
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pontivo::design_input {
+
+inline constexpr const char* kVpdFile = "Data.vpd";
+inline constexpr const char* kVd1File = "Data.vd1";
+inline constexpr const char* kVd2File = "Data.vd2";
+inline constexpr const char* kVd3File = "Data.vd3";
+inline constexpr const char* kVd4File = "Data.vd4";
+// The empty drawing of the program folder, copied into a project that has no drawing yet.
+inline constexpr const char* kTemplateDrawingFile = "Pontiv.dxf";
+inline constexpr const char* kProjectDrawingFile = "Pontivo.dxf";
+
+// ---- Data.vpd ---------------------------------------------------------------------------------
+
+struct VpdItem {
+  int number = 0;     // 1 to 9999
+  std::string value;  // the text after "0001. ", possibly empty
+  bool operator==(const VpdItem&) const = default;
+};
+
+// "0019. -12.5": the four-digit number, ".", one blank and the value.
+std::string VpdItemLine(int number, std::string_view value);
+
+// The form Save writes: filler lines A(1), B(1) .. A(25), B(25), the five text lines, then one
+// line per item in the order given.
+std::string VpdFileText(const std::vector<VpdItem>& items);
+
+// The first form of a new project (48 lines): the five text lines, filler lines A(1), B(1) ..
+// A(20), B(20), then the items 0001 (name of work), 0101 (division), 0102 (sub-division).
+std::string NewProjectVpdText(std::string_view name, std::string_view division,
+                              std::string_view sub_division);
+// Writes that form into `folder` as Data.vpd (replacing it whole). Raises vb::VbError.
+void WriteNewProjectVpd(const std::filesystem::path& folder, std::string_view name,
+                        std::string_view division, std::string_view sub_division);
+
+// The items of the file's lines, in file order. A line shorter than 6 characters is skipped;
+// so is one whose first four characters do not read (leading-number parse, rounded to a whole
+// number) as a positive number, which passes over the filler and text lines. The value is the
+// line from its seventh character on, unchanged.
+std::vector<VpdItem> ReadVpdItems(const std::vector<std::string>& lines);
+
+// Raises vb::VbError 5 naming `what` and `file` when the text cannot be kept in a project file
+// as it is: a line break would split its line, and a character outside Windows-1252 would come
+// back as "?".
+void RequireStorableText(std::string_view text, std::string_view what, std::string_view file);
+
+// ---- Grid cell lines (Data.vd1, Data.vd2) -----------------------------------------------------
+
+// One cell as written: empty stays empty; any other text is written as the number it reads as
+// (leading-number parse) through "00000.0000", or "0000.0000" when negative. Writing the number
+// rather than the text keeps a pasted comma or line break from splitting the line.
+std::string GridCellText(std::string_view cell);
+// The cells, each followed by ",".
+std::string GridCellLine(const std::vector<std::string>& cells);
+// The texts between the commas of a line; nullopt when the line does not end with a comma (a
+// line cut short).
+std::optional<std::vector<std::string>> SplitGridCellLine(std::string_view line);
+// A stored cell as the grid shows it: empty stays empty (a point without a level is not a
+// point at level 0); any other as the plain number text of its leading number.
+std::string StoredCellText(std::string_view stored);
+
+// ---- Data.vd2 ---------------------------------------------------------------------------------
+
+inline constexpr int kSectionGridCount = 5;     // MSFG1(0) to MSFG1(4)
+using SectionRow = std::array<std::string, 3>;  // SNo, Chn., GRL
+using SectionGrid = std::vector<SectionRow>;    // the data rows 1 .. Rows - 1
+using SectionGrids = std::array<SectionGrid, kSectionGridCount>;
+
+// For each grid the header "G" + index + row count with the heading row (picture "000"), then
+// one grid cell line per data row.
+std::string SectionFileText(const SectionGrids& grids);
+
+// The five grids of a file, each data row's SNo set to its row number. Raises vb::VbError
+// naming `file` and the grid when the file is damaged: a header missing or out of order, a
+// grid with more or fewer lines than its header announces, a line that does not hold three
+// cells, or a file that ends before the last grid.
+SectionGrids ReadSectionFile(const std::vector<std::string>& lines, std::string_view file);
+
+// ---- Data.vd1 ---------------------------------------------------------------------------------
+
+// SNo, up-stream Chn. and G.L., down-stream Chn. and G.L., Diff., Slope.
+using GradientRow = std::array<std::string, 7>;
+
+// "G0" + the grid's row count with its two heading rows (picture "000"), then one grid cell
+// line per data row. Written only for two or more data rows.
+std::string GradientFileText(const std::vector<GradientRow>& rows);
+
+// The gradient grid as the dialog's load fills it: its row count (heading rows included) and,
+// when that is more than 3, its data rows. Each further line fills the next row (SNo = the data
+// row's number, the other six cells from the line's cells 1 to 6); lines beyond the last row
+// overwrite the last row, and rows without a line stay empty. With a row count of 3 nothing
+// more is read and `data` is empty (the dialog keeps its entry row). Raises vb::VbError naming
+// `file` for an empty file or a row count below 3.
+struct GradientSection {
+  int rows = 3;
+  std::vector<GradientRow> data;
+};
+GradientSection ReadGradientFile(const std::vector<std::string>& lines, std::string_view file);
+
+// ---- Data.vd3 ---------------------------------------------------------------------------------
+
+// The report text followed by CR LF.
+std::string ReportFileText(std::string_view report);
+// The report text of a file's whole text: everything but the CR LF that Save put after it, so
+// that saving and reopening gives the report back unchanged.
+std::string ReportFromFile(std::string_view file_text);
+
+// ---- Data.vd4 ---------------------------------------------------------------------------------
+
+// One line per row: the cell through "#0.00#" (95.50, 95.125, 0.00); a cell that is not a
+// number as it is.
+std::string FoundationFileText(const std::vector<std::string>& as_site);
+
+// ---- Folders and writing ----------------------------------------------------------------------
+
+// The folder named by a project-folder text (ProjDir) when it is a full path to an existing
+// folder; empty otherwise. A relative path would be taken from wherever the program happens to
+// run, so it is never used.
+std::filesystem::path ExistingProjectFolder(std::string_view proj_dir);
+
+// The folder for a Save: creates it when it does not exist (one level). Raises vb::VbError
+// naming the folder: 76 for a relative path or a missing parent, 75 when a file is in the way,
+// 70 without the right to create it, 61 on a full disc, 57 otherwise.
+std::filesystem::path PrepareProjectFolder(std::string_view proj_dir);
+
+struct ProjectFile {
+  std::string name;  // file name inside the folder, e.g. "Data.vpd"
+  std::string text;  // UTF-8 text with its line ends
+};
+
+// Called after each file has been written to its temporary file, before the next one.
+using StagedHook = std::function<void(const std::filesystem::path& target)>;
+
+// Writes the files into `folder`: each goes to a temporary file beside its target first; only
+// when every one is written and flushed are they renamed over their targets, in order. A
+// failure on the way (raised as vb::VbError) leaves every earlier file whole and no temporary
+// file behind. `after_staging` lets a test fail the save at a chosen file.
+void WriteProjectFiles(const std::filesystem::path& folder, const std::vector<ProjectFile>& files,
+                       const StagedHook& after_staging = {});
+
+// The template drawing: "Pontiv.dxf" in the program folder unless another file was set (an
+// empty path puts the default back). Empty while the program folder is not known.
+std::filesystem::path TemplateDrawingPath();
+void SetTemplateDrawingPath(std::filesystem::path file);
+
+// Copies the template drawing into `folder` as "Pontivo.dxf" when the folder has no drawing of
+// that name; an existing drawing is never touched. The copy is made whole or not at all.
+// Raises vb::VbError 53 when there is no template.
+void CopyTemplateDrawing(const std::filesystem::path& folder);
+
+}  // namespace pontivo::design_input

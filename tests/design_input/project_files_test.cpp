@@ -1,0 +1,557 @@
+// The project file formats as plain functions: the layouts of Data.vpd (save form and
+// new-project form, filler lines included), the grid cell lines of Data.vd1 and Data.vd2, the
+// readers and their refusals of damaged files, the report and foundation files, the staged
+// writing that leaves a project whole when a save fails, the project folder checks and the
+// template drawing (checked with ezdxf where it is installed).
+#include "design_input/project_files.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/textfile/textfile.h"
+#include "platform/vb/error.h"
+
+namespace pontivo::design_input::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The committed fixtures: tests/design_input/data/project.
+fs::path FixtureDir() {
+  return fs::path(PONTIVO_TEST_DATA_DIR).parent_path() / "design_input" / "data" / "project";
+}
+
+// The template drawing shipped in data/.
+fs::path ShippedTemplate() {
+  return fs::path(PONTIVO_TEST_DATA_DIR).parent_path().parent_path() / "data" / "Pontiv.dxf";
+}
+
+std::string Bytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void PutBytes(const fs::path& file, const std::string& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+// Splits a file's bytes at CR LF; fails the test on a lone CR or LF or a missing last CR LF.
+std::vector<std::string> CrLfLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+      lines.push_back(bytes.substr(start, i - start));
+      start = i + 2;
+      ++i;
+    } else if (bytes[i] == '\r' || bytes[i] == '\n') {
+      ADD_FAILURE() << "lone line end at byte " << i;
+    }
+  }
+  EXPECT_EQ(start, bytes.size()) << "the last line has no CR LF";
+  return lines;
+}
+
+class ProjectFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() /
+           ("pontivo-projfiles-" + std::to_string(::getpid()) + "-" + info->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    SetTemplateDrawingPath({});
+    fs::remove_all(dir_);
+  }
+
+  // Every file of the folder with its bytes.
+  std::map<std::string, std::string> Snapshot(const fs::path& folder) const {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(folder)) {
+      files[e.path().filename().string()] = e.is_regular_file() ? Bytes(e.path()) : "<folder>";
+    }
+    return files;
+  }
+
+  fs::path dir_;
+};
+
+// ---- Data.vpd ---------------------------------------------------------------------------------
+
+const char* const kTextLines[] = {
+    "Shri Ganesha Omkar Swarupa",
+    "Shri GuruDev Datta",
+    "Jotibachya Navane Changbhala",
+    "Shri GuruDev Datta",
+    "Shri Vorlen Pellun Dramek, Tarsipur, Maharastra, INDIA, 05550100200",
+};
+
+// Filler line A(i) carries the bytes 200 + i and 185 + i after the first and second filler
+// strings, B(i) the bytes 185 + i and 200 + i after the third and fourth; the four strings are
+// the same on every line and hold only characters above 127.
+void ExpectFillerPair(const std::string& a, const std::string& b, int i,
+                      std::string (&strings)[4]) {
+  SCOPED_TRACE("filler pair " + std::to_string(i));
+  for (const std::string* line : {&a, &b}) {
+    for (unsigned char c : *line) EXPECT_GT(c, 127);
+  }
+  // The marker bytes are found from the end: the filler strings may hold the same byte values.
+  const auto at = [](const std::string& s, int byte) {
+    return s.rfind(static_cast<char>(byte), s.size() - 2);
+  };
+  const std::size_t a1 = at(a, 200 + i);
+  ASSERT_NE(a1, std::string::npos);
+  ASSERT_EQ(static_cast<unsigned char>(a.back()), 185 + i);
+  const std::size_t b1 = at(b, 185 + i);
+  ASSERT_NE(b1, std::string::npos);
+  ASSERT_EQ(static_cast<unsigned char>(b.back()), 200 + i);
+  const std::string parts[4] = {a.substr(0, a1), a.substr(a1 + 1, a.size() - a1 - 2),
+                                b.substr(0, b1), b.substr(b1 + 1, b.size() - b1 - 2)};
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_FALSE(parts[k].empty());
+    if (strings[k].empty()) strings[k] = parts[k];
+    EXPECT_EQ(parts[k], strings[k]) << "filler string " << k + 1 << " is not fixed";
+  }
+}
+
+TEST_F(ProjectFilesTest, SaveFormHasFillerTextAndItemLinesInOrder) {
+  const std::vector<VpdItem> items = {{1, "Nala bridge"}, {19, "-12.5"}, {67, "12.5"}, {71, "1"}};
+  const std::vector<std::string> lines = CrLfLines(textfile::Utf8ToCp1252(VpdFileText(items)));
+  ASSERT_EQ(lines.size(), 50u + 5u + items.size());
+  std::string strings[4];
+  for (int i = 1; i <= 25; ++i) ExpectFillerPair(lines[2 * i - 2], lines[2 * i - 1], i, strings);
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(lines[50 + k], kTextLines[k]);
+  EXPECT_EQ(lines[55], "0001. Nala bridge");
+  EXPECT_EQ(lines[56], "0019. -12.5");
+  EXPECT_EQ(lines[57], "0067. 12.5");
+  EXPECT_EQ(lines[58], "0071. 1");
+  // A reader finds the items and nothing else: no filler or text line reads as an item.
+  EXPECT_EQ(ReadVpdItems(textfile::SplitLines(VpdFileText(items))), items);
+}
+
+TEST_F(ProjectFilesTest, NewProjectFormMatchesItsGoldenFile) {
+  const std::string text = NewProjectVpdText("Nala bridge at Km 12", "Div. Tarsipur", "Sub-div. 2");
+  const std::vector<std::string> lines = CrLfLines(textfile::Utf8ToCp1252(text));
+  ASSERT_EQ(lines.size(), 48u);
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(lines[k], kTextLines[k]);
+  std::string strings[4];
+  for (int i = 1; i <= 20; ++i) ExpectFillerPair(lines[3 + 2 * i], lines[4 + 2 * i], i, strings);
+  // The same filler lines as the save form's first forty.
+  const std::vector<std::string> saved = CrLfLines(textfile::Utf8ToCp1252(VpdFileText({})));
+  EXPECT_TRUE(std::equal(saved.begin(), saved.begin() + 40, lines.begin() + 5));
+  EXPECT_EQ(lines[45], "0001. Nala bridge at Km 12");
+  EXPECT_EQ(lines[46], "0101. Div. Tarsipur");
+  EXPECT_EQ(lines[47], "0102. Sub-div. 2");
+  EXPECT_EQ(ReadVpdItems(textfile::SplitLines(text)),
+            (std::vector<VpdItem>{
+                {1, "Nala bridge at Km 12"}, {101, "Div. Tarsipur"}, {102, "Sub-div. 2"}}));
+
+  WriteNewProjectVpd(dir_, "Nala bridge at Km 12", "Div. Tarsipur", "Sub-div. 2");
+  if (std::getenv("PONTIVO_UPDATE_GOLDEN") != nullptr) {
+    fs::create_directories(FixtureDir() / "new");
+    fs::copy_file(dir_ / "Data.vpd", FixtureDir() / "new" / "Data.vpd",
+                  fs::copy_options::overwrite_existing);
+    GTEST_SKIP() << "golden file written: review it as a diff";
+  }
+  EXPECT_EQ(Bytes(dir_ / "Data.vpd"), Bytes(FixtureDir() / "new" / "Data.vpd"));
+}
+
+TEST(VpdItems, ReaderRules) {
+  const struct {
+    const char* line;
+    int number;  // 0: skipped
+    const char* value;
+  } cases[] = {
+      {"0001. Name of work", 1, "Name of work"},
+      {"0001. ", 1, ""},                           // six characters: an empty value
+      {"0001.", 0, ""},                            // shorter than six characters
+      {"0026.  two blanks ", 26, " two blanks "},  // the value is not trimmed
+      {"0000. zero", 0, ""},                       // not positive
+      {"-001. minus", 0, ""},
+      {"abcd. text", 0, ""},
+      {"Shri GuruDev Datta", 0, ""},
+      {"  12. blanks", 12, "blanks"},  // the number parse skips blanks
+      {"0101. Division", 101, "Division"},
+      {"0070. 2", 70, "2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::vector<VpdItem> items = ReadVpdItems({c.line});
+    if (c.number == 0) {
+      EXPECT_TRUE(items.empty());
+    } else {
+      ASSERT_EQ(items.size(), 1u);
+      EXPECT_EQ(items[0].number, c.number);
+      EXPECT_EQ(items[0].value, c.value);
+    }
+  }
+}
+
+TEST(VpdItems, TextThatAProjectFileCannotHoldIsRefusedByName) {
+  EXPECT_NO_THROW(
+      RequireStorableText("Pul \xE2\x80\x93 Nala, 12\xC2\xB3", "txtName", "/p/Data.vpd"));
+  const struct {
+    const char* text;
+    const char* why;
+  } refused[] = {
+      {"two\r\nlines", "it holds a line break"},
+      {"line\nfeed", "it holds a line break"},
+      {"rupee \xE2\x82\xB9", "it holds a character outside the Windows-1252 set"},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.text);
+    try {
+      RequireStorableText(r.text, "item 0001 (txtName)", "/p/Data.vpd");
+      ADD_FAILURE() << "accepted";
+    } catch (const vb::VbError& e) {
+      EXPECT_EQ(e.description(), std::string("/p/Data.vpd cannot hold item 0001 (txtName) \"") +
+                                     r.text + "\": " + r.why);
+    }
+  }
+}
+
+// ---- Grid cell lines --------------------------------------------------------------------------
+
+TEST(GridCells, EachCellThroughItsPicture) {
+  const struct {
+    const char* cell;
+    const char* written;
+  } cases[] = {
+      {"12.5", "00012.5000"},
+      {"-12.5", "-0012.5000"},
+      {"25", "00025.0000"},
+      {"-25", "-0025.0000"},
+      {"12.34567", "00012.3457"},
+      {"0", "00000.0000"},
+      {"-0", "00000.0000"},
+      {"", ""},
+      {"123456.5", "123456.5000"},  // wider than ten characters
+      {"-12345.25", "-12345.2500"},
+      // Text that is not a number is written as the number it reads as, so a pasted comma or
+      // line break cannot split the line.
+      {"1,5", "00001.0000"},
+      {"\n12.5", "00012.5000"},
+      {"-", "00000.0000"},
+      {"abc", "00000.0000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cell);
+    EXPECT_EQ(GridCellText(c.cell), c.written);
+  }
+  EXPECT_EQ(GridCellLine({"1", "", ""}), "00001.0000,,,");
+  EXPECT_EQ(GridCellLine({"2", "123456.5", "-12.5"}), "00002.0000,123456.5000,-0012.5000,");
+}
+
+TEST(GridCells, ReadBetweenTheCommas) {
+  EXPECT_EQ(SplitGridCellLine("00001.0000,00012.5000,-0012.5000,"),
+            (std::vector<std::string>{"00001.0000", "00012.5000", "-0012.5000"}));
+  // A value of 100000 or more moves the later cells; they are still found.
+  EXPECT_EQ(SplitGridCellLine("00002.0000,123456.5000,00099.0000,"),
+            (std::vector<std::string>{"00002.0000", "123456.5000", "00099.0000"}));
+  EXPECT_EQ(SplitGridCellLine("00007.0000,,,"), (std::vector<std::string>{"00007.0000", "", ""}));
+  EXPECT_EQ(SplitGridCellLine("00007.0000,00012.50"), std::nullopt);  // cut short
+  EXPECT_EQ(SplitGridCellLine(""), std::nullopt);
+
+  const struct {
+    const char* stored;
+    const char* shown;
+  } cells[] = {{"00012.5000", "12.5"},
+               {"-0012.5000", "-12.5"},
+               {"00000.0000", "0"},
+               {"123456.5000", "123456.5"},
+               {"", ""}};
+  for (const auto& c : cells) EXPECT_EQ(StoredCellText(c.stored), c.shown) << c.stored;
+}
+
+// ---- Data.vd2 ---------------------------------------------------------------------------------
+
+SectionGrids SampleSections() {
+  SectionGrids g;
+  g[0] = {{"1", "0", "101.5"}, {"2", "5", "100.25"}, {"3", "12.5", "99.875"}};
+  g[1] = {{"1", "", ""}};  // the entry row only
+  g[2] = {{"1", "15", "99.5"}, {"2", "", ""}};
+  g[3] = {{"1", "20", "100"}};  // one point
+  g[4] = {{"1", "-12.5", "101.5"}, {"2", "0", "100.25"}, {"3", "123456.5", "-12345.25"}};
+  return g;
+}
+
+TEST(SectionFile, LayoutAndRoundTrip) {
+  const std::string text = SectionFileText(SampleSections());
+  EXPECT_EQ(text,
+            "G0004\r\n"
+            "00001.0000,00000.0000,00101.5000,\r\n"
+            "00002.0000,00005.0000,00100.2500,\r\n"
+            "00003.0000,00012.5000,00099.8750,\r\n"
+            "G1002\r\n"
+            "00001.0000,,,\r\n"
+            "G2003\r\n"
+            "00001.0000,00015.0000,00099.5000,\r\n"
+            "00002.0000,,,\r\n"
+            "G3002\r\n"
+            "00001.0000,00020.0000,00100.0000,\r\n"
+            "G4004\r\n"
+            "00001.0000,-0012.5000,00101.5000,\r\n"
+            "00002.0000,00000.0000,00100.2500,\r\n"
+            "00003.0000,123456.5000,-12345.2500,\r\n");
+  EXPECT_EQ(ReadSectionFile(textfile::SplitLines(text), "Data.vd2"), SampleSections());
+}
+
+TEST(SectionFile, TheSerialCellIsRenumberedAndCountsAboveThreeDigitsAreRead) {
+  std::string text = "G0003\r\n00009.0000,00001.0000,00002.0000,\r\n00009.0000,,,\r\n";
+  for (int g = 1; g < 5; ++g) text += "G" + std::to_string(g) + "002\r\n00001.0000,,,\r\n";
+  const SectionGrids grids = ReadSectionFile(textfile::SplitLines(text), "Data.vd2");
+  EXPECT_EQ(grids[0], (SectionGrid{{"1", "1", "2"}, {"2", "", ""}}));
+
+  SectionGrids big;
+  for (int r = 1; r <= 1000; ++r) big[0].push_back({std::to_string(r), "1", "2"});
+  for (int g = 1; g < 5; ++g) big[g] = {{"1", "", ""}};
+  const std::string big_text = SectionFileText(big);
+  EXPECT_EQ(big_text.substr(0, 8), "G01001\r\n");
+  EXPECT_EQ(ReadSectionFile(textfile::SplitLines(big_text), "Data.vd2")[0].size(), 1000u);
+}
+
+TEST(SectionFile, DamagedFilesAreRefusedWithWhatIsWrong) {
+  const std::string good = SectionFileText(SampleSections());
+  const auto replace = [&](const std::string& from, const std::string& to) {
+    std::string s = good;
+    s.replace(s.find(from), from.size(), to);
+    return s;
+  };
+  const struct {
+    const char* name;
+    std::string text;
+    std::string message;
+  } cases[] = {
+      {"count larger than its rows", replace("G2003", "G2009"),
+       "Subscript out of range: /p/Data.vd2, grid 2 holds 2 of the 8 rows its header G2009 "
+       "announces"},
+      {"count smaller than its rows", replace("G0004", "G0003"),
+       "Subscript out of range: /p/Data.vd2, grid 0 holds more rows than the 2 its header G0003 "
+       "announces"},
+      {"cut inside the last grid", good.substr(0, good.find("00002.0000,00000.0000")),
+       "Input past end of file: /p/Data.vd2, grid 4 holds 1 of the 3 rows its header G4004 "
+       "announces"},
+      {"cut before a grid", good.substr(0, good.find("G3002")),
+       "Input past end of file: /p/Data.vd2, the file ends before grid 3"},
+      {"cut inside a line", good.substr(0, good.size() - 8) + "\r\n",
+       "Type mismatch: /p/Data.vd2, line 15 \"00003.0000,123456.5000,-12345\" does not hold the "
+       "three cells of a row of grid 4"},
+      {"headers out of order", replace("G1002", "G2002"),
+       "Type mismatch: /p/Data.vd2, line 5 \"G2002\" is not the header of grid 1"},
+      {"no header", "00001.0000,,,\r\n" + good,
+       "Type mismatch: /p/Data.vd2, line 1 \"00001.0000,,,\" is not the header of grid 0"},
+      {"count not a number", replace("G1002", "G1abc"),
+       "Type mismatch: /p/Data.vd2, line 5 \"G1abc\" is not the header of grid 1"},
+      {"empty", "", "Input past end of file: /p/Data.vd2, the file ends before grid 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      ReadSectionFile(textfile::SplitLines(c.text), "/p/Data.vd2");
+      ADD_FAILURE() << "accepted";
+    } catch (const vb::VbError& e) {
+      EXPECT_EQ(e.description(), c.message);
+    }
+  }
+  // Empty lines after the last grid are no rows.
+  EXPECT_NO_THROW(ReadSectionFile(textfile::SplitLines(good + "\r\n\r\n"), "/p/Data.vd2"));
+}
+
+// ---- Data.vd1 ---------------------------------------------------------------------------------
+
+TEST(GradientFile, LayoutAndTheDialogsFillRules) {
+  const std::vector<GradientRow> rows = {{"1", "100", "101", "0", "100", "1", "0.01"},
+                                         {"2", "75", "100.8", "25", "100", "0.8", "0.008"},
+                                         {"3", "50", "100.6", "50", "100", "0.6", "0.006"}};
+  const std::string text = GradientFileText(rows);
+  EXPECT_EQ(text,
+            "G0005\r\n"
+            "00001.0000,00100.0000,00101.0000,00000.0000,00100.0000,00001.0000,00000.0100,\r\n"
+            "00002.0000,00075.0000,00100.8000,00025.0000,00100.0000,00000.8000,00000.0080,\r\n"
+            "00003.0000,00050.0000,00100.6000,00050.0000,00100.0000,00000.6000,00000.0060,\r\n");
+  GradientSection s = ReadGradientFile(textfile::SplitLines(text), "Data.vd1");
+  EXPECT_EQ(s.rows, 5);
+  EXPECT_EQ(s.data, rows);
+
+  // One data row: nothing more is read.
+  s = ReadGradientFile({"G0003", "00001.0000,00001.0000,,,,,,"}, "Data.vd1");
+  EXPECT_EQ(s.rows, 3);
+  EXPECT_TRUE(s.data.empty());
+
+  // Surplus lines overwrite the last row; rows without a line stay empty; serial numbers are
+  // the dialog's own.
+  s = ReadGradientFile({"G0004", "00007.0000,1,2,3,4,5,6,", "00008.0000,7,8,9,10,11,12,",
+                        "00009.0000,13,14,15,16,17,18,"},
+                       "Data.vd1");
+  EXPECT_EQ(s.data, (std::vector<GradientRow>{{"1", "1", "2", "3", "4", "5", "6"},
+                                              {"2", "13", "14", "15", "16", "17", "18"}}));
+  s = ReadGradientFile({"G0005", "00001.0000,1,2,3,4,5,6,"}, "Data.vd1");
+  EXPECT_EQ(s.data[1], GradientRow{});
+
+  for (const std::vector<std::string>& bad :
+       {std::vector<std::string>{"G0002"}, {"G0"}, {"Gradient"}, {}}) {
+    EXPECT_THROW(ReadGradientFile(bad, "Data.vd1"), vb::VbError);
+  }
+}
+
+// ---- Data.vd3, Data.vd4 -----------------------------------------------------------------------
+
+TEST(ReportFile, SavingAndReopeningGivesTheTextBackUnchanged) {
+  for (const char* report : {"", "One line", "Two\r\nlines", "Ends with a line end\r\n", "\r\n",
+                             "Q = 112.5 m\xC2\xB3/s\r\n\r\nEnd"}) {
+    SCOPED_TRACE(report);
+    const std::string file = ReportFileText(report);
+    EXPECT_EQ(file, std::string(report) + "\r\n");
+    EXPECT_EQ(ReportFromFile(file), report);
+  }
+  EXPECT_EQ(ReportFromFile("written by hand"), "written by hand");
+}
+
+TEST(FoundationFile, AsSiteThroughItsPicture) {
+  EXPECT_EQ(FoundationFileText({"95.5", "95.125", "0", "", "95.12345", "deep"}),
+            "95.50\r\n95.125\r\n0.00\r\n\r\n95.123\r\ndeep\r\n");
+}
+
+// ---- Folders and writing ----------------------------------------------------------------------
+
+TEST_F(ProjectFilesTest, AFailedWriteLeavesEveryEarlierFileWhole) {
+  const std::vector<ProjectFile> first = {
+      {"Data.vpd", "old vpd\r\n"}, {"Data.vd2", "old vd2\r\n"}, {"Data.vd3", "old vd3\r\n"}};
+  WriteProjectFiles(dir_, first);
+  const auto before = Snapshot(dir_);
+  ASSERT_EQ(before.size(), 3u);
+
+  const std::vector<ProjectFile> second = {{"Data.vpd", "new vpd\r\n"},
+                                           {"Data.vd2", "new vd2\r\n"},
+                                           {"Data.vd3", "new vd3\r\n"},
+                                           {"Data.vd4", "new vd4\r\n"}};
+  for (std::size_t failing = 0; failing < second.size(); ++failing) {
+    SCOPED_TRACE("the disc fills at file " + second[failing].name);
+    std::vector<std::string> staged;
+    try {
+      WriteProjectFiles(dir_, second, [&](const fs::path& target) {
+        staged.push_back(target.filename().string());
+        if (staged.size() == failing + 1) throw vb::VbError(vb::kDiskFull);
+      });
+      ADD_FAILURE() << "the save went through";
+    } catch (const vb::VbError& e) {
+      EXPECT_EQ(e.number(), vb::kDiskFull);
+    }
+    EXPECT_EQ(staged.size(), failing + 1);
+    EXPECT_EQ(Snapshot(dir_), before) << "a file changed or a temporary file was left";
+  }
+
+  WriteProjectFiles(dir_, second);
+  EXPECT_EQ(Bytes(dir_ / "Data.vpd"), "new vpd\r\n");
+  EXPECT_EQ(Snapshot(dir_).size(), 4u);
+}
+
+TEST_F(ProjectFilesTest, AFolderInThePlaceOfAFileStopsTheSaveBeforeAnyFileChanges) {
+  WriteProjectFiles(dir_, {{"Data.vpd", "old\r\n"}});
+  fs::create_directory(dir_ / "Data.vd3");
+  try {
+    WriteProjectFiles(dir_, {{"Data.vpd", "new\r\n"}, {"Data.vd3", "report\r\n"}});
+    ADD_FAILURE() << "the save went through";
+  } catch (const vb::VbError& e) {
+    EXPECT_EQ(e.description(), "Path/File access error: " + (dir_ / "Data.vd3").string());
+  }
+  EXPECT_EQ(Bytes(dir_ / "Data.vpd"), "old\r\n");
+  EXPECT_EQ(Snapshot(dir_).size(), 2u);
+}
+
+TEST_F(ProjectFilesTest, ProjectFolders) {
+  const std::string folder = (dir_ / "Bridge7").string();
+  EXPECT_EQ(ExistingProjectFolder(folder + "/"), fs::path());  // not there yet
+  EXPECT_EQ(PrepareProjectFolder(folder + "/"), fs::path(folder + "/"));
+  EXPECT_TRUE(fs::is_directory(folder));
+  EXPECT_EQ(ExistingProjectFolder(folder + "/"), fs::path(folder + "/"));
+  EXPECT_EQ(ExistingProjectFolder(folder), fs::path(folder));
+  EXPECT_EQ(PrepareProjectFolder(folder + "/"), fs::path(folder + "/"));  // exists: kept
+
+  PutBytes(dir_ / "plain", "x");
+  const struct {
+    std::string proj_dir;
+    std::string message;
+  } refused[] = {
+      {"Quorvel", "Path not found: \"Quorvel\" is not the full path of a project folder"},
+      {"", "Path not found: \"\" is not the full path of a project folder"},
+      {(dir_ / "no" / "Bridge8/").string(),
+       "Path not found: " + (dir_ / "no" / "Bridge8/").string()},
+      {(dir_ / "plain").string(), "Path/File access error: " + (dir_ / "plain").string()},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.proj_dir);
+    EXPECT_EQ(ExistingProjectFolder(r.proj_dir), fs::path());
+    try {
+      PrepareProjectFolder(r.proj_dir);
+      ADD_FAILURE() << "accepted";
+    } catch (const vb::VbError& e) {
+      EXPECT_EQ(e.description(), r.message);
+    }
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "no"));
+  EXPECT_FALSE(fs::exists("Quorvel"));
+}
+
+TEST_F(ProjectFilesTest, TheTemplateDrawingIsCopiedOnlyIntoAProjectWithoutOne) {
+  const fs::path tmpl = dir_ / "program" / "Pontiv.dxf";
+  fs::create_directories(tmpl.parent_path());
+  PutBytes(tmpl, std::string("0\r\nSECTION\r\n\xB0\x00\x81 bytes\r\n", 23));
+  fs::create_directories(dir_ / "p1");
+  SetTemplateDrawingPath(tmpl);
+
+  CopyTemplateDrawing(dir_ / "p1");
+  EXPECT_EQ(Bytes(dir_ / "p1" / "Pontivo.dxf"), Bytes(tmpl));
+  PutBytes(dir_ / "p1" / "Pontivo.dxf", "the engineer's drawing");
+  CopyTemplateDrawing(dir_ / "p1");
+  EXPECT_EQ(Bytes(dir_ / "p1" / "Pontivo.dxf"), "the engineer's drawing");
+
+  fs::remove(tmpl);
+  fs::create_directories(dir_ / "p2");
+  try {
+    CopyTemplateDrawing(dir_ / "p2");
+    ADD_FAILURE() << "copied";
+  } catch (const vb::VbError& e) {
+    EXPECT_EQ(e.description(), "File not found: " + tmpl.string());
+  }
+  EXPECT_TRUE(fs::is_empty(dir_ / "p2"));
+
+  SetTemplateDrawingPath({});  // the program folder, unknown here
+  EXPECT_THROW(CopyTemplateDrawing(dir_ / "p2"), vb::VbError);
+  EXPECT_TRUE(fs::is_empty(dir_ / "p2"));
+}
+
+// The shipped template is a DXF file that ezdxf reads and audits without errors.
+TEST(TemplateDrawing, ShippedTemplateIsAValidR2000Drawing) {
+  if (std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "ezdxf is not installed";
+  }
+  const std::string script =
+      "import sys, ezdxf\n"
+      "doc = ezdxf.readfile(sys.argv[1])\n"
+      "auditor = doc.audit()\n"
+      "sys.exit(0 if doc.dxfversion == 'AC1015' and not auditor.has_errors else 1)\n";
+  const fs::path file =
+      fs::temp_directory_path() / ("pontivo-check-dxf-" + std::to_string(::getpid()) + ".py");
+  PutBytes(file, script);
+  const std::string command =
+      "/usr/bin/python3 " + file.string() + " '" + ShippedTemplate().string() + "'";
+  const int rc = std::system(command.c_str());
+  fs::remove(file);
+  EXPECT_EQ(rc, 0) << command;
+}
+
+}  // namespace
+}  // namespace pontivo::design_input::test

@@ -1,0 +1,686 @@
+// Saving the design window into a project folder and loading it back: the round trip of every
+// kind of input against the golden project under data/project/golden, the failures that stop a
+// save or a load (and leave the files as they were), and the mended behaviours: the lane
+// standard kept as item 0071, no additional-discharge questions while loading, the catchment
+// rule run once at the end of a load, and the gradient dialog's grid kept to its own project.
+//
+// The option rules are replaced by no-ops (or by small stand-ins of the rule under test) before
+// a project is loaded, so that these tests see what the files put into the controls; the rules
+// themselves are tested with the rules.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "design_input/placeholders.h"
+#include "design_input/project_files.h"
+#include "frm_data_fixture.h"
+#include "platform/textfile/textfile.h"
+#include "platform/vb/number.h"
+
+namespace pontivo::design_input::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kNo = fk::kNoIndex;
+const char* const kProjectFiles[] = {"Data.vpd", "Data.vd1", "Data.vd2", "Data.vd3", "Data.vd4"};
+
+fs::path FixtureDir() {
+  return fs::path(PONTIVO_TEST_DATA_DIR).parent_path() / "design_input" / "data" / "project";
+}
+fs::path GoldenDir() { return FixtureDir() / "golden"; }
+fs::path ShippedTemplate() {
+  return fs::path(PONTIVO_TEST_DATA_DIR).parent_path().parent_path() / "data" / "Pontiv.dxf";
+}
+
+std::string Bytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void PutBytes(const fs::path& file, const std::string& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+// Every entry of a folder with its bytes ("<folder>" for a folder).
+std::map<std::string, std::string> FolderBytes(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::directory_iterator(folder)) {
+    files[e.path().filename().string()] = e.is_regular_file() ? Bytes(e.path()) : "<folder>";
+  }
+  return files;
+}
+
+// A gradient dialog with the grid of the real one, loading Data.vd1 of ProjDir through the
+// project files' reader at every load, as the dialog does (without its calculation).
+class FakeGradientDialog : public fk::Form {
+ public:
+  FakeGradientDialog() : Form("frmHGrade2") {}
+
+ private:
+  void Build() override {
+    Add<fk::FlexGrid>("MSFG").SetRows(3).SetCols(7).SetFixedRows(2).SetFixedCols(1);
+    Add<fk::TextBox>("txtGrade");
+  }
+  void FormLoad() override {
+    auto& grid = Grid("MSFG");
+    grid.SetTextMatrix(2, 0, "1");
+    const fs::path vd1 = fs::path(ProjDir()) / "Data.vd1";
+    if (!fs::exists(vd1)) return;
+    const GradientSection s = ReadGradientFile(textfile::ReadLines(vd1), vd1.string());
+    grid.SetRows(s.rows);
+    for (std::size_t r = 0; r < s.data.size(); ++r) {
+      for (int c = 0; c < 7; ++c) {
+        grid.SetTextMatrix(static_cast<int>(r) + 2, c, s.data[r][static_cast<std::size_t>(c)]);
+      }
+    }
+  }
+};
+
+FakeGradientDialog& Gradient() { return fk::Forms::Get<FakeGradientDialog>(); }
+
+std::vector<GradientRow> GradientRows() {
+  auto& grid = Gradient().Grid("MSFG");
+  std::vector<GradientRow> rows;
+  for (int r = 2; r < grid.Rows(); ++r) {
+    GradientRow row;
+    for (int c = 0; c < 7; ++c) row[static_cast<std::size_t>(c)] = grid.TextMatrix(r, c);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+void SetGradientRows(const std::vector<GradientRow>& rows) {
+  auto& grid = Gradient().Grid("MSFG");
+  grid.SetRows(static_cast<int>(rows.size()) + 2);
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    for (int c = 0; c < 7; ++c) {
+      grid.SetTextMatrix(static_cast<int>(r) + 2, c, rows[r][static_cast<std::size_t>(c)]);
+    }
+  }
+}
+
+const std::vector<GradientRow> kGradient = {{"1", "100", "101", "0", "100", "1", "0.01"},
+                                            {"2", "75", "100.8", "25", "100", "0.8", "0.008"},
+                                            {"3", "50", "100.6", "50", "100", "0.6", "0.006"}};
+
+// ---- Every kind of input ----------------------------------------------------------------------
+
+enum class Kind { kText, kCaption, kList, kCheck, kOption };
+
+struct Input {
+  const char* name;
+  int index;
+  Kind kind;
+  const char* value;  // text, caption, list index or check value; options: the member selected
+};
+
+// One value for every stored input, none of them the window's default.
+const std::vector<Input>& EveryInput() {
+  static const std::vector<Input> inputs = {
+      {"txtName", kNo, Kind::kText, "Minor bridge \xE2\x80\x93 Nala at Km 12/400"},
+      {"txtCatchment", kNo, Kind::kText, "1234.56"},
+      {"cboFormula", kNo, Kind::kList, "2"},
+      {"txtSiltFactor", kNo, Kind::kText, "1.5"},
+      {"txtNos", 1, Kind::kText, "3"},
+      {"txtSpanDist", kNo, Kind::kText, "8.5"},
+      {"chkFix", 0, Kind::kCheck, "1"},
+      {"optSubmurge", 1, Kind::kOption, ""},
+      {"txtRTL", kNo, Kind::kText, "101.25"},
+      {"cboBridgeLane", kNo, Kind::kList, "1"},
+      {"txtSBC", kNo, Kind::kText, "25"},
+      {"cboStrata", kNo, Kind::kList, "2"},
+      {"txtWearCrse", kNo, Kind::kText, "0.065"},
+      {"chkGL", kNo, Kind::kCheck, "1"},
+      {"txtVClr", 0, Kind::kText, "1.2"},
+      {"chkVClr", kNo, Kind::kCheck, "1"},
+      {"txtVClr", 1, Kind::kText, "1.5"},
+      {"txtAfflux", kNo, Kind::kText, "0.25"},
+      {"optupd", 1, Kind::kOption, ""},
+      {"txtDist", kNo, Kind::kText, "12.5"},
+      {"chkOFL", kNo, Kind::kCheck, "1"},
+      {"txtHFL", kNo, Kind::kText, "100.75"},
+      {"txtOFL", kNo, Kind::kText, "99.5"},
+      {"chkAddDis", kNo, Kind::kCheck, "1"},
+      {"lblForDischarge", 2, Kind::kCaption, "12.5"},
+      {"lblForDischarge", 3, Kind::kCaption, "112.5"},
+      {"txtAddDis", kNo, Kind::kText, "from the side drain"},
+      {"optRaft", 1, Kind::kOption, ""},
+      {"txtRaftThk", kNo, Kind::kText, "0.4"},
+      {"txtCutoffDep", kNo, Kind::kText, "2.5"},
+      {"txtCutWallThk", kNo, Kind::kText, "0.45"},
+      {"txtApnU", kNo, Kind::kText, "3.5"},
+      {"txtApnD", kNo, Kind::kText, "5.5"},
+      {"txtSkew", kNo, Kind::kText, "15"},
+      {"chkScore", kNo, Kind::kCheck, "0"},
+      {"txtCo", 0, Kind::kText, "0.03"},
+      {"txtCo", 1, Kind::kText, "0.033"},
+      {"txtCo", 2, Kind::kText, "0.04"},
+      {"txtCo", 3, Kind::kText, "0.045"},
+      {"lblScore", kNo, Kind::kCaption, "2.345"},
+      {"txtAScore", kNo, Kind::kText, "1.27"},
+      {"txtPScore", kNo, Kind::kText, "2.1"},
+      {"optReturn", 1, Kind::kOption, ""},
+      {"txtRW", 0, Kind::kText, "6"},
+      {"txtRW", 1, Kind::kText, "6.5"},
+      {"txtRW", 2, Kind::kText, "4.2"},
+      {"txtRW", 3, Kind::kText, "4.5"},
+      {"txtRW", 4, Kind::kText, "7"},
+      {"txtRW", 5, Kind::kText, "7.5"},
+      {"txtRW", 6, Kind::kText, "5.2"},
+      {"txtRW", 7, Kind::kText, "5.5"},
+      {"txtNCell", kNo, Kind::kText, "2"},
+      {"txtHCell", kNo, Kind::kText, "1.5"},
+      {"chkD1D2", kNo, Kind::kCheck, "0"},
+      {"txtMid", kNo, Kind::kText, "12.4"},
+      {"txtDmC", kNo, Kind::kText, "3"},
+      {"chkSkew", kNo, Kind::kCheck, "1"},
+      {"txtC", kNo, Kind::kText, "1500"},
+      {"txtGradent", kNo, Kind::kText, "250"},
+      {"lblBW", kNo, Kind::kCaption, "9.75"},
+      {"lblOW", kNo, Kind::kCaption, "10.45"},
+      {"cmbArea", kNo, Kind::kList, "2"},
+      {"chkNew", kNo, Kind::kCheck, "0"},
+  };
+  return inputs;
+}
+
+// Section points: the entry row alone (grid 1), a row left empty (grid 2), a single point
+// (grid 3) and values that do not fit the fixed width (grid 4).
+const SectionGrids& EverySection() {
+  static const SectionGrids grids = {{
+      {{"1", "0", "101.5"}, {"2", "5", "100.25"}, {"3", "12.5", "99.875"}},
+      {{"1", "", ""}},
+      {{"1", "15", "99.5"}, {"2", "", ""}},
+      {{"1", "20", "100"}},
+      {{"1", "-12.5", "101.5"}, {"2", "0", "100.25"}, {"3", "123456.5", "-12345.25"}},
+  }};
+  return grids;
+}
+
+void FillEveryInput(FrmData& f) {
+  for (const Input& in : EveryInput()) {
+    switch (in.kind) {
+      case Kind::kText:
+        f.Ctl(in.name, in.index).SetText(in.value);
+        break;
+      case Kind::kCaption:
+        f.Ctl(in.name, in.index).SetCaption(in.value);
+        break;
+      case Kind::kList:
+        f.Cbo(in.name, in.index).SetListIndex(std::stoi(in.value));
+        break;
+      case Kind::kCheck:
+        f.Chk(in.name, in.index).SetValue(std::stoi(in.value));
+        break;
+      case Kind::kOption:
+        f.Opt(in.name, in.index).SetValue(true);
+        break;
+    }
+  }
+  for (int g = 0; g < 5; ++g) {
+    const SectionGrid& rows = EverySection()[static_cast<std::size_t>(g)];
+    auto& grid = f.Grid("MSFG1", g);
+    grid.SetRows(static_cast<int>(rows.size()) + 1);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      for (int c = 0; c < 3; ++c) {
+        grid.SetTextMatrix(static_cast<int>(r) + 1, c, rows[r][static_cast<std::size_t>(c)]);
+      }
+    }
+  }
+  // A single span: the two abutment rows.
+  auto& foundation = f.Grid("MSFG3");
+  foundation.SetRows(3);
+  foundation.SetTextMatrix(1, 3, "95.50");
+  foundation.SetTextMatrix(2, 3, "95.125");
+  f.Rtb("rtbRes").SetText("HYDRAULIC CALCULATION\r\nQ = 112.5 m\xC2\xB3/s\r\n\r\nEnd of report");
+}
+
+// What the engineer sees of every stored input, grid cell and the report.
+std::map<std::string, std::string> StoredState(FrmData& f) {
+  std::map<std::string, std::string> state;
+  for (const Input& in : EveryInput()) {
+    const std::string key = f.Ctl(in.name, in.index).FullName();
+    switch (in.kind) {
+      case Kind::kText:
+        state[key] = f.Ctl(in.name, in.index).Text();
+        break;
+      case Kind::kCaption:
+        state[key] = f.Ctl(in.name, in.index).Caption();
+        break;
+      case Kind::kList:
+        state[key] = std::to_string(f.Cbo(in.name, in.index).ListIndex());
+        break;
+      case Kind::kCheck:
+        state[key] = std::to_string(f.Chk(in.name, in.index).Value());
+        break;
+      case Kind::kOption:
+        for (int i : {0, 1}) {
+          state[std::string(in.name) + "(" + std::to_string(i) + ")"] =
+              f.Opt(in.name, i).Value() ? "selected" : "";
+        }
+        break;
+    }
+  }
+  for (int g = 0; g < 5; ++g) {
+    auto& grid = f.Grid("MSFG1", g);
+    state["MSFG1(" + std::to_string(g) + ").Rows"] = std::to_string(grid.Rows());
+    for (int r = 1; r < grid.Rows(); ++r) {
+      for (int c = 0; c < 3; ++c) {
+        state["MSFG1(" + std::to_string(g) + ")[" + std::to_string(r) + "," + std::to_string(c) +
+              "]"] = grid.TextMatrix(r, c);
+      }
+    }
+  }
+  auto& foundation = f.Grid("MSFG3");
+  state["MSFG3.Rows"] = std::to_string(foundation.Rows());
+  for (int r = 1; r < foundation.Rows(); ++r) {
+    state["MSFG3[" + std::to_string(r) + ",3]"] = foundation.TextMatrix(r, 3);
+  }
+  state["rtbRes"] = f.Rtb("rtbRes").Text();
+  return state;
+}
+
+// The option rules of the window (and the catchment rule), replaced by no-ops.
+void NeutralRules(FrmData& f) {
+  for (const char* name : {"chkNew", "chkBoxCell", "chkOFL", "chkVClr", "chkAddDis", "chkFixAC",
+                           "chkMirLtoR", "chkMirUtoD", "cboBridgeLane", "cboFormula", "cmbArea",
+                           "optSubmurge", "optRaft", "optReturn", "optBoxCell", "optBoxSize"}) {
+    f.OnClick(name, [] {});
+  }
+  f.OnChange("cboBridgeLane", [] {});
+  f.OnChange("txtCatchment", [] {});
+}
+
+class ProjectWindowTest : public FrmDataTest {
+ protected:
+  void SetUp() override {
+    FrmDataTest::SetUp();
+    SetTemplateDrawingPath(ShippedTemplate());
+    ProvideWindow("frmHGrade2", []() -> fk::Form& { return Gradient(); });
+  }
+  void TearDown() override {
+    ProvideWindow("frmHGrade2", {});
+    SetTemplateDrawingPath({});
+    FrmDataTest::TearDown();
+  }
+
+  // A project folder inside the test's folder, written as ProjDir is (ending with "/").
+  std::string Folder(const std::string& name) {
+    fs::create_directories(dir_ / name);
+    return (dir_ / name).string() + "/";
+  }
+
+  // A project folder holding a copy of the golden project and its drawing.
+  std::string GoldenCopy(const std::string& name) {
+    const std::string folder = Folder(name);
+    for (const char* file : kProjectFiles) fs::copy_file(GoldenDir() / file, folder + file);
+    fs::copy_file(ShippedTemplate(), folder + "Pontivo.dxf");
+    return folder;
+  }
+
+  // The window freshly loaded for an empty project folder (its load finds no data and says
+  // so), with the option rules replaced by no-ops.
+  FrmData& FreshWindow(const std::string& proj_dir) {
+    WriteLastProject(proj_dir + "\r\n");
+    desk_.prompts().ExpectMsgBox("There is no data in this project DIR");
+    auto& f = Open();
+    NeutralRules(f);
+    return f;
+  }
+
+  // Loads a project folder's files as the window's load step does.
+  void Load(FrmData& f, const std::string& proj_dir) {
+    f.Txt("txtProjDir").SetText(proj_dir);
+    f.ImpData();
+  }
+};
+
+// ---- Round trip -------------------------------------------------------------------------------
+
+TEST_F(ProjectWindowTest, EveryInputRoundTripsAndTheSaveReproducesTheGoldenProject) {
+  const std::string out = Folder("out");
+  auto& f = FreshWindow(out);
+  FillEveryInput(f);
+  SetGradientRows(kGradient);
+  const auto saved_state = StoredState(f);
+  f.Cmd("cmdSave").Click();
+
+  if (std::getenv("PONTIVO_UPDATE_GOLDEN") != nullptr) {
+    fs::create_directories(GoldenDir());
+    for (const char* file : kProjectFiles) {
+      fs::copy_file(out + file, GoldenDir() / file, fs::copy_options::overwrite_existing);
+    }
+    GTEST_SKIP() << "golden files written: review them as a diff";
+  }
+  for (const char* file : kProjectFiles) {
+    SCOPED_TRACE(file);
+    EXPECT_EQ(Bytes(out + file), Bytes(GoldenDir() / file));
+  }
+  EXPECT_EQ(Bytes(out + "Pontivo.dxf"), Bytes(ShippedTemplate()));
+
+  // A few lines pinned here as well, so that a golden file cannot drift unnoticed.
+  const std::vector<std::string> vpd = textfile::ReadLines(out + "Data.vpd");
+  ASSERT_EQ(vpd.size(), 124u);
+  EXPECT_EQ(vpd[55], "0001. Minor bridge \xE2\x80\x93 Nala at Km 12/400");
+  EXPECT_EQ(vpd[55 + 18], "0019. -12.5");
+  EXPECT_EQ(vpd[55 + 23], "0024. 12.5");
+  EXPECT_EQ(vpd[55 + 56], "0057. ");
+  EXPECT_EQ(vpd[55 + 57], "0059. ");
+  EXPECT_EQ(vpd[55 + 64], "0067. 12.5");
+  EXPECT_EQ(vpd[123], "0071. 0");
+  EXPECT_EQ(Bytes(out + "Data.vd4"), "95.50\r\n95.125\r\n");
+  EXPECT_EQ(textfile::ReadLines(out + "Data.vd1")[0], "G0005");
+  f.Unload();
+
+  auto& g = FreshWindow(Folder("empty"));
+  Load(g, out);
+  EXPECT_EQ(StoredState(g), saved_state);
+  EXPECT_EQ(GradientRows(), kGradient);
+
+  g.Cmd("cmdSave").Click();
+  for (const char* file : kProjectFiles) {
+    SCOPED_TRACE(file);
+    EXPECT_EQ(Bytes(out + file), Bytes(GoldenDir() / file)) << "saving again changed the file";
+  }
+}
+
+// Part of a project's distance of the defined section: its side comes from the sign of item
+// 0019, its text from item 0067.
+TEST_F(ProjectWindowTest, TheSideOfTheDefinedSectionComesBack) {
+  const struct {
+    int side;
+    const char* distance;
+    const char* item19;
+    int reopened_side;
+  } cases[] = {
+      {1, "12.5", "0019. -12.5", 1},
+      {0, "12.5", "0019. 12.5", 0},
+      {0, "0", "0019. 0", 0},
+      {1, "0", "0019. -0", 0},  // no sign to read: the window's side, Up Stream
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item19);
+    const std::string p = Folder(std::string("side") + std::to_string(c.side) + c.distance);
+    auto& f = FreshWindow(p);
+    f.Opt("optupd", c.side).SetValue(true);
+    f.Txt("txtDist").SetText(c.distance);
+    f.Cmd("cmdSave").Click();
+    const std::vector<std::string> vpd = textfile::ReadLines(p + "Data.vpd");
+    EXPECT_EQ(vpd[55 + 18], c.item19);
+    EXPECT_EQ(vpd[55 + 64], std::string("0067. ") + c.distance);
+    f.Unload();
+
+    auto& g = FreshWindow(Folder("empty"));
+    Load(g, p);
+    EXPECT_TRUE(g.Opt("optupd", c.reopened_side).Value());
+    EXPECT_EQ(g.Txt("txtDist").Text(), c.distance);
+    g.Unload();
+  }
+}
+
+// ---- Mended behaviours ------------------------------------------------------------------------
+
+// The lane standard is stored as item 0071 and applied before the lane (0010), so a lane of the
+// old standard ("12m.", "Other") is found in the list that standard builds.
+TEST_F(ProjectWindowTest, TheLaneStandardIsStoredAndAppliedBeforeTheLane) {
+  const std::string p = GoldenCopy("p");
+  std::string vpd = Bytes(p + "Data.vpd");
+  vpd.replace(vpd.find("0010. 1\r\n"), 9, "0010. 3\r\n");
+  PutBytes(p + "Data.vpd", vpd);
+  const auto files = FolderBytes(p);
+
+  auto& f = FreshWindow(Folder("empty"));
+  // The lane-list part of the new-standard rule.
+  f.OnClick("chkNew", [&f] {
+    auto& lanes = f.Cbo("cboBridgeLane");
+    lanes.Clear();
+    if (f.Chk("chkNew").Value() == 1) {
+      for (const char* lane : {"7.5", "10", "11"}) lanes.AddItem(lane);
+    } else {
+      for (const char* lane : {"Singal", "Intermidate", "Double", "12m.", "Other"}) {
+        lanes.AddItem(lane);
+      }
+    }
+    lanes.SetListIndex(0);
+  });
+  Load(f, p);
+  EXPECT_EQ(f.Chk("chkNew").Value(), 0);
+  EXPECT_EQ(f.Cbo("cboBridgeLane").Text(), "12m.");
+  EXPECT_EQ(FolderBytes(p), files);
+
+  f.Cmd("cmdSave").Click();
+  EXPECT_EQ(Bytes(p + "Data.vpd"), vpd);
+}
+
+// Loading puts the stored additional discharge and its remark back without asking: the rule of
+// the check box gets its two answers from the file.
+TEST_F(ProjectWindowTest, LoadingAsksNoAdditionalDischargeQuestions) {
+  const std::string p = GoldenCopy("p");
+  auto& f = FreshWindow(Folder("empty"));
+  int asked = 0;
+  // The additional-discharge rule: two questions when the box is ticked.
+  f.OnClick("chkAddDis", [&f, &asked] {
+    auto& extra = f.Lbl("lblForDischarge", 2);
+    auto& total = f.Lbl("lblForDischarge", 3);
+    auto& remark = f.Txt("txtAddDis");
+    if (f.Chk("chkAddDis").Value() != 1) {
+      for (fk::Control* c : {static_cast<fk::Control*>(&extra), static_cast<fk::Control*>(&total),
+                             static_cast<fk::Control*>(&remark)}) {
+        c->SetVisible(false);
+      }
+      return;
+    }
+    ++asked;
+    const double q = vb::Val(
+        fk::InputBox("Enter Additional Discharge in Cumecs for Inglish Formula", "Addition", "0"));
+    if (q == 0) {
+      f.Chk("chkAddDis").SetValue(0);
+      return;
+    }
+    extra.SetCaption(vb::CStr(q));
+    total.SetCaption("answered");
+    remark.SetText(fk::InputBox("Enter Remark for Additional Discharge", "Remark", " "));
+    for (fk::Control* c : {static_cast<fk::Control*>(&extra), static_cast<fk::Control*>(&total),
+                           static_cast<fk::Control*>(&remark)}) {
+      c->SetVisible(true);
+    }
+  });
+  const std::size_t prompts = desk_.prompts().Shown().size();
+  Load(f, p);
+  EXPECT_EQ(asked, 1) << "the rule ran";
+  EXPECT_EQ(desk_.prompts().Shown().size(), prompts) << "nobody was asked";
+  EXPECT_EQ(f.Chk("chkAddDis").Value(), 1);
+  EXPECT_EQ(f.Lbl("lblForDischarge", 2).Caption(), "12.5");
+  EXPECT_EQ(f.Lbl("lblForDischarge", 3).Caption(), "112.5");
+  EXPECT_EQ(f.Txt("txtAddDis").Text(), "from the side drain");
+  EXPECT_TRUE(f.Txt("txtAddDis").Visible());
+
+  // After the load the engineer is asked again.
+  f.Chk("chkAddDis").SetValue(0);
+  desk_.prompts().AnswerInput("7").AnswerInput("culvert");
+  f.Chk("chkAddDis").SetValue(1);
+  EXPECT_EQ(f.Lbl("lblForDischarge", 2).Caption(), "7");
+  EXPECT_EQ(f.Txt("txtAddDis").Text(), "culvert");
+}
+
+// The catchment rule runs once more when everything is loaded, so the discharge captions
+// belong to the loaded area, unit and formula rather than to what the window held when the
+// area item was read.
+TEST_F(ProjectWindowTest, TheCatchmentRuleRunsOnceAtTheEndOfTheLoad) {
+  const std::string p = GoldenCopy("p");
+  auto& f = FreshWindow(Folder("empty"));
+  std::vector<std::string> runs;
+  f.OnChange("txtCatchment", [&f, &runs] {
+    const std::string state = f.Txt("txtCatchment").Text() + " | unit " +
+                              std::to_string(f.Cbo("cmbArea").ListIndex()) + " | formula " +
+                              std::to_string(f.Cbo("cboFormula").ListIndex()) + " | extra " +
+                              f.Lbl("lblForDischarge", 2).Caption();
+    runs.push_back(state);
+    f.Lbl("lblForDischarge", 3).SetCaption("rule: " + state);
+  });
+  Load(f, p);
+  EXPECT_EQ(runs, (std::vector<std::string>{"1234.56 | unit 0 | formula 0 | extra 0.00",
+                                            "1234.56 | unit 2 | formula 2 | extra 12.5"}));
+  EXPECT_EQ(f.Lbl("lblForDischarge", 3).Caption(), "rule: " + runs.back());
+}
+
+// The gradient dialog stays loaded after a save, also when the design window is left for
+// another project; its grid never reaches another project's Data.vd1.
+TEST_F(ProjectWindowTest, TheGradientGridStaysWithItsProject) {
+  const std::string a = GoldenCopy("a");
+  const std::string b = Folder("b");
+  WriteNewProjectVpd(b, "Other bridge", "Div", "Sub-div");
+
+  auto& f = FreshWindow(Folder("e1"));
+  Load(f, a);
+  f.Cmd("cmdSave").Click();
+  EXPECT_EQ(Bytes(a + "Data.vd1"), Bytes(GoldenDir() / "Data.vd1"));
+  EXPECT_TRUE(Gradient().Loaded());
+  EXPECT_EQ(GradientRows(), kGradient);
+  f.Unload();  // Exit: the dialog stays loaded with project a's section
+  EXPECT_TRUE(Gradient().Loaded());
+
+  auto& g = FreshWindow(Folder("e2"));
+  Load(g, b);
+  g.Cmd("cmdSave").Click();
+  EXPECT_FALSE(fs::exists(b + "Data.vd1"));
+  EXPECT_EQ(Gradient().Grid("MSFG").Rows(), 3) << "the dialog holds project b's section";
+
+  // A dialog loaded for another folder than the one being saved is loaded afresh.
+  g.Txt("txtProjDir").SetText(a);
+  Gradient().Unload();
+  EXPECT_EQ(GradientRows(), kGradient);  // loaded for a
+  const std::string c = Folder("c");
+  g.Txt("txtProjDir").SetText(c);
+  g.Cmd("cmdSave").Click();
+  EXPECT_TRUE(fs::exists(c + "Data.vpd"));
+  EXPECT_FALSE(fs::exists(c + "Data.vd1"));
+}
+
+// ---- Failures ---------------------------------------------------------------------------------
+
+// A damaged file stops the load with the failure's description; what was applied before stays,
+// no later file is read, and no file changes.
+TEST_F(ProjectWindowTest, ADamagedFileStopsTheLoadAndChangesNoFile) {
+  struct Case {
+    const char* name;
+    const char* file;
+    const char* from;
+    const char* to;
+    std::string message;  // after the project folder
+    bool items_done;      // every item was applied
+  };
+  const Case cases[] = {
+      {"a non-number in item 0014", "Data.vpd", "0014. 1\r\n", "0014. abc\r\n",
+       "Type mismatch (\"abc\" is not a number): item 0014 \"abc\" of @Data.vpd", false},
+      {"an option index other than 0 or 1", "Data.vpd", "0027. 1\r\n", "0027. 2\r\n",
+       "Control array element 'optRaft(2)' doesn't exist on frmData: item 0027 \"2\" of @Data.vpd",
+       false},
+      {"a list index outside the list", "Data.vpd", "0012. 2\r\n", "0012. 7\r\n",
+       "Invalid property value (cboStrata.ListIndex): item 0012 \"7\" of @Data.vpd", false},
+      {"a grid count larger than its rows", "Data.vd2", "G0004", "G0009",
+       "Subscript out of range: @Data.vd2, grid 0 holds 3 of the 8 rows its header G0009 "
+       "announces",
+       true},
+      {"a truncated Data.vd2", "Data.vd2", "00002.0000,00000.0000,00100.2500,\r\n", "",
+       "Input past end of file: @Data.vd2, grid 4 holds 1 of the 3 rows its header G4004 "
+       "announces",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string p = GoldenCopy(std::string("damaged-") + std::to_string(&c - cases));
+    std::string bytes = Bytes(p + c.file);
+    const std::size_t at = bytes.find(c.from);
+    ASSERT_NE(at, std::string::npos);
+    if (std::string(c.file) == "Data.vd2" && std::string(c.to).empty()) {
+      bytes.resize(at);  // the file ends there
+    } else {
+      bytes.replace(at, std::string(c.from).size(), c.to);
+    }
+    PutBytes(p + c.file, bytes);
+    const auto files = FolderBytes(p);
+
+    auto& f = FreshWindow(Folder("empty"));
+    std::string message = c.message;
+    message.replace(message.find('@'), 1, p);
+    desk_.prompts().ExpectMsgBox(message);
+    Load(f, p);
+    EXPECT_EQ(FolderBytes(p), files);
+    EXPECT_EQ(f.Txt("txtName").Text(), "Minor bridge \xE2\x80\x93 Nala at Km 12/400");
+    EXPECT_EQ(f.Txt("txtGradent").Text(), c.items_done ? "250" : "120");
+    EXPECT_EQ(f.Grid("MSFG1", 0).Rows(), 2) << "no grid was filled";
+    EXPECT_EQ(f.Rtb("rtbRes").Text(), "") << "the report was not read";
+    EXPECT_EQ(f.Grid("MSFG3").Rows(), 4) << "the foundation column was not read";
+    f.Unload();
+  }
+}
+
+TEST_F(ProjectWindowTest, WithoutAProjectFolderOrData_vpdNothingIsLoaded) {
+  for (const std::string& proj_dir :
+       {(dir_ / "missing/").string(), Folder("empty"), std::string("Quorvel")}) {
+    SCOPED_TRACE(proj_dir);
+    auto& f = FreshWindow(proj_dir);
+    EXPECT_EQ(f.Txt("txtProjDir").Text(), proj_dir);
+    EXPECT_EQ(f.Txt("txtName").Text(), "");
+    EXPECT_EQ(f.Txt("txtGradent").Text(), "120");
+    f.Unload();
+  }
+}
+
+// A save that fails on the way leaves the files of the previous save whole.
+TEST_F(ProjectWindowTest, AFailedSaveLeavesThePreviousFilesWhole) {
+  const std::string p = GoldenCopy("p");
+  auto& f = FreshWindow(Folder("empty"));
+  Load(f, p);
+  f.Txt("txtName").SetText("changed");
+  f.Rtb("rtbRes").SetText("changed");
+  fs::remove(p + "Data.vd4");
+  fs::create_directory(p + "Data.vd4");  // a folder in the way of the last file
+  const auto files = FolderBytes(p);
+  desk_.prompts().ExpectMsgBox("Path/File access error: " + p + "Data.vd4");
+  f.Cmd("cmdSave").Click();
+  EXPECT_EQ(FolderBytes(p), files) << "a file changed or a temporary file was left";
+}
+
+TEST_F(ProjectWindowTest, SaveRefusesWhatItCannotWriteWhole) {
+  auto& f = FreshWindow(Folder("empty"));
+  const std::string missing_parent = (dir_ / "no" / "Bridge9/").string();
+  const std::string no_template = Folder("no-template");
+  const std::string unstorable = Folder("unstorable");
+  const struct {
+    std::string proj_dir;
+    const char* name;
+    std::string message;
+  } cases[] = {
+      {"Quorvel", "name", "Path not found: \"Quorvel\" is not the full path of a project folder"},
+      {missing_parent, "name", "Path not found: " + missing_parent},
+      {no_template, "name", "File not found: " + (dir_ / "none.dxf").string()},
+      {unstorable, "rupee \xE2\x82\xB9",
+       unstorable + "Data.vpd cannot hold item 0001 (txtName) \"rupee \xE2\x82\xB9\": it holds a "
+                    "character outside the Windows-1252 set"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.proj_dir);
+    SetTemplateDrawingPath(c.proj_dir == no_template ? dir_ / "none.dxf" : ShippedTemplate());
+    f.Txt("txtProjDir").SetText(c.proj_dir);
+    f.Txt("txtName").SetText(c.name);
+    desk_.prompts().ExpectMsgBox(c.message);
+    f.Cmd("cmdSave").Click();
+  }
+  EXPECT_FALSE(fs::exists("Quorvel"));
+  EXPECT_FALSE(fs::exists(dir_ / "no"));
+  EXPECT_TRUE(fs::is_empty(no_template));
+  EXPECT_EQ(FolderBytes(unstorable).count("Data.vpd"), 0u);
+}
+
+}  // namespace
+}  // namespace pontivo::design_input::test
