@@ -11,6 +11,7 @@
 #include "app/paths.h"
 #include "app/startup.h"
 #include "design_input/design_globals.h"
+#include "hydraulics/calculate_run.h"
 #include "platform/formkit/prompts.h"
 #include "platform/qt/application.h"
 #include "platform/vb/error.h"
@@ -40,6 +41,8 @@ int main(int argc, char** argv) {
 
   const std::filesystem::path programDir =
       QCoreApplication::applicationDirPath().toStdString();
+  // The windows of the hydraulic design take the places the design window keeps for them.
+  pontivo::hydraulics::InstallHydraulics();
   try {
     pontivo::app::Main(programDir);
   } catch (const pontivo::vb::VbError& e) {

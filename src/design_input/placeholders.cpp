@@ -60,6 +60,11 @@ std::map<std::string, WindowGetter, std::less<>>& Provided() {
   return provided;
 }
 
+std::function<void()>& CalculateHandler() {
+  static std::function<void()> handler;
+  return handler;
+}
+
 void NotAvailable(const std::string& what) {
   fk::MsgBox(what + " is not available in this version yet.");
 }
@@ -119,6 +124,8 @@ std::vector<std::string> StandInWindowNames() {
   return names;
 }
 
+void SetCalculateHandler(std::function<void()> handler) { CalculateHandler() = std::move(handler); }
+
 void SetBoxSize(std::int16_t& arrangement, std::int16_t& size_index) {
   gBoxCells = static_cast<float>(arrangement);
   gBoxHgt = static_cast<float>(size_index + 2);
@@ -133,9 +140,6 @@ void SetBoxSize(std::int16_t& arrangement, std::int16_t& size_index) {
 
 // ---- Operations of the window that other work provides. ------------------------------------
 
-// Section preparation: the section is never reported ready.
-void FrmData::B4Cal() {}
-
 // Report: nothing is built, the lamp keeps its colour.
 void FrmData::Shw() {}
 
@@ -148,7 +152,13 @@ void FrmData::IRow(float chainage, float level, std::int16_t slope) {
 // ---- Buttons and menu items whose behaviour is not built yet. -----------------------------
 
 void FrmData::AttachPendingHandlers() {
-  OnClick("cmdCal", [] { NotAvailable("The calculation"); });
+  OnClick("cmdCal", [] {
+    if (CalculateHandler()) {
+      CalculateHandler()();
+    } else {
+      NotAvailable("The calculation");
+    }
+  });
   OnClick("cmdSave", [] { NotAvailable("Saving a project"); });
   OnClick("cmdDraw", [] { NotAvailable("The drawing"); });
   OnClick("cmdConect", [] { NotAvailable("The connection to the CAD program"); });

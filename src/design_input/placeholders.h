@@ -59,6 +59,10 @@ class StandInWindow : public formkit::Form {
   Description d_;
 };
 
+// The Click of cmdCal: the calculation, which the hydraulic design installs at start-up. Until
+// one is installed (or after an empty one) the button says that it is not available.
+void SetCalculateHandler(std::function<void()> handler);
+
 // The box-cell sizes for an arrangement (0 single to 3 multi cell) and a size index (0 to 5 for
 // 2 x 2 to 7 x 7 m): sets gBoxCells to the arrangement and gBoxHgt to the size index + 2, and
 // the member sizes from the fixed box-cell table. The stand-in knows only the single 2 x 2 cell

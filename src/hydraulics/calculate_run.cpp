@@ -1,0 +1,119 @@
+// The frame of the Calculate run: its guards, the section preparation, the design discharge, the
+// tally, and the error handler around them all; and the installation of the hydraulic design
+// into the main design window.
+#include "hydraulics/calculate_run.h"
+
+#include <exception>
+#include <string>
+
+#include "design_input/catchment_discharge.h"
+#include "design_input/design_globals.h"
+#include "design_input/frm_data.h"
+#include "design_input/placeholders.h"
+#include "hydraulics/frm_ofl.h"
+#include "hydraulics/run_steps.h"
+#include "platform/formkit/forms.h"
+#include "platform/formkit/prompts.h"
+#include "platform/vb/error.h"
+#include "platform/vb/number.h"
+
+namespace pontivo::hydraulics {
+
+namespace fk = formkit;
+using design_input::FrmData;
+
+namespace detail {
+
+app::NumHelper& Num() {
+  if (!app::gNumHelper) {
+    throw vb::VbError(vb::kObjectVariableNotSet, "The number helper is not available.");
+  }
+  return *app::gNumHelper;
+}
+
+float ValSng(std::string_view text) { return vb::CSng(vb::Val(text)); }
+
+void FocusField(fk::Control& field) {
+  if (field.Parent().Shown() && field.CanTakeFocus() && field.EffectivelyVisible() &&
+      field.EffectivelyEnabled()) {
+    field.SetFocus();
+  }
+}
+
+// The scour and afflux sheet receives the level shift and the waterway in every tally pass; a
+// sheet without those labels (the stand-in shown until the sheet is part of the program) has
+// nowhere to show them.
+void WriteScoreSheet(std::string_view label, int index, std::string caption) {
+  fk::Form& sheet = design_input::LinkedWindow("frmScore");
+  if (sheet.Has(label, index)) sheet.Lbl(label, index).SetCaption(std::move(caption));
+}
+
+bool SectionReady(FrmData& f) {
+  design_input::gCalcReady = false;
+  f.B4Cal();
+  return design_input::gCalcReady;
+}
+
+}  // namespace detail
+
+namespace {
+
+// Steps 1 and 2: the catchment area and the roughness of the first compartment. Only the first
+// compartment's roughness is checked here; the others may be 0.
+bool CheckInputs(FrmData& f) {
+  if (!(vb::Val(f.Txt("txtCatchment").Text()) > 0)) {
+    fk::MsgBox("Enter Valid Catchment Area...");
+    detail::FocusField(f.Txt("txtCatchment"));
+    return false;
+  }
+  if (!(vb::Val(f.Txt("txtCo", 0).Text()) > 0)) {
+    fk::MsgBox("Enter Valid Rugossity coefficient...");
+    detail::FocusField(f.Txt("txtCo", 0));
+    return false;
+  }
+  return true;
+}
+
+// The catchment discharge for the area now in the box, then the design discharge as its caption
+// shows it. A caption that is not a number stops the run (type mismatch).
+void TakeDesignDischarge(FrmData& f, RunContext& run) {
+  design_input::RunCatchmentRule();
+  run.design_discharge = vb::CSng(f.Lbl("lblForDischarge", 3).Caption());
+}
+
+// The phases that follow the tally, in their fixed order: spans and span length, vertical
+// clearance, slab thickness, scour depth and levels, road top level, founding levels, pier
+// sizes, abutment and return-wall sizes, obstruction table, and the new-standard slab, pier,
+// abutment, raft and return-wall sizes; then the closing steps: the new-standard copies, the
+// scour and afflux sheet, the report, and last the Draw button. Until they are part of the run
+// it ends after the tally and leaves cmdDraw as it was. Returns false when the run is to end.
+bool RunPhasesAfterTally(FrmData& f, RunContext& run) {
+  (void)f;
+  (void)run;
+  return true;
+}
+
+}  // namespace
+
+void RunCalculation() {
+  auto& f = fk::Forms::Get<FrmData>();
+  try {
+    RunContext run;
+    if (!CheckInputs(f)) return;
+    if (!detail::SectionReady(f)) return;
+    TakeDesignDischarge(f, run);
+    if (!detail::TallyHfl(f, run)) return;
+    RunPhasesAfterTally(f, run);
+  } catch (const vb::VbError& e) {
+    fk::MsgBox(e.description());
+  } catch (const std::exception& e) {
+    fk::MsgBox(e.what());
+  }
+}
+
+void InstallHydraulics() {
+  design_input::ProvideWindow("frmOFL", []() -> fk::Form& { return fk::Forms::Get<FrmOFL>(); });
+  design_input::SetCalculateHandler(RunCalculation);
+}
+
+}  // namespace pontivo::hydraulics

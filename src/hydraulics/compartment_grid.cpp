@@ -1,0 +1,63 @@
+// The compartment tables as grids: reading their ground points, inserting the water edges and
+// writing the cut at a level. Shared by the section preparation and the OFL step.
+#include <cstdint>
+
+#include "design_input/frm_data.h"
+#include "hydraulics/run_steps.h"
+#include "platform/vb/number.h"
+
+namespace pontivo::hydraulics::detail {
+
+namespace fk = formkit;
+
+namespace {
+
+constexpr int kColChn = 1;
+constexpr int kColGrl = 2;
+constexpr int kColDepth = 3;
+constexpr int kColMeanDepth = 4;
+constexpr int kColDifLevel = 5;
+constexpr int kColLength = 6;
+constexpr int kColArea = 7;
+constexpr int kColWetted = 8;
+
+}  // namespace
+
+std::vector<GroundPoint> PointsOf(const fk::FlexGrid& g) {
+  std::vector<GroundPoint> points;
+  for (int r = 1; r < g.Rows(); ++r) {
+    points.push_back({ValSng(g.TextMatrix(r, kColChn)), ValSng(g.TextMatrix(r, kColGrl))});
+  }
+  return points;
+}
+
+void InsertWaterEdges(design_input::FrmData& f, fk::FlexGrid& g,
+                      const std::vector<WaterEdge>& edges, const std::string& level_text) {
+  std::int32_t inserted = 0;
+  for (const WaterEdge& e : edges) {
+    // Each row inserted before pushes the later points one row down.
+    std::int32_t row = static_cast<std::int32_t>(e.before) + 1 + inserted;
+    f.inSrw(g, row);
+    g.SetTextMatrix(row, kColGrl, level_text);
+    g.SetTextMatrix(row, kColChn, vb::Format(e.chainage, "#0.00"));
+    ++inserted;
+  }
+}
+
+StripTable WriteStripTable(fk::FlexGrid& g, double level) {
+  StripTable table = BuildStripTable(PointsOf(g), level);
+  for (std::size_t i = 0; i < table.rows.size(); ++i) {
+    const int r = static_cast<int>(i) + 1;
+    const StripRow& row = table.rows[i];
+    g.SetTextMatrix(r, kColDepth, row.depth);
+    g.SetTextMatrix(r, kColMeanDepth, row.mean_depth);
+    if (!row.has_strip) continue;
+    g.SetTextMatrix(r, kColDifLevel, row.dif_level);
+    g.SetTextMatrix(r, kColLength, row.length);
+    g.SetTextMatrix(r, kColArea, row.area);
+    g.SetTextMatrix(r, kColWetted, row.wetted);
+  }
+  return table;
+}
+
+}  // namespace pontivo::hydraulics::detail

@@ -1,0 +1,145 @@
+#pragma once
+// The main design window with the number helper and the hydraulic design installed, for the tests
+// of the Calculate run, the section preparation and the OFL sheet. No project is loaded: without a
+// per-user data folder the window finds no last-project file, says so, and keeps its defaults.
+// No design tables are opened either: the projects use catchments of at most one square mile,
+// whose discharge needs no table.
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/num_helper.h"
+#include "design_input/design_globals.h"
+#include "design_input/frm_data.h"
+#include "design_input/placeholders.h"
+#include "hydraulics/calculate_run.h"
+#include "hydraulics/frm_ofl.h"
+#include "platform/formkit/forms.h"
+#include "platform/formkit/testing/gtest_desktop.h"
+
+namespace pontivo::hydraulics::test {
+
+namespace fk = formkit;
+using design_input::FrmData;
+
+// A ground point as the engineer types it: chainage and level texts.
+struct Typed {
+  const char* chainage;
+  const char* level;
+};
+
+// The texts of one grid row from column 0 on.
+using RowTexts = std::vector<std::string>;
+
+class CalcTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    design_input::SetUserDataDir({});
+    app::gNumHelper = std::make_unique<app::NumHelper>();
+    InstallHydraulics();
+  }
+
+  void TearDown() override {
+    design_input::SetCalculateHandler({});
+    design_input::ProvideWindow("frmOFL", {});
+    app::gNumHelper.reset();
+  }
+
+  // Shows the window as the project browser does (modeless), which loads it.
+  FrmData& Open() {
+    desk_.prompts().ExpectMsgBox("File not found: Vorlen.tmp");
+    auto& f = fk::Forms::Get<FrmData>();
+    f.Show(fk::ShowMode::kModeless);
+    opened_at_ = desk_.prompts().Shown().size();
+    return f;
+  }
+
+  // The texts of the message boxes shown since the window opened.
+  std::vector<std::string> Messages() {
+    std::vector<std::string> out;
+    const auto& all = desk_.prompts().Shown();
+    for (std::size_t i = opened_at_; i < all.size(); ++i) {
+      if (all[i].kind == fk::testing::PromptKind::kMessage) out.push_back(all[i].text);
+    }
+    return out;
+  }
+
+  // Types the points into a section grid (a blank grid for an empty list).
+  static void SetPoints(fk::FlexGrid& g, std::initializer_list<Typed> points) {
+    g.SetRows(static_cast<int>(points.size()) + (points.size() == 0 ? 2 : 1));
+    int r = 1;
+    for (const Typed& p : points) {
+      g.SetTextMatrix(r, 0, std::to_string(r));
+      g.SetTextMatrix(r, 1, p.chainage);
+      g.SetTextMatrix(r, 2, p.level);
+      ++r;
+    }
+  }
+
+  // The data rows of a grid, `cols` columns from column 0.
+  static std::vector<RowTexts> Rows(const fk::FlexGrid& g, int cols) {
+    std::vector<RowTexts> out;
+    for (int r = 1; r < g.Rows(); ++r) {
+      RowTexts row;
+      for (int c = 0; c < cols; ++c) row.push_back(g.TextMatrix(r, c));
+      out.push_back(std::move(row));
+    }
+    return out;
+  }
+
+  // Every caption and text of the window's labels, text boxes and grids, by control.
+  static std::map<std::string, std::string> Snapshot(fk::Form& form) {
+    std::map<std::string, std::string> s;
+    for (fk::Control* c : form.Controls()) {
+      switch (c->Kind()) {
+        case fk::ControlKind::kLabel:
+          s[c->FullName()] = c->Caption();
+          break;
+        case fk::ControlKind::kTextBox:
+          s[c->FullName()] = c->Text();
+          break;
+        case fk::ControlKind::kGrid: {
+          const auto& g = static_cast<const fk::FlexGrid&>(*c);
+          std::string cells = std::to_string(g.Rows()) + "x" + std::to_string(g.Cols());
+          for (int r = 0; r < g.Rows(); ++r) {
+            for (int col = 0; col < g.Cols(); ++col) cells += "|" + g.TextMatrix(r, col);
+          }
+          s[c->FullName()] = cells;
+          break;
+        }
+        default:
+          break;
+      }
+    }
+    return s;
+  }
+
+  // The controls whose caption, text or cells differ between two snapshots.
+  static std::set<std::string> Changed(const std::map<std::string, std::string>& before,
+                                       const std::map<std::string, std::string>& after) {
+    std::set<std::string> changed;
+    for (const auto& [name, value] : after) {
+      auto it = before.find(name);
+      if (it == before.end() || it->second != value) changed.insert(name);
+    }
+    for (const auto& [name, value] : before) {
+      if (after.count(name) == 0) changed.insert(name);
+    }
+    return changed;
+  }
+
+  // Whether the OFL sheet has been loaded (any use of it loads it).
+  static bool OflSheetLoaded() { return fk::Forms::Get<FrmOFL>().Loaded(); }
+
+  fk::testing::TestDesktop desk_;
+  std::size_t opened_at_ = 0;
+};
+
+}  // namespace pontivo::hydraulics::test
