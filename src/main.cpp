@@ -11,6 +11,7 @@
 #include "app/paths.h"
 #include "app/startup.h"
 #include "design_input/design_globals.h"
+#include "design_input/input_dialogs.h"
 #include "hydraulics/calculate_run.h"
 #include "platform/formkit/prompts.h"
 #include "platform/qt/application.h"
@@ -41,8 +42,10 @@ int main(int argc, char** argv) {
 
   const std::filesystem::path programDir =
       QCoreApplication::applicationDirPath().toStdString();
-  // The windows of the hydraulic design take the places the design window keeps for them.
+  // The input dialogs and the windows of the hydraulic design take the places the design window
+  // keeps for them.
   pontivo::hydraulics::InstallHydraulics();
+  pontivo::design_input::InstallInputDialogs();
   try {
     pontivo::app::Main(programDir);
   } catch (const pontivo::vb::VbError& e) {
