@@ -1,0 +1,353 @@
+#include "catchment/core/boundary.h"
+
+#include <cmath>
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "catchment/core/feedback.h"
+#include "catchment/core/proj.h"
+#include "catchment/core/util.h"
+
+namespace pontivo::catchment {
+
+double RingArea(const PolyRing& ring) {
+  const std::int32_t n = ring.NumPoints();
+  double sum = 0;
+  for (std::int32_t i = 0; i + 1 < n; ++i) {
+    sum += ring.X[i] * ring.Y[i + 1] - ring.X[i + 1] * ring.Y[i];
+  }
+  return sum / 2;
+}
+
+double RingLength(const PolyRing& ring) {
+  const std::int32_t n = ring.NumPoints();
+  double sum = 0;
+  for (std::int32_t i = 0; i + 1 < n; ++i) {
+    sum += Hypot(ring.X[i + 1] - ring.X[i], ring.Y[i + 1] - ring.Y[i]);
+  }
+  return sum;
+}
+
+void ReverseRing(PolyRing& ring) {
+  const std::int32_t n = ring.NumPoints();
+  for (std::int32_t i = 0; i < n - 1 - i; ++i) {
+    std::swap(ring.X[i], ring.X[n - 1 - i]);
+    std::swap(ring.Y[i], ring.Y[n - 1 - i]);
+  }
+}
+
+void CopyRing(const PolyRing& src, PolyRing& dst) {
+  dst.X = src.X;
+  dst.Y = src.Y;
+  dst.IsHole = src.IsHole;
+}
+
+bool MaskAt(std::int32_t row, std::int32_t col, std::int32_t boxCols, std::int32_t boxRows) {
+  if (row < 0 || row >= boxRows || col < 0 || col >= boxCols) return false;
+  const std::int64_t i = CellIndex(gGrid, row + gMaskRowMin, col + gMaskColMin);
+  return gMask[static_cast<std::size_t>(i)] == 1;
+}
+
+namespace {
+
+// The two out-slots of every lattice vertex: the targets of its outgoing boundary edges, -1 when
+// empty. A vertex has two only where two mask cells touch at that corner alone.
+struct OutSlots {
+  std::vector<std::int32_t> first;
+  std::vector<std::int32_t> second;
+};
+
+void AddEdge(OutSlots& slots, std::int32_t from, std::int32_t to) {
+  if (slots.first[from] < 0) {
+    slots.first[from] = to;
+  } else {
+    slots.second[from] = to;
+  }
+}
+
+}  // namespace
+
+void TraceBoundary() {
+  gRings.clear();
+  const std::int32_t rows = gMaskRowMax - gMaskRowMin + 1;
+  const std::int32_t cols = gMaskColMax - gMaskColMin + 1;
+  if (rows <= 0 || cols <= 0) return;  // empty mask: its box is inverted
+
+  const std::int32_t w = cols + 1;
+  const std::int32_t nv = (rows + 1) * w;
+  OutSlots slots{std::vector<std::int32_t>(nv, -1), std::vector<std::int32_t>(nv, -1)};
+
+  // Directed edges along every side of a mask cell that faces a cell outside the mask; each
+  // region is enclosed clockwise on a north-up map, each hole counter-clockwise.
+  for (std::int32_t j = 0; j < rows; ++j) {
+    for (std::int32_t i = 0; i < cols; ++i) {
+      if (!MaskAt(j, i, cols, rows)) continue;
+      const std::int32_t v = j * w + i;
+      if (!MaskAt(j - 1, i, cols, rows)) AddEdge(slots, v, v + 1);          // top, east
+      if (!MaskAt(j, i + 1, cols, rows)) AddEdge(slots, v + 1, v + w + 1);  // right, south
+      if (!MaskAt(j + 1, i, cols, rows)) AddEdge(slots, v + w + 1, v + w);  // bottom, west
+      if (!MaskAt(j, i - 1, cols, rows)) AddEdge(slots, v + w, v);          // left, north
+    }
+  }
+
+  const double cell = gGrid.CellX;
+  std::vector<std::int32_t> path;
+  path.reserve(4096);
+  for (std::int32_t k = 0; k < nv; ++k) {
+    if (k % 200000 == 0) CheckCancel();
+    while (slots.first[k] >= 0 || slots.second[k] >= 0) {
+      std::int32_t cur;
+      if (slots.first[k] >= 0) {
+        cur = slots.first[k];
+        slots.first[k] = -1;
+      } else {
+        cur = slots.second[k];
+        slots.second[k] = -1;
+      }
+      path.clear();
+      path.push_back(k);
+      std::int32_t prev = k;
+      while (cur != k) {
+        path.push_back(cur);
+        const bool has1 = slots.first[cur] >= 0;
+        const bool has2 = slots.second[cur] >= 0;
+        if (!has1 && !has2) break;  // cannot happen on closed cell edges
+        bool takeFirst = has1;
+        if (has1 && has2) {
+          // Two cells touch only at this corner: turn left (on a north-up map) so that the
+          // diagonal neighbours are joined into one ring.
+          const std::int32_t dr = cur / w - prev / w;
+          const std::int32_t dc = cur % w - prev % w;
+          const std::int32_t t = slots.first[cur];
+          takeFirst = t / w == cur / w - dc && t % w == cur % w + dr;
+        }
+        std::int32_t next;
+        if (takeFirst) {
+          next = slots.first[cur];
+          slots.first[cur] = -1;
+        } else {
+          next = slots.second[cur];
+          slots.second[cur] = -1;
+        }
+        prev = cur;
+        cur = next;
+      }
+
+      // Keep only the corners: vertices where the step direction changes (the path is cyclic).
+      PolyRing ring;
+      const std::size_t m = path.size();
+      for (std::size_t p = 0; p < m; ++p) {
+        const std::int32_t a = path[(p + m - 1) % m];
+        const std::int32_t b = path[p];
+        const std::int32_t c = path[(p + 1) % m];
+        const std::int32_t inR = b / w - a / w, inC = b % w - a % w;
+        const std::int32_t outR = c / w - b / w, outC = c % w - b % w;
+        if (inR == outR && inC == outC) continue;
+        ring.X.push_back(gGrid.XMin + (b % w + gMaskColMin) * cell);
+        ring.Y.push_back(gGrid.YMax - (b / w + gMaskRowMin) * cell);
+      }
+      if (ring.X.size() > 2) {
+        ring.X.push_back(ring.X.front());
+        ring.Y.push_back(ring.Y.front());
+        ring.IsHole = false;
+        gRings.push_back(std::move(ring));
+      }
+    }
+  }
+
+  // Orientation: the largest ring (the first of equals) is an outer ring; rings turning the
+  // other way are holes. Outer rings end counter-clockwise, holes clockwise.
+  if (gRings.empty()) return;
+  std::vector<double> areas(gRings.size());
+  std::size_t largest = 0;
+  for (std::size_t i = 0; i < gRings.size(); ++i) {
+    areas[i] = RingArea(gRings[i]);
+    if (std::fabs(areas[i]) > std::fabs(areas[largest])) largest = i;
+  }
+  const double s = areas[largest] >= 0 ? 1.0 : -1.0;
+  for (std::size_t i = 0; i < gRings.size(); ++i) {
+    PolyRing& ring = gRings[i];
+    ring.IsHole = areas[i] * s < 0;
+    if (!ring.IsHole && areas[i] < 0) ReverseRing(ring);
+    if (ring.IsHole && areas[i] > 0) ReverseRing(ring);
+  }
+}
+
+void SmoothRing(const PolyRing& src, PolyRing& dst, double cell, std::int32_t strength) {
+  const std::int32_t n = src.NumPoints();
+
+  // 1. Resample at half a cell; each segment's end point starts the next segment.
+  const double step = cell / 2;
+  std::vector<double> sx, sy;
+  sx.reserve(4 * static_cast<std::size_t>(n) + 16);
+  sy.reserve(4 * static_cast<std::size_t>(n) + 16);
+  for (std::int32_t m = 0; m + 1 < n; ++m) {
+    const double dx = src.X[m + 1] - src.X[m];
+    const double dy = src.Y[m + 1] - src.Y[m];
+    double countD = CeilD(Hypot(dx, dy) / step);
+    if (!(countD >= 1)) countD = 1;
+    const std::int64_t count = static_cast<std::int64_t>(countD);
+    for (std::int64_t t = 0; t < count; ++t) {
+      sx.push_back(src.X[m] + dx * static_cast<double>(t) / static_cast<double>(count));
+      sy.push_back(src.Y[m] + dy * static_cast<double>(t) / static_cast<double>(count));
+    }
+  }
+  const std::int64_t samples = static_cast<std::int64_t>(sx.size());
+
+  // 2.-3. Gaussian width in samples and the half-width of the kernel.
+  double sigma = (cell * strength * 0.6) / (cell / 2);
+  if (sigma < 0.5) sigma = 0.5;
+  const std::int64_t halfSamples = (samples - 1) / 2;
+  const std::int64_t kk =
+      static_cast<std::int64_t>(std::floor(MinD(3 * sigma, static_cast<double>(halfSamples))));
+  if (kk <= 0) {
+    CopyRing(src, dst);
+    return;
+  }
+
+  // 4. Weights.
+  std::vector<double> weights(static_cast<std::size_t>(2 * kk + 1));
+  double sumW = 0;
+  for (std::int64_t k = -kk; k <= kk; ++k) {
+    const double q = static_cast<double>(k) / sigma;
+    weights[static_cast<std::size_t>(k + kk)] = std::exp(-0.5 * q * q);
+    sumW += weights[static_cast<std::size_t>(k + kk)];
+  }
+
+  // 5.-6. Circular convolution; the ring's start is not a special point.
+  PolyRing smooth;
+  smooth.IsHole = src.IsHole;
+  smooth.X.resize(static_cast<std::size_t>(samples) + 1);
+  smooth.Y.resize(static_cast<std::size_t>(samples) + 1);
+  for (std::int64_t j = 0; j < samples; ++j) {
+    double ax = 0, ay = 0;
+    for (std::int64_t k = -kk; k <= kk; ++k) {
+      const std::int64_t idx = ((j + k) % samples + samples) % samples;
+      const double wk = weights[static_cast<std::size_t>(k + kk)];
+      ax += wk * sx[static_cast<std::size_t>(idx)];
+      ay += wk * sy[static_cast<std::size_t>(idx)];
+    }
+    smooth.X[static_cast<std::size_t>(j)] = ax / sumW;
+    smooth.Y[static_cast<std::size_t>(j)] = ay / sumW;
+  }
+  smooth.X.back() = smooth.X.front();
+  smooth.Y.back() = smooth.Y.front();
+
+  // 7. Drop the vertices the smoothing left on nearly straight stretches.
+  SimplifyRing(smooth, dst, 0.05 * cell);
+}
+
+void SimplifyRing(const PolyRing& src, PolyRing& dst, double tolerance) {
+  const std::int32_t n = src.NumPoints();
+  if (n <= 2) {
+    CopyRing(src, dst);
+    return;
+  }
+  std::vector<std::uint8_t> keep(static_cast<std::size_t>(n), 0);
+  keep[0] = 1;
+  keep[static_cast<std::size_t>(n - 1)] = 1;
+  std::vector<std::pair<std::int32_t, std::int32_t>> stack;
+  stack.reserve(static_cast<std::size_t>(n) + 1);
+  stack.emplace_back(0, n - 1);
+  while (!stack.empty()) {
+    const auto [a, b] = stack.back();
+    if (b <= a + 1) {
+      stack.pop_back();
+      continue;
+    }
+    const double xa = src.X[a], ya = src.Y[a];
+    const double dx = src.X[b] - xa, dy = src.Y[b] - ya;
+    const double len2 = dx * dx + dy * dy;
+    double best = -1;
+    std::int32_t g = a;
+    for (std::int32_t j = a + 1; j < b; ++j) {
+      double d;
+      if (len2 == 0) {
+        d = Hypot(src.X[j] - xa, src.Y[j] - ya);
+      } else {
+        double t = ((src.X[j] - xa) * dx + (src.Y[j] - ya) * dy) / len2;
+        if (t < 0) t = 0;
+        if (t > 1) t = 1;
+        d = Hypot(src.X[j] - (xa + t * dx), src.Y[j] - (ya + t * dy));
+      }
+      if (d > best) {
+        best = d;
+        g = j;
+      }
+    }
+    if (best > tolerance) {
+      keep[static_cast<std::size_t>(g)] = 1;
+      stack.back() = {a, g};
+      stack.emplace_back(g, b);  // the (g, b) half comes first
+    } else {
+      stack.pop_back();
+    }
+  }
+  PolyRing out;
+  out.IsHole = src.IsHole;
+  for (std::int32_t i = 0; i < n; ++i) {
+    if (!keep[static_cast<std::size_t>(i)]) continue;
+    out.X.push_back(src.X[i]);
+    out.Y.push_back(src.Y[i]);
+  }
+  dst = std::move(out);
+}
+
+bool PointInRings(std::span<const PolyRing> rings, double x, double y) {
+  bool inside = false;
+  for (const PolyRing& ring : rings) {
+    const std::int32_t n = ring.NumPoints();
+    for (std::int32_t g = 0; g + 1 < n; ++g) {
+      const double yg = ring.Y[g], yh = ring.Y[g + 1];
+      if ((yg > y) == (yh > y)) continue;
+      const double xCross = ring.X[g] + (ring.X[g + 1] - ring.X[g]) * (y - yg) / (yh - yg);
+      if (x < xCross) inside = !inside;
+    }
+  }
+  return inside;
+}
+
+void BuildBoundary(std::int32_t strength) {
+  if (strength < 0) strength = 0;
+  const double cell = gGrid.CellX;
+  const double minHoleArea = 4 * cell * cell;
+  for (;;) {
+    gBoundary.clear();
+    gBoundary.reserve(gRings.size());
+    for (const PolyRing& ring : gRings) {
+      const bool take = std::fabs(RingArea(ring)) >= minHoleArea || !ring.IsHole || strength < 1;
+      if (!take) continue;
+      PolyRing out;
+      if (strength >= 1) {
+        SmoothRing(ring, out, cell, strength);
+      } else {
+        CopyRing(ring, out);
+      }
+      gBoundary.push_back(std::move(out));
+    }
+    if (PointInRings(gBoundary, gSnapE, gSnapN)) break;
+    // The raw rings are the last resort: they are kept even when the outlet is not inside them,
+    // so the loop always ends.
+    if (strength <= 0) break;
+    AddLog("Smoothing strength " + std::to_string(strength) +
+           " moved the boundary past the outlet; trying " + std::to_string(strength - 1) + ".");
+    --strength;
+  }
+
+  double area = 0, length = 0;
+  for (const PolyRing& ring : gBoundary) {
+    area += RingArea(ring);
+    length += RingLength(ring);
+  }
+  gPolyAreaKm2 = std::fabs(area) / 1e6;
+  gPerimeterKm = length / UtmScaleFactor(gSnapE) / 1000;
+  gRun.SmoothStrength = strength;
+  if (strength >= 1) {
+    AddLog("Boundary smoothed (strength " + std::to_string(strength) + "): polygon area " +
+           FmtNum(gPolyAreaKm2, 4) + " km2");
+  }
+}
+
+}  // namespace pontivo::catchment

@@ -1,0 +1,182 @@
+#include "catchment/core/condition.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include "catchment/core/errors.h"
+#include "catchment/core/feedback.h"
+#include "catchment/core/records.h"
+
+namespace pontivo::catchment {
+
+namespace {
+
+// Fewer valid cells than this cannot make a catchment.
+constexpr std::int64_t kMinValidCells = 100;
+
+// Progress and cancel checks every this many cells taken.
+constexpr std::int64_t kCellsPerCheck = 65536;
+
+// Per-cell flags of the flood.
+//   kClosed: the cell has been reached, or it is NoData. NoData never changes and valid cells
+//            only ever rise, so one test covers "not closed and valid".
+//   kEdge:   the cell lies in the first or last row or column, so its neighbour loop has to test
+//            the grid bounds; every other cell has all eight neighbours inside the grid.
+constexpr std::uint8_t kClosed = 1;
+constexpr std::uint8_t kEdge = 2;
+
+std::int32_t ProgressPercent(std::int64_t taken, std::int64_t valid) {
+  // Nearest integer with halves to even: the default rounding mode.
+  return static_cast<std::int32_t>(
+      std::nearbyint(static_cast<double>(taken) / static_cast<double>(valid) * 20.0 + 22.0));
+}
+
+}  // namespace
+
+float NextUp(float z) {
+  const double zd = z;
+  double e = std::max(std::fabs(zd), 1.0) * 1.2e-7;
+  float r = static_cast<float>(zd + e);
+  while (!(r > z)) {
+    // Nothing lies above +infinity, and NaN compares with nothing; without this the doubling
+    // would never end. A finite z always ends: at worst e grows until z + e is infinite.
+    if (!std::isfinite(z)) return z;
+    e *= 2.0;
+    r = static_cast<float>(zd + e);
+  }
+  return r;
+}
+
+void ConditionGrid(std::int32_t nrows, std::int32_t ncols, std::span<float> z) {
+  if (nrows < 0 || ncols < 0 ||
+      static_cast<std::int64_t>(nrows) * ncols > std::numeric_limits<std::int32_t>::max() ||
+      z.size() != static_cast<std::size_t>(nrows) * static_cast<std::size_t>(ncols)) {
+    throw std::invalid_argument("ConditionGrid: the elevations do not match the grid size");
+  }
+  const std::int64_t nr = nrows;
+  const std::int64_t nc = ncols;
+  const std::int64_t n = nr * nc;
+  float* const zp = z.data();
+
+  // Working data, each allocated once at full size: every valid cell is closed once and then
+  // enters the heap or the pit queue once.
+  auto flag_store = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(n));  // zeroed
+  detail::FloodHeap heap(n);
+  auto pit_store = std::make_unique_for_overwrite<std::int32_t[]>(static_cast<std::size_t>(n));
+  std::uint8_t* const fl = flag_store.get();
+  std::int32_t* const pit = pit_store.get();
+
+  // Seeding, row by row from the north-west cell; the push order fixes the heap's layout and
+  // with it which of several equal seeds comes out first.
+  std::int64_t valid = 0;
+  for (std::int64_t r = 0; r < nr; ++r) {
+    const bool edge_row = r == 0 || r == nr - 1;
+    for (std::int64_t c = 0; c < nc; ++c) {
+      const std::int64_t i = r * nc + c;
+      const float v = zp[i];
+      if (!IsValidZ(v)) {
+        fl[i] = kClosed;
+        continue;
+      }
+      ++valid;
+      bool seed = edge_row || c == 0 || c == nc - 1;
+      if (seed) {
+        fl[i] = kEdge;
+      } else {
+        for (int k = 0; k < 8; ++k) {
+          if (!IsValidZ(zp[i + gDRow[k] * nc + gDCol[k]])) {
+            seed = true;
+            break;
+          }
+        }
+      }
+      if (seed) {
+        fl[i] |= kClosed;
+        heap.HeapPush(v, static_cast<std::int32_t>(i));
+      }
+    }
+  }
+  if (valid < kMinValidCells) {
+    RaiseError(kErrDemProblem, "Too few valid DEM cells in the processing grid.");
+  }
+
+  std::int64_t offset[8];
+  for (int k = 0; k < 8; ++k) offset[k] = gDRow[k] * nc + gDCol[k];
+
+  std::int64_t pit_read = 0;
+  std::int64_t pit_write = 0;
+  std::int64_t taken = 0;
+  for (;;) {
+    std::int64_t cell;
+    float cell_z;
+    if (pit_read < pit_write) {
+      cell = pit[pit_read++];
+      cell_z = zp[cell];
+    } else if (!heap.Empty()) {
+      // A cell in the heap has never been raised, so its elevation is the one it was pushed
+      // with; reading it from the heap saves a read elsewhere in the grid.
+      cell_z = heap.TopZ();
+      cell = heap.HeapPop();
+      if (!heap.Empty()) {
+        // The next cell from the heap usually lies in another part of the grid. Asking for its
+        // surroundings now lets memory fetch them while this cell, and any flat it starts, is
+        // processed.
+        const std::int64_t next = heap.TopCell();
+        const std::int64_t west = next > 0 ? next - 1 : next;
+        const std::int64_t north = next >= nc + 1 ? next - nc - 1 : west;
+        const std::int64_t south = next + nc + 1 < n ? next + nc - 1 : west;
+        __builtin_prefetch(zp + north);
+        __builtin_prefetch(zp + west);
+        __builtin_prefetch(zp + south);
+        __builtin_prefetch(fl + north);
+        __builtin_prefetch(fl + west);
+        __builtin_prefetch(fl + south);
+      }
+    } else {
+      break;
+    }
+    const float g = NextUp(cell_z);
+
+    // A neighbour reached for the first time is closed: if it lies above the step it waits in
+    // the heap for its turn, otherwise it is raised to the step and joins the pit queue, which
+    // spreads a filled depression or flat breadth-first from where it spills.
+    auto reach = [&](std::int64_t nb) {
+      fl[nb] |= kClosed;
+      const float zn = zp[nb];
+      if (zn > g) {
+        heap.HeapPush(zn, static_cast<std::int32_t>(nb));
+      } else {
+        zp[nb] = g;
+        pit[pit_write++] = static_cast<std::int32_t>(nb);
+      }
+    };
+    if (!(fl[cell] & kEdge)) {
+      for (int k = 0; k < 8; ++k) {
+        const std::int64_t nb = cell + offset[k];
+        if (!(fl[nb] & kClosed)) reach(nb);
+      }
+    } else {
+      const std::int64_t r = cell / nc;
+      const std::int64_t c = cell % nc;
+      for (int k = 0; k < 8; ++k) {
+        const std::int64_t rr = r + gDRow[k];
+        const std::int64_t cc = c + gDCol[k];
+        if (rr < 0 || rr >= nr || cc < 0 || cc >= nc) continue;
+        const std::int64_t nb = rr * nc + cc;
+        if (!(fl[nb] & kClosed)) reach(nb);
+      }
+    }
+
+    ++taken;
+    if (taken % kCellsPerCheck == 0) {
+      ShowProgress(ProgressPercent(taken, valid));
+      CheckCancel();
+    }
+  }
+}
+
+void ConditionDem() { ConditionGrid(gGrid.NRows, gGrid.NCols, gCondZ); }
+
+}  // namespace pontivo::catchment

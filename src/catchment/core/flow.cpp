@@ -1,0 +1,195 @@
+#include "catchment/core/flow.h"
+
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "catchment/core/feedback.h"
+#include "catchment/core/records.h"
+
+namespace pontivo::catchment {
+
+namespace {
+
+constexpr std::int64_t kD8RowsPerCheck = 100;
+constexpr std::int64_t kAccCellsPerCheck = 262144;
+
+void CheckSize(std::int32_t nrows, std::int32_t ncols, std::size_t size, const char* what) {
+  if (nrows < 0 || ncols < 0 ||
+      size != static_cast<std::size_t>(nrows) * static_cast<std::size_t>(ncols)) {
+    throw std::invalid_argument(std::string(what) + ": the array does not match the grid size");
+  }
+}
+
+// The D8 code of the valid cell (r, c) with elevation cz, by the rule as it reads: the first
+// strictly greater drop wins. For the cells of the first and last rows and columns, whose
+// neighbours have to be tested against the grid bounds.
+std::uint8_t D8CodeAtEdge(const float* zp, std::int64_t nr, std::int64_t nc, std::int64_t r,
+                          std::int64_t c, float cz) {
+  std::uint8_t best = 0;
+  double best_drop = 0.0;
+  for (int k = 0; k < 8; ++k) {
+    const std::int64_t rr = r + gDRow[k];
+    const std::int64_t cc = c + gDCol[k];
+    if (rr < 0 || rr >= nr || cc < 0 || cc >= nc) continue;
+    const float zn = zp[rr * nc + cc];
+    if (!IsValidZ(zn) || !(zn < cz)) continue;
+    const double drop = (static_cast<double>(cz) - static_cast<double>(zn)) / gDDist[k];
+    if (drop > best_drop) {
+      best = static_cast<std::uint8_t>(k + 1);
+      best_drop = drop;
+    }
+  }
+  return best;
+}
+
+// The codes of the cells 1 to nc - 2 of an inner row r, whose eight neighbours all lie inside the
+// grid. Same rule, taken direction by direction over the whole row instead of cell by cell: each
+// pass is a loop over the columns without branches, which the compiler turns into vector code.
+// The directions still come in table order and a drop must still be strictly greater than the
+// best so far, so every cell gets the same code as from D8CodeAtEdge. best_drop and best are
+// scratch rows of nc entries.
+void D8InnerRow(const float* zp, std::int64_t nc, std::int64_t r, double* best_drop,
+                std::int32_t* best, std::uint8_t* dir_row) {
+  const float* const centre = zp + r * nc;
+  for (std::int64_t c = 1; c < nc - 1; ++c) {
+    best_drop[c] = 0.0;
+    best[c] = 0;
+  }
+  for (int k = 0; k < 8; ++k) {
+    const float* const nb = zp + (r + gDRow[k]) * nc + gDCol[k];
+    const std::int32_t code = k + 1;
+    if (k & 1) {
+      for (std::int64_t c = 1; c < nc - 1; ++c) {
+        const float cz = centre[c];
+        const float zn = nb[c];
+        const double drop = (static_cast<double>(cz) - static_cast<double>(zn)) / kSqrt2;
+        const bool take = IsValidZ(zn) & (zn < cz) & (drop > best_drop[c]);
+        best_drop[c] = take ? drop : best_drop[c];
+        best[c] = take ? code : best[c];
+      }
+    } else {
+      // A straight step divides by exactly 1, which changes nothing.
+      for (std::int64_t c = 1; c < nc - 1; ++c) {
+        const float cz = centre[c];
+        const float zn = nb[c];
+        const double drop = static_cast<double>(cz) - static_cast<double>(zn);
+        const bool take = IsValidZ(zn) & (zn < cz) & (drop > best_drop[c]);
+        best_drop[c] = take ? drop : best_drop[c];
+        best[c] = take ? code : best[c];
+      }
+    }
+  }
+  for (std::int64_t c = 1; c < nc - 1; ++c) {
+    dir_row[c] = IsValidZ(centre[c]) ? static_cast<std::uint8_t>(best[c]) : 0;
+  }
+}
+
+}  // namespace
+
+void ComputeD8Grid(std::int32_t nrows, std::int32_t ncols, std::span<const float> z,
+                   std::span<std::uint8_t> dir) {
+  CheckSize(nrows, ncols, z.size(), "ComputeD8Grid");
+  CheckSize(nrows, ncols, dir.size(), "ComputeD8Grid");
+  const std::int64_t nr = nrows;
+  const std::int64_t nc = ncols;
+  const float* const zp = z.data();
+  std::uint8_t* const dp = dir.data();
+  auto drop_row = std::make_unique_for_overwrite<double[]>(static_cast<std::size_t>(nc));
+  auto code_row = std::make_unique_for_overwrite<std::int32_t[]>(static_cast<std::size_t>(nc));
+
+  for (std::int64_t r = 0; r < nr; ++r) {
+    const std::int64_t row = r * nc;
+    auto edge_cell = [&](std::int64_t c) {
+      const float cz = zp[row + c];
+      dp[row + c] = IsValidZ(cz) ? D8CodeAtEdge(zp, nr, nc, r, c, cz) : 0;
+    };
+    if (r == 0 || r == nr - 1 || nc < 3) {
+      for (std::int64_t c = 0; c < nc; ++c) edge_cell(c);
+    } else {
+      edge_cell(0);
+      D8InnerRow(zp, nc, r, drop_row.get(), code_row.get(), dp + row);
+      edge_cell(nc - 1);
+    }
+    if (r % kD8RowsPerCheck == 0) {
+      ShowProgress(static_cast<std::int32_t>(42 + (r * 8) / nr));
+      CheckCancel();
+    }
+  }
+}
+
+void ComputeAccumulationGrid(std::int32_t nrows, std::int32_t ncols,
+                             std::span<const std::uint8_t> dir, std::span<std::int32_t> acc) {
+  CheckSize(nrows, ncols, dir.size(), "ComputeAccumulationGrid");
+  CheckSize(nrows, ncols, acc.size(), "ComputeAccumulationGrid");
+  const std::int64_t nc = ncols;
+  const std::int64_t n = static_cast<std::int64_t>(nrows) * nc;
+  const std::uint8_t* const dp = dir.data();
+  std::int32_t* const ap = acc.data();
+
+  // step[code]: the index difference to the cell a code drains to (DownstreamCell without the
+  // division and remainder).
+  std::int64_t step[9] = {0};
+  for (int k = 0; k < 8; ++k) step[k + 1] = gDRow[k] * nc + gDCol[k];
+
+  // In-degrees fit in a byte: at most eight neighbours drain into a cell.
+  auto indegree = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(n));  // zeroed
+  std::uint8_t* const deg = indegree.get();
+  for (std::int64_t i = 0; i < n; ++i) {
+    const std::uint8_t code = dp[i];
+    if (code != 0) ++deg[i + step[code]];
+    ap[i] = 1;
+  }
+
+  // A topological order of the flow graph: the cells without inflow in index order, each
+  // followed by the cells downstream of it whose last inflow it brings. A cell is thus read only
+  // after every cell that drains into it, and each cell exactly once; sums of whole numbers do
+  // not depend on which such order is taken. Walking down the flow path keeps the accesses in
+  // neighbouring rows, where a queue of all sources first would sweep the whole grid once for
+  // every step of the longest path.
+  constexpr std::uint8_t kRead = 0xFF;  // never a real in-degree
+  std::int64_t read = 0;
+  for (std::int64_t start = 0; start < n; ++start) {
+    if (deg[start] != 0) continue;
+    std::int64_t i = start;
+    for (;;) {
+      deg[i] = kRead;
+      std::int64_t next = -1;
+      const std::uint8_t code = dp[i];
+      if (code != 0) {
+        const std::int64_t d = i + step[code];
+        ap[d] += ap[i];
+        if (--deg[d] == 0) next = d;
+      }
+      ++read;
+      if (read % kAccCellsPerCheck == 0) {
+        // Nearest integer with halves to even: the default rounding mode.
+        ShowProgress(static_cast<std::int32_t>(
+            std::nearbyint(static_cast<double>(read) / static_cast<double>(n) * 10.0 + 50.0)));
+        CheckCancel();
+      }
+      if (next < 0) break;
+      i = next;
+    }
+  }
+}
+
+void ComputeD8() {
+  gFlowDir.assign(static_cast<std::size_t>(CellCount(gGrid)), 0);
+  ComputeD8Grid(gGrid.NRows, gGrid.NCols, gCondZ, gFlowDir);
+}
+
+void ComputeAccumulation() {
+  gFlowAcc.assign(static_cast<std::size_t>(CellCount(gGrid)), 1);
+  ComputeAccumulationGrid(gGrid.NRows, gGrid.NCols, gFlowDir, gFlowAcc);
+}
+
+std::int32_t DownstreamCell(std::int32_t i) {
+  const std::uint8_t code = gFlowDir[static_cast<std::size_t>(i)];
+  if (code == 0) return -1;
+  const std::int32_t nc = gGrid.NCols;
+  return (i / nc + gDRow[code - 1]) * nc + (i % nc) + gDCol[code - 1];
+}
+
+}  // namespace pontivo::catchment

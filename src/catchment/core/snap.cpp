@@ -1,0 +1,193 @@
+#include "catchment/core/snap.h"
+
+#include <cmath>
+#include <cstddef>
+#include <string>
+#include <utility>
+
+#include "catchment/core/errors.h"
+#include "catchment/core/feedback.h"
+#include "catchment/core/flow.h"
+#include "catchment/core/util.h"
+
+namespace pontivo::catchment {
+
+std::int32_t SnapOutlet(double e, double n, double distM, double t, bool byAccumulation,
+                        bool& onStream) {
+  const double c = gGrid.CellX;
+  const std::int32_t nr = gGrid.NRows;
+  const std::int32_t nc = gGrid.NCols;
+  std::int32_t row = -1, col = -1;
+  if (!CellOfPoint(gGrid, e, n, row, col)) {
+    RaiseError(kErrDemProblem, "Outlet is outside the processing grid.");
+  }
+
+  if (distM > 0) {
+    // The search square, bounded in doubles first so that a huge distance cannot overflow.
+    const double reach = CeilD(distM / c);
+    const auto rowFrom = static_cast<std::int32_t>(MaxD(0, row - reach));
+    const auto rowTo = static_cast<std::int32_t>(MinD(nr - 1, row + reach));
+    const auto colFrom = static_cast<std::int32_t>(MaxD(0, col - reach));
+    const auto colTo = static_cast<std::int32_t>(MinD(nc - 1, col + reach));
+
+    std::int32_t best = -1;
+    double bestDist = 1e30;
+    std::int64_t bestAcc = -1;
+    for (std::int32_t r = rowFrom; r <= rowTo; ++r) {
+      for (std::int32_t k = colFrom; k <= colTo; ++k) {
+        const auto i = static_cast<std::size_t>(CellIndex(gGrid, r, k));
+        const std::int32_t acc = gFlowAcc[i];
+        if (!IsValidZ(gCondZ[i]) || !(acc >= t)) continue;
+        const double d = Hypot(gGrid.XMin + (k + 0.5) * c - e, gGrid.YMax - (r + 0.5) * c - n);
+        if (d > distM) continue;
+        if (byAccumulation) {
+          if (acc > bestAcc) {
+            best = static_cast<std::int32_t>(i);
+            bestAcc = acc;
+            bestDist = d;
+          }
+        } else if (d < bestDist - 0.000001) {
+          best = static_cast<std::int32_t>(i);
+          bestDist = d;
+          bestAcc = acc;
+        } else if (std::fabs(d - bestDist) <= 0.000001 && acc > bestAcc) {
+          // As near as the best within a micrometre: the bigger stream wins, and the best
+          // distance stays where it was so that ties are always judged against the same value.
+          best = static_cast<std::int32_t>(i);
+          bestAcc = acc;
+        }
+      }
+    }
+    if (best < 0) {
+      RaiseError(kErrNoStream,
+                 "No stream cell (contributing area >= threshold) within " + FmtNum(distM, 0) +
+                     " m of the outlet. Increase the snapping distance, lower the stream "
+                     "threshold, or check the coordinates.");
+    }
+    onStream = true;
+    return best;
+  }
+
+  const auto i = static_cast<std::size_t>(CellIndex(gGrid, row, col));
+  if (!IsValidZ(gCondZ[i])) RaiseError(kErrDemProblem, "The outlet cell is NoData.");
+  onStream = gFlowAcc[i] >= t;
+  return static_cast<std::int32_t>(i);
+}
+
+std::int32_t DelineateCatchment(std::int32_t outlet) {
+  const std::int32_t nr = gGrid.NRows;
+  const std::int32_t nc = gGrid.NCols;
+  const std::size_t cells = static_cast<std::size_t>(CellCount(gGrid));
+  gMask.assign(cells, 0);
+  std::vector<std::int32_t> queue(cells);
+  std::size_t write = 0;
+  queue[write++] = outlet;
+  gMask[static_cast<std::size_t>(outlet)] = 1;
+  gMaskRowMin = nr;
+  gMaskRowMax = -1;
+  gMaskColMin = nc;
+  gMaskColMax = -1;
+
+  for (std::size_t read = 0; read < write;) {
+    const std::int32_t cell = queue[read++];
+    const std::int32_t r = cell / nc;
+    const std::int32_t k = cell % nc;
+    gMaskRowMin = MinL(gMaskRowMin, r);
+    gMaskRowMax = MaxL(gMaskRowMax, r);
+    gMaskColMin = MinL(gMaskColMin, k);
+    gMaskColMax = MaxL(gMaskColMax, k);
+    for (int j = 0; j < 8; ++j) {
+      const std::int32_t rr = r + gDRow[j];
+      const std::int32_t kk = k + gDCol[j];
+      if (!InRaster(gGrid, rr, kk)) continue;
+      const std::int32_t nb = rr * nc + kk;
+      if (gMask[static_cast<std::size_t>(nb)] != 0) continue;
+      if (gFlowDir[static_cast<std::size_t>(nb)] != OppositeCode(j)) continue;
+      gMask[static_cast<std::size_t>(nb)] = 1;
+      queue[write++] = nb;
+    }
+    if (read % 262144 == 0) CheckCancel();
+  }
+  return static_cast<std::int32_t>(write);
+}
+
+void ExtractStreams(std::span<const std::uint8_t> region, std::uint8_t value, double t,
+                    std::int32_t r0, std::int32_t r1, std::int32_t k0, std::int32_t k1,
+                    std::vector<StreamLine>& lines) {
+  const double c = gGrid.CellX;
+  const double cellKm2 = c * c / 1000000;
+  const std::int32_t nc = gGrid.NCols;
+  lines = std::vector<StreamLine>();
+  lines.reserve(16);
+  if (r1 < r0 || k1 < k0) return;
+
+  // Working data over the box only: upstream counts and started flags.
+  const std::int32_t boxCols = k1 - k0 + 1;
+  const std::size_t boxCells = static_cast<std::size_t>(r1 - r0 + 1) * boxCols;
+  std::vector<std::uint8_t> upstream(boxCells, 0);
+  std::vector<std::uint8_t> started(boxCells, 0);
+  auto boxIndex = [&](std::int32_t i) {
+    return static_cast<std::size_t>(i / nc - r0) * boxCols + (i % nc - k0);
+  };
+  auto isStream = [&](std::int32_t i) {
+    const std::int32_t r = i / nc, k = i % nc;
+    if (r < r0 || r > r1 || k < k0 || k > k1) return false;
+    const auto u = static_cast<std::size_t>(i);
+    return region[u] == value && gFlowAcc[u] >= t;
+  };
+
+  // Upstream counts of the region's stream cells.
+  for (std::int32_t r = r0; r <= r1; ++r) {
+    for (std::int32_t k = k0; k <= k1; ++k) {
+      const std::int32_t i = r * nc + k;
+      if (!isStream(i)) continue;
+      const std::int32_t d = DownstreamCell(i);
+      if (d >= 0 && isStream(d)) ++upstream[boxIndex(d)];
+    }
+  }
+
+  // Channel heads, north to south and west to east.
+  std::vector<std::int32_t> starts;
+  starts.reserve(1024);
+  for (std::int32_t r = r0; r <= r1; ++r) {
+    for (std::int32_t k = k0; k <= k1; ++k) {
+      const std::int32_t i = r * nc + k;
+      if (isStream(i) && upstream[boxIndex(i)] == 0) {
+        starts.push_back(i);
+        started[boxIndex(i)] = 1;
+      }
+    }
+  }
+
+  // Lines, from each start down to the next confluence or out of the region. Confluences are
+  // appended to the list of starts when first reached, so the loop reads them too.
+  std::vector<std::int32_t> path;
+  for (std::size_t s = 0; s < starts.size(); ++s) {
+    path.clear();
+    path.push_back(starts[s]);
+    for (;;) {
+      const std::int32_t d = DownstreamCell(path.back());
+      if (d < 0 || !isStream(d)) break;
+      path.push_back(d);
+      const std::size_t bd = boxIndex(d);
+      if (upstream[bd] < 2) continue;
+      if (!started[bd]) {
+        started[bd] = 1;
+        starts.push_back(d);
+      }
+      break;
+    }
+    if (path.size() < 2) continue;
+    StreamLine line;
+    line.X.reserve(path.size());
+    line.Y.reserve(path.size());
+    for (std::int32_t i : path) {
+      line.X.push_back(gGrid.XMin + (i % nc + 0.5) * c);
+      line.Y.push_back(gGrid.YMax - (i / nc + 0.5) * c);
+    }
+    line.UpAreaKm2 = cellKm2 * gFlowAcc[static_cast<std::size_t>(path.back())];
+    lines.push_back(std::move(line));
+  }
+}
+
+}  // namespace pontivo::catchment

@@ -1,0 +1,147 @@
+// Complete runs on real DEM tiles from the shared folder (skipped when a tile is missing). The
+// log and the result values go to the test's output for a person to read; the checks are sanity
+// checks and one independent oracle: the catchment must be exactly the set of cells whose D8
+// path, followed cell by cell here over a second routing of the same grid, reaches the outlet.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "catchment/core/boundary.h"
+#include "catchment/core/condition.h"
+#include "catchment/core/dem.h"
+#include "catchment/core/flow.h"
+#include "catchment/core/grid.h"
+#include "catchment/core/records.h"
+#include "catchment/core/run.h"
+#include "catchment/core/util.h"
+#include "dem_test_support.h"
+
+namespace pontivo::catchment {
+namespace {
+
+struct RealCase {
+  const char* file;
+  const char* what;
+  RunSettings settings;
+  double minAreaKm2, maxAreaKm2;  // plausible range of the catchment area
+};
+
+// Outlets picked on the main stream of each tile (the cell of largest accumulation away from
+// the border, found with an earlier run of the routing).
+RunSettings Settings(double lat, double lon, double snap, double thresholdKm2, std::int32_t gap,
+                     std::int32_t smooth) {
+  RunSettings s;
+  s.OutletLat = lat;
+  s.OutletLon = lon;
+  s.SnapDistM = snap;
+  s.SnapByAccumulation = true;
+  s.StreamThresholdKm2 = thresholdKm2;
+  s.GapFillCells = gap;
+  s.WindowKm = 0;
+  s.TargetResM = 0;
+  s.SmoothStrength = smooth;
+  return s;
+}
+
+class RealRunTest : public test::SharedStateTest, public ::testing::WithParamInterface<RealCase> {};
+
+TEST_P(RealRunTest, CompletesWithASaneCatchment) {
+  const RealCase& tc = GetParam();
+  const std::string file = std::string(PONTIVO_SHARED_DIR) + "/dem/" + tc.file;
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << "missing " << file;
+  ASSERT_TRUE(LoadDem(file, "Local file"));
+  log_.lines.clear();
+
+  const RunSettings& s = tc.settings;
+  RunDelineation(s);
+  std::cout << "---- " << tc.file << " (" << tc.what << ")\n";
+  for (const std::string& line : log_.lines) std::cout << line << "\n";
+  std::cout << "area " << FmtNum(gAreaKm2, 4) << " km2, ellipsoid " << FmtNum(gAreaEllKm2, 4)
+            << " km2, polygon " << FmtNum(gPolyAreaKm2, 4) << " km2, perimeter "
+            << FmtNum(gPerimeterKm, 3) << " km, cells " << gCatchCells << ", cell "
+            << FmtNum(gResCellM, 2) << " m, EPSG " << gResEpsg << "\n"
+            << "snapped " << FmtNum(gSnapLat, 6) << ", " << FmtNum(gSnapLon, 6) << " moved "
+            << FmtNum(gSnapMovedM, 1) << " m; rings " << gRings.size() << ", boundary "
+            << gBoundary.size() << " (strength " << gRun.SmoothStrength << "), streams "
+            << gStreams.size() << ", near streams " << gNearStreams.size() << "\n"
+            << "elevation " << FmtNum(gElevMin, 1) << " .. " << FmtNum(gElevMax, 1) << " mean "
+            << FmtNum(gElevMean, 1) << "; edge " << gTouchesEdge << ", NoData " << gTouchesNoData
+            << "; run time " << gRunTime << "\n";
+
+  ASSERT_TRUE(gHaveResult);
+  EXPECT_GT(gAreaKm2, tc.minAreaKm2);
+  EXPECT_LT(gAreaKm2, tc.maxAreaKm2);
+  EXPECT_GT(gCatchCells, 1);
+  EXPECT_GT(gAreaEllKm2, 0);
+  ASSERT_FALSE(gBoundary.empty());
+  for (const PolyRing& ring : gBoundary) {
+    ASSERT_GE(ring.NumPoints(), 4);
+    EXPECT_EQ(ring.X.front(), ring.X.back());
+    EXPECT_EQ(ring.Y.front(), ring.Y.back());
+    EXPECT_EQ(RingArea(ring) < 0, ring.IsHole);
+  }
+  EXPECT_TRUE(PointInRings(gBoundary, gSnapE, gSnapN));
+  // Smoothing moves the boundary by a fraction of a cell: the polygon area stays within a few
+  // per cent of the cell count's area.
+  EXPECT_NEAR(gPolyAreaKm2 / gAreaKm2, 1, 0.05);
+  EXPECT_FALSE(gStreams.empty());
+  EXPECT_DOUBLE_EQ(gSnapAreaKm2, gAreaKm2);  // the outlet's accumulation is its catchment
+
+  // The oracle: route the same grid again (the run released its rasters) and follow every
+  // cell's D8 path to where it ends.
+  const std::vector<std::uint8_t> mask = gMask;
+  std::int32_t r = -1, c = -1;
+  ASSERT_TRUE(CellOfPoint(gGrid, gSnapE, gSnapN, r, c));
+  const std::int32_t outlet = r * gGrid.NCols + c;
+  BuildProcessingGrid(s.OutletLat, s.OutletLon, s.WindowKm, s.TargetResM);
+  FillNoDataGaps(s.GapFillCells);
+  gCondZ = gGridZ;
+  ConditionDem();
+  ComputeD8();
+  const std::int32_t n = static_cast<std::int32_t>(gFlowDir.size());
+  ASSERT_EQ(mask.size(), gFlowDir.size());
+  // reach: 0 unknown, 1 reaches the outlet, 2 does not; paths are memoised so each cell is
+  // followed once.
+  std::vector<std::uint8_t> reach(static_cast<std::size_t>(n), 0);
+  reach[static_cast<std::size_t>(outlet)] = 1;
+  std::vector<std::int32_t> path;
+  std::int32_t inside = 0;
+  for (std::int32_t i = 0; i < n; ++i) {
+    std::int32_t j = i;
+    path.clear();
+    while (reach[static_cast<std::size_t>(j)] == 0 && gFlowDir[static_cast<std::size_t>(j)] != 0) {
+      path.push_back(j);
+      j = DownstreamCell(j);
+    }
+    std::uint8_t result = reach[static_cast<std::size_t>(j)];
+    if (result == 0) result = 2;  // ended at a cell draining nowhere, not the outlet
+    reach[static_cast<std::size_t>(j)] = result;
+    for (std::int32_t p : path) reach[static_cast<std::size_t>(p)] = result;
+    inside += reach[static_cast<std::size_t>(i)] == 1;
+    ASSERT_EQ(mask[static_cast<std::size_t>(i)], reach[static_cast<std::size_t>(i)] == 1 ? 1 : 0)
+        << "cell " << i;
+  }
+  EXPECT_EQ(inside, gCatchCells);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SharedDems, RealRunTest,
+    ::testing::Values(
+        // A 2 m lidar terrain model in NAD83 / UTM zone 18N (treated as WGS 84): a drainage
+        // line near the north edge; small gaps filled, boundary smoothed at strength 3.
+        RealCase{"opengeos_dtm.tif", "2 m UTM lidar",
+                 Settings(38.8127228, -77.0531864, 10, 0.01, 10, 3), 0.01, 0.3},
+        // The Rhine basin at 30 arc-seconds, resampled to UTM zone 32 at about 607 m: the outlet
+        // on the Rhine near the Dutch-German border. The river drains about 160,000 km2 there.
+        RealCase{"pyflwdir_rhine_elv0.tif", "Rhine, geographic 30\"",
+                 Settings(51.8242715, 6.2642055, 2000, 100, 0, 2), 100000, 200000}),
+    [](const ::testing::TestParamInfo<RealCase>& info) {
+      return info.index == 0 ? std::string("OpengeosDtm") : std::string("Rhine");
+    });
+
+}  // namespace
+}  // namespace pontivo::catchment
