@@ -12,6 +12,7 @@
 #include "app/startup.h"
 #include "design_input/design_globals.h"
 #include "design_input/input_dialogs.h"
+#include "design_input/workspace.h"
 #include "hydraulics/calculate_run.h"
 #include "platform/formkit/prompts.h"
 #include "platform/qt/application.h"
@@ -42,10 +43,11 @@ int main(int argc, char** argv) {
 
   const std::filesystem::path programDir =
       QCoreApplication::applicationDirPath().toStdString();
-  // The input dialogs and the windows of the hydraulic design take the places the design window
-  // keeps for them.
+  // The project workspace (browser, new project, the design window's menus), the input dialogs
+  // and the windows of the hydraulic design take the places the design window keeps for them.
   pontivo::hydraulics::InstallHydraulics();
   pontivo::design_input::InstallInputDialogs();
+  pontivo::design_input::InstallWorkspace();
   try {
     pontivo::app::Main(programDir);
   } catch (const pontivo::vb::VbError& e) {

@@ -65,6 +65,11 @@ std::function<void()>& CalculateHandler() {
   return handler;
 }
 
+std::function<void(fk::Form&)>& WorkspaceCommands() {
+  static std::function<void(fk::Form&)> attach;
+  return attach;
+}
+
 void NotAvailable(const std::string& what) {
   fk::MsgBox(what + " is not available in this version yet.");
 }
@@ -126,6 +131,10 @@ std::vector<std::string> StandInWindowNames() {
 
 void SetCalculateHandler(std::function<void()> handler) { CalculateHandler() = std::move(handler); }
 
+void SetWorkspaceCommands(std::function<void(fk::Form&)> attach) {
+  WorkspaceCommands() = std::move(attach);
+}
+
 void SetBoxSize(std::int16_t& arrangement, std::int16_t& size_index) {
   gBoxCells = static_cast<float>(arrangement);
   gBoxHgt = static_cast<float>(size_index + 2);
@@ -180,6 +189,7 @@ void FrmData::AttachPendingHandlers() {
   OnClick("mnuPass", [] { LinkedWindow("frmPwd").Show(fk::ShowMode::kModal); });
   OnClick("mnuBak", [] { NotAvailable("The backup"); });
   OnClick("mnuHelp", [] { LinkedWindow("frmHelp").Show(fk::ShowMode::kModal); });
+  if (WorkspaceCommands()) WorkspaceCommands()(*this);
 }
 
 }  // namespace pontivo::design_input

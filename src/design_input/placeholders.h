@@ -63,6 +63,11 @@ class StandInWindow : public formkit::Form {
 // one is installed (or after an empty one) the button says that it is not available.
 void SetCalculateHandler(std::function<void()> handler);
 
+// The design window's workspace commands (Exit, New/Open, Password, Backup, Help), which the
+// project workspace attaches over the stand-ins at every load of the window. Until one is set
+// (or after an empty one) the stand-ins answer.
+void SetWorkspaceCommands(std::function<void(formkit::Form&)> attach);
+
 // The box-cell sizes for an arrangement (0 single to 3 multi cell) and a size index (0 to 5 for
 // 2 x 2 to 7 x 7 m): sets gBoxCells to the arrangement and gBoxHgt to the size index + 2, and
 // the member sizes from the fixed box-cell table. The stand-in knows only the single 2 x 2 cell

@@ -1,0 +1,99 @@
+#pragma once
+// The project browser "frmOpen": the window the engineer starts from after the login. It makes
+// a new project (through frmNewProj), opens a project folder (a folder list with a preview of
+// the project's name and spans, the list of the last five projects, or the last project in one
+// click) or ends the program.
+//
+// Opening a project records its folder in the last-project file "Vorlen.tmp" (per-user data
+// folder) and shows the design window frmData, whose load reads that file and loads the
+// project's files.
+//
+// Linux has no drives: the drive list drv1 offers the root "/" and the home of projects, and
+// the folder list Dir1 is a list box filled here: the folder shown first, ".." to go up (not
+// at the root), then the folders inside it. Double click or Enter moves into the highlighted
+// entry.
+//
+//   formkit::Forms::Get<FrmOpen>().Show();   // each showing loads the browser afresh
+#include <array>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/formkit/form.h"
+
+namespace pontivo::design_input {
+
+// The project list "VPD.VPD": up to five lines "path|name|start chainage|end chainage". The
+// program never writes it; it is read from the program folder unless another file was set (an
+// empty path goes back to the program folder's).
+inline constexpr const char* kProjectListFile = "VPD.VPD";
+std::filesystem::path ProjectListPath();
+void SetProjectListPath(std::filesystem::path file);
+
+// The first four fields of each of the first five lines of a project list (missing fields are
+// empty; each field is the exact text between the separators). Raises vb::VbError 9 naming the
+// file and line when one of these lines has a sixth field.
+using ProjectListRow = std::array<std::string, 4>;
+std::vector<ProjectListRow> ReadProjectList(const std::vector<std::string>& lines,
+                                            std::string_view file);
+
+// The preview of a project folder: the name of work (item 0001) and the spans ("3 X 10.5",
+// items 0005 and 0006). Values not found in the file are nullopt; a folder without "Data.vpd"
+// gives `has_data` false.
+struct ProjectPreview {
+  bool has_data = false;
+  std::optional<std::string> name;
+  std::optional<std::string> span_count;
+  std::optional<std::string> span_length;
+};
+ProjectPreview ReadProjectPreview(const std::filesystem::path& folder);
+
+// The maker's web address shown on the start panel (a setting of the installation; empty
+// unless set).
+void SetWebAddress(std::string address);
+
+// Opens the design window on the folder of the last-project file: a design window already
+// loaded is unloaded first, so that its load reads the new project (the inputs of the old one
+// are not kept). Called by the browser's OK and by the new-project window.
+void OpenDesignWindow();
+
+class FrmOpen : public formkit::Form {
+ public:
+  FrmOpen() : Form("frmOpen") {}
+
+  // Fills the last-five grid MSFG from the project list.
+  void mNu();
+  // The folder Dir1 shows, and moving it (runs the preview). SetDir raises vb::VbError 76
+  // naming the folder when it is no folder.
+  const std::filesystem::path& Dir() const { return dir_; }
+  void SetDir(const std::filesystem::path& folder);
+  // Opens the project of the folder Dir1 shows (the OK button).
+  void CmdOkClick();
+
+  // The clock text: "Thursday- 17/12/2026[02:40:05]".
+  static std::string ClockText(const std::tm& when);
+
+ private:
+  void Build() override;
+  void BuildStartPanel();
+  void BuildFolderPanel();
+  void FormLoad() override;
+  void FormActivate() override;
+  void FocusIfShown(const char* name);
+  void Preview();
+  void FillDir1();
+  void ShowDrive();
+  void EnterDir1Entry();
+  void StartFolder();
+  void Plain();
+  void Highlight(const char* button);
+
+  std::filesystem::path dir_;
+  bool focus_open_ = false;
+  bool showing_drive_ = false;  // the drive list follows the folder without moving it
+};
+
+}  // namespace pontivo::design_input

@@ -1,0 +1,74 @@
+// The project workspace: the browser after the login, and the design window's commands that
+// lead back to it, to the password change, the backup and the help.
+#include "design_input/workspace.h"
+
+#include "app/backup.h"
+#include "app/frm_help.h"
+#include "app/frm_login.h"
+#include "app/frm_pwd.h"
+#include "design_input/design_globals.h"
+#include "design_input/frm_data.h"
+#include "design_input/frm_open.h"
+#include "design_input/placeholders.h"
+#include "platform/formkit/forms.h"
+
+namespace pontivo::design_input {
+
+namespace fk = formkit;
+
+namespace {
+
+// Set when the browser, shown modally over the design window, opened a project: the design
+// window cannot be replaced while its own menu command waits for the browser, so the command
+// does it once the browser has closed.
+bool gReopenPending = false;
+
+void ReopenDesignWindow() {
+  auto& data = fk::Forms::Get<FrmData>();
+  data.Unload();
+  data.Show();
+}
+
+void AttachCommands(fk::Form& data) {
+  auto leave = [&data] {
+    data.Unload();
+    fk::Forms::Get<FrmOpen>().Show();
+  };
+  data.OnClick("cmdExit", leave);
+  data.OnClick("mnuExit", leave);
+  data.OnClick("mnuNew", [] {
+    gReopenPending = false;
+    auto& browser = fk::Forms::Get<FrmOpen>();
+    browser.Hide();
+    browser.Show(fk::ShowMode::kModal);
+    if (gReopenPending) {
+      gReopenPending = false;
+      ReopenDesignWindow();
+    }
+  });
+  data.OnClick("mnuPass", [] { app::ChangePassword(); });
+  data.OnClick("mnuBak", [] { app::BackupProject(ProjDir()); });
+  data.OnClick("mnuHelp", [] { app::ShowHelp(); });
+}
+
+}  // namespace
+
+void OpenDesignWindow() {
+  auto& data = fk::Forms::Get<FrmData>();
+  if (data.Loaded() && fk::Forms::Get<FrmOpen>().IsModal()) {
+    gReopenPending = true;
+    return;
+  }
+  if (data.Loaded()) {
+    ReopenDesignWindow();
+  } else {
+    data.Show();
+  }
+}
+
+void InstallWorkspace() {
+  app::SetAfterLogin([] { fk::Forms::Get<FrmOpen>().Show(); });
+  SetWorkspaceCommands(AttachCommands);
+}
+
+}  // namespace pontivo::design_input

@@ -1,0 +1,291 @@
+// The project browser: the last-five grid from the project list, the preview, where it starts,
+// OK and its last-project file, New, Exit; and the design window's commands that lead back to
+// it: Exit, New/Open opening another or a new project, and the backup.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/frm_help.h"
+#include "app/paths.h"
+#include "platform/vb/error.h"
+#include "workspace_fixture.h"
+
+namespace pontivo::design_input::test {
+namespace {
+
+class BrowserTest : public WorkspaceTest {
+ protected:
+  FrmOpen& Browser() {
+    auto& b = fk::Forms::Get<FrmOpen>();
+    b.Show();
+    return b;
+  }
+};
+
+TEST(ProjectList, FieldsOfTheFirstFiveLines) {
+  const auto rows = ReadProjectList(
+      {"/p/A|Bridge A|0.000|1.5", "/p/B| Name |", "/p/C", "", "a|b|c|d|e", "/p/F|ignored"}, "VPD");
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows[0], (ProjectListRow{"/p/A", "Bridge A", "0.000", "1.5"}));
+  EXPECT_EQ(rows[1], (ProjectListRow{"/p/B", " Name ", "", ""}));
+  EXPECT_EQ(rows[2], (ProjectListRow{"/p/C", "", "", ""}));
+  EXPECT_EQ(rows[3], (ProjectListRow{"", "", "", ""}));
+  EXPECT_EQ(rows[4], (ProjectListRow{"a", "b", "c", "d"}));
+  EXPECT_THROW(ReadProjectList({"a|b|c|d|e|f"}, "VPD"), vb::VbError);
+}
+
+TEST_F(BrowserTest, LastFiveGridFromTheProjectList) {
+  PutBytes(dir_ / "program" / "VPD.VPD", "/p/A|Bridge A|0.000|1.5\r\n/p/B|B|2|3\r\n/p/C|C\r\n");
+  auto& g = Browser().Grid("MSFG");
+  EXPECT_FALSE(g.Visible());
+  EXPECT_EQ(g.TextMatrix(0, 1), "Path");
+  EXPECT_EQ(g.TextMatrix(0, 4), "En.Chn");
+  EXPECT_EQ(g.TextMatrix(1, 0), "1");
+  EXPECT_EQ(g.TextMatrix(1, 2), "Bridge A");
+  EXPECT_EQ(g.TextMatrix(2, 3), "2");
+  EXPECT_EQ(g.TextMatrix(3, 1), "/p/C");
+  EXPECT_EQ(g.TextMatrix(3, 3), "");
+  EXPECT_EQ(g.TextMatrix(5, 0), "5");
+  EXPECT_EQ(g.TextMatrix(5, 1), "");
+
+  // L5 shows the grid and disables Open while it is shown; a missing folder is reported.
+  auto& b = fk::Forms::Get<FrmOpen>();
+  b.Cmd("cmdL5").Click();
+  EXPECT_TRUE(g.Visible());
+  EXPECT_FALSE(b.Cmd("cmdOpen").Enabled());
+  g.SetRow(1);
+  desk_.prompts().ExpectMsgBox("Project folder may be Deleted or moved or renamed");
+  g.DblClick();
+  b.Cmd("cmdL5").Click();
+  EXPECT_TRUE(b.Cmd("cmdOpen").Enabled());
+}
+
+TEST_F(BrowserTest, ProjectListWithASixthFieldLeavesTheGridEmpty) {
+  PutBytes(dir_ / "program" / "VPD.VPD", "/p/A|A|1|2\r\n/p/B|B|1|2|x|y\r\n");
+  desk_.prompts().AnswerMsgBox();
+  auto& g = Browser().Grid("MSFG");
+  EXPECT_EQ(g.TextMatrix(0, 0), "SNo");
+  EXPECT_EQ(g.TextMatrix(1, 0), "");
+  EXPECT_EQ(g.TextMatrix(1, 1), "");
+}
+
+TEST_F(BrowserTest, StartsOnTheLastProjectWithItsPreviewAndLsOpensIt) {
+  const fs::path p = MakeProject("Bridge12", {{1, "  Bridge at km 12 "}, {5, "3"}, {6, "10.5"}});
+  PutBytes(LastProject(), p.string() + "\r\nignored\r\n");
+  auto& b = Browser();
+  EXPECT_EQ(b.Dir(), p);
+  EXPECT_EQ(b.Lst("Dir1").List(0), p.string());
+  EXPECT_EQ(b.Lbl("lblName").Caption(), "Bridge at km 12");
+  EXPECT_EQ(b.Lbl("lblSpan").Caption(), "3 X 10.5");
+  EXPECT_EQ(b.Cmd("cmdLast").ToolTipText(), "Open Last Project " + p.string());
+
+  b.Cmd("cmdLast").Click();
+  EXPECT_FALSE(b.Loaded());
+  EXPECT_EQ(Bytes(LastProject()), p.string() + "/\r\n");
+  EXPECT_TRUE(fs::exists(p / "Pontivo.dxf"));
+  auto& data = fk::Forms::Get<FrmData>();
+  EXPECT_TRUE(data.Shown());
+  EXPECT_EQ(data.Txt("txtProjDir").Text(), p.string() + "/");
+  EXPECT_EQ(data.Txt("txtName").Text(), "  Bridge at km 12 ");
+}
+
+TEST_F(BrowserTest, StartFolderFallsBack) {
+  struct Case {
+    const char* name;
+    std::string last;  // bytes of Vorlen.tmp, or "-" for none
+    fs::path expected;
+  } cases[] = {
+      {"no last-project file", "-", home_},
+      {"missing folder", (dir_ / "gone").string() + "\r\n", "/"},
+      {"empty file", "", "/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.last == "-") {
+      fs::remove(LastProject());
+    } else {
+      PutBytes(LastProject(), c.last);
+    }
+    EXPECT_EQ(Browser().Dir(), c.expected);
+    fk::Forms::Get<FrmOpen>().Unload();
+  }
+}
+
+TEST_F(BrowserTest, PreviewFollowsTheFolderList) {
+  MakeProject("Full", {{1, "Bridge at km 12"}, {5, "3"}, {6, "10.5"}});
+  const fs::path fresh = home_ / "Fresh";
+  fs::create_directories(fresh);
+  WriteNewProjectVpd(fresh, "New work", "Div", "Sub");
+  fs::create_directories(home_ / "Empty");
+  auto& b = Browser();
+  b.Cmd("cmdOpen").Click();
+  EXPECT_TRUE(b.Fra("f2").Visible());
+  EXPECT_FALSE(b.Fra("f1").Visible());
+  EXPECT_EQ(b.Dir(), home_);
+  // The list: the folder, "..", then its folders by name.
+  auto& list = b.Lst("Dir1");
+  ASSERT_EQ(list.ListCount(), 5);
+  EXPECT_EQ(list.List(1), "..");
+  EXPECT_EQ(list.List(2), "Empty");
+  EXPECT_EQ(b.Cbo("drv1").Text(), home_.string());
+
+  list.SetListIndex(3);  // Fresh
+  list.DblClick();
+  EXPECT_EQ(b.Dir(), home_ / "Fresh");
+  EXPECT_EQ(b.Lbl("lblName").Caption(), "New work");
+  EXPECT_EQ(b.Lbl("lblSpan").Caption(), "");
+
+  b.SetDir(home_ / "Full");
+  EXPECT_EQ(b.Lbl("lblSpan").Caption(), "3 X 10.5");
+  b.SetDir(fresh);  // no spans: the span label keeps its text
+  EXPECT_EQ(b.Lbl("lblName").Caption(), "New work");
+  EXPECT_EQ(b.Lbl("lblSpan").Caption(), "3 X 10.5");
+
+  list.SetListIndex(1);  // ".." with Enter
+  list.RaiseKeyPress(13);
+  EXPECT_EQ(b.Dir(), home_);
+  b.SetDir(home_ / "Empty");
+  EXPECT_EQ(b.Lbl("lblName").Caption(), "");
+  EXPECT_EQ(b.Lbl("lblSpan").Caption(), "");
+
+  // The typed folder: Ctrl+Enter on OK shows the box, Enter in it moves the list.
+  b.Cmd("cmdOK").RaiseKeyPress(10);
+  EXPECT_TRUE(b.Txt("Text1").Visible());
+  b.Txt("Text1").SetText((home_ / "Full").string());
+  b.Txt("Text1").RaiseKeyPress(13);
+  EXPECT_EQ(b.Dir(), home_ / "Full");
+  b.Txt("Text1").SetText((dir_ / "gone").string());
+  desk_.prompts().ExpectMsgBox("Path not found: " + (dir_ / "gone").string());
+  b.Txt("Text1").RaiseKeyPress(13);
+
+  // The drive list: the root, and back to the home of projects.
+  b.Cbo("drv1").SetListIndex(0);
+  EXPECT_EQ(b.Dir(), fs::path("/"));
+  const auto& root = b.Lst("Dir1").Items();
+  EXPECT_EQ(std::count(root.begin(), root.end(), ".."), 0);  // nothing above the root
+  EXPECT_EQ(std::count(root.begin(), root.end(), "tmp"), 1);
+  b.Cbo("drv1").SetListIndex(1);
+  EXPECT_EQ(b.Dir(), home_);
+
+  b.Cmd("cmdCancel").Click();
+  EXPECT_TRUE(b.Fra("f1").Visible());
+  EXPECT_FALSE(b.Fra("f2").Visible());
+}
+
+TEST_F(BrowserTest, OkWithoutTemplateChangesNothing) {
+  const fs::path p = MakeProject("NoDrawing", {{1, "x"}});
+  PutBytes(LastProject(), p.string() + "\r\n");
+  fs::remove(dir_ / "program" / "Pontiv.dxf");
+  auto& b = Browser();
+  desk_.prompts().AnswerMsgBox();
+  b.Cmd("cmdOK").Click();
+  EXPECT_TRUE(b.Shown());
+  EXPECT_EQ(Bytes(LastProject()), p.string() + "\r\n");
+  EXPECT_FALSE(fk::Forms::Get<FrmData>().Loaded());
+}
+
+TEST_F(BrowserTest, NewHandsOverToTheNewProjectWindowAndExitEnds) {
+  auto& b = Browser();
+  b.Cmd("cmdNew").Click();
+  EXPECT_FALSE(b.Loaded());
+  auto& w = fk::Forms::Get<FrmNewProj>();
+  EXPECT_TRUE(w.Shown());
+  EXPECT_FALSE(w.Txt("txtPath").Locked());
+  EXPECT_TRUE(gNewProject);
+
+  w.Cmd("cmdClose").Click();
+  ASSERT_TRUE(fk::Forms::Get<FrmOpen>().Shown());
+  fk::Forms::Get<FrmOpen>().Cmd("cmdExit").Click();
+  EXPECT_TRUE(desk_.host().Ended());
+}
+
+TEST_F(BrowserTest, DesignWindowExitGoesBackToTheBrowser) {
+  const fs::path p = MakeProject("A", {{1, "Work A"}});
+  PutBytes(LastProject(), p.string() + "/\r\n");
+  auto& data = fk::Forms::Get<FrmData>();
+  for (const char* command : {"cmdExit", "mnuExit"}) {
+    SCOPED_TRACE(command);
+    data.Show();
+    data.Txt("txtName").SetText("changed, not saved");
+    data.Ctl(command).Click();
+    EXPECT_FALSE(data.Loaded());
+    EXPECT_TRUE(fk::Forms::Get<FrmOpen>().Shown());
+    EXPECT_FALSE(desk_.host().Ended());
+    fk::Forms::Get<FrmOpen>().Cmd("cmdLast").Click();
+    EXPECT_EQ(data.Txt("txtName").Text(), "Work A");
+  }
+}
+
+TEST_F(BrowserTest, NewOpenFromTheDesignWindowLoadsTheOtherProject) {
+  const fs::path a = MakeProject("A", {{1, "Work A"}});
+  const fs::path b = MakeProject("B", {{1, "Work B"}});
+  PutBytes(LastProject(), a.string() + "/\r\n");
+  auto& data = fk::Forms::Get<FrmData>();
+  data.Show();
+  ASSERT_EQ(data.Txt("txtName").Text(), "Work A");
+
+  desk_.host().WhenShown("frmOpen", [&](fk::Form& f) {
+    auto& browser = static_cast<FrmOpen&>(f);
+    browser.Cmd("cmdOpen").Click();
+    browser.SetDir(b);
+    browser.Cmd("cmdOK").Click();
+  });
+  data.Mnu("mnuNew").Click();
+  EXPECT_TRUE(data.Shown());
+  EXPECT_EQ(ProjDir(), b.string() + "/");
+  EXPECT_EQ(data.Txt("txtName").Text(), "Work B");
+  EXPECT_FALSE(fk::Forms::Get<FrmOpen>().Loaded());
+
+  // Cancelling the browser (closing it) keeps the project that is open.
+  desk_.host().WhenShown("frmOpen", [](fk::Form& f) { f.Unload(); });
+  data.Mnu("mnuNew").Click();
+  EXPECT_EQ(ProjDir(), b.string() + "/");
+
+  // New from the design window: the new-project window takes over, and its OK reloads the
+  // design window on the new folder.
+  desk_.host().WhenShown("frmOpen", [](fk::Form& f) { f.Cmd("cmdNew").Click(); });
+  data.Mnu("mnuNew").Click();
+  auto& w = fk::Forms::Get<FrmNewProj>();
+  ASSERT_TRUE(w.Shown());
+  w.Txt("txtPath").SetText("C");
+  w.Txt("txtPName").SetText("Work C");
+  w.Cmd("cmdOK").Click();
+  EXPECT_EQ(ProjDir(), (home_ / "C").string() + "/");
+  EXPECT_EQ(data.Txt("txtName").Text(), "Work C");
+}
+
+TEST_F(BrowserTest, PasswordAndHelpFromTheDesignWindow) {
+  const fs::path a = MakeProject("A", {{1, "Work A"}});
+  PutBytes(LastProject(), a.string() + "/\r\n");
+  PutBytes(dir_ / "program" / "DesignHelp.rtf", "{\\rtf1 Help text}");
+  app::SetHelpFilePath(dir_ / "program" / "DesignHelp.rtf");
+  app::SetUserDataDir(dir_ / "user");
+  auto& data = fk::Forms::Get<FrmData>();
+  data.Show();
+  desk_.host().WhenShown("frmHelp", [](fk::Form& f) {
+    EXPECT_EQ(f.Rtb("rtbHelp").Text(), "Help text");
+    f.Unload();
+  });
+  data.Mnu("mnuHelp").Click();
+  // Without a user store the password window says so: it is the real window that opened.
+  desk_.prompts().ExpectMsgBox("Could not find file '" + (dir_ / "user" / "suprt.db").string() +
+                               "'.");
+  desk_.host().WhenShown("frmPwd", [](fk::Form& f) { f.Unload(); });
+  data.Mnu("mnuPass").Click();
+  EXPECT_EQ(desk_.host().PendingScripts(), 0u);
+  app::SetHelpFilePath({});
+  app::SetUserDataDir({});
+}
+
+TEST_F(BrowserTest, BackupFromTheDesignWindow) {
+  const fs::path a = MakeProject("A", {{1, "Work A"}});
+  PutBytes(LastProject(), a.string() + "/\r\n");
+  auto& data = fk::Forms::Get<FrmData>();
+  data.Show();
+  desk_.prompts().ExpectMsgBox((a / "Bak000").string() + ", Folder is Created");
+  data.Mnu("mnuBak").Click();
+  EXPECT_TRUE(fs::exists(a / "Bak000" / "Data.vpd"));
+}
+
+}  // namespace
+}  // namespace pontivo::design_input::test

@@ -1,0 +1,87 @@
+#pragma once
+// A test desktop for the project workspace: a per-user data folder, a home of projects, a
+// template drawing and a project list of their own, all in one temporary folder.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "app/frm_login.h"
+#include "app/num_helper.h"
+#include "app/paths.h"
+#include "design_input/design_globals.h"
+#include "design_input/frm_data.h"
+#include "design_input/frm_new_proj.h"
+#include "design_input/frm_open.h"
+#include "design_input/placeholders.h"
+#include "design_input/project_files.h"
+#include "design_input/workspace.h"
+#include "platform/formkit/forms.h"
+#include "platform/formkit/testing/gtest_desktop.h"
+
+namespace pontivo::design_input::test {
+
+namespace fk = formkit;
+namespace fs = std::filesystem;
+
+inline std::string Bytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void PutBytes(const fs::path& file, const std::string& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+class WorkspaceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() / ("pontivo-ws-" + std::to_string(::getpid()) + "-" +
+                                        info->test_suite_name() + "-" + info->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "user");
+    fs::create_directories(dir_ / "program");
+    home_ = dir_ / "Pontivo";
+    fs::create_directories(home_);
+    SetUserDataDir(dir_ / "user");
+    app::SetProjectsHome(home_);
+    PutBytes(dir_ / "program" / "Pontiv.dxf", "0\r\nEOF\r\n");
+    SetTemplateDrawingPath(dir_ / "program" / "Pontiv.dxf");
+    SetProjectListPath(dir_ / "program" / "VPD.VPD");
+    app::gNumHelper = std::make_unique<app::NumHelper>();
+    InstallWorkspace();
+  }
+
+  void TearDown() override {
+    SetWorkspaceCommands({});
+    app::SetAfterLogin({});
+    app::gNumHelper.reset();
+    SetUserDataDir({});
+    app::SetProjectsHome({});
+    SetTemplateDrawingPath({});
+    SetProjectListPath({});
+    fs::remove_all(dir_);
+  }
+
+  fs::path LastProject() const { return dir_ / "user" / "Vorlen.tmp"; }
+
+  // A project folder whose Data.vpd holds the given items.
+  fs::path MakeProject(const std::string& name, const std::vector<VpdItem>& items) {
+    const fs::path p = home_ / name;
+    fs::create_directories(p);
+    WriteProjectFiles(p, {{kVpdFile, VpdFileText(items)}});
+    return p;
+  }
+
+  fk::testing::TestDesktop desk_;
+  fs::path dir_;
+  fs::path home_;
+};
+
+}  // namespace pontivo::design_input::test
