@@ -35,13 +35,12 @@ void ShowMessage(const std::string& message) {
   }
 }
 
-enum class Neutral { False, Zero, Text, Empty };
-
-// The neutral value's kind for a field type, on an error read.
-Neutral NeutralOnError(db::DaoType type) {
+// The neutral value of a field type, read in place of a Null or of a value that could not be
+// read: False, 0 as a 16-bit Integer, "" or Empty.
+vb::Variant NeutralValue(db::DaoType type) {
   switch (type) {
     case db::DaoType::Boolean:
-      return Neutral::False;
+      return vb::Variant(false);
     case db::DaoType::Byte:
     case db::DaoType::Integer:
     case db::DaoType::Long:
@@ -49,27 +48,13 @@ Neutral NeutralOnError(db::DaoType type) {
     case db::DaoType::Single:
     case db::DaoType::Double:
     case db::DaoType::LongBinary:
-      return Neutral::Zero;
+      return vb::Variant(std::int16_t{0});
     case db::DaoType::Text:
     case db::DaoType::Memo:
-      return Neutral::Text;
-    default:
-      return Neutral::Empty;
-  }
-}
-
-vb::Variant Make(Neutral n) {
-  switch (n) {
-    case Neutral::False:
-      return vb::Variant(false);
-    case Neutral::Zero:
-      return vb::Variant(std::int16_t{0});
-    case Neutral::Text:
       return vb::Variant(std::string());
-    case Neutral::Empty:
-      break;
+    default:
+      return vb::Variant();
   }
-  return vb::Variant();
 }
 
 }  // namespace
@@ -120,25 +105,9 @@ vb::Variant FldVal(const db::Field& field) {
     type = field.Type();
     const vb::Variant value = field.Value();
     if (!value.IsNull()) return value;
-    switch (type) {
-      case db::DaoType::Boolean:
-        return vb::Variant(false);
-      case db::DaoType::Byte:
-      case db::DaoType::Integer:
-      case db::DaoType::Long:
-      case db::DaoType::Currency:
-      case db::DaoType::Single:
-      case db::DaoType::Double:
-      case db::DaoType::LongBinary:
-        return vb::Variant(std::int16_t{0});
-      case db::DaoType::Date:
-        return vb::Variant(vb::DateText(vb::DateTime{2001, 1, 1}));
-      case db::DaoType::Text:
-      case db::DaoType::Memo:
-        return vb::Variant(std::string());
-      default:
-        return vb::Variant();
-    }
+    // A Null date reads as a fixed day; on a failed read a date has no neutral value (Empty).
+    if (type == db::DaoType::Date) return vb::Variant(vb::DateText(vb::DateTime{2001, 1, 1}));
+    return NeutralValue(type);
   } catch (const vb::VbError& e) {
     if (e.number() != vb::kNoCurrentRecord) {
       ShowMessage(std::to_string(e.number()) + " <-> " + e.description());
@@ -146,7 +115,7 @@ vb::Variant FldVal(const db::Field& field) {
   } catch (const std::exception& e) {
     ShowMessage(std::to_string(vb::kDbEngineError) + " <-> " + e.what());
   }
-  return Make(NeutralOnError(type));
+  return NeutralValue(type);
 }
 
 }  // namespace pontivo::app

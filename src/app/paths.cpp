@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/textfile/textfile.h"
 #include "platform/vb/error.h"
 
 namespace pontivo::app {
@@ -83,31 +84,10 @@ namespace detail {
 void ThrowFileError(const std::error_code& ec, const std::filesystem::path& path, bool reading) {
   int number = vb::kDeviceIoError;
   if (ec.category() == std::generic_category() || ec.category() == std::system_category()) {
-    switch (ec.value()) {
-      case ENOENT:
-        number = reading ? vb::kFileNotFound : vb::kPathNotFound;
-        break;
-      case ENOTDIR:
-        number = vb::kPathNotFound;
-        break;
-      case EACCES:
-      case EPERM:
-      case EROFS:
-      case ETXTBSY:
-        number = vb::kPermissionDenied;
-        break;
-      case EEXIST:
-      case EISDIR:
-        number = vb::kPathFileAccessError;
-        break;
-      case ENOSPC:
-      case EDQUOT:
-      case EFBIG:
-        number = vb::kDiskFull;
-        break;
-      default:
-        break;
-    }
+    // Making a folder or a file also fails when something already stands at its name: that is
+    // in the way (75) too.
+    number = ec.value() == EEXIST ? vb::kPathFileAccessError
+                                  : textfile::FileErrorNumber(ec.value(), reading);
   }
   throw vb::VbError(number, vb::ErrorDescription(number) + ": " + path.string());
 }

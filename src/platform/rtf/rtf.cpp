@@ -1,42 +1,14 @@
 #include "platform/rtf/rtf.h"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
+
+#include "platform/textfile/textfile.h"
 
 namespace pontivo::rtf {
 
 namespace {
-
-// Windows-1252 bytes 0x80 to 0x9F; the five the code page leaves undefined map to the C1
-// control of the same number, as Windows itself does.
-constexpr std::array<char32_t, 32> kCp1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-char32_t Cp1252(unsigned char b) {
-  return b >= 0x80 && b <= 0x9F ? kCp1252High[b - 0x80] : static_cast<char32_t>(b);
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 // The character of the text byte at `pos`, advancing `pos`: a valid UTF-8 sequence as such,
 // any other byte as Windows-1252.
@@ -68,7 +40,7 @@ char32_t DecodeTextByte(std::string_view in, std::size_t& pos) {
     }
   }
   ++pos;
-  return Cp1252(b0);
+  return textfile::Cp1252ToCodePoint(b0);
 }
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -200,7 +172,7 @@ class Parser {
         const int lo = pos_ + 1 < in_.size() ? HexValue(in_[pos_ + 1]) : -1;
         if (hi >= 0 && lo >= 0) {
           pos_ += 2;
-          Emit(Cp1252(static_cast<unsigned char>(hi * 16 + lo)));
+          Emit(textfile::Cp1252ToCodePoint(static_cast<unsigned char>(hi * 16 + lo)));
         }
         break;
       }
@@ -330,7 +302,7 @@ class Parser {
     if (cur_.runs.empty() || cur_.runs.back().style != st_.style) {
       cur_.runs.push_back(Run{{}, st_.style});
     }
-    AppendUtf8(cur_.runs.back().text, cp);
+    textfile::AppendUtf8(cur_.runs.back().text, cp);
   }
 
   void EndParagraph() {
@@ -373,7 +345,7 @@ Document ParsePlain(std::string_view in) {
     const char32_t cp = DecodeTextByte(in, pos);
     if (cp == 0) continue;
     if (cur.runs.empty()) cur.runs.push_back(Run{});
-    AppendUtf8(cur.runs.back().text, cp);
+    textfile::AppendUtf8(cur.runs.back().text, cp);
   }
   if (!cur.runs.empty()) end_paragraph(false);
   return doc;

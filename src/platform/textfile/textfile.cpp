@@ -23,11 +23,6 @@ constexpr std::array<char32_t, 32> kHigh = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98..9F
 };
 
-char32_t ByteToCodePoint(unsigned char b) {
-  if (b >= 0x80 && b <= 0x9F) return kHigh[b - 0x80];
-  return b;
-}
-
 int CodePointToByte(char32_t cp) {
   if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
   for (std::size_t i = 0; i < kHigh.size(); ++i) {
@@ -36,52 +31,60 @@ int CodePointToByte(char32_t cp) {
   return -1;
 }
 
+std::string PathText(const std::filesystem::path& path) { return path.string(); }
+
+// The error for a failed system call on path.
+[[noreturn]] void ThrowErrno(int err, const std::filesystem::path& path, bool reading) {
+  const int number = FileErrorNumber(err, reading);
+  throw vb::VbError(number, vb::ErrorDescription(number) + ": " + PathText(path));
+}
+
+}  // namespace
+
+char32_t Cp1252ToCodePoint(unsigned char byte) {
+  if (byte >= 0x80 && byte <= 0x9F) return kHigh[byte - 0x80];
+  return byte;
+}
+
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
   } else if (cp < 0x800) {
     out += static_cast<char>(0xC0 | (cp >> 6));
     out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
+  } else if (cp < 0x10000) {
     out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
     out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
 }
 
-std::string PathText(const std::filesystem::path& path) { return path.string(); }
-
-// The error for a failed system call on path.
-[[noreturn]] void ThrowErrno(int err, const std::filesystem::path& path, bool reading) {
-  int number = vb::kDeviceIoError;
+int FileErrorNumber(int err, bool reading) {
   switch (err) {
     case ENOENT:
-      number = reading ? vb::kFileNotFound : vb::kPathNotFound;
-      break;
+      return reading ? vb::kFileNotFound : vb::kPathNotFound;
     case ENOTDIR:
-      number = vb::kPathNotFound;
-      break;
+      return vb::kPathNotFound;
     case EACCES:
     case EPERM:
     case EROFS:
     case ETXTBSY:
-      number = vb::kPermissionDenied;
-      break;
+      return vb::kPermissionDenied;
     case EISDIR:
-      number = vb::kPathFileAccessError;
-      break;
+      return vb::kPathFileAccessError;
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-      number = vb::kDiskFull;
-      break;
+      return vb::kDiskFull;
     default:
-      break;
+      return vb::kDeviceIoError;
   }
-  throw vb::VbError(number, vb::ErrorDescription(number) + ": " + PathText(path));
 }
-
-}  // namespace
 
 std::string Utf8ToCp1252(std::string_view utf8) {
   std::string out;
@@ -133,7 +136,7 @@ std::string Utf8ToCp1252(std::string_view utf8) {
 std::string Cp1252ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
-  for (char c : bytes) AppendUtf8(out, ByteToCodePoint(static_cast<unsigned char>(c)));
+  for (char c : bytes) AppendUtf8(out, Cp1252ToCodePoint(static_cast<unsigned char>(c)));
   return out;
 }
 

@@ -28,6 +28,14 @@ namespace pontivo::textfile {
 std::string Utf8ToCp1252(std::string_view utf8);
 // Windows-1252 to UTF-8 (the five undefined bytes map to U+0081 etc.).
 std::string Cp1252ToUtf8(std::string_view bytes);
+// The character of one Windows-1252 byte, as Cp1252ToUtf8 reads it.
+char32_t Cp1252ToCodePoint(unsigned char byte);
+// Appends the UTF-8 form of a code point (U+0000 to U+10FFFF) to out.
+void AppendUtf8(std::string& out, char32_t cp);
+
+// The run-time error number for a failed system call (errno err) on a file, as listed above:
+// 53 when a file to be read does not exist, 76 when the folder does not, 70, 75, 61 or 57.
+int FileErrorNumber(int err, bool reading);
 
 // Splits text into lines as Line Input does: a line ends at CR LF, at a lone CR or at a lone
 // LF. A final line end does not start another line: "a\r\nb" and "a\r\nb\r\n" are both
