@@ -16,14 +16,6 @@ namespace {
 
 std::filesystem::path gHelpFile;
 
-void ShowError(const std::exception& e) {
-  if (const auto* vbe = dynamic_cast<const vb::VbError*>(&e)) {
-    fk::MsgBox(vbe->description());
-  } else {
-    fk::MsgBox(e.what());
-  }
-}
-
 }  // namespace
 
 std::filesystem::path HelpFilePath() {
@@ -48,7 +40,7 @@ void FrmHelp::FormLoad() {
     const std::string bytes = textfile::Utf8ToCp1252(textfile::ReadAllText(HelpFilePath()));
     Rtb("rtbHelp").SetTextRTF(bytes);
   } catch (const std::exception& e) {
-    ShowError(e);
+    fk::MsgBoxError(e);
   }
 }
 
@@ -59,7 +51,7 @@ void FrmHelp::FormResize() {
     if (Height() > 560) Rtb("rtbHelp").SetHeight(Height() - 520);
     if (Width() > 120) Rtb("rtbHelp").SetWidth(Width() - 250);
   } catch (const std::exception& e) {
-    ShowError(e);
+    fk::MsgBoxError(e);
   }
 }
 

@@ -14,14 +14,6 @@ namespace fk = formkit;
 
 namespace {
 
-void ShowError(const std::exception& e) {
-  if (const auto* vbe = dynamic_cast<const vb::VbError*>(&e)) {
-    fk::MsgBox(vbe->description());
-  } else {
-    fk::MsgBox(e.what());
-  }
-}
-
 }  // namespace
 
 void ChangePassword() { fk::Forms::Get<FrmPwd>().Show(fk::ShowMode::kModal); }
@@ -73,7 +65,7 @@ void FrmPwd::FormLoad() {
     rs_pwd_.MoveFirst();
     stored_ = rs_pwd_.Value("pwd").ToText();
   } catch (const std::exception& e) {
-    ShowError(e);
+    fk::MsgBoxError(e);
   }
 }
 
@@ -116,7 +108,7 @@ void FrmPwd::CmdOkClick() {
       rs_pwd_.CancelUpdate();
     } catch (const std::exception&) {
     }
-    ShowError(e);
+    fk::MsgBoxError(e);
     return;
   }
   fk::MsgBox("Your Passward is successfully changed");

@@ -5,6 +5,7 @@
 #include <exception>
 #include <string>
 
+#include "design_input/box_cell_table.h"
 #include "design_input/design_globals.h"
 #include "design_input/placeholders.h"
 #include "platform/formkit/forms.h"

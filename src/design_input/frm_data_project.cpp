@@ -249,14 +249,6 @@ std::optional<std::vector<GradientRow>> GradientRowsToSave(const std::string& pr
   return rows;
 }
 
-void ShowFailure(const std::exception& e) {
-  if (const auto* vbe = dynamic_cast<const vb::VbError*>(&e)) {
-    fk::MsgBox(vbe->description());
-  } else {
-    fk::MsgBox(e.what());
-  }
-}
-
 // Save (cmdSave). Every file is built first and written through temporary files that replace
 // the project's files only when all of them are complete, so a failed save leaves the project
 // as the previous save left it.
@@ -279,7 +271,7 @@ void SaveProject(FrmData& f) {
         {kVd4File, FoundationFileText(CollectFoundation(f, FileText(folder / kVd4File)))});
     WriteProjectFiles(folder, files);
   } catch (const std::exception& e) {
-    ShowFailure(e);
+    fk::MsgBoxError(e);
   }
 }
 
@@ -454,7 +446,7 @@ void FrmData::ImpData() {
     if (Exists(folder / kVd3File)) LoadReport(*this, folder / kVd3File);
     if (Exists(folder / kVd4File)) LoadFoundation(*this, folder / kVd4File);
   } catch (const std::exception& e) {
-    ShowFailure(e);
+    fk::MsgBoxError(e);
   }
   // The stored discharge captions came from whatever the window held when they were saved;
   // the catchment rule makes them belong to the area, unit and formula now loaded.

@@ -15,6 +15,7 @@
 
 #include "app/design_db.h"
 #include "app/num_helper.h"
+#include "design_input/box_cell_table.h"
 #include "design_input/catchment_discharge.h"
 #include "design_input/design_globals.h"
 #include "design_input/frm_data.h"

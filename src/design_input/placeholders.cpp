@@ -135,28 +135,10 @@ void SetWorkspaceCommands(std::function<void(fk::Form&)> attach) {
   WorkspaceCommands() = std::move(attach);
 }
 
-void SetBoxSize(std::int16_t& arrangement, std::int16_t& size_index) {
-  gBoxCells = static_cast<float>(arrangement);
-  gBoxHgt = static_cast<float>(size_index + 2);
-  if (arrangement == 0 && size_index == 0) {
-    gBoxSpan = 2.0f;
-    gBoxT1 = gBoxT2 = gBoxT3 = 0.3f;
-    gBoxT4 = 0.0f;
-    gBoxHunch = 0.3f;
-    gBoxHunch2 = 0.1f;
-  }
-}
-
 // ---- Operations of the window that other work provides. ------------------------------------
 
 // Report: nothing is built, the lamp keeps its colour.
 void FrmData::Shw() {}
-
-void FrmData::IRow(float chainage, float level, std::int16_t slope) {
-  (void)chainage;
-  (void)level;
-  (void)slope;
-}
 
 // ---- Buttons and menu items whose behaviour is not built yet. -----------------------------
 

@@ -1,8 +1,8 @@
 #pragma once
 // What the main design window opens or calls but later work provides: the windows it opens
 // (catchment tool, input dialogs, result sheets, report viewer, quantity sheet, password and
-// help windows) and the procedures it shares with the calculation (SetBoxSize). Until a part
-// provides the real one, a small stand-in says plainly that it is not available yet.
+// help windows), the calculation behind its Calculate button and its workspace commands. Until
+// a part provides the real one, a small stand-in says plainly that it is not available yet.
 //
 // The windows are reached by name through LinkedWindow, so that a part built on top of the
 // design input (the hydraulic design, the report, the catchment tool) can install its window
@@ -13,7 +13,6 @@
 //   });
 //   design_input::LinkedWindow("frmOFL").Show();   // the installed window, else the stand-in
 
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -67,12 +66,5 @@ void SetCalculateHandler(std::function<void()> handler);
 // project workspace attaches over the stand-ins at every load of the window. Until one is set
 // (or after an empty one) the stand-ins answer.
 void SetWorkspaceCommands(std::function<void(formkit::Form&)> attach);
-
-// The box-cell sizes for an arrangement (0 single to 3 multi cell) and a size index (0 to 5 for
-// 2 x 2 to 7 x 7 m): sets gBoxCells to the arrangement and gBoxHgt to the size index + 2, and
-// the member sizes from the fixed box-cell table. The stand-in knows only the single 2 x 2 cell
-// that the window's load asks for (span 2, T1 to T3 0.3, T4 0, hunches 0.3 and 0.1) and leaves
-// the member sizes unchanged for any other choice.
-void SetBoxSize(std::int16_t& arrangement, std::int16_t& size_index);
 
 }  // namespace pontivo::design_input

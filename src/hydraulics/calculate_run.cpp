@@ -11,7 +11,9 @@
 #include "design_input/frm_data.h"
 #include "design_input/placeholders.h"
 #include "hydraulics/frm_ofl.h"
+#include "hydraulics/frm_score.h"
 #include "hydraulics/run_steps.h"
+#include "hydraulics/sizing_phases.h"
 #include "platform/formkit/forms.h"
 #include "platform/formkit/prompts.h"
 #include "platform/vb/error.h"
@@ -85,11 +87,25 @@ void TakeDesignDischarge(FrmData& f, RunContext& run) {
 // clearance, slab thickness, scour depth and levels, road top level, founding levels, pier
 // sizes, abutment and return-wall sizes, obstruction table, and the new-standard slab, pier,
 // abutment, raft and return-wall sizes; then the closing steps: the new-standard copies, the
-// scour and afflux sheet, the report, and last the Draw button. Until they are part of the run
-// it ends after the tally and leaves cmdDraw as it was. Returns false when the run is to end.
+// scour and afflux sheet, the report, and last the Draw button. Until the report and the Draw
+// button are part of the run it ends after the scour and afflux sheet and leaves cmdDraw as it
+// was. Returns false when the run is to end.
 bool RunPhasesAfterTally(FrmData& f, RunContext& run) {
-  (void)f;
-  (void)run;
+  detail::WaterwaySpans(f, run);
+  detail::SlabThickness(f, run);
+  detail::ScourLevels(f, run);
+  detail::RoadLevel(f);
+  detail::FoundingLevels(f);
+  detail::PierSizing(f, run);
+  detail::AbutmentSizing(f, run);
+  // The obstruction table needs the pier and abutment sizes above it.
+  if (!detail::ObstructionTable(f, run)) return false;
+  // The new-standard sizing runs on every run, whatever "New" says; its last step also makes
+  // the copies into the standard display labels when "New" is ticked.
+  detail::NewStandardSlab(f);
+  detail::NewStandardPiers(f);
+  detail::NewStandardAbutments(f);
+  fk::Forms::Get<FrmScore>().Calc();
   return true;
 }
 
@@ -100,6 +116,7 @@ void RunCalculation() {
   try {
     RunContext run;
     if (!CheckInputs(f)) return;
+    if (!detail::FixedSpansAccepted(f)) return;
     if (!detail::SectionReady(f)) return;
     TakeDesignDischarge(f, run);
     if (!detail::TallyHfl(f, run)) return;
@@ -113,6 +130,7 @@ void RunCalculation() {
 
 void InstallHydraulics() {
   design_input::ProvideWindow("frmOFL", []() -> fk::Form& { return fk::Forms::Get<FrmOFL>(); });
+  design_input::ProvideWindow("frmScore", []() -> fk::Form& { return fk::Forms::Get<FrmScore>(); });
   design_input::SetCalculateHandler(RunCalculation);
 }
 

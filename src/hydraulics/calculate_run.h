@@ -17,6 +17,7 @@
 // run with its description in a message box. Nothing is rolled back: what was written stays.
 
 #include <array>
+#include <string>
 
 namespace pontivo::design_input {
 class FrmData;
@@ -44,6 +45,13 @@ struct RunContext {
   float total_discharge = 0;  // m3/s
   float velocity_sum = 0;     // m/s
   int last_compartment = 0;   // index of the last compartment in use
+  // The spans, clearance and scour of this run (waterway and spans, scour depth phases).
+  float waterway = 0;            // m: the linear waterway as lblWaterWay shows it
+  float span_count = 0;          // number of spans n
+  float span_length = 0;         // m: centre-to-centre span s
+  float vertical_clearance = 0;  // m: VertClr, under the soffit
+  float scour_depth = 0;         // m: normal scour depth below HFL
+  std::string slab_type = "H";   // "H" high-level, "S" submersible (slab tables' key)
 };
 
 // The Click of cmdCal on the main design window.

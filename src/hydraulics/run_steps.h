@@ -19,6 +19,10 @@ namespace pontivo::formkit {
 class Form;
 }
 
+namespace pontivo::db {
+class Recordset;
+}
+
 namespace pontivo::hydraulics::detail {
 
 // The number helper of the start-up; VbError 91 when it has not been created.
@@ -64,5 +68,43 @@ bool OflStep(design_input::FrmData& f, RunContext& run);
 // compartments' labels there and the totals into `run`. Grids whose row count is 2 are not in
 // use; with `hide_unused` they are left hidden.
 void ManningOfCompartments(formkit::Form& sheet, RunContext& run, bool hide_unused);
+
+// ---- Phases after the tally (waterway and spans to founding levels, obstruction table).
+
+// Refuses a fixed number of spans below 1 (chkFix(0) ticked) before the run changes anything;
+// tells the engineer and returns false then.
+bool FixedSpansAccepted(design_input::FrmData& f);
+
+// Spans, span, the support rows of MSFG3 and MSFGPier, and the vertical clearance.
+void WaterwaySpans(design_input::FrmData& f, RunContext& run);
+
+// One slab-table lookup: the thickness texts (mm) of a found row. `lane_known` is false for a
+// lane list index that has no columns in SlabThk.
+struct SlabLookup {
+  bool found = false;
+  bool lane_known = false;
+  std::string centre;
+  std::string edge;
+};
+SlabLookup LookUpSlab(db::Recordset& table, bool new_standard, std::string_view slab_type,
+                      float clear_width, float span, int lane);
+// A span pulled into the tabulated range 3 m to 12 m.
+float ClampSpan(float span);
+
+// lblSlbThkC and lblSlbThkE from NSlab or SlabThk, with the span clamp and retry.
+void SlabThickness(design_input::FrmData& f, RunContext& run);
+
+// lblScore to lblPScRl, lblHFL, lblOFL and lblSoffit.
+void ScourLevels(design_input::FrmData& f, RunContext& run);
+
+// Road top levels lblRTLc to lblHRTL (and txtRTL, txtBoxRTL for a high-level bridge).
+void RoadLevel(design_input::FrmData& f);
+
+// Scour levels, proposed founding levels and verdicts of MSFG3; the copy into MSFGPier.
+void FoundingLevels(design_input::FrmData& f);
+
+// The working section's water edges, the lowest-ground check, the total-area copies and the
+// obstruction table MSFGL. Returns false when the run is to end.
+bool ObstructionTable(design_input::FrmData& f, RunContext& run);
 
 }  // namespace pontivo::hydraulics::detail

@@ -2,8 +2,8 @@
 // The main design window with the number helper and the hydraulic design installed, for the tests
 // of the Calculate run, the section preparation and the OFL sheet. No project is loaded: without a
 // per-user data folder the window finds no last-project file, says so, and keeps its defaults.
-// No design tables are opened either: the projects use catchments of at most one square mile,
-// whose discharge needs no table.
+// The shipped design tables are open, as the start-up leaves them: the phases after the tally
+// look up the clearance, the slab thickness and the component sizes there.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/design_db.h"
 #include "app/num_helper.h"
 #include "design_input/design_globals.h"
 #include "design_input/frm_data.h"
@@ -43,6 +44,7 @@ class CalcTest : public ::testing::Test {
   void SetUp() override {
     design_input::SetUserDataDir({});
     app::gNumHelper = std::make_unique<app::NumHelper>();
+    app::OpenDesignTables(PONTIVO_RUNTIME_DIR);
     InstallHydraulics();
   }
 
@@ -50,6 +52,7 @@ class CalcTest : public ::testing::Test {
     design_input::SetCalculateHandler({});
     design_input::ProvideWindow("frmOFL", {});
     app::gNumHelper.reset();
+    app::CloseDesignTables();
   }
 
   // Shows the window as the project browser does (modeless), which loads it.

@@ -1,6 +1,7 @@
-// The Calculate run on the design window, as far as the tally goes: two projects worked by hand
-// from the start to the end of the tally, the stops of the run and of the section preparation
-// with their exact messages, and the tally's choices.
+// The Calculate run on the design window, with the tally in detail: two projects worked by hand
+// from the start to the end of the tally (and the new-standard slab, road levels and limit
+// messages that the run's later phases add), the stops of the run and of the section
+// preparation with their exact messages, and the tally's choices.
 //
 // Both projects share one river section, typed into the first sub-section:
 //
@@ -23,12 +24,17 @@
 #include <vector>
 
 #include "calc_fixture.h"
+#include "hydraulics/sizing_phases.h"
 #include "platform/formkit/prompts.h"
 
 namespace pontivo::hydraulics::test {
 namespace {
 
 constexpr Typed kTrapezoid[] = {{"0", "103"}, {"10", "100"}, {"20", "100"}, {"30", "103"}};
+
+// The new-standard sizing holds a high-level bridge's velocity key to 3..6 m/s and says so.
+constexpr const char* kVelocityRaised = "Your velocity is less then 3, so it will take 3";
+constexpr const char* kVelocityHeld = "Your velocity is greater then 6, so it will take 6";
 
 class CalculateTest : public CalcTest {
  protected:
@@ -91,11 +97,23 @@ class CalculateTest : public CalcTest {
 TEST_F(CalculateTest, SingleCompartmentHighLevelTallyEndsAtOnce) {
   // A catchment of 1 square mile takes the small-catchment rule: 1 x 640 x 0.0856075 = 54.7888,
   // shown as 54.79, the design discharge Q. The section carries 54.744 at 101.5:
-  // (54.744 - 54.79) / 54.79 x 100 = -0.084 %, below 5 %: one pass and no message.
+  // (54.744 - 54.79) / 54.79 x 100 = -0.084 %, below 5 %: one pass and no message from the
+  // tally.
+  //
+  // After the obstruction table the new-standard sizing runs ("New" is ticked by default, but it
+  // runs either way). The waterway of 15 m gives 2 spans of 7.5 -> 8 m, the clear width is 7.50:
+  //   NSlab ("H", 7.50, 8) = 620 mm: both thicknesses become 0.62, written as plain number
+  //   text ("0.62", where the slab phase before it wrote "0.620"); the road levels are formed
+  //   again with it: 101.5 + 0.62 + 0.9 (clearance) + 0.3 (afflux) + 0.08 (wearing coat) =
+  //   103.4, and the height above the abutment scour level 103.4 - 99.87 = 3.53, as before.
+  //   The average velocity "2.43" rounds to 2, below 3: raised to 3 with its message.
+  //   The pier (soffit 102.7, founded at 98.5): 102.7 - 98.5 - 1 = 3.2 -> class 4, within 4..10.
+  //   The abutments (founded at 99.5): 102.7 - 99.5 = 3.2 -> class 4.
   FrmData& f = OpenTrapezoid("1", "101.5");
+  desk_.prompts().ExpectMsgBox(kVelocityRaised);
   Calculate(f);
 
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(Messages(), std::vector<std::string>{kVelocityRaised});
   EXPECT_EQ(f.Lbl("lblCASM").Caption(), "1");
   EXPECT_EQ(f.Lbl("lblConst").Caption(), "- N/A -");
   EXPECT_EQ(f.Lbl("lblForDischarge", 0).Caption(), "54.79");
@@ -107,9 +125,13 @@ TEST_F(CalculateTest, SingleCompartmentHighLevelTallyEndsAtOnce) {
   EXPECT_EQ(f.Txt("txtOFL").Text(), "101.5");
   EXPECT_EQ(f.Lbl("lblFor", 0).Caption(), "Inglis Formula");
   EXPECT_EQ(f.Lbl("lblFor", 1).Caption(), "Inglis Formula");
-  EXPECT_EQ(Rows(f.Grid("MSFG1", 4), 3),
-            (std::vector<RowTexts>{
-                {"1", "0", "103"}, {"2", "10", "100"}, {"3", "20", "100"}, {"4", "30", "103"}}));
+  // The obstruction step then marks the water edges of the working section at the site HFL.
+  EXPECT_EQ(Rows(f.Grid("MSFG1", 4), 3), (std::vector<RowTexts>{{"1", "0", "103"},
+                                                                {"2", "5.00", "101.5"},
+                                                                {"3", "10", "100"},
+                                                                {"4", "20", "100"},
+                                                                {"5", "25.00", "101.5"},
+                                                                {"6", "30", "103"}}));
 
   // The compartment table with its two water edges, marked as inserted by the calculation.
   const auto& table = f.Grid("MSFG", 0);
@@ -134,7 +156,20 @@ TEST_F(CalculateTest, SingleCompartmentHighLevelTallyEndsAtOnce) {
   EXPECT_EQ(sheet.Lbl("lblTotDis").Caption(), "");
   EXPECT_FALSE(sheet.Shown());
 
-  // The run ends with the tally for now: Draw stays disabled.
+  // The new-standard slab and the road levels formed with it; the keys of the later lookups.
+  EXPECT_EQ(f.Lbl("lblSlbThkC").Caption(), "0.62");
+  EXPECT_EQ(f.Lbl("lblSlbThkE").Caption(), "0.62");
+  EXPECT_EQ(f.Lbl("lblRTLc").Caption(), "103.400");
+  EXPECT_EQ(f.Lbl("lblRTLe").Caption(), "103.400");
+  EXPECT_EQ(f.Lbl("lblARTLc").Caption(), "103.400");
+  EXPECT_EQ(f.Lbl("lblHRTL").Caption(), "3.530");
+  EXPECT_EQ(f.Txt("txtRTL").Text(), "103.400");
+  EXPECT_EQ(f.Txt("txtBoxRTL").Text(), "103.400");
+  EXPECT_EQ(f.Lbl("lblAvgVl").Caption(), "2.43");  // the raised velocity is only a key
+  EXPECT_EQ(NewStandard().velocity, 3);
+  EXPECT_EQ(NewStandard().span, 8);
+
+  // The report and the Draw button are not part of the run yet: Draw stays disabled.
   EXPECT_FALSE(f.Cmd("cmdDraw").Enabled());
 }
 
@@ -165,6 +200,13 @@ TEST_F(CalculateTest, OflCaseStepsTheHflDownAfterYes) {
   //     R = 0.786245, R^(2/3) = 0.851867, V = 25 x 0.851867 x 0.0912871 = 1.944
   //     Q = 13.33 x 1.94411 = 25.915
   //     water surface 23.333 - 6.667 = 16.67; depth below the OFL 101 - 100 = 1
+  //
+  // The new-standard sizing after the obstruction table: 2 spans of 8 m again, so NSlab
+  // ("H", 7.50, 8) = 620 mm gives "0.62", and the road level is
+  // 101.5 + 0.62 + 0.6 (clearance at the OFL discharge) + 0.3 + 0.08 = 103.1. The average
+  // velocity "2.43" rounds to 2: raised to 3 with its message. The pier founds at 99 under a
+  // soffit of 101.5 + 0.6 + 0.3 = 102.4: 102.4 - 99 - 1 = 2.4 -> class 3, below 4: held at 4
+  // with its message, after the velocity's.
   FrmData& f = OpenTrapezoid("0.97", "101.6");
   f.Chk("chkOFL").SetValue(fk::CheckBox::kChecked);
   f.Txt("txtOFL").SetText("101");
@@ -172,10 +214,14 @@ TEST_F(CalculateTest, OflCaseStepsTheHflDownAfterYes) {
 
   desk_.prompts().ExpectMsgBox("There is differance of  16.33%  between Inglis & Mannings formula");
   desk_.prompts().ExpectMsgBox("Can I change HFL and recalculate Difference", fk::Answer::kYes);
+  desk_.prompts().ExpectMsgBox(kVelocityRaised);
+  desk_.prompts().ExpectMsgBox("Your Height is less then 4, so it will take 4");
   Calculate(f);
 
-  EXPECT_EQ(Messages().size(), 2u);
-  const auto& question = desk_.prompts().Shown().back();
+  EXPECT_EQ(Messages().size(), 4u);
+  ASSERT_GT(desk_.prompts().Shown().size(), opened_at_ + 1);
+  const auto& question = desk_.prompts().Shown()[opened_at_ + 1];
+  EXPECT_EQ(question.text, "Can I change HFL and recalculate Difference");
   EXPECT_EQ(question.buttons, fk::MsgButtons::kYesNoCancel);
   EXPECT_EQ(f.Lbl("lblForDischarge", 3).Caption(), "53.15");
   EXPECT_EQ(f.Txt("txtHFL").Text(), "101.50");
@@ -189,6 +235,10 @@ TEST_F(CalculateTest, OflCaseStepsTheHflDownAfterYes) {
   EXPECT_EQ(Rows(table, 9), expected);
   ExpectResultsAt1015(f);
   EXPECT_EQ(f.Lbl("lblMDis", 2).Caption(), "25.915");
+  EXPECT_EQ(f.Lbl("lblSlbThkC").Caption(), "0.62");
+  EXPECT_EQ(f.Lbl("lblSlbThkE").Caption(), "0.62");
+  EXPECT_EQ(f.Lbl("lblRTLc").Caption(), "103.100");
+  EXPECT_EQ(f.Txt("txtRTL").Text(), "103.100");
 
   // The OFL sheet.
   auto& sheet = fk::Forms::Get<FrmOFL>();
@@ -268,11 +318,13 @@ TEST_F(CalculateTest, GradientOfZeroEndsTheRunAndAPercentageOnlyWarns) {
 
   // A gradient of 0.5 (a percentage typed by mistake) warns and is used as 1 : 0.5: the
   // velocity is sqrt(240) = 15.49 times that at 1 : 120: 25 x 1.066108 x sqrt(2) = 37.693,
-  // which gives the velocity note too, and a difference to show.
+  // which gives the velocity note too, and a difference to show. The average velocity 37.69
+  // rounds to 38, above the 6 m/s the new-standard sizing of a high-level bridge takes.
   f.Txt("txtGradent").SetText("0.5");
   desk_.prompts().ExpectMsgBox("Hyralic gredient requires 1:Slope not in perceent please check it");
   desk_.prompts().ExpectMsgBox("NOTE :- Here Velocity is Greator then 5");
   desk_.prompts().AnswerMsgBox();  // the difference
+  desk_.prompts().ExpectMsgBox(kVelocityHeld);
   Calculate(f);
   EXPECT_EQ(f.Lbl("lblVelocity", 0).Caption(), "37.693");
 }
@@ -286,6 +338,8 @@ TEST_F(CalculateTest, ThreeCompartmentsWeighTheWettedAreaAndAverageOverTheLastIn
   //   II:  (20, 100) (40, 100)                 strip 20 x 1 = 20                  A = 20
   //   III: (40, 100) (50, 100) (60, 101)       A = 10 + 5 = 15
   // The weighted area is A2 + A1 Q1/Q2 + A3 Q3/Q2 from the captions: what the labels show.
+  // The average velocity is about (1.88 + 2.28 + 1.88) / 3 = 2.0 m/s (and about 1.25 over I and
+  // III below): it rounds below 3, which the new-standard sizing raises to 3 with its message.
   FrmData& f = Open();
   SetPoints(f.Grid("MSFG1", 0), {{"0", "101"}, {"10", "100"}, {"20", "100"}});
   SetPoints(f.Grid("MSFG1", 1), {{"20", "100"}, {"40", "100"}});
@@ -293,6 +347,7 @@ TEST_F(CalculateTest, ThreeCompartmentsWeighTheWettedAreaAndAverageOverTheLastIn
   f.Txt("txtCatchment").SetText("1");
   f.Txt("txtHFL").SetText("101");
   desk_.prompts().AnswerMsgBox();  // the difference
+  desk_.prompts().ExpectMsgBox(kVelocityRaised);
   Calculate(f);
 
   EXPECT_EQ(f.CompCount, 3);
@@ -318,6 +373,7 @@ TEST_F(CalculateTest, ThreeCompartmentsWeighTheWettedAreaAndAverageOverTheLastIn
   f.Chk("chkWArea").SetValue(fk::CheckBox::kUnchecked);
   SetPoints(f.Grid("MSFG1", 1), {});
   desk_.prompts().AnswerMsgBox();
+  desk_.prompts().ExpectMsgBox(kVelocityRaised);
   Calculate(f);
   EXPECT_EQ(f.CompCount, 2);
   EXPECT_EQ(f.Lbl("lblTotWetArea").Caption(), "30.00");

@@ -1,5 +1,7 @@
 #include "platform/formkit/prompts.h"
 
+#include "platform/vb/error.h"
+
 #include <iostream>
 #include <utility>
 
@@ -65,6 +67,14 @@ Answer DismissAnswer(MsgButtons buttons) {
 
 Answer MsgBox(std::string_view text, MsgButtons buttons, MsgIcon icon, std::string_view title) {
   return CurrentPrompts().Message({std::string(text), TitleOr(title), buttons, icon});
+}
+
+void MsgBoxError(const std::exception& error) {
+  if (const auto* vbe = dynamic_cast<const vb::VbError*>(&error)) {
+    MsgBox(vbe->description());
+  } else {
+    MsgBox(error.what());
+  }
 }
 
 std::string InputBox(std::string_view prompt, std::string_view title,

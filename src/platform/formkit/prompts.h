@@ -14,6 +14,7 @@
 // File filters are written as alternating descriptions and patterns separated by "|":
 // "GeoTIFF (*.tif;*.tiff)|*.tif;*.tiff|All files (*.*)|*.*".
 
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -86,6 +87,10 @@ const std::string& AppTitle();
 
 Answer MsgBox(std::string_view text, MsgButtons buttons = MsgButtons::kOk,
               MsgIcon icon = MsgIcon::kNone, std::string_view title = {});
+
+// Shows a failure as the design side reports a trapped run-time error: its description for a
+// vb::VbError, else what(); OK only, the application title.
+void MsgBoxError(const std::exception& error);
 std::string InputBox(std::string_view prompt, std::string_view title = {},
                      std::string_view default_text = {});
 std::string OpenFileDialog(std::string_view title, std::string_view filter,

@@ -1,0 +1,71 @@
+// Founding levels: the foundation table MSFG3 gets each support's maximum scour level, a
+// proposed founding level where the engineer gave none, and the verdict of the founding level
+// against the scour level; each pier's founding level is copied into the pier table MSFGPier.
+#include <string>
+
+#include "design_input/frm_data.h"
+#include "hydraulics/deck_rules.h"
+#include "hydraulics/run_steps.h"
+#include "platform/vb/number.h"
+
+namespace pontivo::hydraulics {
+
+float HalfMetre(float x) {
+  return static_cast<float>(vb::CInt(2.0 * static_cast<double>(x))) / 2.0F;
+}
+
+float ProposedAbutmentLevel(float abutment_scour_level, float lowest_ground) {
+  float x = abutment_scour_level;
+  if (!(lowest_ground > 0) && abutment_scour_level > lowest_ground) x = lowest_ground;
+  return HalfMetre(x) - 0.5F;
+}
+
+float ProposedPierLevel(float abutment_scour_level, float pier_scour_level, float lowest_ground) {
+  const float y = abutment_scour_level > lowest_ground ? lowest_ground : pier_scour_level;
+  return HalfMetre(y) - 1.0F;
+}
+
+std::string FoundingVerdict(float scour_level, float founding_level) {
+  return scour_level >= founding_level ? "Safe" : "Unsafe";
+}
+
+namespace detail {
+
+namespace {
+constexpr int kColScour = 2;
+constexpr int kColAsSite = 3;
+constexpr int kColResult = 4;
+}  // namespace
+
+void FoundingLevels(design_input::FrmData& f) {
+  auto& table = f.Grid("MSFG3");
+  table.SetVisible(false);
+  const std::string a_caption = f.Lbl("lblAScRl").Caption();
+  const std::string p_caption = f.Lbl("lblPScRl").Caption();
+  const float a_scour = ValSng(a_caption);
+  const float p_scour = ValSng(p_caption);
+  const float lowest = ValSng(f.Lbl("lblmnGL").Caption());
+
+  for (int r = 1; r <= 2; ++r) {
+    table.SetTextMatrix(r, kColScour, a_caption);
+    if (table.TextMatrix(r, kColAsSite).empty()) {
+      table.SetTextMatrix(r, kColAsSite, vb::CStr(ProposedAbutmentLevel(a_scour, lowest)));
+    }
+    table.SetTextMatrix(r, kColResult,
+                        FoundingVerdict(a_scour, ValSng(table.TextMatrix(r, kColAsSite))));
+  }
+  auto& piers = f.Grid("MSFGPier");
+  for (int r = 3; r < table.Rows(); ++r) {
+    table.SetTextMatrix(r, kColScour, p_caption);
+    if (table.TextMatrix(r, kColAsSite).empty()) {
+      table.SetTextMatrix(r, kColAsSite, vb::CStr(ProposedPierLevel(a_scour, p_scour, lowest)));
+    }
+    table.SetTextMatrix(r, kColResult,
+                        FoundingVerdict(p_scour, ValSng(table.TextMatrix(r, kColAsSite))));
+    piers.SetTextMatrix(1, r - 2, table.TextMatrix(r, kColAsSite));
+  }
+  table.SetVisible(true);
+}
+
+}  // namespace detail
+}  // namespace pontivo::hydraulics

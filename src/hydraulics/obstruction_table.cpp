@@ -1,0 +1,255 @@
+// The obstruction table: the working section's water edges at the final HFL, the check of the
+// entered HFL against the lowest ground, the total wetted areas of the obstruction page, and the
+// table MSFGL of the section's points with the faces of the abutments and piers, split into
+// obstructed and unobstructed stretches with their depths and areas.
+//
+// Along the road, for one pier (faces at the HFL marked "0" in column 8):
+//
+//     left abutment face        pier faces         right abutment face
+//           |  \   opening 1   / |  | \   opening 2   / |
+//   ~~~~~~~~|~~~\~~~~~~~~~~~~~/~~|~~|~~\~~~~~~~~~~~~~/~~|~~~~~~~~  HFL
+//           |    toe        toe      toe       toe      |
+// Walking from the left bank, each face toggles between an obstructed and an open stretch.
+#include <cstdint>
+#include <string>
+
+#include "design_input/design_globals.h"
+#include "design_input/frm_data.h"
+#include "hydraulics/frm_ofl.h"
+#include "hydraulics/run_steps.h"
+#include "platform/formkit/control.h"
+#include "platform/formkit/forms.h"
+#include "platform/formkit/prompts.h"
+#include "platform/vb/error.h"
+#include "platform/vb/number.h"
+
+namespace pontivo::design_input {
+
+// The columns of the obstruction table MSFGL.
+namespace obstruction_columns {
+constexpr int kChn = 1;
+constexpr int kDist = 2;
+constexpr int kGrl = 3;
+constexpr int kHfl = 4;
+constexpr int kObsHeight = 5;
+constexpr int kObsMean = 6;
+constexpr int kObsArea = 7;
+constexpr int kMarker = 8;
+constexpr int kOpenMean = 9;
+constexpr int kOpenArea = 10;
+constexpr const char* kFaceMarker = "0";
+}  // namespace obstruction_columns
+
+// Inserts into MSFGL one face or toe point between the first pair of rows whose chainages,
+// taken as whole metres, bracket `chainage` strictly. slope 0: the face at the HFL (level 0
+// marks it, column 8 "0"). slope > 0: a face running down to the right at 1 : slope from the
+// HFL; slope < 0: down to the left; the toe is inserted when it lies before the row after the
+// bracket, and column 8 gets the depth of water over the row it lands on.
+void FrmData::IRow(float chainage, float level, std::int16_t slope) {
+  using namespace obstruction_columns;
+  auto& g = Grid("MSFGL");
+  g.SetVisible(false);
+  try {
+    const std::string hfl_text = Lbl("lblHFL").Caption();
+    const double hfl = vb::Val(hfl_text);
+    auto chn = [&](int r) { return vb::CSng(vb::Val(g.TextMatrix(r, kChn))); };
+    auto grl = [&](int r) { return vb::CSng(vb::Val(g.TextMatrix(r, kGrl))); };
+    for (int i = 2; i <= g.Rows() - 2; ++i) {
+      const float ci = static_cast<float>(vb::RoundHalfEven(chn(i)));
+      const float cj = static_cast<float>(vb::RoundHalfEven(chn(i + 1)));
+      if (!(ci < chainage && chainage < cj)) continue;
+      const float gi = grl(i);
+      const float gj = grl(i + 1);
+      auto along = [&](float sign) {
+        return vb::CSng(gi + sign * (chainage - ci) * (gj - gi) / (cj - ci));
+      };
+      auto& num = hydraulics::detail::Num();
+      auto fill = [&](std::int32_t at, float x, float y) {
+        inSrw(g, at);
+        g.SetTextMatrix(at, kChn, num.FmtB(x));
+        g.SetTextMatrix(at, kGrl, num.FmtB(y));
+        g.SetTextMatrix(at, kHfl, hfl_text);
+      };
+      int current = i + 1;
+      if (slope == 0) {
+        fill(i + 1, chainage, along(1));
+      } else {
+        const float toe = slope > 0 ? vb::CSng(chainage + (level - gj) / slope)
+                                    : vb::CSng(chainage + (level - gi) / slope);
+        current = i + 2 < g.Rows() ? i + 2 : i + 1;
+        if (toe < chn(current)) {
+          current = slope > 0 ? i + 2 : i;
+          fill(current, toe, along(slope > 0 ? 1.0F : -1.0F));
+        }
+      }
+      if (level == 0) {
+        g.SetTextMatrix(current, kMarker, kFaceMarker);
+      } else {
+        g.SetTextMatrix(current, kMarker, num.FmtB(vb::CSng(hfl - grl(current))));
+      }
+      break;
+    }
+    g.SetVisible(true);
+  } catch (const vb::VbError& e) {
+    formkit::MsgBox(e.description());
+  } catch (const std::exception& e) {
+    formkit::MsgBox(e.what());
+  }
+}
+
+}  // namespace pontivo::design_input
+
+namespace pontivo::hydraulics::detail {
+
+namespace fk = formkit;
+using design_input::FrmData;
+
+namespace {
+
+constexpr int kSecChn = 1;
+constexpr int kSecGrl = 2;
+
+// Removes the water-edge rows an earlier run inserted into the working section, then marks the
+// edges at `hfl`; keeps the lowest ground level above 0 in `lowest`.
+void MarkWaterEdges(FrmData& f, fk::FlexGrid& g, double hfl, float& lowest) {
+  for (int r = 1; r < g.Rows();) {
+    if (g.CellAt(r, kSecChn).back != design_input::CalcRowColor) {
+      ++r;
+      continue;
+    }
+    const int before = g.Rows();
+    g.SetRow(r);
+    f.Cmd("cmdDel", 4).Raise(fk::Event::kClick);
+    // The last data row is emptied rather than removed; its mark stays, so move past it.
+    if (g.Rows() == before) ++r;
+  }
+  float prev_chn = ValSng(g.TextMatrix(1, kSecChn));
+  float prev_lvl = ValSng(g.TextMatrix(1, kSecGrl));
+  for (int r = 1; r != g.Rows(); ++r) {
+    const float chn = ValSng(g.TextMatrix(r, kSecChn));
+    const float lvl = ValSng(g.TextMatrix(r, kSecGrl));
+    if ((prev_lvl > hfl && lvl < hfl) || (prev_lvl < hfl && lvl > hfl)) {
+      std::int32_t at = r;
+      f.inSrw(g, at);
+      g.SetTextMatrix(at, kSecGrl, vb::CStr(hfl));
+      g.SetTextMatrix(
+          at, kSecChn,
+          vb::Format(prev_chn + (chn - prev_chn) * (prev_lvl - hfl) / (prev_lvl - lvl), "#0.00"));
+    }
+    if (lvl > 0 && lvl < lowest) lowest = lvl;
+    prev_chn = chn;
+    prev_lvl = lvl;
+  }
+}
+
+// The distances, depths and areas of MSFGL's segments, after all face and toe points.
+void SegmentPass(fk::FlexGrid& t, double hfl) {
+  using namespace design_input::obstruction_columns;
+  auto& num = Num();
+  float prev_d = 0;
+  float prev_u = 0;
+  bool open = false;
+  for (int r = 1; r <= t.Rows() - 2; ++r) {
+    const float x1 = ValSng(t.TextMatrix(r, kChn));
+    const float x2 = ValSng(t.TextMatrix(r + 1, kChn));
+    const float g = ValSng(t.TextMatrix(r + 1, kGrl));
+    const float d = vb::CSng(hfl - g);
+    t.SetTextMatrix(r + 1, kDist, num.FmtB(x2 - x1));
+    const bool face = t.TextMatrix(r + 1, kMarker) == kFaceMarker;
+    bool unobstructed = false;
+    float u = 0;
+    if (face) {
+      open = !open;
+      unobstructed = !open;  // the face that closes an opening ends an open stretch
+    } else if (open) {
+      u = hfl > g ? d : 0;
+      t.SetTextMatrix(r + 1, kMarker, num.FmtC(u));
+      unobstructed = true;
+    }
+    if (unobstructed) {
+      t.SetTextMatrix(r + 1, kOpenMean, num.FmtC((prev_u + u) / 2));
+      t.SetTextMatrix(r + 1, kOpenArea, num.FmtB((x2 - x1) * (prev_u + u) / 2));
+      prev_u = u;
+    } else if (!(hfl < g)) {
+      t.SetTextMatrix(r + 1, kObsHeight, num.FmtC(d));
+      t.SetTextMatrix(r + 1, kObsMean, num.FmtC((d + prev_d) / 2));
+      t.SetTextMatrix(r + 1, kObsArea, num.FmtC((x2 - x1) * (d + prev_d) / 2));
+    } else {
+      t.SetTextMatrix(r + 1, kObsMean, "--");
+      t.SetTextMatrix(r + 1, kObsArea, "--");
+    }
+    prev_d = d < 0 ? 0 : d;
+  }
+}
+
+// Horizontal run of a face from the abutment top down to the HFL at 1 : batter; a batter of 0
+// is a vertical face.
+float BatterRun(float top, double hfl, float batter) {
+  return batter == 0 ? 0.0F : vb::CSng((top - hfl) / batter);
+}
+
+}  // namespace
+
+bool ObstructionTable(FrmData& f, RunContext& run) {
+  auto& section = f.Grid("MSFG1", 4);
+  const double hfl = vb::Val(f.Lbl("lblHFL").Caption());
+  MarkWaterEdges(f, section, hfl, run.lowest_ground);
+
+  if (!(ValSng(f.Txt("txtHFL").Text()) > run.lowest_ground)) {
+    fk::MsgBox("Your HFL is less than minium GRL so Check it...");
+    return false;
+  }
+
+  f.Lbl("lblTotArea").SetCaption(f.Lbl("lblTotWetArea").Caption());
+  f.Lbl("lblTotArea1").SetCaption(fk::Forms::Get<FrmOFL>().Lbl("lblTotWetArea").Caption());
+
+  auto& t = f.Grid("MSFGL");
+  const std::string hfl_text = f.Lbl("lblHFL").Caption();
+  t.SetRows(3);
+  t.SetRows(section.Rows() + 1);
+  for (int r = 1; r < section.Rows(); ++r) {
+    t.SetTextMatrix(r + 1, 0, vb::CStr(static_cast<std::int32_t>(r - 1)));
+    t.SetTextMatrix(r + 1, design_input::obstruction_columns::kChn, section.TextMatrix(r, kSecChn));
+    t.SetTextMatrix(r + 1, design_input::obstruction_columns::kGrl, section.TextMatrix(r, kSecGrl));
+    t.SetTextMatrix(r + 1, design_input::obstruction_columns::kHfl,
+                    ValSng(section.TextMatrix(r, kSecGrl)) > hfl ? std::string("--") : hfl_text);
+  }
+  t.SetVisible(false);
+
+  const float centre = ValSng(f.Txt("txtMid").Text());
+  const float spans = ValSng(f.Txt("txtNos", 1).Text());
+  const float span = ValSng(f.Txt("txtSpanDist").Text());
+  const float xl = centre - spans * span / 2;
+  const float xr = centre + spans * span / 2;
+  const float top = ValSng(f.Lbl("lblARL", 15).Caption());
+  const float a = ValSng(f.Lbl("lblAFB").Caption());
+  const float w = ValSng(f.Lbl("lblATW").Caption());
+  const float p = ValSng(f.Lbl("lblPTW").Caption());
+  const float b = ValSng(f.Lbl("lblPBatter").Caption());
+  const std::int16_t a_slope = vb::CInt(static_cast<double>(a));
+  const std::int16_t b_slope = vb::CInt(static_cast<double>(b));
+  const auto h = vb::CSng(hfl);
+
+  const float xa = vb::CSng(xl - 0.3F + w + BatterRun(top, hfl, a));
+  f.IRow(xa, 0, 0);
+  f.IRow(xa, h, a_slope);
+  const int piers = vb::CInt(static_cast<double>(spans - 1));
+  for (int k = 1; k <= piers; ++k) {
+    const float c = xl + span * static_cast<float>(k);
+    const float run_b = b > 0 ? BatterRun(top, hfl, b) : 0.0F;
+    const float pl = vb::CSng(c - p / 2 - run_b);
+    const float pr = vb::CSng(c + p / 2 + run_b);
+    f.IRow(pl, 0, 0);
+    f.IRow(pl, h, static_cast<std::int16_t>(-b_slope));
+    f.IRow(pr, 0, 0);
+    f.IRow(pr, h, b_slope);
+  }
+  const float xb = vb::CSng(xr + 0.3F - w - BatterRun(top, hfl, a));
+  f.IRow(xb, h, static_cast<std::int16_t>(-a_slope));
+  f.IRow(xb, 0, 0);
+
+  SegmentPass(t, hfl);
+  return true;
+}
+
+}  // namespace pontivo::hydraulics::detail

@@ -1,0 +1,54 @@
+// Scour depth and levels: the normal scour depth below the HFL by one of Lacey's two formulas,
+// the HFL and OFL moved to the bridge site, the soffit of the deck, and the maximum scour depths
+// and levels at the abutments and piers. Each label is read back as displayed, so the rounding
+// of a caption carries into the values built on it.
+#include <cmath>
+
+#include "design_input/frm_data.h"
+#include "hydraulics/deck_rules.h"
+#include "hydraulics/run_steps.h"
+#include "platform/vb/error.h"
+#include "platform/vb/number.h"
+
+namespace pontivo::hydraulics {
+
+float LaceyScourByDischarge(float q, float silt) {
+  return vb::CSng(0.473 * std::pow(static_cast<double>(q), 1.0 / 3.0) /
+                  std::pow(static_cast<double>(silt), 1.0 / 3.0));
+}
+
+float LaceyScourByWaterway(float q, float waterway, float silt) {
+  const float per_metre = q / waterway;
+  return vb::CSng(1.34 * std::pow(static_cast<double>(per_metre * per_metre) / silt, 1.0 / 3.0));
+}
+
+namespace detail {
+
+void ScourLevels(design_input::FrmData& f, RunContext& run) {
+  const float silt = ValSng(f.Txt("txtSiltFactor").Text());
+  if (run.waterway != 0) {
+    // A zero silt factor has no regime depth: both formulas would divide by it.
+    if (silt == 0) {
+      throw vb::VbError(vb::kDivisionByZero);
+    }
+    run.scour_depth = f.Chk("chkScore").Value() != 0
+                          ? LaceyScourByDischarge(run.total_discharge, silt)
+                          : LaceyScourByWaterway(run.total_discharge, run.waterway, silt);
+  }
+  auto& num = Num();
+  const float shift = run.level_shift;
+  f.Lbl("lblHFL").SetCaption(num.FmtA(shift + ValSng(f.Txt("txtHFL").Text())));
+  f.Lbl("lblOFL").SetCaption(num.FmtA(shift + ValSng(f.Txt("txtOFL").Text())));
+  const float hfl = ValSng(f.Lbl("lblHFL").Caption());
+  f.Lbl("lblSoffit")
+      .SetCaption(num.FmtC(run.vertical_clearance + hfl + ValSng(f.Txt("txtAfflux").Text())));
+  f.Lbl("lblScore").SetCaption(num.FmtB(run.scour_depth));
+  f.Lbl("lblScoreLvl").SetCaption(num.FmtB(hfl - run.scour_depth));
+  f.Lbl("lblAScore").SetCaption(num.FmtB(run.scour_depth * ValSng(f.Txt("txtAScore").Text())));
+  f.Lbl("lblPScore").SetCaption(num.FmtB(run.scour_depth * ValSng(f.Txt("txtPScore").Text())));
+  f.Lbl("lblAScRl").SetCaption(num.FmtB(hfl - ValSng(f.Lbl("lblAScore").Caption())));
+  f.Lbl("lblPScRl").SetCaption(num.FmtB(hfl - ValSng(f.Lbl("lblPScore").Caption())));
+}
+
+}  // namespace detail
+}  // namespace pontivo::hydraulics
