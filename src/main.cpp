@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QSettings>
 #include <QStandardPaths>
 #include <cstdio>
 #include <filesystem>
@@ -40,6 +41,14 @@ int main(int argc, char** argv) {
       QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString();
   pontivo::app::SetUserDataDir(userData);
   pontivo::design_input::SetUserDataDir(userData);
+
+  // Settings of the installation: the home of projects (~/Pontivo unless set) and the contact
+  // number in the design window's title.
+  const QSettings settings;
+  const QString projectsHome = settings.value(QStringLiteral("ProjectsHome")).toString();
+  if (!projectsHome.isEmpty()) pontivo::app::SetProjectsHome(projectsHome.toStdString());
+  pontivo::design_input::SetContactPhone(
+      settings.value(QStringLiteral("ContactPhone")).toString().toStdString());
 
   const std::filesystem::path programDir =
       QCoreApplication::applicationDirPath().toStdString();
