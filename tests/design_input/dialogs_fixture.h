@@ -1,37 +1,23 @@
 #pragma once
 // The fixture of the input-dialog tests: the design window loaded for an empty project folder of
-// the test's own, the number helper, and the input dialogs installed in place of the stand-ins
-// (put back at the end, so that other tests still meet the stand-ins).
+// the test's own, the number helper (from FrmDataTest), and the input dialogs installed in place
+// of the stand-ins (put back at the end, so that other tests still meet the stand-ins).
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/num_helper.h"
 #include "design_input/input_dialogs.h"
 #include "design_input/placeholders.h"
 #include "frm_data_fixture.h"
-#include "platform/formkit/prompts.h"
 
 namespace pontivo::design_input::test {
 
 namespace fs = std::filesystem;
-
-// Answers every prompt as dismissed, without a word (for the design window's own load).
-class SilentPrompts : public fk::Prompts {
- public:
-  fk::Answer Message(const fk::MessageRequest& r) override { return fk::DismissAnswer(r.buttons); }
-  std::string Input(const fk::InputRequest&) override { return {}; }
-  std::string OpenFile(const fk::FileRequest&) override { return {}; }
-  std::string SaveFile(const fk::FileRequest&) override { return {}; }
-  std::string PickFolder(const std::string&, const std::string&) override { return {}; }
-  void ShellOpen(const std::string&) override {}
-};
 
 class DialogsTest : public FrmDataTest {
  protected:
@@ -39,8 +25,6 @@ class DialogsTest : public FrmDataTest {
     FrmDataTest::SetUp();
     project_ = Folder("Project");
     WriteLastProject(project_ + "\r\n");
-    previous_helper_ = std::move(app::gNumHelper);
-    app::gNumHelper = std::make_unique<app::NumHelper>();
     InstallInputDialogs();
   }
 
@@ -49,19 +33,12 @@ class DialogsTest : public FrmDataTest {
          {"frmSilt", "frmSurface", "frmFormulas", "frmHGrade2", "frmStream", "frmGrge"}) {
       ProvideWindow(name, {});
     }
-    app::gNumHelper = std::move(previous_helper_);
     FrmDataTest::TearDown();
   }
 
   // The design window loaded for the project folder; what its load says about the (empty)
   // project is not these tests' business.
-  FrmData& Open() {
-    SilentPrompts silent;
-    fk::Prompts* previous = fk::InstallPrompts(&silent);
-    FrmData& f = FrmDataTest::Open();
-    fk::InstallPrompts(previous);
-    return f;
-  }
+  FrmData& Open() { return OpenSilently(); }
 
   // A folder inside the test's folder, written as ProjDir is (ending with "/").
   std::string Folder(const std::string& name) {
@@ -81,9 +58,6 @@ class DialogsTest : public FrmDataTest {
   }
 
   std::string project_;
-
- private:
-  std::unique_ptr<app::NumHelper> previous_helper_;
 };
 
 }  // namespace pontivo::design_input::test

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "app/num_helper.h"
@@ -14,11 +13,24 @@
 #include "design_input/frm_data.h"
 #include "design_input/project_files.h"
 #include "platform/formkit/forms.h"
+#include "platform/formkit/prompts.h"
 #include "platform/formkit/testing/gtest_desktop.h"
+#include "user_data_fixture.h"
 
 namespace pontivo::design_input::test {
 
 namespace fk = formkit;
+
+// Answers every prompt as dismissed, without a word.
+class SilentPrompts : public fk::Prompts {
+ public:
+  fk::Answer Message(const fk::MessageRequest& r) override { return fk::DismissAnswer(r.buttons); }
+  std::string Input(const fk::InputRequest&) override { return {}; }
+  std::string OpenFile(const fk::FileRequest&) override { return {}; }
+  std::string SaveFile(const fk::FileRequest&) override { return {}; }
+  std::string PickFolder(const std::string&, const std::string&) override { return {}; }
+  void ShellOpen(const std::string&) override {}
+};
 
 class FrmDataTest : public ::testing::Test {
  protected:
@@ -29,33 +41,32 @@ class FrmDataTest : public ::testing::Test {
             info->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
-    SetUserDataDir(dir_);
-    // A project folder whose "Data.vpd" holds no items: the load finds a project and keeps
-    // every stored default.
-    project_ = (dir_ / "Bridge7").string() + "/";
-    std::filesystem::create_directories(project_);
-    WriteProjectFiles(project_, {{kVpdFile, VpdFileText({})}});
-    WriteLastProject(project_ + "\r\n");
-    app::gNumHelper = std::make_unique<app::NumHelper>();
+    project_ = UseUserDataWithEmptyProject(dir_);
   }
 
   void TearDown() override {
-    app::gNumHelper.reset();
-    SetUserDataDir({});
+    ClearUserData();
     SetContactPhone("");
     std::filesystem::remove_all(dir_);
   }
 
   // Replaces the last-project file with exactly these bytes.
-  void WriteLastProject(const std::string& bytes) {
-    std::ofstream out(dir_ / "Vorlen.tmp", std::ios::binary | std::ios::trunc);
-    out << bytes;
-  }
+  void WriteLastProject(const std::string& bytes) { WriteLastProjectFile(dir_, bytes); }
 
   // Shows the window as the project browser does (modeless), which loads it.
   FrmData& Open() {
     auto& f = fk::Forms::Get<FrmData>();
     f.Show(fk::ShowMode::kModeless);
+    return f;
+  }
+
+  // Opens the window as Open() does, with every prompt of its load dismissed unseen: for the
+  // tests that are about what the engineer does afterwards, not about what the load says.
+  FrmData& OpenSilently() {
+    SilentPrompts silent;
+    fk::Prompts* previous = fk::InstallPrompts(&silent);
+    FrmData& f = Open();
+    fk::InstallPrompts(previous);
     return f;
   }
 

@@ -5,12 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "app/num_helper.h"
 #include "design_input/design_globals.h"
 #include "frm_data_fixture.h"
 #include "platform/formkit/keys.h"
@@ -18,42 +16,11 @@
 
 namespace pontivo::design_input::test {
 
-// Answers every prompt as dismissed, without a word.
-class QuietPrompts : public fk::Prompts {
- public:
-  fk::Answer Message(const fk::MessageRequest& r) override { return fk::DismissAnswer(r.buttons); }
-  std::string Input(const fk::InputRequest&) override { return {}; }
-  std::string OpenFile(const fk::FileRequest&) override { return {}; }
-  std::string SaveFile(const fk::FileRequest&) override { return {}; }
-  std::string PickFolder(const std::string&, const std::string&) override { return {}; }
-  void ShellOpen(const std::string&) override {}
-};
-
 // The design window with the number helper. Open() shows it without checking what its load step
 // says about the (missing) project: these tests are about what the engineer does afterwards.
 class GridEditTest : public FrmDataTest {
  protected:
-  void SetUp() override {
-    FrmDataTest::SetUp();
-    previous_helper_ = std::move(app::gNumHelper);
-    app::gNumHelper = std::make_unique<app::NumHelper>();
-  }
-
-  void TearDown() override {
-    app::gNumHelper = std::move(previous_helper_);
-    FrmDataTest::TearDown();
-  }
-
-  FrmData& Open() {
-    QuietPrompts quiet;
-    fk::Prompts* previous = fk::InstallPrompts(&quiet);
-    FrmData& f = FrmDataTest::Open();
-    fk::InstallPrompts(previous);
-    return f;
-  }
-
- private:
-  std::unique_ptr<app::NumHelper> previous_helper_;
+  FrmData& Open() { return OpenSilently(); }
 };
 
 using Rows = std::vector<std::vector<std::string>>;

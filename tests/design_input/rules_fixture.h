@@ -20,10 +20,6 @@ namespace pontivo::design_input::test {
 
 class RulesTest : public FrmDataTest {
  protected:
-  void SetUp() override {
-    FrmDataTest::SetUp();
-  }
-
   void TearDown() override {
     app::CloseDesignTables();
     FrmDataTest::TearDown();

@@ -36,6 +36,10 @@ struct Typed {
   const char* level;
 };
 
+// The river section of the worked Calculate projects, typed into the first sub-section: a
+// trapezoid with its bed at 100 m, 10 m wide, and banks rising 3 m over 10 m.
+inline constexpr Typed kTrapezoid[] = {{"0", "103"}, {"10", "100"}, {"20", "100"}, {"30", "103"}};
+
 // The texts of one grid row from column 0 on.
 using RowTexts = std::vector<std::string>;
 
@@ -63,6 +67,20 @@ class CalcTest : public ::testing::Test {
     opened_at_ = desk_.prompts().Shown().size();
     return f;
   }
+
+  // The project of the worked Calculate cases: the trapezoid with roughness n = 0.04, the
+  // catchment area in square miles and the HFL.
+  FrmData& OpenTrapezoid(const char* catchment, const char* hfl) {
+    FrmData& f = Open();
+    SetPoints(f.Grid("MSFG1", 0), {kTrapezoid[0], kTrapezoid[1], kTrapezoid[2], kTrapezoid[3]});
+    f.Txt("txtCo", 0).SetText("0.04");
+    f.Txt("txtCatchment").SetText(catchment);
+    f.Txt("txtHFL").SetText(hfl);
+    return f;
+  }
+
+  // Runs Calculate as the engineer does, by its button.
+  static void Calculate(FrmData& f) { f.Cmd("cmdCal").Click(); }
 
   // The texts of the message boxes shown since the window opened.
   std::vector<std::string> Messages() {

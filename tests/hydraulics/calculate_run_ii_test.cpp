@@ -33,20 +33,8 @@
 namespace pontivo::hydraulics::test {
 namespace {
 
-constexpr Typed kTrapezoid[] = {{"0", "103"}, {"10", "100"}, {"20", "100"}, {"30", "103"}};
-
 class CalculateIITest : public CalcTest {
  protected:
-  FrmData& OpenTrapezoid(const char* catchment, const char* hfl) {
-    FrmData& f = Open();
-    SetPoints(f.Grid("MSFG1", 0), {kTrapezoid[0], kTrapezoid[1], kTrapezoid[2], kTrapezoid[3]});
-    f.Txt("txtCo", 0).SetText("0.04");
-    f.Txt("txtCatchment").SetText(catchment);
-    f.Txt("txtHFL").SetText(hfl);
-    return f;
-  }
-  void Calculate(FrmData& f) { f.Cmd("cmdCal").Click(); }
-
   // The run's own steps from the section preparation to the founding levels and the obstruction
   // step, in the run's order, without the sizing phases between and after them (they have tests
   // of their own).

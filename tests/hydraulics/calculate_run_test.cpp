@@ -30,26 +30,12 @@
 namespace pontivo::hydraulics::test {
 namespace {
 
-constexpr Typed kTrapezoid[] = {{"0", "103"}, {"10", "100"}, {"20", "100"}, {"30", "103"}};
-
 // The new-standard sizing holds a high-level bridge's velocity key to 3..6 m/s and says so.
 constexpr const char* kVelocityRaised = "Your velocity is less then 3, so it will take 3";
 constexpr const char* kVelocityHeld = "Your velocity is greater then 6, so it will take 6";
 
 class CalculateTest : public CalcTest {
  protected:
-  // The project of both worked cases, with the catchment area in square miles and the HFL.
-  FrmData& OpenTrapezoid(const char* catchment, const char* hfl) {
-    FrmData& f = Open();
-    SetPoints(f.Grid("MSFG1", 0), {kTrapezoid[0], kTrapezoid[1], kTrapezoid[2], kTrapezoid[3]});
-    f.Txt("txtCo", 0).SetText("0.04");
-    f.Txt("txtCatchment").SetText(catchment);
-    f.Txt("txtHFL").SetText(hfl);
-    return f;
-  }
-
-  void Calculate(FrmData& f) { f.Cmd("cmdCal").Click(); }
-
   // The compartment table of the trapezoid at 101.5, with `level` in the edges' GRL cells.
   static std::vector<RowTexts> TrapezoidAt1015(const std::string& level) {
     return {

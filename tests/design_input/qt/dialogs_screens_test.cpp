@@ -10,10 +10,10 @@
 #include <QPixmap>
 #include <QWidget>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 
+#include "../user_data_fixture.h"
 #include "app/num_helper.h"
 #include "design_input/design_globals.h"
 #include "design_input/frm_data.h"
@@ -39,12 +39,8 @@ class DialogScreens : public ::testing::Test {
     dir_ = std::filesystem::temp_directory_path() /
            ("pontivo-dialogs-qt-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_);
-    const std::string project = (dir_ / "Bridge7").string() + "/";
-    std::filesystem::create_directories(project);
-    WriteProjectFiles(project, {{kVpdFile, VpdFileText({})}});
-    std::ofstream(dir_ / "Vorlen.tmp", std::ios::binary) << project << "\r\n";
-    SetUserDataDir(dir_);
-    app::gNumHelper = std::make_unique<app::NumHelper>();
+    // A project without items: the window shows its stored defaults.
+    test::UseUserDataWithEmptyProject(dir_);
     InstallInputDialogs();
   }
   ~DialogScreens() override {
@@ -56,8 +52,7 @@ class DialogScreens : public ::testing::Test {
     }
     fk::InstallHost(previous_host_);
     fk::InstallPrompts(previous_prompts_);
-    SetUserDataDir({});
-    app::gNumHelper.reset();
+    test::ClearUserData();
     std::filesystem::remove_all(dir_);
   }
 

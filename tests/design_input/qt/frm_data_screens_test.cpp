@@ -9,14 +9,14 @@
 #include <QImage>
 #include <QPixmap>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <string>
 
+#include "../user_data_fixture.h"
 #include "app/num_helper.h"
-#include "design_input/project_files.h"
 #include "design_input/design_globals.h"
 #include "design_input/frm_data.h"
+#include "design_input/project_files.h"
 #include "platform/formkit/forms.h"
 #include "platform/formkit/testing/test_host.h"
 #include "platform/qt/form_window.h"
@@ -36,20 +36,14 @@ class FrmDataScreens : public ::testing::Test {
            ("pontivo-frmdata-qt-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_);
     // A project without items: the window shows its stored defaults.
-    const std::string project = (dir_ / "Bridge7").string() + "/";
-    std::filesystem::create_directories(project);
-    WriteProjectFiles(project, {{kVpdFile, VpdFileText({})}});
-    std::ofstream(dir_ / "Vorlen.tmp", std::ios::binary) << project << "\r\n";
-    SetUserDataDir(dir_);
-    app::gNumHelper = std::make_unique<app::NumHelper>();
+    test::UseUserDataWithEmptyProject(dir_);
   }
   ~FrmDataScreens() override {
     fk::Forms::Reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     fk::InstallHost(previous_host_);
     fk::InstallPrompts(previous_prompts_);
-    SetUserDataDir({});
-    app::gNumHelper.reset();
+    test::ClearUserData();
     std::filesystem::remove_all(dir_);
   }
 
