@@ -83,9 +83,6 @@ class FrmData : public formkit::Form {
   void Shw();
   // Inserts an empty row marked with CalcRowColor into a grid at `row` (made current).
   void inSrw(formkit::FlexGrid& grid, std::int32_t& row);
-  // Inserts into MSFGL the point where a line from (chainage, level) at 1 : slope meets the
-  // ground.
-  void IRow(float chainage, float level, std::int16_t slope);
 
  protected:
   // Creates every control from its stored default and attaches the handlers.

@@ -65,6 +65,26 @@ std::function<void()>& CalculateHandler() {
   return handler;
 }
 
+std::function<void()>& DrawHandler() {
+  static std::function<void()> handler;
+  return handler;
+}
+
+std::function<void()>& CadConnectHandler() {
+  static std::function<void()> handler;
+  return handler;
+}
+
+std::function<void()>& ExportHandler() {
+  static std::function<void()> handler;
+  return handler;
+}
+
+std::function<void(FrmData&)>& ReportBuilder() {
+  static std::function<void(FrmData&)> build;
+  return build;
+}
+
 std::function<void(fk::Form&)>& WorkspaceCommands() {
   static std::function<void(fk::Form&)> attach;
   return attach;
@@ -131,14 +151,26 @@ std::vector<std::string> StandInWindowNames() {
 
 void SetCalculateHandler(std::function<void()> handler) { CalculateHandler() = std::move(handler); }
 
+void SetDrawHandler(std::function<void()> handler) { DrawHandler() = std::move(handler); }
+
+void SetCadConnectHandler(std::function<void()> handler) {
+  CadConnectHandler() = std::move(handler);
+}
+
+void SetExportHandler(std::function<void()> handler) { ExportHandler() = std::move(handler); }
+
+void SetReportBuilder(std::function<void(FrmData&)> build) { ReportBuilder() = std::move(build); }
+
 void SetWorkspaceCommands(std::function<void(fk::Form&)> attach) {
   WorkspaceCommands() = std::move(attach);
 }
 
 // ---- Operations of the window that other work provides. ------------------------------------
 
-// Report: nothing is built, the lamp keeps its colour.
-void FrmData::Shw() {}
+// The report, when one is installed; else the report box and the lamp stay as they are.
+void FrmData::Shw() {
+  if (ReportBuilder()) ReportBuilder()(*this);
+}
 
 // ---- Buttons and menu items whose behaviour is not built yet. -----------------------------
 
@@ -151,9 +183,18 @@ void FrmData::AttachPendingHandlers() {
     }
   });
   OnClick("cmdSave", [] { NotAvailable("Saving a project"); });
-  OnClick("cmdDraw", [] { NotAvailable("The drawing"); });
-  OnClick("cmdConect", [] { NotAvailable("The connection to the CAD program"); });
-  OnClick("cmdExport", [] { NotAvailable("The report export"); });
+  auto installed_or = [](std::function<void()>& (*handler)(), const char* what) {
+    return [handler, what] {
+      if (handler()) {
+        handler()();
+      } else {
+        NotAvailable(what);
+      }
+    };
+  };
+  OnClick("cmdDraw", installed_or(DrawHandler, "The drawing"));
+  OnClick("cmdConect", installed_or(CadConnectHandler, "The connection to the CAD program"));
+  OnClick("cmdExport", installed_or(ExportHandler, "The report export"));
   for (const char* open : {"cmdOpen", "cmdOpen1", "cmdOpen2", "cmdOpen3"}) {
     OnClick(open, [] { NotAvailable("Reading the area files"); });
   }

@@ -22,6 +22,8 @@
 
 namespace pontivo::design_input {
 
+class FrmData;
+
 using WindowGetter = std::function<formkit::Form&()>;
 
 // Installs the window that answers to `name` (replacing the stand-in). An empty getter puts
@@ -61,6 +63,19 @@ class StandInWindow : public formkit::Form {
 // The Click of cmdCal: the calculation, which the hydraulic design installs at start-up. Until
 // one is installed (or after an empty one) the button says that it is not available.
 void SetCalculateHandler(std::function<void()> handler);
+
+// The Click of cmdDraw (the general arrangement drawing), of cmdConect (the connection to the
+// project drawing) and of cmdExport (the report export), which the drawing and the report
+// install at start-up. Until one is installed (or after an empty one) the button says that it
+// is not available.
+void SetDrawHandler(std::function<void()> handler);
+void SetCadConnectHandler(std::function<void()> handler);
+void SetExportHandler(std::function<void()> handler);
+
+// What FrmData::Shw does: rebuild the hydraulic calculation report in rtbRes and colour the lamp
+// shpSign. The report installs it at start-up; until then (or after an empty one) Shw leaves the
+// report box and the lamp as they are.
+void SetReportBuilder(std::function<void(FrmData&)> build);
 
 // The design window's workspace commands (Exit, New/Open, Password, Backup, Help), which the
 // project workspace attaches over the stand-ins at every load of the window. Until one is set

@@ -33,15 +33,6 @@ app::NumHelper& Num() {
   return *app::gNumHelper;
 }
 
-float ValSng(std::string_view text) { return vb::CSng(vb::Val(text)); }
-
-void FocusField(fk::Control& field) {
-  if (field.Parent().Shown() && field.CanTakeFocus() && field.EffectivelyVisible() &&
-      field.EffectivelyEnabled()) {
-    field.SetFocus();
-  }
-}
-
 // The scour and afflux sheet receives the level shift and the waterway in every tally pass; a
 // sheet without those labels (the stand-in shown until the sheet is part of the program) has
 // nowhere to show them.
@@ -87,9 +78,8 @@ void TakeDesignDischarge(FrmData& f, RunContext& run) {
 // clearance, slab thickness, scour depth and levels, road top level, founding levels, pier
 // sizes, abutment and return-wall sizes, obstruction table, and the new-standard slab, pier,
 // abutment, raft and return-wall sizes; then the closing steps: the new-standard copies, the
-// scour and afflux sheet, the report, and last the Draw button. Until the report and the Draw
-// button are part of the run it ends after the scour and afflux sheet and leaves cmdDraw as it
-// was. Returns false when the run is to end.
+// scour and afflux sheet, the report, and last the Draw button, which only a run that gets
+// this far enables. Returns false when the run is to end.
 bool RunPhasesAfterTally(FrmData& f, RunContext& run) {
   detail::WaterwaySpans(f, run);
   detail::SlabThickness(f, run);
@@ -106,6 +96,9 @@ bool RunPhasesAfterTally(FrmData& f, RunContext& run) {
   detail::NewStandardPiers(f);
   detail::NewStandardAbutments(f);
   fk::Forms::Get<FrmScore>().Calc();
+  // The sheet and the report catch their own errors; the run goes on to the Draw button.
+  f.Shw();
+  f.Cmd("cmdDraw").SetEnabled(true);
   return true;
 }
 

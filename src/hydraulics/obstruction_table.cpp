@@ -23,7 +23,9 @@
 #include "platform/vb/error.h"
 #include "platform/vb/number.h"
 
-namespace pontivo::design_input {
+namespace pontivo::hydraulics::detail {
+
+using design_input::FrmData;
 
 // The columns of the obstruction table MSFGL.
 namespace obstruction_columns {
@@ -45,12 +47,12 @@ constexpr const char* kFaceMarker = "0";
 // marks it, column 8 "0"). slope > 0: a face running down to the right at 1 : slope from the
 // HFL; slope < 0: down to the left; the toe is inserted when it lies before the row after the
 // bracket, and column 8 gets the depth of water over the row it lands on.
-void FrmData::IRow(float chainage, float level, std::int16_t slope) {
+void IRow(FrmData& f, float chainage, float level, std::int16_t slope) {
   using namespace obstruction_columns;
-  auto& g = Grid("MSFGL");
+  auto& g = f.Grid("MSFGL");
   g.SetVisible(false);
   try {
-    const std::string hfl_text = Lbl("lblHFL").Caption();
+    const std::string hfl_text = f.Lbl("lblHFL").Caption();
     const double hfl = vb::Val(hfl_text);
     auto chn = [&](int r) { return vb::CSng(vb::Val(g.TextMatrix(r, kChn))); };
     auto grl = [&](int r) { return vb::CSng(vb::Val(g.TextMatrix(r, kGrl))); };
@@ -63,9 +65,9 @@ void FrmData::IRow(float chainage, float level, std::int16_t slope) {
       auto along = [&](float sign) {
         return vb::CSng(gi + sign * (chainage - ci) * (gj - gi) / (cj - ci));
       };
-      auto& num = hydraulics::detail::Num();
+      auto& num = Num();
       auto fill = [&](std::int32_t at, float x, float y) {
-        inSrw(g, at);
+        f.inSrw(g, at);
         g.SetTextMatrix(at, kChn, num.FmtB(x));
         g.SetTextMatrix(at, kGrl, num.FmtB(y));
         g.SetTextMatrix(at, kHfl, hfl_text);
@@ -97,12 +99,7 @@ void FrmData::IRow(float chainage, float level, std::int16_t slope) {
   }
 }
 
-}  // namespace pontivo::design_input
-
-namespace pontivo::hydraulics::detail {
-
 namespace fk = formkit;
-using design_input::FrmData;
 
 namespace {
 
@@ -144,7 +141,7 @@ void MarkWaterEdges(FrmData& f, fk::FlexGrid& g, double hfl, float& lowest) {
 
 // The distances, depths and areas of MSFGL's segments, after all face and toe points.
 void SegmentPass(fk::FlexGrid& t, double hfl) {
-  using namespace design_input::obstruction_columns;
+  using namespace obstruction_columns;
   auto& num = Num();
   float prev_d = 0;
   float prev_u = 0;
@@ -209,9 +206,9 @@ bool ObstructionTable(FrmData& f, RunContext& run) {
   t.SetRows(section.Rows() + 1);
   for (int r = 1; r < section.Rows(); ++r) {
     t.SetTextMatrix(r + 1, 0, vb::CStr(static_cast<std::int32_t>(r - 1)));
-    t.SetTextMatrix(r + 1, design_input::obstruction_columns::kChn, section.TextMatrix(r, kSecChn));
-    t.SetTextMatrix(r + 1, design_input::obstruction_columns::kGrl, section.TextMatrix(r, kSecGrl));
-    t.SetTextMatrix(r + 1, design_input::obstruction_columns::kHfl,
+    t.SetTextMatrix(r + 1, obstruction_columns::kChn, section.TextMatrix(r, kSecChn));
+    t.SetTextMatrix(r + 1, obstruction_columns::kGrl, section.TextMatrix(r, kSecGrl));
+    t.SetTextMatrix(r + 1, obstruction_columns::kHfl,
                     ValSng(section.TextMatrix(r, kSecGrl)) > hfl ? std::string("--") : hfl_text);
   }
   t.SetVisible(false);
@@ -231,22 +228,22 @@ bool ObstructionTable(FrmData& f, RunContext& run) {
   const auto h = vb::CSng(hfl);
 
   const float xa = vb::CSng(xl - 0.3F + w + BatterRun(top, hfl, a));
-  f.IRow(xa, 0, 0);
-  f.IRow(xa, h, a_slope);
+  IRow(f, xa, 0, 0);
+  IRow(f, xa, h, a_slope);
   const int piers = vb::CInt(static_cast<double>(spans - 1));
   for (int k = 1; k <= piers; ++k) {
     const float c = xl + span * static_cast<float>(k);
     const float run_b = b > 0 ? BatterRun(top, hfl, b) : 0.0F;
     const float pl = vb::CSng(c - p / 2 - run_b);
     const float pr = vb::CSng(c + p / 2 + run_b);
-    f.IRow(pl, 0, 0);
-    f.IRow(pl, h, static_cast<std::int16_t>(-b_slope));
-    f.IRow(pr, 0, 0);
-    f.IRow(pr, h, b_slope);
+    IRow(f, pl, 0, 0);
+    IRow(f, pl, h, static_cast<std::int16_t>(-b_slope));
+    IRow(f, pr, 0, 0);
+    IRow(f, pr, h, b_slope);
   }
   const float xb = vb::CSng(xr + 0.3F - w - BatterRun(top, hfl, a));
-  f.IRow(xb, h, static_cast<std::int16_t>(-a_slope));
-  f.IRow(xb, 0, 0);
+  IRow(f, xb, h, static_cast<std::int16_t>(-a_slope));
+  IRow(f, xb, 0, 0);
 
   SegmentPass(t, hfl);
   return true;

@@ -7,7 +7,7 @@
 #include "design_input/frm_data.h"
 #include "hydraulics/frm_ofl.h"
 #include "hydraulics/run_steps.h"
-#include "hydraulics/section_cut.h"
+#include "design_input/section_cut.h"
 #include "platform/formkit/forms.h"
 #include "platform/formkit/prompts.h"
 #include "platform/vb/number.h"

@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "app/num_helper.h"
+#include "design_input/compartment_grid.h"
+#include "design_input/section_cut.h"
 #include "hydraulics/calculate_run.h"
-#include "hydraulics/section_cut.h"
 #include "platform/formkit/control.h"
 #include "platform/formkit/grid.h"
 
@@ -23,32 +24,28 @@ namespace pontivo::db {
 class Recordset;
 }
 
+namespace pontivo::hydraulics {
+// The plain section cut and the compartment-table helpers live with the design window's section
+// preparation, which shares them with the run.
+using design_input::BuildStripTable;
+using design_input::GroundPoint;
+using design_input::LowestGround;
+using design_input::StripRow;
+using design_input::StripTable;
+using design_input::WaterEdge;
+using design_input::WaterEdges;
+}  // namespace pontivo::hydraulics
+
 namespace pontivo::hydraulics::detail {
+
+using design_input::FocusField;
+using design_input::InsertWaterEdges;
+using design_input::PointsOf;
+using design_input::ValSng;
+using design_input::WriteStripTable;
 
 // The number helper of the start-up; VbError 91 when it has not been created.
 app::NumHelper& Num();
-
-// The leading-number value of a text, as a working (single-precision) value.
-float ValSng(std::string_view text);
-
-// Puts the focus into the field the engineer is told to correct, when it can take it: a field
-// on a page that is not showing, or in a window not shown, cannot here.
-void FocusField(formkit::Control& field);
-
-// ---- Compartment tables (MSFG of the design window and of the OFL sheet): column 0 "SNo",
-// 1 "Chn.", 2 "GRL", 3 "DtHFL", 4 "AvgDt", 5 "DifGL", 6 "Len.", 7 "Area", 8 "Wt.Pr".
-
-// The ground points of the data rows, as the leading-number values of their cells.
-std::vector<GroundPoint> PointsOf(const formkit::FlexGrid& g);
-
-// Inserts a marked row (FrmData::inSrw) at each water edge, in front of the point past which
-// the ground crosses the level: "Chn." the edge chainage with the picture "#0.00", "GRL"
-// `level_text`. `edges` are those of the grid's points before the insertions.
-void InsertWaterEdges(design_input::FrmData& f, formkit::FlexGrid& g,
-                      const std::vector<WaterEdge>& edges, const std::string& level_text);
-
-// Writes the columns "DtHFL" to "Wt.Pr" of the grid cut at `level` and returns the table.
-StripTable WriteStripTable(formkit::FlexGrid& g, double level);
 
 // Writes a caption on the scour and afflux sheet, when the sheet has that label.
 void WriteScoreSheet(std::string_view label, int index, std::string caption);

@@ -259,6 +259,44 @@ TEST_F(FrmDataTest, ButtonsOfLaterWorkSayTheyAreNotAvailable) {
   EXPECT_TRUE(f.Shown());
 }
 
+TEST_F(FrmDataTest, InstalledHandlersReplaceTheStandInsAndEmptyOnesPutThemBack) {
+  std::vector<std::string> calls;
+  struct Restore {
+    ~Restore() {
+      SetDrawHandler({});
+      SetCadConnectHandler({});
+      SetExportHandler({});
+      SetReportBuilder({});
+    }
+  } restore;
+  SetDrawHandler([&] { calls.push_back("draw"); });
+  SetCadConnectHandler([&] { calls.push_back("connect"); });
+  SetExportHandler([&] { calls.push_back("export"); });
+  FrmData* built_for = nullptr;
+  SetReportBuilder([&](FrmData& w) {
+    calls.push_back("report");
+    built_for = &w;
+  });
+  auto& f = Open();
+  f.Cmd("cmdDraw").SetEnabled(true);
+  f.Cmd("cmdDraw").Click();
+  f.Cmd("cmdConect").Click();
+  f.Cmd("cmdExport").Click();
+  f.Shw();
+  EXPECT_EQ(calls, (std::vector<std::string>{"draw", "connect", "export", "report"}));
+  EXPECT_EQ(built_for, &f);
+  EXPECT_TRUE(desk_.prompts().Messages().empty());
+
+  // Emptied again: the stand-ins answer, and Shw leaves the report as it is.
+  SetDrawHandler({});
+  SetReportBuilder({});
+  desk_.prompts().ExpectMsgBox("The drawing is not available in this version yet.");
+  f.Cmd("cmdDraw").Click();
+  f.Shw();
+  EXPECT_EQ(calls.size(), 4u);
+  EXPECT_EQ(desk_.prompts().Messages().size(), 1u);
+}
+
 TEST_F(FrmDataTest, ExitUnloadsTheWindowAndEndsWithoutAProjectBrowser) {
   for (const char* exit : {"cmdExit", "mnuExit"}) {
     SCOPED_TRACE(exit);

@@ -50,14 +50,20 @@ class CalcTest : public ::testing::Test {
     app::gNumHelper = std::make_unique<app::NumHelper>();
     app::OpenDesignTables(PONTIVO_RUNTIME_DIR);
     InstallHydraulics();
+    // The report is not part of these tests: only whether the run rebuilds it.
+    design_input::SetReportBuilder([this](FrmData&) { ++report_builds_; });
   }
 
   void TearDown() override {
+    design_input::SetReportBuilder({});
     design_input::SetCalculateHandler({});
     design_input::ProvideWindow("frmOFL", {});
     app::gNumHelper.reset();
     app::CloseDesignTables();
   }
+
+  // How many times a run has rebuilt the report (FrmData::Shw).
+  int report_builds_ = 0;
 
   // Shows the window as the project browser does (modeless), which loads it.
   FrmData& Open() {

@@ -155,8 +155,9 @@ TEST_F(CalculateTest, SingleCompartmentHighLevelTallyEndsAtOnce) {
   EXPECT_EQ(NewStandard().velocity, 3);
   EXPECT_EQ(NewStandard().span, 8);
 
-  // The report and the Draw button are not part of the run yet: Draw stays disabled.
-  EXPECT_FALSE(f.Cmd("cmdDraw").Enabled());
+  // A run that reaches its end rebuilds the report once and enables Draw.
+  EXPECT_EQ(report_builds_, 1);
+  EXPECT_TRUE(f.Cmd("cmdDraw").Enabled());
 }
 
 // ---- Project 2: an OFL, a difference above 5 %, and a Yes ---------------------------------------
@@ -252,7 +253,8 @@ TEST_F(CalculateTest, OflCaseStepsTheHflDownAfterYes) {
     EXPECT_EQ(sheet.Lbl("lblVelocity", k).Caption(), "");
   }
   EXPECT_FALSE(sheet.Shown());  // the run never shows the sheet
-  EXPECT_FALSE(f.Cmd("cmdDraw").Enabled());
+  EXPECT_EQ(report_builds_, 1);
+  EXPECT_TRUE(f.Cmd("cmdDraw").Enabled());
 
   // The sheet is what the OFL button shows.
   f.Cmd("cmdOFL").Click();
@@ -451,7 +453,8 @@ TEST_F(CalculateTest, AnHflBelowTheLowestGroundStopsAfterTheFirstTable) {
                   {"1", "0", "103"}, {"2", "10", "100"}, {"3", "20", "100"}, {"4", "30", "103"}}));
     EXPECT_FALSE(f.Grid("MSFG", 0).Visible());
     EXPECT_FALSE(design_input::gCalcReady);
-    EXPECT_FALSE(f.Cmd("cmdDraw").Enabled());
+    EXPECT_FALSE(f.Cmd("cmdDraw").Enabled());  // an early end leaves Draw as it was
+    EXPECT_EQ(report_builds_, 0);
     f.Unload();
   }
 }

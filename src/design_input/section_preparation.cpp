@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "app/num_helper.h"
+#include "design_input/compartment_grid.h"
 #include "design_input/design_globals.h"
 #include "design_input/frm_data.h"
-#include "hydraulics/frm_ofl.h"
-#include "hydraulics/run_steps.h"
-#include "hydraulics/section_cut.h"
-#include "platform/formkit/forms.h"
+#include "design_input/placeholders.h"
+#include "design_input/section_cut.h"
 #include "platform/formkit/prompts.h"
 #include "platform/vb/error.h"
 #include "platform/vb/number.h"
@@ -20,7 +20,6 @@
 namespace pontivo::design_input {
 
 namespace fk = formkit;
-namespace hy = hydraulics;
 
 namespace {
 
@@ -82,7 +81,7 @@ bool PrepareSection(FrmData& f) {
   const double hfl = vb::Val(hfl_text);
   if (hfl <= 0) {
     fk::MsgBox("Enter Valid HFL...");
-    hy::detail::FocusField(f.Txt("txtHFL"));
+    FocusField(f.Txt("txtHFL"));
     return false;
   }
   if (!HasPoints(f.Grid("MSFG1", 0))) {
@@ -99,7 +98,9 @@ bool PrepareSection(FrmData& f) {
 
   BuildWorkingSection(f);
 
-  auto& ofl = fk::Forms::Get<hy::FrmOFL>();
+  // The OFL sheet gets the same ground points; a sheet without its compartment tables (the
+  // stand-in shown until the sheet is part of the program) has nowhere to take them.
+  fk::Form& ofl = LinkedWindow("frmOFL");
   f.CompCount = 0;
   for (int k = 0; k < kSections; ++k) {
     const auto& sub = f.Grid("MSFG1", k);
@@ -107,7 +108,7 @@ bool PrepareSection(FrmData& f) {
     table.SetVisible(false);
     CopyPoints(sub, table);
     if (HasPoints(table)) ++f.CompCount;
-    CopyPoints(sub, ofl.Grid("MSFG", k));
+    if (ofl.Has("MSFG", k)) CopyPoints(sub, ofl.Grid("MSFG", k));
     table.SetVisible(true);
   }
 
@@ -116,22 +117,22 @@ bool PrepareSection(FrmData& f) {
   for (int k = 0; k < kSections; ++k) {
     auto& table = f.Grid("MSFG", k);
     table.SetVisible(false);
-    const std::vector<hy::GroundPoint> points = hy::detail::PointsOf(table);
-    tally.lowest = hy::LowestGround(points, tally.lowest);
-    hy::detail::InsertWaterEdges(f, table, hy::WaterEdges(points, hfl), level_text);
+    const std::vector<GroundPoint> points = PointsOf(table);
+    tally.lowest = LowestGround(points, tally.lowest);
+    InsertWaterEdges(f, table, WaterEdges(points, hfl), level_text);
     if (!(vb::CSng(hfl) > tally.lowest)) {
       fk::MsgBox("Your HFL(" + hfl_text + " m.) is less than minimum GRL so Check it...");
       return false;
     }
     for (int r = 1; r < table.Rows(); ++r) {
       const std::string& grl = table.TextMatrix(r, kColGrl);
-      const float ground = hy::detail::ValSng(grl);
+      const float ground = ValSng(grl);
       if (!grl.empty() && hfl > ground) {
         ++tally.submerged_count;
         tally.submerged_sum = vb::CSng(static_cast<double>(tally.submerged_sum) + ground);
       }
     }
-    const hy::StripTable strips = hy::detail::WriteStripTable(table, hfl);
+    const StripTable strips = WriteStripTable(table, hfl);
     table.SetVisible(true);
     f.Lbl("lblArea", k).SetCaption(vb::Format(strips.area, "#0.00"));
     f.Lbl("lblPeri", k).SetCaption(vb::Format(strips.perimeter, "#0.00"));
@@ -152,7 +153,10 @@ bool PrepareSection(FrmData& f) {
                f.Txt("txtOFL").Text() + " SO Check it.");
     return false;
   }
-  f.Lbl("lblMaxDtHFL").SetCaption(hy::detail::Num().FmtC(vb::CSng(max_depth)));
+  if (!app::gNumHelper) {
+    throw vb::VbError(vb::kObjectVariableNotSet, "The number helper is not available.");
+  }
+  f.Lbl("lblMaxDtHFL").SetCaption(app::gNumHelper->FmtC(vb::CSng(max_depth)));
   return true;
 }
 

@@ -1,14 +1,14 @@
 // The section cut at a water level without the windows: water edges, lowest ground, and the
 // table of depths, strips, wetted area and perimeter. Expected values are worked by hand; the
 // arithmetic stands beside each case.
-#include "hydraulics/section_cut.h"
+#include "design_input/section_cut.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace pontivo::hydraulics {
+namespace pontivo::design_input {
 namespace {
 
 using Points = std::vector<GroundPoint>;
@@ -186,4 +186,4 @@ TEST(BuildStripTable, DepthsAreTakenAsShownToTheMillimetre) {
 }
 
 }  // namespace
-}  // namespace pontivo::hydraulics
+}  // namespace pontivo::design_input

@@ -1,12 +1,14 @@
 // The compartment tables as grids: reading their ground points, inserting the water edges and
 // writing the cut at a level. Shared by the section preparation and the OFL step.
+#include "design_input/compartment_grid.h"
+
 #include <cstdint>
 
 #include "design_input/frm_data.h"
-#include "hydraulics/run_steps.h"
+#include "platform/formkit/form.h"
 #include "platform/vb/number.h"
 
-namespace pontivo::hydraulics::detail {
+namespace pontivo::design_input {
 
 namespace fk = formkit;
 
@@ -23,6 +25,15 @@ constexpr int kColWetted = 8;
 
 }  // namespace
 
+float ValSng(std::string_view text) { return vb::CSng(vb::Val(text)); }
+
+void FocusField(fk::Control& field) {
+  if (field.Parent().Shown() && field.CanTakeFocus() && field.EffectivelyVisible() &&
+      field.EffectivelyEnabled()) {
+    field.SetFocus();
+  }
+}
+
 std::vector<GroundPoint> PointsOf(const fk::FlexGrid& g) {
   std::vector<GroundPoint> points;
   for (int r = 1; r < g.Rows(); ++r) {
@@ -31,7 +42,7 @@ std::vector<GroundPoint> PointsOf(const fk::FlexGrid& g) {
   return points;
 }
 
-void InsertWaterEdges(design_input::FrmData& f, fk::FlexGrid& g,
+void InsertWaterEdges(FrmData& f, fk::FlexGrid& g,
                       const std::vector<WaterEdge>& edges, const std::string& level_text) {
   std::int32_t inserted = 0;
   for (const WaterEdge& e : edges) {
@@ -60,4 +71,4 @@ StripTable WriteStripTable(fk::FlexGrid& g, double level) {
   return table;
 }
 
-}  // namespace pontivo::hydraulics::detail
+}  // namespace pontivo::design_input

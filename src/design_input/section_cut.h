@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-namespace pontivo::hydraulics {
+namespace pontivo::design_input {
 
 struct GroundPoint {
   float chainage = 0;  // m
@@ -79,4 +79,4 @@ struct StripTable {
 // and its whole ground length.
 StripTable BuildStripTable(const std::vector<GroundPoint>& points, double level);
 
-}  // namespace pontivo::hydraulics
+}  // namespace pontivo::design_input

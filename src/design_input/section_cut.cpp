@@ -1,10 +1,10 @@
-#include "hydraulics/section_cut.h"
+#include "design_input/section_cut.h"
 
 #include <cmath>
 
 #include "platform/vb/number.h"
 
-namespace pontivo::hydraulics {
+namespace pontivo::design_input {
 
 namespace {
 
@@ -75,4 +75,4 @@ StripTable BuildStripTable(const std::vector<GroundPoint>& points, double level)
   return table;
 }
 
-}  // namespace pontivo::hydraulics
+}  // namespace pontivo::design_input
