@@ -7,6 +7,7 @@
 #include "design_input/frm_data.h"
 #include "platform/formkit/form.h"
 #include "platform/vb/number.h"
+#include "platform/vb/text.h"
 
 namespace pontivo::design_input {
 
@@ -32,6 +33,15 @@ void FocusField(fk::Control& field) {
       field.EffectivelyEnabled()) {
     field.SetFocus();
   }
+}
+
+int PointRows(const fk::FlexGrid& g) {
+  int rows = g.Rows();
+  while (rows > 2 && vb::Trim(g.TextMatrix(rows - 1, kColChn)).empty() &&
+         vb::Trim(g.TextMatrix(rows - 1, kColGrl)).empty()) {
+    --rows;
+  }
+  return rows;
 }
 
 std::vector<GroundPoint> PointsOf(const fk::FlexGrid& g) {

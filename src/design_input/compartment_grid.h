@@ -23,6 +23,10 @@ float ValSng(std::string_view text);
 // on a page that is not showing, or in a window not shown, cannot here.
 void FocusField(formkit::Control& field);
 
+// The row count of a section or compartment grid without the rows at its end whose chainage
+// and level (columns 1 and 2) are both empty; never below 2 (the heading and one blank row).
+int PointRows(const formkit::FlexGrid& g);
+
 // The ground points of the data rows, as the leading-number values of their cells.
 std::vector<GroundPoint> PointsOf(const formkit::FlexGrid& g);
 

@@ -62,7 +62,9 @@ void PasteText(fk::FlexGrid& g, std::string_view text) {
       g.SetCol(g.Col() + 1);
       g.SetText("");
       ++i;
-    } else if (ch == '\r') {
+    } else if (ch == '\r' || ch == '\n') {
+      // A row ends with CR, LF or CR LF, whichever the clipboard's owner wrote.
+      if (ch == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
       if (g.Row() == g.Rows() - 1) g.SetRows(g.Rows() + 1);
       g.SetRow(g.Row() + 1);
       g.SetCol(start_col);
@@ -70,9 +72,9 @@ void PasteText(fk::FlexGrid& g, std::string_view text) {
       if (g.Row() == g.Rows() - 1) g.SetTextMatrix(g.Row(), kColSNo, RowNumber(g.Row()));
       ++i;
     } else {
-      // A run of ordinary characters (a line feed included) is appended at once, so that a
-      // character of several bytes never stands half-written in a cell.
-      const std::size_t end = std::min(text.find_first_of("\t\r", i), text.size());
+      // A run of ordinary characters is appended at once, so that a character of several bytes
+      // never stands half-written in a cell.
+      const std::size_t end = std::min(text.find_first_of("\t\r\n", i), text.size());
       g.SetText(g.Text() + std::string(text.substr(i, end - i)));
       i = end;
     }

@@ -34,10 +34,10 @@ inline constexpr int kColGrl = 2;
 // with its top-left cell current.
 std::string CopyBlock(formkit::FlexGrid& g);
 
-// Pastes text at the current cell: TAB moves one column right and empties that cell; CR moves to
-// the start column (the current column on entry) of the next row, adding a row at the end of the
+// Pastes text at the current cell: TAB moves one column right and empties that cell; a row end
+// (CR, LF or CR LF) moves to the start column (the current column on entry) of the next row, adding a row at the end of the
 // grid, and empties that cell; any other character is appended to the current cell. A row that is
-// the last row after a CR gets its SNo. A TAB past the last column raises the grid's "Invalid Col
+// the last row after a row end gets its SNo. A TAB past the last column raises the grid's "Invalid Col
 // value" error; the cells written before stay. The current cell ends where the text ends.
 void PasteText(formkit::FlexGrid& g, std::string_view text);
 

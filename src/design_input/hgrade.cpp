@@ -4,6 +4,7 @@
 
 #include "app/num_helper.h"
 #include "platform/vb/number.h"
+#include "platform/vb/text.h"
 
 namespace pontivo::design_input {
 
@@ -11,6 +12,12 @@ GradeResult CalculateGrade(const std::vector<GradientRow>& rows, const app::NumH
   GradeResult result;
   double sum = 0;
   for (const GradientRow& row : rows) {
+    // A row still waiting for its levels (Enter after the last row adds one with its distances
+    // only) has no slope yet: it shows nothing and stays out of the mean.
+    if (vb::Trim(row[2]).empty() || vb::Trim(row[4]).empty()) {
+      result.rows.emplace_back();
+      continue;
+    }
     const double up = vb::Val(row[1]);
     const double up_level = vb::Val(row[2]);
     const double down = vb::Val(row[3]);

@@ -15,7 +15,9 @@
 // Preconditions: the rows' cells are texts read with the leading-number parse (an empty or
 // non-numeric cell reads 0). Postconditions: the mean is taken over the rows whose points lie
 // apart (U + D not 0); a row whose points coincide has no slope, shows "0" and is left out of
-// the mean, since counting it would pull the mean towards 0 and N upwards.
+// the mean, since counting it would pull the mean towards 0 and N upwards. A row that lacks
+// either level (blank or only blanks) is not a pair of bed points yet: its diff and slope stay
+// empty and it is left out of the mean as well.
 
 #include <string>
 #include <vector>
@@ -41,7 +43,7 @@ struct GradeRow {
 
 struct GradeResult {
   std::vector<GradeRow> rows;  // one per data row, in order
-  int counted = 0;             // rows whose points lie apart
+  int counted = 0;             // rows with both levels whose points lie apart
   double average = 0;          // mean slope of those rows (0 when there is none)
   std::string average_text;    // the mean through "#0.0000"
   // N = 1 / the mean as shown in average_text, through FmtC; "0" when that reads 0.

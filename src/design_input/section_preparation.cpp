@@ -28,8 +28,10 @@ constexpr int kWorking = 4;
 constexpr int kColChn = 1;
 constexpr int kColGrl = 2;
 
-// A grid with no points holds its heading row and one blank row.
-bool HasPoints(const fk::FlexGrid& g) { return g.Rows() > 2; }
+// A grid with no points holds its heading row and one blank row. Rows at the end whose chainage
+// and level are both empty (the grid adds one when Enter is pressed after the last level) are
+// not ground points.
+bool HasPoints(const fk::FlexGrid& g) { return PointRows(g) > 2; }
 
 bool Ticked(fk::CheckBox& box) { return box.Value() == fk::CheckBox::kChecked; }
 
@@ -40,16 +42,17 @@ void BuildWorkingSection(FrmData& f) {
   auto& work = f.Grid("MSFG1", kWorking);
   if (HasPoints(work)) return;
   const auto& first = f.Grid("MSFG1", 0);
-  work.SetRows(first.Rows());
-  for (int r = 1; r < first.Rows(); ++r) {
+  work.SetRows(PointRows(first));
+  for (int r = 1; r < work.Rows(); ++r) {
     for (int c = 0; c < first.Cols(); ++c) work.SetTextMatrix(r, c, first.TextMatrix(r, c));
   }
   for (int k = 1; k < kSections; ++k) {
     const auto& sub = f.Grid("MSFG1", k);
     if (!HasPoints(sub)) continue;
     int row = work.Rows();
-    work.SetRows(work.Rows() + sub.Rows() - 2);
-    for (int r = 2; r < sub.Rows(); ++r, ++row) {
+    const int sub_rows = PointRows(sub);
+    work.SetRows(work.Rows() + sub_rows - 2);
+    for (int r = 2; r < sub_rows; ++r, ++row) {
       work.SetTextMatrix(row, 0, vb::CStr(std::int32_t{row}));
       work.SetTextMatrix(row, kColChn, sub.TextMatrix(r, kColChn));
       work.SetTextMatrix(row, kColGrl, sub.TextMatrix(r, kColGrl));
@@ -60,8 +63,8 @@ void BuildWorkingSection(FrmData& f) {
 // A compartment table (or an OFL sheet grid) refilled with the points of its sub-section.
 void CopyPoints(const fk::FlexGrid& from, fk::FlexGrid& to) {
   to.SetRows(2);
-  to.SetRows(from.Rows());
-  for (int r = 1; r < from.Rows(); ++r) {
+  to.SetRows(PointRows(from));
+  for (int r = 1; r < to.Rows(); ++r) {
     to.SetTextMatrix(r, 0, vb::CStr(std::int32_t{r}));
     to.SetTextMatrix(r, kColChn, from.TextMatrix(r, kColChn));
     to.SetTextMatrix(r, kColGrl, from.TextMatrix(r, kColGrl));
@@ -127,7 +130,9 @@ bool PrepareSection(FrmData& f) {
     for (int r = 1; r < table.Rows(); ++r) {
       const std::string& grl = table.TextMatrix(r, kColGrl);
       const float ground = ValSng(grl);
-      if (!grl.empty() && hfl > ground) {
+      // The HFL in the precision of the ground levels: a water-edge row holds the HFL itself
+      // and is never submerged, whatever the HFL's digits.
+      if (!grl.empty() && vb::CSng(hfl) > ground) {
         ++tally.submerged_count;
         tally.submerged_sum = vb::CSng(static_cast<double>(tally.submerged_sum) + ground);
       }

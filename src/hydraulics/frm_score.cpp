@@ -90,7 +90,10 @@ void ComputeAfflux(const AffluxInputs& in, AffluxSheet& a) {
     return static_cast<double>(v);
   };
   const double aa = put(static_cast<double>(in.h) * in.len);
-  const double ab = put((static_cast<double>(in.flood_level) - in.rtl) * in.len);
+  // Water flows over the road only where the flood stands above it: a road top above the
+  // flood level leaves no area there (not a negative one).
+  const double ab =
+      put(std::max(0.0, static_cast<double>(in.flood_level) - in.rtl) * in.len);
   const double ac = put(in.ac);
   const double total_area = put(in.wa + aa);
   const double vm = put(Div(in.q, in.wa));

@@ -66,7 +66,7 @@ struct AffluxSheet {
 };
 
 // The submerged-weir afflux check (2g = 19.62 m/s2):
-//   Aa = h Len, Ab = (flood level - RTL) Len, Vm = Q / Wa, Va = Wa / (Wa + Aa) Vm,
+//   Aa = h Len, Ab = max(0, flood level - RTL) Len, Vm = Q / Wa, Va = Wa / (Wa + Aa) Vm,
 //   ha = Va^2 / 2g, H = h + ha,
 //   Qa = 0.625 x 2/3 x sqrt(2g) x (Aa / h) x (H^1.5 - ha^1.5)   (free weir over the afflux)
 //   Qb = 0.8 Ab sqrt(2g H), Qc = 0.9 Ac sqrt(2g H)

@@ -122,7 +122,8 @@ void MarkWaterEdges(FrmData& f, fk::FlexGrid& g, double hfl, float& lowest) {
   }
   float prev_chn = ValSng(g.TextMatrix(1, kSecChn));
   float prev_lvl = ValSng(g.TextMatrix(1, kSecGrl));
-  for (int r = 1; r != g.Rows(); ++r) {
+  // Empty rows at the end of the section are not ground points.
+  for (int r = 1; r < design_input::PointRows(g); ++r) {
     const float chn = ValSng(g.TextMatrix(r, kSecChn));
     const float lvl = ValSng(g.TextMatrix(r, kSecGrl));
     if ((prev_lvl > hfl && lvl < hfl) || (prev_lvl < hfl && lvl > hfl)) {
@@ -203,8 +204,9 @@ bool ObstructionTable(FrmData& f, RunContext& run) {
   auto& t = f.Grid("MSFGL");
   const std::string hfl_text = f.Lbl("lblHFL").Caption();
   t.SetRows(3);
-  t.SetRows(section.Rows() + 1);
-  for (int r = 1; r < section.Rows(); ++r) {
+  const int section_rows = design_input::PointRows(section);
+  t.SetRows(section_rows + 1);
+  for (int r = 1; r < section_rows; ++r) {
     t.SetTextMatrix(r + 1, 0, vb::CStr(static_cast<std::int32_t>(r - 1)));
     t.SetTextMatrix(r + 1, obstruction_columns::kChn, section.TextMatrix(r, kSecChn));
     t.SetTextMatrix(r + 1, obstruction_columns::kGrl, section.TextMatrix(r, kSecGrl));

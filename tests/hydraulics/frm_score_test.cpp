@@ -146,5 +146,40 @@ TEST_F(FrmScoreTest, InstalledAsTheSheetOfTheDesignWindow) {
   EXPECT_FALSE(Sheet().Visible());
 }
 
+// A high-level bridge whose road top stands above the flood level has no flow over the road:
+// the area above it is 0, never negative, and so is its discharge. The rest is the worked case
+// above (Wa 100, Q 125, h 0.3, Len 50, Ac 40: Qa 18.587, Qc 95.705).
+TEST(ComputeAfflux, NoAreaAndNoDischargeOverARoadAboveTheFlood) {
+  const struct {
+    const char* name;
+    float rtl;
+    float ab;
+    float qb;
+    float total;
+  } cases[] = {
+      {"road 1 m below the flood", 99.0F, 50.0F, 106.339F, 220.631F},
+      {"road at the flood level", 100.0F, 0.0F, 0.0F, 114.292F},
+      {"road 3.5 m above the flood", 103.5F, 0.0F, 0.0F, 114.292F},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AffluxInputs in;
+    in.wa = 100;
+    in.q = 125;
+    in.h = 0.3F;
+    in.len = 50;
+    in.flood_level = 100;
+    in.rtl = c.rtl;
+    in.ac = 40;
+    AffluxSheet out;
+    ComputeAfflux(in, out);
+    ASSERT_EQ(out.done, 12);
+    EXPECT_NEAR(out.v[1], c.ab, 1e-3);     // Ab
+    EXPECT_NEAR(out.v[9], c.qb, 2e-3);     // Qb
+    EXPECT_NEAR(out.v[11], c.total, 2e-3);  // Qa + Qb + Qc
+    for (float v : out.v) EXPECT_GE(v, 0.0F);
+  }
+}
+
 }  // namespace
 }  // namespace pontivo::hydraulics::test

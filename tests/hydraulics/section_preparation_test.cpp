@@ -155,5 +155,54 @@ TEST_F(PreparationTest, APointAtTheHflIsNotSubmergedAndMakesNoEdge) {
   EXPECT_FALSE(Prepare(f));
 }
 
+// The water-edge rows hold the HFL itself: they are never submerged, whatever digits the HFL
+// has (levels such as 101.6 are not exact in single precision and used to count at some flood
+// levels and not at others). (0, 105), (10, 100), (20, 105): two edges, one submerged point.
+TEST_F(PreparationTest, WaterEdgeRowsAtTheHflNeverCountAsSubmerged) {
+  const struct {
+    const char* hfl;
+    const char* mean;
+    const char* depth;
+  } cases[] = {
+      {"101.6", "100.000", "1.600"}, {"100.3", "100.000", "0.300"}, {"104.7", "100.000", "4.700"},
+      {"102.5", "100.000", "2.500"}, {"103.15", "100.000", "3.150"},
+  };
+  FrmData& f = Open();
+  f.Chk("chkGL").SetValue(fk::CheckBox::kChecked);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hfl);
+    SetPoints(f.Grid("MSFG1", 0), {{"0", "105"}, {"10", "100"}, {"20", "105"}});
+    f.Txt("txtHFL").SetText(c.hfl);
+    ASSERT_TRUE(Prepare(f));
+    ASSERT_EQ(f.Grid("MSFG", 0).Rows(), 6);  // two edge rows inserted
+    EXPECT_EQ(f.Lbl("lblADpt").Caption(), c.mean);
+    EXPECT_EQ(f.Lbl("lblMaxDtHFL").Caption(), c.depth);
+  }
+}
+
+// Enter after the last level adds a row with neither chainage nor level: such rows at the end
+// of a section are not ground points at (0, 0), in the sub-sections nor in the working section.
+TEST_F(PreparationTest, EmptyRowsAtTheEndOfASectionAreNotPoints) {
+  FrmData& f = Open();
+  SetPoints(f.Grid("MSFG1", 0), {{"0", "5"}, {"10", "1"}, {"20", "5"}, {"", ""}, {" ", ""}});
+  SetPoints(f.Grid("MSFG1", 1), {{"20", "5"}, {"30", "2"}, {"40", "6"}, {"", ""}});
+  f.Txt("txtHFL").SetText("3");
+  ASSERT_TRUE(Prepare(f));
+  // 0-20 at HFL 3: edges at 5 and 15, area 10.00; 20-40: edges at 26.67 and 32.5.
+  EXPECT_EQ(f.Grid("MSFG", 0).Rows(), 6);
+  EXPECT_EQ(f.Lbl("lblArea", 0).Caption(), "10.00");
+  EXPECT_EQ(f.Grid("MSFG", 1).Rows(), 6);
+  EXPECT_EQ(f.Grid("MSFG1", 4).Rows(), 6);  // 3 + 2 points, no empty row carried over
+  EXPECT_EQ(f.Grid("MSFG1", 4).TextMatrix(5, 1), "40");
+  EXPECT_EQ(f.Lbl("lblmnGL").Caption(), "1.00");
+  EXPECT_EQ(f.CompCount, 2);
+
+  // A section of one point and an empty row still has no points.
+  SetPoints(f.Grid("MSFG1", 0), {{"0", "5"}, {"", ""}});
+  SetPoints(f.Grid("MSFG1", 1), {});
+  desk_.prompts().ExpectMsgBox("1st Fill the gourge portion (River Section)..");
+  EXPECT_FALSE(Prepare(f));
+}
+
 }  // namespace
 }  // namespace pontivo::hydraulics::test
