@@ -7,13 +7,18 @@ endfunction()
 
 # pontivo_add_library(name [QT] SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
 # Creates pontivo_<name> with the alias pontivo::<name>. Headers are included from src/ as
-# "folder/file.h".
+# "folder/file.h"; private headers as "folder/detail/file.h".
 function(pontivo_add_library name)
   cmake_parse_arguments(ARG "QT" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
   add_library(pontivo_${name} STATIC ${ARG_SOURCES})
   add_library(pontivo::${name} ALIAS pontivo_${name})
   target_include_directories(pontivo_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(pontivo_${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+  # Headers in the library's detail/ folder are its own: each one stops the compilation unless
+  # PONTIVO_BUILDING_<NAME> is defined, which only the library itself (and its own tests, when
+  # they must) define.
+  string(TOUPPER ${name} upper_name)
+  target_compile_definitions(pontivo_${name} PRIVATE PONTIVO_BUILDING_${upper_name})
   if(ARG_QT)
     set_target_properties(pontivo_${name} PROPERTIES AUTOMOC ON)
   endif()

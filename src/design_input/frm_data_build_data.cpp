@@ -2,7 +2,7 @@
 // "Data" with the cross-section pages of SSTab3.
 #include "design_input/design_globals.h"
 #include "design_input/frm_data.h"
-#include "design_input/frm_data_style.h"
+#include "design_input/detail/frm_data_style.h"
 
 namespace pontivo::design_input {
 

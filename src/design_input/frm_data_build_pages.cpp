@@ -3,7 +3,7 @@
 // calculation fills; the few inputs carry their stored defaults. The grids of these pages are
 // placed with the other grids (frm_data_grids.cpp).
 #include "design_input/frm_data.h"
-#include "design_input/frm_data_style.h"
+#include "design_input/detail/frm_data_style.h"
 
 namespace pontivo::design_input {
 

@@ -15,7 +15,7 @@
 #include "design_input/area_import.h"
 #include "design_input/design_globals.h"
 #include "design_input/frm_data.h"
-#include "design_input/grid_edit.h"
+#include "design_input/detail/grid_edit.h"
 #include "design_input/placeholders.h"
 #include "platform/formkit/clipboard.h"
 #include "platform/formkit/keys.h"

@@ -1,7 +1,7 @@
 // Placing helpers of the main design window: each creates one control with the look that the
 // window gives every control of its kind, in the container chosen last.
 #include "design_input/frm_data.h"
-#include "design_input/frm_data_style.h"
+#include "design_input/detail/frm_data_style.h"
 
 namespace pontivo::design_input {
 

@@ -1,5 +1,5 @@
 // The formula sheet. The discharge computation that cboFormula selects does not read it.
-#include "design_input/frm_formulas.h"
+#include "design_input/detail/frm_formulas.h"
 
 #include <array>
 

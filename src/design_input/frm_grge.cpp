@@ -1,6 +1,6 @@
 #include "design_input/frm_grge.h"
 
-#include "design_input/dialogs_detail.h"
+#include "design_input/detail/dialogs.h"
 #include "design_input/frm_data.h"
 #include "platform/formkit/forms.h"
 #include "platform/vb/number.h"

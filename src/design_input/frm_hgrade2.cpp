@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "design_input/design_globals.h"
-#include "design_input/dialogs_detail.h"
+#include "design_input/detail/dialogs.h"
 #include "design_input/frm_data.h"
-#include "design_input/grid_edit.h"
+#include "design_input/detail/grid_edit.h"
 #include "design_input/hgrade.h"
 #include "design_input/project_files.h"
 #include "platform/formkit/clipboard.h"

@@ -1,10 +1,10 @@
 // The silt-factor table. The factors are the usual ones for Lacey's regime formulae
 // (f = 1.76 x sqrt(d), d the mean grain diameter in mm), rounded as engineers quote them.
-#include "design_input/frm_silt.h"
+#include "design_input/detail/frm_silt.h"
 
 #include <array>
 
-#include "design_input/dialogs_detail.h"
+#include "design_input/detail/dialogs.h"
 #include "design_input/frm_data.h"
 #include "platform/formkit/forms.h"
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "design_input/dialogs_detail.h"
+#include "design_input/detail/dialogs.h"
 #include "design_input/frm_data.h"
 #include "design_input/stream_data.h"
 #include "platform/formkit/forms.h"

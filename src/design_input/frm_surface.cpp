@@ -1,11 +1,11 @@
 // The rugosity table: Manning's roughness coefficient n (s/m^(1/3)) of natural streams, in
 // perfect, good, fair and bad condition.
-#include "design_input/frm_surface.h"
+#include "design_input/detail/frm_surface.h"
 
 #include <array>
 
 #include "design_input/design_globals.h"
-#include "design_input/dialogs_detail.h"
+#include "design_input/detail/dialogs.h"
 #include "design_input/frm_data.h"
 #include "platform/formkit/forms.h"
 #include "platform/formkit/host.h"

@@ -1,4 +1,4 @@
-#include "design_input/grid_edit.h"
+#include "design_input/detail/grid_edit.h"
 
 #include <algorithm>
 #include <string>

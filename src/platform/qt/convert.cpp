@@ -1,4 +1,4 @@
-#include "platform/qt/convert.h"
+#include "platform/qt/detail/convert.h"
 
 #include "platform/formkit/grid.h"
 #include "platform/formkit/keys.h"

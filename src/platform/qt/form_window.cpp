@@ -28,7 +28,7 @@
 
 #include "platform/formkit/keys.h"
 #include "platform/formkit/mnemonic.h"
-#include "platform/qt/convert.h"
+#include "platform/qt/detail/convert.h"
 #include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_host.h"
 

@@ -3,7 +3,7 @@
 #include <QFontMetricsF>
 #include <QPolygonF>
 
-#include "platform/qt/convert.h"
+#include "platform/qt/detail/convert.h"
 
 namespace pontivo::qtbind {
 

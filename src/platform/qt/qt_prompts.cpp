@@ -9,7 +9,7 @@
 #include <QMessageBox>
 #include <QUrl>
 
-#include "platform/qt/convert.h"
+#include "platform/qt/detail/convert.h"
 
 namespace pontivo::qtbind {
 

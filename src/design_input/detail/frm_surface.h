@@ -4,6 +4,10 @@
 // design window's roughness box txtCo(gSurfaceIdx), the box of the sub-section whose button
 // opened the table, and closes the table.
 
+#ifndef PONTIVO_BUILDING_DESIGN_INPUT
+#error "design_input/detail/ is private to its library"
+#endif
+
 #include "platform/formkit/form.h"
 
 namespace pontivo::design_input {

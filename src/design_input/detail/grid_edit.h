@@ -17,6 +17,10 @@
 // Every operation raises vb::VbError on a grid failure (a row or column out of range); what it
 // had written before stays, as the handlers that call it expect.
 
+#ifndef PONTIVO_BUILDING_DESIGN_INPUT
+#error "design_input/detail/ is private to its library"
+#endif
+
 #include <string>
 #include <string_view>
 

@@ -3,6 +3,10 @@
 // platform's 96 dots per inch), colours, fonts, texts, keys and mouse buttons. Internal to
 // the binding.
 
+#ifndef PONTIVO_BUILDING_PLATFORM_QT
+#error "platform/qt/detail/ is private to its library"
+#endif
+
 #include <QColor>
 #include <QFont>
 #include <QKeyEvent>

@@ -1,6 +1,10 @@
 #pragma once
 // Small pieces shared by the input dialogs (private to them).
 
+#ifndef PONTIVO_BUILDING_DESIGN_INPUT
+#error "design_input/detail/ is private to its library"
+#endif
+
 #include <exception>
 #include <filesystem>
 #include <string>

@@ -1,6 +1,10 @@
 #pragma once
 // Colours and row pitch shared by the builders of the main design window (private to it).
 
+#ifndef PONTIVO_BUILDING_DESIGN_INPUT
+#error "design_input/detail/ is private to its library"
+#endif
+
 #include "platform/formkit/color.h"
 
 namespace pontivo::design_input {

@@ -3,6 +3,10 @@
 // the design window's list cboFormula offers. Text only; the engineer closes it with the close
 // box.
 
+#ifndef PONTIVO_BUILDING_DESIGN_INPUT
+#error "design_input/detail/ is private to its library"
+#endif
+
 #include "platform/formkit/form.h"
 
 namespace pontivo::design_input {
