@@ -45,9 +45,15 @@ void CopyRing(const PolyRing& src, PolyRing& dst) {
 }
 
 bool MaskAt(std::int32_t row, std::int32_t col, std::int32_t boxCols, std::int32_t boxRows) {
+  return MaskAt(gGrid, gMask, MaskBox{gMaskRowMin, gMaskRowMax, gMaskColMin, gMaskColMax}, row, col,
+                boxCols, boxRows);
+}
+
+bool MaskAt(const GridHeader& grid, std::span<const std::uint8_t> mask, const MaskBox& box,
+            std::int32_t row, std::int32_t col, std::int32_t boxCols, std::int32_t boxRows) {
   if (row < 0 || row >= boxRows || col < 0 || col >= boxCols) return false;
-  const std::int64_t i = CellIndex(gGrid, row + gMaskRowMin, col + gMaskColMin);
-  return gMask[static_cast<std::size_t>(i)] == 1;
+  const std::int64_t i = CellIndex(grid, row + box.RowMin, col + box.ColMin);
+  return mask[static_cast<std::size_t>(i)] == 1;
 }
 
 namespace {
@@ -70,9 +76,18 @@ void AddEdge(OutSlots& slots, std::int32_t from, std::int32_t to) {
 }  // namespace
 
 void TraceBoundary() {
-  gRings.clear();
-  const std::int32_t rows = gMaskRowMax - gMaskRowMin + 1;
-  const std::int32_t cols = gMaskColMax - gMaskColMin + 1;
+  TraceBoundary(gGrid, gMask, MaskBox{gMaskRowMin, gMaskRowMax, gMaskColMin, gMaskColMax}, gRings);
+}
+
+void TraceBoundary(const GridHeader& grid, std::span<const std::uint8_t> mask, const MaskBox& box,
+                   std::vector<PolyRing>& rings) {
+  rings.clear();
+  const std::int32_t rows = box.RowMax - box.RowMin + 1;
+  const std::int32_t cols = box.ColMax - box.ColMin + 1;
+  auto in_mask = [&](std::int32_t row, std::int32_t col, std::int32_t boxCols,
+                     std::int32_t boxRows) {
+    return catchment::MaskAt(grid, mask, box, row, col, boxCols, boxRows);
+  };
   if (rows <= 0 || cols <= 0) return;  // empty mask: its box is inverted
 
   const std::int32_t w = cols + 1;
@@ -83,16 +98,16 @@ void TraceBoundary() {
   // region is enclosed clockwise on a north-up map, each hole counter-clockwise.
   for (std::int32_t j = 0; j < rows; ++j) {
     for (std::int32_t i = 0; i < cols; ++i) {
-      if (!MaskAt(j, i, cols, rows)) continue;
+      if (!in_mask(j, i, cols, rows)) continue;
       const std::int32_t v = j * w + i;
-      if (!MaskAt(j - 1, i, cols, rows)) AddEdge(slots, v, v + 1);          // top, east
-      if (!MaskAt(j, i + 1, cols, rows)) AddEdge(slots, v + 1, v + w + 1);  // right, south
-      if (!MaskAt(j + 1, i, cols, rows)) AddEdge(slots, v + w + 1, v + w);  // bottom, west
-      if (!MaskAt(j, i - 1, cols, rows)) AddEdge(slots, v + w, v);          // left, north
+      if (!in_mask(j - 1, i, cols, rows)) AddEdge(slots, v, v + 1);          // top, east
+      if (!in_mask(j, i + 1, cols, rows)) AddEdge(slots, v + 1, v + w + 1);  // right, south
+      if (!in_mask(j + 1, i, cols, rows)) AddEdge(slots, v + w + 1, v + w);  // bottom, west
+      if (!in_mask(j, i - 1, cols, rows)) AddEdge(slots, v + w, v);          // left, north
     }
   }
 
-  const double cell = gGrid.CellX;
+  const double cell = grid.CellX;
   std::vector<std::int32_t> path;
   path.reserve(4096);
   for (std::int32_t k = 0; k < nv; ++k) {
@@ -145,30 +160,30 @@ void TraceBoundary() {
         const std::int32_t inR = b / w - a / w, inC = b % w - a % w;
         const std::int32_t outR = c / w - b / w, outC = c % w - b % w;
         if (inR == outR && inC == outC) continue;
-        ring.X.push_back(gGrid.XMin + (b % w + gMaskColMin) * cell);
-        ring.Y.push_back(gGrid.YMax - (b / w + gMaskRowMin) * cell);
+        ring.X.push_back(grid.XMin + (b % w + box.ColMin) * cell);
+        ring.Y.push_back(grid.YMax - (b / w + box.RowMin) * cell);
       }
       if (ring.X.size() > 2) {
         ring.X.push_back(ring.X.front());
         ring.Y.push_back(ring.Y.front());
         ring.IsHole = false;
-        gRings.push_back(std::move(ring));
+        rings.push_back(std::move(ring));
       }
     }
   }
 
   // Orientation: the largest ring (the first of equals) is an outer ring; rings turning the
   // other way are holes. Outer rings end counter-clockwise, holes clockwise.
-  if (gRings.empty()) return;
-  std::vector<double> areas(gRings.size());
+  if (rings.empty()) return;
+  std::vector<double> areas(rings.size());
   std::size_t largest = 0;
-  for (std::size_t i = 0; i < gRings.size(); ++i) {
-    areas[i] = RingArea(gRings[i]);
+  for (std::size_t i = 0; i < rings.size(); ++i) {
+    areas[i] = RingArea(rings[i]);
     if (std::fabs(areas[i]) > std::fabs(areas[largest])) largest = i;
   }
   const double s = areas[largest] >= 0 ? 1.0 : -1.0;
-  for (std::size_t i = 0; i < gRings.size(); ++i) {
-    PolyRing& ring = gRings[i];
+  for (std::size_t i = 0; i < rings.size(); ++i) {
+    PolyRing& ring = rings[i];
     ring.IsHole = areas[i] * s < 0;
     if (!ring.IsHole && areas[i] < 0) ReverseRing(ring);
     if (ring.IsHole && areas[i] > 0) ReverseRing(ring);
@@ -310,13 +325,20 @@ bool PointInRings(std::span<const PolyRing> rings, double x, double y) {
 }
 
 void BuildBoundary(std::int32_t strength) {
+  gRun.SmoothStrength =
+      BuildBoundary(gGrid, gRings, gSnapE, gSnapN, strength, gBoundary, gPolyAreaKm2, gPerimeterKm);
+}
+
+std::int32_t BuildBoundary(const GridHeader& grid, std::span<const PolyRing> rings, double snapE,
+                           double snapN, std::int32_t strength, std::vector<PolyRing>& boundary,
+                           double& polyAreaKm2, double& perimeterKm) {
   if (strength < 0) strength = 0;
-  const double cell = gGrid.CellX;
+  const double cell = grid.CellX;
   const double minHoleArea = 4 * cell * cell;
   for (;;) {
-    gBoundary.clear();
-    gBoundary.reserve(gRings.size());
-    for (const PolyRing& ring : gRings) {
+    boundary.clear();
+    boundary.reserve(rings.size());
+    for (const PolyRing& ring : rings) {
       const bool take = std::fabs(RingArea(ring)) >= minHoleArea || !ring.IsHole || strength < 1;
       if (!take) continue;
       PolyRing out;
@@ -325,9 +347,9 @@ void BuildBoundary(std::int32_t strength) {
       } else {
         CopyRing(ring, out);
       }
-      gBoundary.push_back(std::move(out));
+      boundary.push_back(std::move(out));
     }
-    if (PointInRings(gBoundary, gSnapE, gSnapN)) break;
+    if (PointInRings(boundary, snapE, snapN)) break;
     // The raw rings are the last resort: they are kept even when the outlet is not inside them,
     // so the loop always ends.
     if (strength <= 0) break;
@@ -337,17 +359,17 @@ void BuildBoundary(std::int32_t strength) {
   }
 
   double area = 0, length = 0;
-  for (const PolyRing& ring : gBoundary) {
+  for (const PolyRing& ring : boundary) {
     area += RingArea(ring);
     length += RingLength(ring);
   }
-  gPolyAreaKm2 = std::fabs(area) / 1e6;
-  gPerimeterKm = length / UtmScaleFactor(gSnapE) / 1000;
-  gRun.SmoothStrength = strength;
+  polyAreaKm2 = std::fabs(area) / 1e6;
+  perimeterKm = length / UtmScaleFactor(snapE) / 1000;
   if (strength >= 1) {
     AddLog("Boundary smoothed (strength " + std::to_string(strength) + "): polygon area " +
-           FmtNum(gPolyAreaKm2, 4) + " km2");
+           FmtNum(polyAreaKm2, 4) + " km2");
   }
+  return strength;
 }
 
 }  // namespace pontivo::catchment

@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "catchment/core/records.h"
 
@@ -43,6 +44,9 @@ void CopyRing(const PolyRing& src, PolyRing& dst);
 // True when the cell (row, col), relative to the mask's box of boxRows x boxCols cells, lies in
 // the box and its gMask value is 1. Cells outside the box count as outside the mask.
 bool MaskAt(std::int32_t row, std::int32_t col, std::int32_t boxCols, std::int32_t boxRows);
+// The same over the mask (one byte per cell of grid) with its box.
+bool MaskAt(const GridHeader& grid, std::span<const std::uint8_t> mask, const MaskBox& box,
+            std::int32_t row, std::int32_t col, std::int32_t boxCols, std::int32_t boxRows);
 
 // Traces the cell edges of gMask (within gMaskRowMin..gMaskRowMax, gMaskColMin..gMaskColMax)
 // into closed rings of corner points and replaces gRings with them. Rings come in the order in
@@ -51,6 +55,9 @@ bool MaskAt(std::int32_t row, std::int32_t col, std::int32_t boxCols, std::int32
 // are outer rings, the others holes. An empty mask (inverted box) gives no rings.
 // Checks for cancel every 200000 lattice vertices (CatchmentError 1001).
 void TraceBoundary();
+// The same over the mask (one byte per cell of grid) with its box, into rings.
+void TraceBoundary(const GridHeader& grid, std::span<const std::uint8_t> mask, const MaskBox& box,
+                   std::vector<PolyRing>& rings);
 
 // Gaussian smoothing of a closed ring followed by simplification.
 //   1. The ring is resampled at a step of cell / 2 along its segments (N samples).
@@ -93,5 +100,10 @@ bool PointInRings(std::span<const PolyRing> rings, double x, double y);
 // polygon area <area, 4 decimals> km2".
 // strength: 0 (off) to 6; a negative strength is taken as 0.
 void BuildBoundary(std::int32_t strength);
+// The same from rings and the snapped outlet (snapE, snapN) into boundary, polyAreaKm2 and
+// perimeterKm; returns the strength used instead of writing it into gRun.
+std::int32_t BuildBoundary(const GridHeader& grid, std::span<const PolyRing> rings, double snapE,
+                           double snapN, std::int32_t strength, std::vector<PolyRing>& boundary,
+                           double& polyAreaKm2, double& perimeterKm);
 
 }  // namespace pontivo::catchment

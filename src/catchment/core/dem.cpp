@@ -485,15 +485,22 @@ std::string DemSummaryText() {
 
 float OutletElevation(double lat, double lon) {
   if (!gDemLoaded) RaiseError(kErrDemProblem, "No DEM loaded.");
+  return OutletElevation(gDem, gDemZ, lat, lon);
+}
+
+float OutletElevation(const GridHeader& dem, std::span<const float> dem_z, double lat, double lon) {
+  if (dem_z.size() != static_cast<std::size_t>(CellCount(dem))) {
+    RaiseError(kErrDemProblem, "No DEM loaded.");
+  }
   double x = 0, y = 0;
-  LatLonToDem(gDem, lat, lon, x, y);
+  LatLonToDem(dem, lat, lon, x, y);
   std::int32_t r = 0, c = 0;
-  if (!CellOfPoint(gDem, x, y, r, c)) {
+  if (!CellOfPoint(dem, x, y, r, c)) {
     RaiseError(kErrDemProblem, "The outlet (" + FmtNum(lat, 6) + ", " + FmtNum(lon, 6) +
                                    ") lies outside the DEM coverage. Load or download a DEM that "
                                    "covers the outlet AND its entire upstream area.");
   }
-  const float z = gDemZ[static_cast<std::size_t>(CellIndex(gDem, r, c))];
+  const float z = dem_z[static_cast<std::size_t>(CellIndex(dem, r, c))];
   if (!IsValidZ(z)) RaiseError(kErrDemProblem, "The outlet falls on a NoData cell of the DEM.");
   return z;
 }

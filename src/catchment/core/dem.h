@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,6 +77,8 @@ std::string DemSummaryText();
 // Elevation of the DEM cell under a WGS 84 point (no interpolation). Throws CatchmentError 1003
 // when no DEM is loaded, when the point lies outside the DEM and when the cell is NoData.
 float OutletElevation(double lat, double lon);
+// The same over the DEM (dem, dem_z); 1003 "No DEM loaded." when dem_z does not hold its cells.
+float OutletElevation(const GridHeader& dem, std::span<const float> dem_z, double lat, double lon);
 
 // Bilinear elevation at a point (x, y) in the DEM's CRS, or kNoData outside the DEM's outer cell
 // edges. When one of the four surrounding cells is NoData, the value of the corner nearest by

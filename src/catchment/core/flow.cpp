@@ -185,11 +185,12 @@ void ComputeAccumulation() {
   ComputeAccumulationGrid(gGrid.NRows, gGrid.NCols, gFlowDir, gFlowAcc);
 }
 
-std::int32_t DownstreamCell(std::int32_t i) {
-  const std::uint8_t code = gFlowDir[static_cast<std::size_t>(i)];
+std::int32_t DownstreamCell(std::int32_t i) { return DownstreamCell(gFlowDir, gGrid.NCols, i); }
+
+std::int32_t DownstreamCell(std::span<const std::uint8_t> dir, std::int32_t ncols, std::int32_t i) {
+  const std::uint8_t code = dir[static_cast<std::size_t>(i)];
   if (code == 0) return -1;
-  const std::int32_t nc = gGrid.NCols;
-  return (i / nc + gDRow[code - 1]) * nc + (i % nc) + gDCol[code - 1];
+  return (i / ncols + gDRow[code - 1]) * ncols + (i % ncols) + gDCol[code - 1];
 }
 
 }  // namespace pontivo::catchment

@@ -50,5 +50,7 @@ void ComputeAccumulation();
 // The index of the cell that cell i drains to by its gFlowDir code, or -1 when the code is 0.
 // No bounds test: every code written by ComputeD8 points to a cell inside the grid.
 std::int32_t DownstreamCell(std::int32_t i);
+// The same over the codes dir of a grid of ncols columns.
+std::int32_t DownstreamCell(std::span<const std::uint8_t> dir, std::int32_t ncols, std::int32_t i);
 
 }  // namespace pontivo::catchment

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -29,19 +30,20 @@ void RowProgress(std::int32_t r, std::int32_t rows) {
 }
 
 // Aligned copy: grid cell (c, r) is DEM cell (c0 + c, r0 + r), NoData where the DEM has none.
-void CopyFromDem(std::int32_t c0, std::int32_t r0) {
-  const std::int32_t cols = gGrid.NCols, rows = gGrid.NRows;
-  const std::int32_t dcols = gDem.NCols, drows = gDem.NRows;
+void CopyFromDem(const GridHeader& dem_h, const float* dem_z, const GridHeader& grid, float* grid_z,
+                 std::int32_t c0, std::int32_t r0) {
+  const std::int32_t cols = grid.NCols, rows = grid.NRows;
+  const std::int32_t dcols = dem_h.NCols, drows = dem_h.NRows;
   // Grid columns whose DEM column exists: c0 + c in 0..dcols-1.
   const std::int64_t cfirst = std::max<std::int64_t>(0, -static_cast<std::int64_t>(c0));
   const std::int64_t cend = std::min<std::int64_t>(cols, static_cast<std::int64_t>(dcols) - c0);
   for (std::int32_t r = 0; r < rows; ++r) {
-    float* const out = gGridZ.data() + static_cast<std::int64_t>(r) * cols;
+    float* const out = grid_z + static_cast<std::int64_t>(r) * cols;
     const std::int64_t dr = static_cast<std::int64_t>(r0) + r;
     if (dr < 0 || dr >= drows || cfirst >= cend) {
       std::fill(out, out + cols, kNoData);
     } else {
-      const float* const in = gDemZ.data() + dr * dcols + c0 + cfirst;
+      const float* const in = dem_z + dr * dcols + c0 + cfirst;
       std::fill(out, out + cfirst, kNoData);
       std::copy(in, in + (cend - cfirst), out + cfirst);
       std::fill(out + cend, out + cols, kNoData);
@@ -53,11 +55,13 @@ void CopyFromDem(std::int32_t c0, std::int32_t r0) {
 // Resampling of a geographic DEM. The inverse projection is the costly step, so per row only
 // the centres of every 16th column and of the last column are projected exactly; latitude and
 // longitude of the columns between are linear in the column (weight t on the right-hand one).
-void ResampleGeographic(double minX, double maxY, double res, std::int32_t zone, bool south) {
-  const std::int32_t cols = gGrid.NCols, rows = gGrid.NRows;
-  const detail::BilinearSampler dem(gDem, gDemZ.data());
+void ResampleGeographic(const GridHeader& dem_h, const float* dem_z, const GridHeader& grid,
+                        float* grid_z, double minX, double maxY, double res, std::int32_t zone,
+                        bool south) {
+  const std::int32_t cols = grid.NCols, rows = grid.NRows;
+  const detail::BilinearSampler dem(dem_h, dem_z);
   for (std::int32_t r = 0; r < rows; ++r) {
-    float* const out = gGridZ.data() + static_cast<std::int64_t>(r) * cols;
+    float* const out = grid_z + static_cast<std::int64_t>(r) * cols;
     const double n = maxY - (r + 0.5) * res;
     double lat0 = 0, lon0 = 0;
     UtmToLatLon(minX + 0.5 * res, n, zone, south, lat0, lon0);
@@ -80,11 +84,12 @@ void ResampleGeographic(double minX, double maxY, double res, std::int32_t zone,
 }
 
 // Resampling of a UTM DEM with another cell size: the grid lies in the DEM's own zone.
-void ResampleUtm(double minX, double maxY, double res) {
-  const std::int32_t cols = gGrid.NCols, rows = gGrid.NRows;
-  const detail::BilinearSampler dem(gDem, gDemZ.data());
+void ResampleUtm(const GridHeader& dem_h, const float* dem_z, const GridHeader& grid, float* grid_z,
+                 double minX, double maxY, double res) {
+  const std::int32_t cols = grid.NCols, rows = grid.NRows;
+  const detail::BilinearSampler dem(dem_h, dem_z);
   for (std::int32_t r = 0; r < rows; ++r) {
-    float* const out = gGridZ.data() + static_cast<std::int64_t>(r) * cols;
+    float* const out = grid_z + static_cast<std::int64_t>(r) * cols;
     const auto row = dem.Row(maxY - (r + 0.5) * res);
     for (std::int32_t c = 0; c < cols; ++c) out[c] = dem.Sample(row, minX + (c + 0.5) * res);
     if (r % 50 == 0) RowProgress(r, rows);
@@ -103,49 +108,58 @@ void ExtendBounds(double x, double y, double& minX, double& maxX, double& minY, 
 void BuildProcessingGrid(double lat, double lon, double windowKm, double targetResM) {
   // The run checks this first; a call without a loaded DEM must not read a stale raster.
   if (!gDemLoaded) RaiseError(kErrDemProblem, "No DEM loaded.");
-  const bool utm_dem = gDem.CrsKind == kCrsUtm;
+  BuildProcessingGrid(gDem, gDemZ, lat, lon, windowKm, targetResM, gGrid, gGridZ);
+}
+
+void BuildProcessingGrid(const GridHeader& dem, std::span<const float> dem_z, double lat,
+                         double lon, double windowKm, double targetResM, GridHeader& grid,
+                         std::vector<float>& grid_z) {
+  if (dem_z.size() != static_cast<std::size_t>(CellCount(dem))) {
+    RaiseError(kErrDemProblem, "No DEM loaded.");
+  }
+  const bool utm_dem = dem.CrsKind == kCrsUtm;
 
   // A UTM DEM keeps its zone; otherwise the outlet decides.
-  const std::int32_t zone = utm_dem ? gDem.UtmZone : UtmZoneOf(lon);
-  const bool south = utm_dem ? gDem.UtmSouth : lat < 0;
+  const std::int32_t zone = utm_dem ? dem.UtmZone : UtmZoneOf(lon);
+  const bool south = utm_dem ? dem.UtmSouth : lat < 0;
 
   // Cell size in metres.
   double res = 0;
   if (targetResM > 0) {
     res = targetResM;
   } else if (utm_dem) {
-    res = MinD(gDem.CellX, gDem.CellY);
+    res = MinD(dem.CellX, dem.CellY);
   } else {
     // Metres per degree of longitude at the equator and per degree of latitude.
-    const double v = MinD(gDem.CellX * 111320.0 * std::cos(lat * kDegToRad), gDem.CellY * 110574.0);
+    const double v = MinD(dem.CellX * 111320.0 * std::cos(lat * kDegToRad), dem.CellY * 110574.0);
     res = std::floor(v * 100 + 0.5) / 100;
   }
   if (res < kMinGridResM) res = kMinGridResM;
 
   // Extent in metres of the zone.
-  const double dem_width = gDem.NCols * gDem.CellX;
-  const double dem_height = gDem.NRows * gDem.CellY;
+  const double dem_width = dem.NCols * dem.CellX;
+  const double dem_height = dem.NRows * dem.CellY;
   double minX = 0, maxX = 0, minY = 0, maxY = 0;
   if (utm_dem) {
-    minX = gDem.XMin;
-    maxX = gDem.XMin + dem_width;
-    minY = gDem.YMax - dem_height;
-    maxY = gDem.YMax;
+    minX = dem.XMin;
+    maxX = dem.XMin + dem_width;
+    minY = dem.YMax - dem_height;
+    maxY = dem.YMax;
   } else {
     // A projected geographic outline is curved: 51 points along each edge, corners included.
     minX = minY = 1e30;
     maxX = maxY = -1e30;
-    const double south_edge = gDem.YMax - dem_height;
-    const double east_edge = gDem.XMin + dem_width;
+    const double south_edge = dem.YMax - dem_height;
+    const double east_edge = dem.XMin + dem_width;
     double e = 0, n = 0;
     for (int i = 0; i <= 50; ++i) {
-      const double lon_i = gDem.XMin + dem_width * i / 50;
-      const double lat_i = gDem.YMax - dem_height * i / 50;
-      LatLonToUtm(gDem.YMax, lon_i, zone, south, e, n);
+      const double lon_i = dem.XMin + dem_width * i / 50;
+      const double lat_i = dem.YMax - dem_height * i / 50;
+      LatLonToUtm(dem.YMax, lon_i, zone, south, e, n);
       ExtendBounds(e, n, minX, maxX, minY, maxY);
       LatLonToUtm(south_edge, lon_i, zone, south, e, n);
       ExtendBounds(e, n, minX, maxX, minY, maxY);
-      LatLonToUtm(lat_i, gDem.XMin, zone, south, e, n);
+      LatLonToUtm(lat_i, dem.XMin, zone, south, e, n);
       ExtendBounds(e, n, minX, maxX, minY, maxY);
       LatLonToUtm(lat_i, east_edge, zone, south, e, n);
       ExtendBounds(e, n, minX, maxX, minY, maxY);
@@ -169,10 +183,10 @@ void BuildProcessingGrid(double lat, double lon, double windowKm, double targetR
   // Alignment. On the DEM's own lattice the west and north edges move outwards onto its
   // column and row lines; otherwise onto whole multiples of res in the zone's coordinates.
   const bool aligned =
-      utm_dem && std::fabs(gDem.CellX - res) < 1e-6 && std::fabs(gDem.CellY - res) < 1e-6;
+      utm_dem && std::fabs(dem.CellX - res) < 1e-6 && std::fabs(dem.CellY - res) < 1e-6;
   if (aligned) {
-    minX = gDem.XMin + std::floor((minX - gDem.XMin) / res + 1e-6) * res;
-    maxY = gDem.YMax - std::floor((gDem.YMax - maxY) / res + 1e-6) * res;
+    minX = dem.XMin + std::floor((minX - dem.XMin) / res + 1e-6) * res;
+    maxY = dem.YMax - std::floor((dem.YMax - maxY) / res + 1e-6) * res;
   } else {
     minX = std::floor(minX / res) * res;
     maxY = CeilD(maxY / res) * res;
@@ -209,27 +223,29 @@ void BuildProcessingGrid(double lat, double lon, double windowKm, double targetR
   g.CellX = res;
   g.CellY = res;
   SetCrsFromEpsg(g, UtmEpsg(zone, south));
-  gGrid = g;
-  std::vector<float>().swap(gGridZ);
-  gGridZ.resize(static_cast<std::size_t>(CellCount(gGrid)));
+  std::vector<float>().swap(grid_z);
+  grid = g;
+  grid_z.resize(static_cast<std::size_t>(CellCount(grid)));
 
   // Values: copied on the DEM's own lattice, else sampled.
   if (aligned) {
-    const auto c0 = static_cast<std::int32_t>(std::nearbyint((minX - gDem.XMin) / res));
-    const auto r0 = static_cast<std::int32_t>(std::nearbyint((gDem.YMax - maxY) / res));
-    CopyFromDem(c0, r0);
+    const auto c0 = static_cast<std::int32_t>(std::nearbyint((minX - dem.XMin) / res));
+    const auto r0 = static_cast<std::int32_t>(std::nearbyint((dem.YMax - maxY) / res));
+    CopyFromDem(dem, dem_z.data(), grid, grid_z.data(), c0, r0);
   } else if (utm_dem) {
-    ResampleUtm(minX, maxY, res);
+    ResampleUtm(dem, dem_z.data(), grid, grid_z.data(), minX, maxY, res);
   } else {
-    ResampleGeographic(minX, maxY, res, zone, south);
+    ResampleGeographic(dem, dem_z.data(), grid, grid_z.data(), minX, maxY, res, zone, south);
   }
 }
 
-void FillNoDataGaps(std::int32_t n) {
+void FillNoDataGaps(std::int32_t n) { FillNoDataGaps(gGrid, gGridZ, n); }
+
+void FillNoDataGaps(const GridHeader& grid, std::span<float> grid_z, std::int32_t n) {
   if (n <= 0) return;
-  const std::int32_t cols = gGrid.NCols, rows = gGrid.NRows;
-  const std::int64_t total = static_cast<std::int64_t>(gGridZ.size());
-  float* const z = gGridZ.data();
+  const std::int32_t cols = grid.NCols, rows = grid.NRows;
+  const std::int64_t total = static_cast<std::int64_t>(grid_z.size());
+  float* const z = grid_z.data();
   bool any_nodata = false;
   for (std::int64_t i = 0; i < total; ++i) {
     if (!IsValidZ(z[i])) {

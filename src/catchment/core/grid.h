@@ -7,6 +7,10 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <vector>
+
+#include "catchment/core/records.h"
 
 namespace pontivo::catchment {
 
@@ -39,6 +43,13 @@ inline constexpr double kMinGridResM = 0.5;
 // partly filled gGridZ).
 void BuildProcessingGrid(double lat, double lon, double windowKm, double targetResM);
 
+// The same from the DEM (dem, dem_z) into (grid, grid_z), without the shared state. Throws
+// 1003 "No DEM loaded." when dem_z does not hold the DEM's cells. On a size error grid and
+// grid_z are left as they were; the old grid_z is released before the new one is allocated.
+void BuildProcessingGrid(const GridHeader& dem, std::span<const float> dem_z, double lat,
+                         double lon, double windowKm, double targetResM, GridHeader& grid,
+                         std::vector<float>& grid_z);
+
 // Fills the enclosed NoData regions of gGridZ that have at most (2n)^2 cells.
 //
 // Regions are 4-connected (cells touching only at a corner are separate regions). A region is
@@ -52,6 +63,8 @@ void BuildProcessingGrid(double lat, double lon, double windowKm, double targetR
 // small gap(s)." or "NoData regions present but none small enough to fill; kept as NoData.".
 // Checks for cancel every 500,000 cells (CatchmentError 1001).
 void FillNoDataGaps(std::int32_t n);
+// The same on the elevations grid_z of the grid.
+void FillNoDataGaps(const GridHeader& grid, std::span<float> grid_z, std::int32_t n);
 
 // Grows a box by one point; each bound on its own, strict comparisons.
 void ExtendBounds(double x, double y, double& minX, double& maxX, double& minY, double& maxY);

@@ -41,27 +41,10 @@ std::vector<PolyRing> gBoundary;
 std::vector<StreamLine> gStreams;
 std::vector<StreamLine> gNearStreams;
 
-bool gHaveResult = false;
 RunSettings gRun;
-std::int32_t gResZone = 0;
-bool gResSouth = false;
-std::int32_t gResEpsg = 0;
-double gResCellM = 0;
-double gOutletE = 0, gOutletN = 0;
 double gSnapE = 0, gSnapN = 0;
-double gSnapLat = 0, gSnapLon = 0;
-double gSnapMovedM = 0;
-double gSnapAreaKm2 = 0;
-std::int32_t gCatchCells = 0;
-double gAreaKm2 = 0;
-double gAreaEllKm2 = 0;
 double gPolyAreaKm2 = 0;
 double gPerimeterKm = 0;
-double gElevMin = 0, gElevMax = 0, gElevMean = 0;
-bool gTouchesEdge = false;
-bool gTouchesNoData = false;
-std::string gWarnings;
-std::string gRunTime;
 
 bool gBusy = false;
 bool gCancel = false;
@@ -87,20 +70,9 @@ void ResetSharedState() {
   gStreams = {};
   gNearStreams = {};
 
-  gHaveResult = false;
   gRun = RunSettings{};
-  gResZone = 0;
-  gResSouth = false;
-  gResEpsg = 0;
-  gResCellM = 0;
-  gOutletE = gOutletN = gSnapE = gSnapN = gSnapLat = gSnapLon = 0;
-  gSnapMovedM = gSnapAreaKm2 = 0;
-  gCatchCells = 0;
-  gAreaKm2 = gAreaEllKm2 = gPolyAreaKm2 = gPerimeterKm = 0;
-  gElevMin = gElevMax = gElevMean = 0;
-  gTouchesEdge = gTouchesNoData = false;
-  gWarnings.clear();
-  gRunTime.clear();
+  gSnapE = gSnapN = 0;
+  gPolyAreaKm2 = gPerimeterKm = 0;
 
   gBusy = false;
   gCancel = false;

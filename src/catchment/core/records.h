@@ -1,8 +1,10 @@
 // Records, raster layout, NoData rule, D8 tables and shared state of the catchment tool.
 //
-// The tool keeps one loaded DEM and at most one result at a time, in the namespace-level
-// variables declared at the end of this header. They start zero, false or empty; a new DEM or a
-// new run replaces the previous one. There is one thread (the window's), so nothing is locked.
+// The loaded DEM lives in the namespace-level variables declared at the end of this header, with
+// the processing state of the single-step forms of the analysis; they start zero, false or
+// empty and belong to the window's thread. A delineation run (run.h) reads the DEM it is given
+// and returns its result as a value, so it may run on a worker thread while the window keeps
+// the previous result; it touches none of these variables.
 #pragma once
 
 #include <array>
@@ -152,6 +154,15 @@ struct RunSettings {
   std::int32_t SmoothStrength = 0;  // boundary smoothing strength 0 (off)..6
 };
 
+// The inclusive box of rows and columns that holds a catchment mask's cells; an empty mask has
+// an inverted box (RowMax < RowMin).
+struct MaskBox {
+  std::int32_t RowMin = 0;
+  std::int32_t RowMax = -1;
+  std::int32_t ColMin = 0;
+  std::int32_t ColMax = -1;
+};
+
 // One closed ring of the catchment boundary in metres of the processing grid's UTM zone. The last
 // vertex repeats the first; outer rings run counter-clockwise, holes clockwise.
 struct PolyRing {
@@ -190,7 +201,9 @@ extern double gDemZMin, gDemZMax;  // elevation range
 extern double gDemResM;            // resolution in metres
 extern double gDemLonMin, gDemLatMin, gDemLonMax, gDemLatMax;  // coverage box, WGS 84 degrees
 
-// Processing state, replaced by every run.
+// Processing state of the shared-state forms of the steps (BuildProcessingGrid(lat, ...),
+// ConditionDem, ComputeD8, ...), which tests and tools use one step at a time. A delineation run
+// keeps its working rasters to itself and returns its result as a value (run.h).
 extern GridHeader gGrid;                    // header of the UTM processing grid
 extern std::vector<float> gGridZ;           // processing-grid elevations, gap-filled
 extern std::vector<float> gCondZ;           // conditioned elevations (lives only during a run)
@@ -203,30 +216,15 @@ extern std::vector<PolyRing> gBoundary;       // final catchment boundary
 extern std::vector<StreamLine> gStreams;      // drainage network inside the catchment
 extern std::vector<StreamLine> gNearStreams;  // stream lines outside it, near the outlet
 
-// Result values of the last run.
-extern bool gHaveResult;           // a complete result is present
-extern RunSettings gRun;           // settings of the last run
-extern std::int32_t gResZone;      // UTM zone of the result
-extern bool gResSouth;             // hemisphere of the result
-extern std::int32_t gResEpsg;      // EPSG code of the processing grid
-extern double gResCellM;           // processing cell size, m
-extern double gOutletE, gOutletN;  // entered outlet in the grid's UTM zone, m
-extern double gSnapE, gSnapN;      // centre of the snapped outlet cell, m
-extern double gSnapLat, gSnapLon;  // snapped outlet, WGS 84 degrees
-extern double gSnapMovedM;         // distance entered -> snapped, m
-extern double gSnapAreaKm2;        // contributing area at the outlet cell, km2
-extern std::int32_t gCatchCells;   // cells in the catchment
-extern double gAreaKm2;            // cells x cell area, km2 (handed to the design window)
-extern double gAreaEllKm2;         // ellipsoid-corrected area, km2
-extern double gPolyAreaKm2;        // area of the final boundary polygon, km2
-extern double gPerimeterKm;        // perimeter of the final boundary, km
-extern double gElevMin, gElevMax, gElevMean;  // valid elevations in the catchment, m
-extern bool gTouchesEdge;      // a catchment cell lies on the grid's outer rows/columns
-extern bool gTouchesNoData;    // a catchment cell has a NoData neighbour
-extern std::string gWarnings;  // warning texts, each ending with CR LF; empty when none
-extern std::string gRunTime;   // local end time of the last run, "yyyy-mm-dd hh:nn:ss"
+// Boundary inputs and outputs of the shared-state form of BuildBoundary. A delineation run does
+// not write them: it returns its result as a value (DelineationResult, run.h).
+extern RunSettings gRun;       // settings of the last run (SmoothStrength: strength used)
+extern double gSnapE, gSnapN;  // centre of the snapped outlet cell, m
+extern double gPolyAreaKm2;    // area of the final boundary polygon, km2
+extern double gPerimeterKm;    // perimeter of the final boundary, km
 
-// Flags of the window's long operations.
+// Flags of the window's long operations on its own thread. A run on a worker thread has its own
+// atomic cancel flag (RunFeedback, feedback.h).
 extern bool gBusy;    // a long operation is under way (window's SetBusy)
 extern bool gCancel;  // the user asked the running operation to stop (read by CheckCancel)
 

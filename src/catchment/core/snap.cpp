@@ -14,11 +14,17 @@ namespace pontivo::catchment {
 
 std::int32_t SnapOutlet(double e, double n, double distM, double t, bool byAccumulation,
                         bool& onStream) {
-  const double c = gGrid.CellX;
-  const std::int32_t nr = gGrid.NRows;
-  const std::int32_t nc = gGrid.NCols;
+  return SnapOutlet(gGrid, gCondZ, gFlowAcc, e, n, distM, t, byAccumulation, onStream);
+}
+
+std::int32_t SnapOutlet(const GridHeader& grid, std::span<const float> cond_z,
+                        std::span<const std::int32_t> flow_acc, double e, double n, double distM,
+                        double t, bool byAccumulation, bool& onStream) {
+  const double c = grid.CellX;
+  const std::int32_t nr = grid.NRows;
+  const std::int32_t nc = grid.NCols;
   std::int32_t row = -1, col = -1;
-  if (!CellOfPoint(gGrid, e, n, row, col)) {
+  if (!CellOfPoint(grid, e, n, row, col)) {
     RaiseError(kErrDemProblem, "Outlet is outside the processing grid.");
   }
 
@@ -35,10 +41,10 @@ std::int32_t SnapOutlet(double e, double n, double distM, double t, bool byAccum
     std::int64_t bestAcc = -1;
     for (std::int32_t r = rowFrom; r <= rowTo; ++r) {
       for (std::int32_t k = colFrom; k <= colTo; ++k) {
-        const auto i = static_cast<std::size_t>(CellIndex(gGrid, r, k));
-        const std::int32_t acc = gFlowAcc[i];
-        if (!IsValidZ(gCondZ[i]) || !(acc >= t)) continue;
-        const double d = Hypot(gGrid.XMin + (k + 0.5) * c - e, gGrid.YMax - (r + 0.5) * c - n);
+        const auto i = static_cast<std::size_t>(CellIndex(grid, r, k));
+        const std::int32_t acc = flow_acc[i];
+        if (!IsValidZ(cond_z[i]) || !(acc >= t)) continue;
+        const double d = Hypot(grid.XMin + (k + 0.5) * c - e, grid.YMax - (r + 0.5) * c - n);
         if (d > distM) continue;
         if (byAccumulation) {
           if (acc > bestAcc) {
@@ -68,42 +74,54 @@ std::int32_t SnapOutlet(double e, double n, double distM, double t, bool byAccum
     return best;
   }
 
-  const auto i = static_cast<std::size_t>(CellIndex(gGrid, row, col));
-  if (!IsValidZ(gCondZ[i])) RaiseError(kErrDemProblem, "The outlet cell is NoData.");
-  onStream = gFlowAcc[i] >= t;
+  const auto i = static_cast<std::size_t>(CellIndex(grid, row, col));
+  if (!IsValidZ(cond_z[i])) RaiseError(kErrDemProblem, "The outlet cell is NoData.");
+  onStream = flow_acc[i] >= t;
   return static_cast<std::int32_t>(i);
 }
 
 std::int32_t DelineateCatchment(std::int32_t outlet) {
-  const std::int32_t nr = gGrid.NRows;
-  const std::int32_t nc = gGrid.NCols;
-  const std::size_t cells = static_cast<std::size_t>(CellCount(gGrid));
-  gMask.assign(cells, 0);
+  MaskBox box;
+  const std::int32_t cells = DelineateCatchment(gGrid, gFlowDir, outlet, gMask, box);
+  gMaskRowMin = box.RowMin;
+  gMaskRowMax = box.RowMax;
+  gMaskColMin = box.ColMin;
+  gMaskColMax = box.ColMax;
+  return cells;
+}
+
+std::int32_t DelineateCatchment(const GridHeader& grid, std::span<const std::uint8_t> dir,
+                                std::int32_t outlet, std::vector<std::uint8_t>& mask,
+                                MaskBox& box) {
+  const std::int32_t nr = grid.NRows;
+  const std::int32_t nc = grid.NCols;
+  const std::size_t cells = static_cast<std::size_t>(CellCount(grid));
+  mask.assign(cells, 0);
   std::vector<std::int32_t> queue(cells);
   std::size_t write = 0;
   queue[write++] = outlet;
-  gMask[static_cast<std::size_t>(outlet)] = 1;
-  gMaskRowMin = nr;
-  gMaskRowMax = -1;
-  gMaskColMin = nc;
-  gMaskColMax = -1;
+  mask[static_cast<std::size_t>(outlet)] = 1;
+  box.RowMin = nr;
+  box.RowMax = -1;
+  box.ColMin = nc;
+  box.ColMax = -1;
 
   for (std::size_t read = 0; read < write;) {
     const std::int32_t cell = queue[read++];
     const std::int32_t r = cell / nc;
     const std::int32_t k = cell % nc;
-    gMaskRowMin = MinL(gMaskRowMin, r);
-    gMaskRowMax = MaxL(gMaskRowMax, r);
-    gMaskColMin = MinL(gMaskColMin, k);
-    gMaskColMax = MaxL(gMaskColMax, k);
+    box.RowMin = MinL(box.RowMin, r);
+    box.RowMax = MaxL(box.RowMax, r);
+    box.ColMin = MinL(box.ColMin, k);
+    box.ColMax = MaxL(box.ColMax, k);
     for (int j = 0; j < 8; ++j) {
       const std::int32_t rr = r + gDRow[j];
       const std::int32_t kk = k + gDCol[j];
-      if (!InRaster(gGrid, rr, kk)) continue;
+      if (!InRaster(grid, rr, kk)) continue;
       const std::int32_t nb = rr * nc + kk;
-      if (gMask[static_cast<std::size_t>(nb)] != 0) continue;
-      if (gFlowDir[static_cast<std::size_t>(nb)] != OppositeCode(j)) continue;
-      gMask[static_cast<std::size_t>(nb)] = 1;
+      if (mask[static_cast<std::size_t>(nb)] != 0) continue;
+      if (dir[static_cast<std::size_t>(nb)] != OppositeCode(j)) continue;
+      mask[static_cast<std::size_t>(nb)] = 1;
       queue[write++] = nb;
     }
     if (read % 262144 == 0) CheckCancel();
@@ -114,9 +132,16 @@ std::int32_t DelineateCatchment(std::int32_t outlet) {
 void ExtractStreams(std::span<const std::uint8_t> region, std::uint8_t value, double t,
                     std::int32_t r0, std::int32_t r1, std::int32_t k0, std::int32_t k1,
                     std::vector<StreamLine>& lines) {
-  const double c = gGrid.CellX;
+  ExtractStreams(gGrid, gFlowDir, gFlowAcc, region, value, t, r0, r1, k0, k1, lines);
+}
+
+void ExtractStreams(const GridHeader& grid, std::span<const std::uint8_t> dir,
+                    std::span<const std::int32_t> acc, std::span<const std::uint8_t> region,
+                    std::uint8_t value, double t, std::int32_t r0, std::int32_t r1, std::int32_t k0,
+                    std::int32_t k1, std::vector<StreamLine>& lines) {
+  const double c = grid.CellX;
   const double cellKm2 = c * c / 1000000;
-  const std::int32_t nc = gGrid.NCols;
+  const std::int32_t nc = grid.NCols;
   lines = std::vector<StreamLine>();
   lines.reserve(16);
   if (r1 < r0 || k1 < k0) return;
@@ -133,7 +158,7 @@ void ExtractStreams(std::span<const std::uint8_t> region, std::uint8_t value, do
     const std::int32_t r = i / nc, k = i % nc;
     if (r < r0 || r > r1 || k < k0 || k > k1) return false;
     const auto u = static_cast<std::size_t>(i);
-    return region[u] == value && gFlowAcc[u] >= t;
+    return region[u] == value && acc[u] >= t;
   };
 
   // Upstream counts of the region's stream cells.
@@ -141,7 +166,7 @@ void ExtractStreams(std::span<const std::uint8_t> region, std::uint8_t value, do
     for (std::int32_t k = k0; k <= k1; ++k) {
       const std::int32_t i = r * nc + k;
       if (!isStream(i)) continue;
-      const std::int32_t d = DownstreamCell(i);
+      const std::int32_t d = DownstreamCell(dir, nc, i);
       if (d >= 0 && isStream(d)) ++upstream[boxIndex(d)];
     }
   }
@@ -166,7 +191,7 @@ void ExtractStreams(std::span<const std::uint8_t> region, std::uint8_t value, do
     path.clear();
     path.push_back(starts[s]);
     for (;;) {
-      const std::int32_t d = DownstreamCell(path.back());
+      const std::int32_t d = DownstreamCell(dir, nc, path.back());
       if (d < 0 || !isStream(d)) break;
       path.push_back(d);
       const std::size_t bd = boxIndex(d);
@@ -182,10 +207,10 @@ void ExtractStreams(std::span<const std::uint8_t> region, std::uint8_t value, do
     line.X.reserve(path.size());
     line.Y.reserve(path.size());
     for (std::int32_t i : path) {
-      line.X.push_back(gGrid.XMin + (i % nc + 0.5) * c);
-      line.Y.push_back(gGrid.YMax - (i / nc + 0.5) * c);
+      line.X.push_back(grid.XMin + (i % nc + 0.5) * c);
+      line.Y.push_back(grid.YMax - (i / nc + 0.5) * c);
     }
-    line.UpAreaKm2 = cellKm2 * gFlowAcc[static_cast<std::size_t>(path.back())];
+    line.UpAreaKm2 = cellKm2 * acc[static_cast<std::size_t>(path.back())];
     lines.push_back(std::move(line));
   }
 }

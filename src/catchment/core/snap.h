@@ -39,6 +39,11 @@ namespace pontivo::catchment {
 // threshold, or check the coordinates." when no candidate lies within distM.
 std::int32_t SnapOutlet(double e, double n, double distM, double t, bool byAccumulation,
                         bool& onStream);
+// The same over a grid's conditioned elevations cond_z (only their validity is read) and
+// accumulations acc.
+std::int32_t SnapOutlet(const GridHeader& grid, std::span<const float> cond_z,
+                        std::span<const std::int32_t> acc, double e, double n, double distM,
+                        double t, bool byAccumulation, bool& onStream);
 
 // Fills gMask (1 = drains to the outlet cell, the outlet included; 0 elsewhere) by a
 // breadth-first walk upstream from the outlet, visiting neighbours in the D8 table order, and
@@ -48,6 +53,9 @@ std::int32_t SnapOutlet(double e, double n, double distM, double t, bool byAccum
 // Precondition: 0 <= outlet < NRows x NCols of gGrid, gFlowDir filled.
 // Checks for cancel every 262144 cells read (CatchmentError 1001).
 std::int32_t DelineateCatchment(std::int32_t outlet);
+// The same over a grid's codes dir, into mask and its box.
+std::int32_t DelineateCatchment(const GridHeader& grid, std::span<const std::uint8_t> dir,
+                                std::int32_t outlet, std::vector<std::uint8_t>& mask, MaskBox& box);
 
 // Turns the stream cells of a region into polylines and replaces lines with them.
 //
@@ -64,5 +72,10 @@ std::int32_t DelineateCatchment(std::int32_t outlet);
 void ExtractStreams(std::span<const std::uint8_t> region, std::uint8_t value, double t,
                     std::int32_t r0, std::int32_t r1, std::int32_t k0, std::int32_t k1,
                     std::vector<StreamLine>& lines);
+// The same over a grid's codes dir and accumulations acc.
+void ExtractStreams(const GridHeader& grid, std::span<const std::uint8_t> dir,
+                    std::span<const std::int32_t> acc, std::span<const std::uint8_t> region,
+                    std::uint8_t value, double t, std::int32_t r0, std::int32_t r1, std::int32_t k0,
+                    std::int32_t k1, std::vector<StreamLine>& lines);
 
 }  // namespace pontivo::catchment

@@ -17,6 +17,7 @@
 #include "catchment/core/feedback.h"
 #include "catchment/core/proj.h"
 #include "catchment/core/records.h"
+#include "catchment/core/run.h"
 
 namespace pontivo::catchment::test {
 
@@ -31,6 +32,23 @@ class LogCapture : public Feedback {
   std::vector<std::int32_t> progress;
   int events = 0;
 };
+
+// Points the callbacks of a RunFeedback at a LogCapture: log lines, progress and one event per
+// cancel check.
+inline void CaptureInto(RunFeedback& feedback, LogCapture& log) {
+  feedback.on_log = [&log](std::string_view text) { log.LogMsg(text); };
+  feedback.on_progress = [&log](std::int32_t percent) { log.SetProgress(percent); };
+  feedback.on_cancel_check = [&log] { log.ProcessEvents(); };
+}
+
+// Runs a delineation over the loaded DEM of the shared state (none when gDemLoaded is false),
+// recording into log.
+inline DelineationResult RunOnLoadedDem(const RunSettings& s, LogCapture& log) {
+  RunFeedback feedback;
+  CaptureInto(feedback, log);
+  return RunDelineation(gDem, gDemLoaded ? std::span<const float>(gDemZ) : std::span<const float>(),
+                        s, feedback);
+}
 
 // Every test starts from and leaves the program-start state, with a LogCapture installed.
 class SharedStateTest : public ::testing::Test {

@@ -118,9 +118,8 @@ TEST(SharedState, ResetClearsEverything) {
   gDemZ.assign(4, 1.0f);
   gStreams.push_back(StreamLine{{1, 2}, {3, 4}, 5});
   gBoundary.push_back(PolyRing{{0, 1, 0}, {0, 0, 0}, true});
-  gHaveResult = true;
   gRun.SmoothStrength = 3;
-  gWarnings = "x\r\n";
+  gPolyAreaKm2 = 2;
   gCancel = true;
   ResetSharedState();
   EXPECT_FALSE(gDemLoaded);
@@ -128,9 +127,8 @@ TEST(SharedState, ResetClearsEverything) {
   EXPECT_TRUE(gDemZ.empty());
   EXPECT_TRUE(gStreams.empty());
   EXPECT_TRUE(gBoundary.empty());
-  EXPECT_FALSE(gHaveResult);
   EXPECT_EQ(gRun.SmoothStrength, 0);
-  EXPECT_TRUE(gWarnings.empty());
+  EXPECT_EQ(gPolyAreaKm2, 0);
   EXPECT_FALSE(gCancel);
 }
 

@@ -57,46 +57,45 @@ TEST_P(RealRunTest, CompletesWithASaneCatchment) {
   log_.lines.clear();
 
   const RunSettings& s = tc.settings;
-  RunDelineation(s);
+  const DelineationResult res = test::RunOnLoadedDem(s, log_);
   std::cout << "---- " << tc.file << " (" << tc.what << ")\n";
   for (const std::string& line : log_.lines) std::cout << line << "\n";
-  std::cout << "area " << FmtNum(gAreaKm2, 4) << " km2, ellipsoid " << FmtNum(gAreaEllKm2, 4)
-            << " km2, polygon " << FmtNum(gPolyAreaKm2, 4) << " km2, perimeter "
-            << FmtNum(gPerimeterKm, 3) << " km, cells " << gCatchCells << ", cell "
-            << FmtNum(gResCellM, 2) << " m, EPSG " << gResEpsg << "\n"
-            << "snapped " << FmtNum(gSnapLat, 6) << ", " << FmtNum(gSnapLon, 6) << " moved "
-            << FmtNum(gSnapMovedM, 1) << " m; rings " << gRings.size() << ", boundary "
-            << gBoundary.size() << " (strength " << gRun.SmoothStrength << "), streams "
-            << gStreams.size() << ", near streams " << gNearStreams.size() << "\n"
-            << "elevation " << FmtNum(gElevMin, 1) << " .. " << FmtNum(gElevMax, 1) << " mean "
-            << FmtNum(gElevMean, 1) << "; edge " << gTouchesEdge << ", NoData " << gTouchesNoData
-            << "; run time " << gRunTime << "\n";
+  std::cout << "area " << FmtNum(res.AreaKm2, 4) << " km2, ellipsoid " << FmtNum(res.AreaEllKm2, 4)
+            << " km2, polygon " << FmtNum(res.PolyAreaKm2, 4) << " km2, perimeter "
+            << FmtNum(res.PerimeterKm, 3) << " km, cells " << res.CatchCells << ", cell "
+            << FmtNum(res.ResCellM, 2) << " m, EPSG " << res.ResEpsg << "\n"
+            << "snapped " << FmtNum(res.SnapLat, 6) << ", " << FmtNum(res.SnapLon, 6) << " moved "
+            << FmtNum(res.SnapMovedM, 1) << " m; rings " << res.Rings.size() << ", boundary "
+            << res.Boundary.size() << " (strength " << res.Run.SmoothStrength << "), streams "
+            << res.Streams.size() << ", near streams " << res.NearStreams.size() << "\n"
+            << "elevation " << FmtNum(res.ElevMin, 1) << " .. " << FmtNum(res.ElevMax, 1)
+            << " mean " << FmtNum(res.ElevMean, 1) << "; edge " << res.TouchesEdge << ", NoData "
+            << res.TouchesNoData << "; run time " << res.RunTime << "\n";
 
-  ASSERT_TRUE(gHaveResult);
-  EXPECT_GT(gAreaKm2, tc.minAreaKm2);
-  EXPECT_LT(gAreaKm2, tc.maxAreaKm2);
-  EXPECT_GT(gCatchCells, 1);
-  EXPECT_GT(gAreaEllKm2, 0);
-  ASSERT_FALSE(gBoundary.empty());
-  for (const PolyRing& ring : gBoundary) {
+  EXPECT_GT(res.AreaKm2, tc.minAreaKm2);
+  EXPECT_LT(res.AreaKm2, tc.maxAreaKm2);
+  EXPECT_GT(res.CatchCells, 1);
+  EXPECT_GT(res.AreaEllKm2, 0);
+  ASSERT_FALSE(res.Boundary.empty());
+  for (const PolyRing& ring : res.Boundary) {
     ASSERT_GE(ring.NumPoints(), 4);
     EXPECT_EQ(ring.X.front(), ring.X.back());
     EXPECT_EQ(ring.Y.front(), ring.Y.back());
     EXPECT_EQ(RingArea(ring) < 0, ring.IsHole);
   }
-  EXPECT_TRUE(PointInRings(gBoundary, gSnapE, gSnapN));
+  EXPECT_TRUE(PointInRings(res.Boundary, res.SnapE, res.SnapN));
   // Smoothing moves the boundary by a fraction of a cell: the polygon area stays within a few
   // per cent of the cell count's area.
-  EXPECT_NEAR(gPolyAreaKm2 / gAreaKm2, 1, 0.05);
-  EXPECT_FALSE(gStreams.empty());
-  EXPECT_DOUBLE_EQ(gSnapAreaKm2, gAreaKm2);  // the outlet's accumulation is its catchment
+  EXPECT_NEAR(res.PolyAreaKm2 / res.AreaKm2, 1, 0.05);
+  EXPECT_FALSE(res.Streams.empty());
+  EXPECT_DOUBLE_EQ(res.SnapAreaKm2, res.AreaKm2);  // the outlet's accumulation is its catchment
 
   // The oracle: route the same grid again (the run released its rasters) and follow every
   // cell's D8 path to where it ends.
-  const std::vector<std::uint8_t> mask = gMask;
+  const std::vector<std::uint8_t> mask = res.Mask;
   std::int32_t r = -1, c = -1;
-  ASSERT_TRUE(CellOfPoint(gGrid, gSnapE, gSnapN, r, c));
-  const std::int32_t outlet = r * gGrid.NCols + c;
+  ASSERT_TRUE(CellOfPoint(res.Grid, res.SnapE, res.SnapN, r, c));
+  const std::int32_t outlet = r * res.Grid.NCols + c;
   BuildProcessingGrid(s.OutletLat, s.OutletLon, s.WindowKm, s.TargetResM);
   FillNoDataGaps(s.GapFillCells);
   gCondZ = gGridZ;
@@ -125,7 +124,7 @@ TEST_P(RealRunTest, CompletesWithASaneCatchment) {
     ASSERT_EQ(mask[static_cast<std::size_t>(i)], reach[static_cast<std::size_t>(i)] == 1 ? 1 : 0)
         << "cell " << i;
   }
-  EXPECT_EQ(inside, gCatchCells);
+  EXPECT_EQ(inside, res.CatchCells);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <limits>
 #include <regex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -102,6 +105,11 @@ class RunTest : public test::SharedStateTest {
     InstallValley();
   }
 
+  // Runs over the loaded DEM as the window does: the new result replaces res_ only when the run
+  // completes.
+  void Run(const RunSettings& s) { res_ = test::RunOnLoadedDem(s, log_); }
+  DelineationResult res_;
+
   // Installs the valley as the loaded DEM; nodata lists cells to set to NoData.
   void InstallValley(const std::vector<std::pair<std::int32_t, std::int32_t>>& nodata = {},
                      std::int32_t n = kN) {
@@ -151,8 +159,8 @@ class RunTest : public test::SharedStateTest {
 // The whole run over the valley, snapping by accumulation, every result worked out by hand.
 TEST_F(RunTest, ValleyRunGivesTheHandWorkedCatchment) {
   const RunSettings s = ValleySettings();
-  RunDelineation(s);
-  ASSERT_TRUE(gHaveResult);
+  Run(s);
+  ASSERT_GT(res_.CatchCells, 0);
 
   // Threshold t = 0.0186 / 0.0009 = 20.67 cells, so a stream cell needs 21: the floor, and the
   // side cells of columns 20..29 (c + 1 >= 21) and 31..39 (60 - c >= 21).
@@ -161,38 +169,38 @@ TEST_F(RunTest, ValleyRunGivesTheHandWorkedCatchment) {
   // 35..42, and row 42 has the largest accumulation, 60 x 43 = 2580 cells.
   const std::int32_t outletRow = 42;
   const std::int32_t cells = 43 * kN;
-  EXPECT_EQ(gSnapE, 400915);   // centre of column 30
-  EXPECT_EQ(gSnapN, 4998725);  // centre of row 42
+  EXPECT_EQ(res_.SnapE, 400915);   // centre of column 30
+  EXPECT_EQ(res_.SnapN, 4998725);  // centre of row 42
   // The entered point went through latitude and longitude and back; 100 km from the central
   // meridian the two truncated series agree to a fraction of a millimetre.
-  EXPECT_CLOSE(400830, gOutletE, 1e-3);
-  EXPECT_CLOSE(4998838, gOutletN, 1e-3);
+  EXPECT_CLOSE(400830, res_.OutletE, 1e-3);
+  EXPECT_CLOSE(4998838, res_.OutletN, 1e-3);
   // Moved sqrt(85^2 + 113^2) = sqrt(19994) m.
-  EXPECT_CLOSE(std::sqrt(19994.0), gSnapMovedM, 1e-3);
+  EXPECT_CLOSE(std::sqrt(19994.0), res_.SnapMovedM, 1e-3);
   LatLon snapped = Wgs(400915, 4998725);
-  EXPECT_EQ(gSnapLat, snapped.lat);
-  EXPECT_EQ(gSnapLon, snapped.lon);
-  EXPECT_DOUBLE_EQ(gSnapAreaKm2, cells * kCellKm2);
+  EXPECT_EQ(res_.SnapLat, snapped.lat);
+  EXPECT_EQ(res_.SnapLon, snapped.lon);
+  EXPECT_DOUBLE_EQ(res_.SnapAreaKm2, cells * kCellKm2);
 
   // The catchment: rows 0..42, every column.
-  EXPECT_EQ(gCatchCells, cells);
-  EXPECT_EQ(gMaskRowMin, 0);
-  EXPECT_EQ(gMaskRowMax, outletRow);
-  EXPECT_EQ(gMaskColMin, 0);
-  EXPECT_EQ(gMaskColMax, kN - 1);
+  EXPECT_EQ(res_.CatchCells, cells);
+  EXPECT_EQ(res_.MaskRowMin, 0);
+  EXPECT_EQ(res_.MaskRowMax, outletRow);
+  EXPECT_EQ(res_.MaskColMin, 0);
+  EXPECT_EQ(res_.MaskColMax, kN - 1);
   for (std::int32_t i = 0; i < kN * kN; ++i) {
-    ASSERT_EQ(gMask[static_cast<std::size_t>(i)], i / kN <= outletRow ? 1 : 0) << i;
+    ASSERT_EQ(res_.Mask[static_cast<std::size_t>(i)], i / kN <= outletRow ? 1 : 0) << i;
   }
-  EXPECT_DOUBLE_EQ(gAreaKm2, 2.322);
-  EXPECT_CLOSE(EllipsoidArea(43), gAreaEllKm2, 1e-12);
-  EXPECT_GT(gAreaEllKm2, gAreaKm2);  // 100 km from the central meridian, k < 1
+  EXPECT_DOUBLE_EQ(res_.AreaKm2, 2.322);
+  EXPECT_CLOSE(EllipsoidArea(43), res_.AreaEllKm2, 1e-12);
+  EXPECT_GT(res_.AreaEllKm2, res_.AreaKm2);  // 100 km from the central meridian, k < 1
   // Elevations of rows 0..42: lowest at the outlet 100 + 17, highest at (0, 0) 100 + 300 + 59;
   // mean 100 + 10 x 15 (mean |c - 30| over 60 columns is 900 / 60) + (59 - 21).
-  EXPECT_EQ(gElevMin, 117);
-  EXPECT_EQ(gElevMax, 459);
-  EXPECT_EQ(gElevMean, 288);
-  EXPECT_TRUE(gTouchesEdge);
-  EXPECT_FALSE(gTouchesNoData);
+  EXPECT_EQ(res_.ElevMin, 117);
+  EXPECT_EQ(res_.ElevMax, 459);
+  EXPECT_EQ(res_.ElevMean, 288);
+  EXPECT_TRUE(res_.TouchesEdge);
+  EXPECT_FALSE(res_.TouchesNoData);
 
   // The boundary: the 1800 m x 1290 m rectangle, counter-clockwise from the north-west corner.
   const Points rect = {{400000, 5000000},
@@ -200,51 +208,54 @@ TEST_F(RunTest, ValleyRunGivesTheHandWorkedCatchment) {
                        {401800, 4998710},
                        {401800, 5000000},
                        {400000, 5000000}};
-  ASSERT_EQ(gRings.size(), 1u);
-  EXPECT_EQ(PointsOf(gRings[0]), rect);
-  ASSERT_EQ(gBoundary.size(), 1u);
-  EXPECT_EQ(PointsOf(gBoundary[0]), rect);
-  EXPECT_FALSE(gBoundary[0].IsHole);
-  EXPECT_DOUBLE_EQ(gPolyAreaKm2, 2.322);
-  EXPECT_DOUBLE_EQ(gPerimeterKm, 6180 / ScaleAt(400915) / 1000);
+  ASSERT_EQ(res_.Rings.size(), 1u);
+  EXPECT_EQ(PointsOf(res_.Rings[0]), rect);
+  ASSERT_EQ(res_.Boundary.size(), 1u);
+  EXPECT_EQ(PointsOf(res_.Boundary[0]), rect);
+  EXPECT_FALSE(res_.Boundary[0].IsHole);
+  EXPECT_DOUBLE_EQ(res_.PolyAreaKm2, 2.322);
+  EXPECT_DOUBLE_EQ(res_.PerimeterKm, 6180 / ScaleAt(400915) / 1000);
 
   // Streams in the catchment: 2 channel heads per row, (r, 20) and (r, 39), whose lines end at
   // the confluence (r, 30) (fed from west, east and, below row 0, north): 86 lines; then one line
   // from each confluence to the next, (r, 30)-(r + 1, 30) for r = 0..41: 42 lines. The
   // confluence at the outlet starts no line, since the flow leaves the catchment at once.
-  ASSERT_EQ(gStreams.size(), 128u);
+  ASSERT_EQ(res_.Streams.size(), 128u);
   Points first;
   for (std::int32_t c = 20; c <= 30; ++c) first.push_back(Centre(0, c));
-  EXPECT_EQ(PointsOf(gStreams[0]), first);
-  EXPECT_DOUBLE_EQ(gStreams[0].UpAreaKm2, 60 * kCellKm2);
-  EXPECT_EQ(PointsOf(gStreams[1]).front(), Centre(0, 39));
-  EXPECT_EQ(PointsOf(gStreams.back()), (Points{Centre(41, 30), Centre(42, 30)}));
-  EXPECT_EQ(gStreams.back().UpAreaKm2, gSnapAreaKm2);
+  EXPECT_EQ(PointsOf(res_.Streams[0]), first);
+  EXPECT_DOUBLE_EQ(res_.Streams[0].UpAreaKm2, 60 * kCellKm2);
+  EXPECT_EQ(PointsOf(res_.Streams[1]).front(), Centre(0, 39));
+  EXPECT_EQ(PointsOf(res_.Streams.back()), (Points{Centre(41, 30), Centre(42, 30)}));
+  EXPECT_EQ(res_.Streams.back().UpAreaKm2, res_.SnapAreaKm2);
   // Near streams: the square of half-width max(5 x 150, 1500) / 30 = 50 cells covers rows 0..59;
   // outside the catchment are rows 43..59: 34 heads and 16 confluence lines, the last one
   // leaving the grid.
-  ASSERT_EQ(gNearStreams.size(), 50u);
-  EXPECT_EQ(PointsOf(gNearStreams[0]).front(), Centre(43, 20));
-  EXPECT_EQ(PointsOf(gNearStreams.back()), (Points{Centre(58, 30), Centre(59, 30)}));
-  EXPECT_DOUBLE_EQ(gNearStreams.back().UpAreaKm2, 3600 * kCellKm2);
+  ASSERT_EQ(res_.NearStreams.size(), 50u);
+  EXPECT_EQ(PointsOf(res_.NearStreams[0]).front(), Centre(43, 20));
+  EXPECT_EQ(PointsOf(res_.NearStreams.back()), (Points{Centre(58, 30), Centre(59, 30)}));
+  EXPECT_DOUBLE_EQ(res_.NearStreams.back().UpAreaKm2, 3600 * kCellKm2);
 
   // Settings and result values.
-  EXPECT_EQ(gRun.OutletLat, s.OutletLat);
-  EXPECT_EQ(gRun.OutletLon, s.OutletLon);
-  EXPECT_EQ(gRun.SnapDistM, 150);
-  EXPECT_TRUE(gRun.SnapByAccumulation);
-  EXPECT_EQ(gRun.StreamThresholdKm2, 0.0186);
-  EXPECT_EQ(gRun.SmoothStrength, 0);
-  EXPECT_EQ(gResZone, 33);
-  EXPECT_FALSE(gResSouth);
-  EXPECT_EQ(gResEpsg, 32633);
-  EXPECT_EQ(gResCellM, 30);
-  EXPECT_EQ(gWarnings, std::string(kEdgeWarning) + "\r\n" + MovedWarning("141") + "\r\n");
-  EXPECT_TRUE(std::regex_match(gRunTime, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)")))
-      << gRunTime;
+  EXPECT_EQ(res_.Run.OutletLat, s.OutletLat);
+  EXPECT_EQ(res_.Run.OutletLon, s.OutletLon);
+  EXPECT_EQ(res_.Run.SnapDistM, 150);
+  EXPECT_TRUE(res_.Run.SnapByAccumulation);
+  EXPECT_EQ(res_.Run.StreamThresholdKm2, 0.0186);
+  EXPECT_EQ(res_.Run.SmoothStrength, 0);
+  EXPECT_EQ(res_.ResZone, 33);
+  EXPECT_FALSE(res_.ResSouth);
+  EXPECT_EQ(res_.ResEpsg, 32633);
+  EXPECT_EQ(res_.ResCellM, 30);
+  EXPECT_EQ(res_.Warnings, std::string(kEdgeWarning) + "\r\n" + MovedWarning("141") + "\r\n");
+  EXPECT_TRUE(std::regex_match(res_.RunTime, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)")))
+      << res_.RunTime;
+  // The run leaves the shared processing state alone.
+  EXPECT_TRUE(gGridZ.empty());
   EXPECT_TRUE(gCondZ.empty());
   EXPECT_TRUE(gFlowDir.empty());
   EXPECT_TRUE(gFlowAcc.empty());
+  EXPECT_TRUE(gMask.empty());
 
   // The log.
   ASSERT_EQ(log_.lines.size(), 15u);
@@ -293,21 +304,21 @@ TEST_F(RunTest, ValleyRunSnapsToTheNearestFloorCell) {
   RunSettings s = ValleySettings();
   s.SnapByAccumulation = false;
   s.StreamThresholdKm2 = 0.04;
-  RunDelineation(s);
-  EXPECT_EQ(gSnapE, 400915);
-  EXPECT_EQ(gSnapN, kY0 - 38.5 * kCell);
-  EXPECT_EQ(gCatchCells, 39 * kN);
+  Run(s);
+  EXPECT_EQ(res_.SnapE, 400915);
+  EXPECT_EQ(res_.SnapN, kY0 - 38.5 * kCell);
+  EXPECT_EQ(res_.CatchCells, 39 * kN);
   EXPECT_EQ(log_.lines[6], "Stream threshold: 0.040 km2 = 44 cells");
   // One line down the floor from row 0 to the outlet, one from the cell below it out of the grid.
-  ASSERT_EQ(gStreams.size(), 1u);
+  ASSERT_EQ(res_.Streams.size(), 1u);
   Points floor;
   for (std::int32_t r = 0; r <= 38; ++r) floor.push_back(Centre(r, 30));
-  EXPECT_EQ(PointsOf(gStreams[0]), floor);
-  EXPECT_DOUBLE_EQ(gStreams[0].UpAreaKm2, gSnapAreaKm2);
-  ASSERT_EQ(gNearStreams.size(), 1u);
-  EXPECT_EQ(gNearStreams[0].NumPoints(), 21);
-  EXPECT_EQ(PointsOf(gNearStreams[0]).front(), Centre(39, 30));
-  EXPECT_EQ(gWarnings, std::string(kEdgeWarning) + "\r\n" + MovedWarning("85") + "\r\n");
+  EXPECT_EQ(PointsOf(res_.Streams[0]), floor);
+  EXPECT_DOUBLE_EQ(res_.Streams[0].UpAreaKm2, res_.SnapAreaKm2);
+  ASSERT_EQ(res_.NearStreams.size(), 1u);
+  EXPECT_EQ(res_.NearStreams[0].NumPoints(), 21);
+  EXPECT_EQ(PointsOf(res_.NearStreams[0]).front(), Centre(39, 30));
+  EXPECT_EQ(res_.Warnings, std::string(kEdgeWarning) + "\r\n" + MovedWarning("85") + "\r\n");
 }
 
 // Without snapping the outlet stays in its side cell, which is no stream cell: the run says so
@@ -316,18 +327,18 @@ TEST_F(RunTest, UnsnappedOutletOffTheStreamStillDelineates) {
   RunSettings s = ValleySettings();
   s.SnapDistM = 0;
   s.StreamThresholdKm2 = 0.04;
-  RunDelineation(s);
-  ASSERT_TRUE(gHaveResult);
-  EXPECT_EQ(gSnapE, kX0 + 27.5 * kCell);
-  EXPECT_EQ(gSnapN, kY0 - 38.5 * kCell);
-  EXPECT_CLOSE(std::sqrt(74.0), gSnapMovedM, 1e-3);  // 5 m and 7 m from the cell centre
-  EXPECT_EQ(gCatchCells, 28);
+  Run(s);
+  ASSERT_GT(res_.CatchCells, 0);
+  EXPECT_EQ(res_.SnapE, kX0 + 27.5 * kCell);
+  EXPECT_EQ(res_.SnapN, kY0 - 38.5 * kCell);
+  EXPECT_CLOSE(std::sqrt(74.0), res_.SnapMovedM, 1e-3);  // 5 m and 7 m from the cell centre
+  EXPECT_EQ(res_.CatchCells, 28);
   EXPECT_EQ(log_.lines[7].rfind("Snapped outlet: ", 0), 0u);
   EXPECT_EQ(log_.lines[8], "WARNING: outlet is not on an extracted stream (snapping disabled).");
   EXPECT_EQ(log_.lines[9], "Delineating upstream catchment ...");
-  EXPECT_TRUE(gStreams.empty());
+  EXPECT_TRUE(res_.Streams.empty());
   // No moved warning without snapping, however far the centre.
-  EXPECT_EQ(gWarnings, std::string(kEdgeWarning) + "\r\n" + FewCellsWarning("28") + "\r\n");
+  EXPECT_EQ(res_.Warnings, std::string(kEdgeWarning) + "\r\n" + FewCellsWarning("28") + "\r\n");
 }
 
 // All four warnings at once, in their order, as one log entry of four lines. NoData at (1, 0);
@@ -344,13 +355,13 @@ TEST_F(RunTest, AllFourWarnings) {
   s.SnapDistM = 20;
   s.SnapByAccumulation = false;
   s.StreamThresholdKm2 = 0.0001;
-  RunDelineation(s);
-  ASSERT_TRUE(gHaveResult);
-  EXPECT_EQ(gCatchCells, 4);
-  EXPECT_TRUE(gTouchesEdge);
-  EXPECT_TRUE(gTouchesNoData);
+  Run(s);
+  ASSERT_GT(res_.CatchCells, 0);
+  EXPECT_EQ(res_.CatchCells, 4);
+  EXPECT_TRUE(res_.TouchesEdge);
+  EXPECT_TRUE(res_.TouchesNoData);
   const std::string w[] = {kEdgeWarning, kNoDataWarning, MovedWarning("12"), FewCellsWarning("4")};
-  EXPECT_EQ(gWarnings, w[0] + "\r\n" + w[1] + "\r\n" + w[2] + "\r\n" + w[3] + "\r\n");
+  EXPECT_EQ(res_.Warnings, w[0] + "\r\n" + w[1] + "\r\n" + w[2] + "\r\n" + w[3] + "\r\n");
   const std::size_t n = log_.lines.size();
   ASSERT_GE(n, 4u);
   EXPECT_EQ(log_.lines[6], "Stream threshold: 0.000 km2 = 1 cells");
@@ -359,7 +370,7 @@ TEST_F(RunTest, AllFourWarnings) {
   // (2, c) = 100 + 10 (30 - c) + 57 for c = 0..3: 457, 447, 437, 427.
   EXPECT_EQ(log_.lines[n - 3],
             "Catchment area: 0.0036 km2 (0.36 ha), 4 cells; ellipsoid-corrected " +
-                FmtNum(gAreaEllKm2, 4) + " km2");
+                FmtNum(res_.AreaEllKm2, 4) + " km2");
   EXPECT_EQ(log_.lines[n - 2], "Elevation in catchment: min 427.0, max 457.0, mean 442.0 m");
 }
 
@@ -377,10 +388,10 @@ TEST_F(RunTest, WarningThresholds) {
     s.OutletLon = p.lon;
     s.SnapByAccumulation = false;
     s.StreamThresholdKm2 = 0.04;
-    RunDelineation(s);
-    EXPECT_EQ(gSnapN, kY0 - 20.5 * kCell);
-    EXPECT_CLOSE(offset, gSnapMovedM, 1e-3);
-    EXPECT_EQ(gWarnings.find("The outlet was moved 75 m.") != std::string::npos, offset > 75);
+    Run(s);
+    EXPECT_EQ(res_.SnapN, kY0 - 20.5 * kCell);
+    EXPECT_CLOSE(offset, res_.SnapMovedM, 1e-3);
+    EXPECT_EQ(res_.Warnings.find("The outlet was moved 75 m.") != std::string::npos, offset > 75);
   }
   InstallValley({}, 120);
   for (const std::int32_t col : {48, 49}) {
@@ -390,11 +401,11 @@ TEST_F(RunTest, WarningThresholds) {
     s.OutletLat = p.lat;
     s.OutletLon = p.lon;
     s.SnapDistM = 0;
-    RunDelineation(s);
-    EXPECT_EQ(gCatchCells, col + 1);
-    EXPECT_EQ(gWarnings.find("The catchment contains only 49 DEM cells;") != std::string::npos,
+    Run(s);
+    EXPECT_EQ(res_.CatchCells, col + 1);
+    EXPECT_EQ(res_.Warnings.find("The catchment contains only 49 DEM cells;") != std::string::npos,
               col == 48);
-    EXPECT_EQ(gWarnings.find("The catchment contains only") != std::string::npos, col == 48);
+    EXPECT_EQ(res_.Warnings.find("The catchment contains only") != std::string::npos, col == 48);
   }
 }
 
@@ -414,32 +425,32 @@ TEST_F(RunTest, NearStreamsStayInTheSquareAroundTheOutlet) {
     s.OutletLon = p.lon;
     s.SnapDistM = snap;
     s.SnapByAccumulation = false;
-    RunDelineation(s);
-    ASSERT_EQ(gCatchCells, 551 * 600);
-    ASSERT_EQ(gNearStreams.size(), 146u);
+    Run(s);
+    ASSERT_EQ(res_.CatchCells, 551 * 600);
+    ASSERT_EQ(res_.NearStreams.size(), 146u);
     Points first;
     for (std::int32_t c = 300 - half; c <= 300; ++c) first.push_back(Centre(551, c));
-    EXPECT_EQ(PointsOf(gNearStreams[0]), first);
-    EXPECT_EQ(PointsOf(gNearStreams[1]).front(), Centre(551, 300 + half));
+    EXPECT_EQ(PointsOf(res_.NearStreams[0]), first);
+    EXPECT_EQ(PointsOf(res_.NearStreams[1]).front(), Centre(551, 300 + half));
   }
 }
 
 TEST_F(RunTest, SmoothedBoundaryKeepsTheOutletInside) {
   RunSettings s = ValleySettings();
   s.SmoothStrength = 2;
-  RunDelineation(s);
-  EXPECT_EQ(gRun.SmoothStrength, 2);
-  ASSERT_EQ(gBoundary.size(), 1u);
-  const PolyRing& ring = gBoundary[0];
+  Run(s);
+  EXPECT_EQ(res_.Run.SmoothStrength, 2);
+  ASSERT_EQ(res_.Boundary.size(), 1u);
+  const PolyRing& ring = res_.Boundary[0];
   EXPECT_EQ(ring.X.front(), ring.X.back());
   EXPECT_EQ(ring.Y.front(), ring.Y.back());
   EXPECT_GT(RingArea(ring), 0);
-  EXPECT_TRUE(PointInRings(gBoundary, gSnapE, gSnapN));
+  EXPECT_TRUE(PointInRings(res_.Boundary, res_.SnapE, res_.SnapN));
   // Only the four corners are rounded: the area is a little below the rectangle's.
-  EXPECT_LT(gPolyAreaKm2, 2.322);
-  EXPECT_GT(gPolyAreaKm2, 2.322 - 4 * kCellKm2);
+  EXPECT_LT(res_.PolyAreaKm2, 2.322);
+  EXPECT_GT(res_.PolyAreaKm2, 2.322 - 4 * kCellKm2);
   const std::string smoothed =
-      "Boundary smoothed (strength 2): polygon area " + FmtNum(gPolyAreaKm2, 4) + " km2";
+      "Boundary smoothed (strength 2): polygon area " + FmtNum(res_.PolyAreaKm2, 4) + " km2";
   EXPECT_EQ(log_.lines[10], smoothed);
   EXPECT_EQ(log_.lines[11], "Extracting drainage network ...");
 }
@@ -484,9 +495,10 @@ TEST_F(RunTest, InvalidSettingsAreRefusedInOrder) {
        [](RunSettings& s) { s.StreamThresholdKm2 = std::numeric_limits<double>::quiet_NaN(); },
        true, 1002, thr},
   };
-  // A complete result first: a refused run must clear it.
-  RunDelineation(ValleySettings());
-  ASSERT_TRUE(gHaveResult);
+  // A complete result first: a refused run must leave it whole.
+  Run(ValleySettings());
+  const DelineationResult before = res_;
+  ASSERT_EQ(before.CatchCells, 43 * kN);
   for (const Case& tc : cases) {
     SCOPED_TRACE(tc.name);
     RunSettings s = ValleySettings();
@@ -494,11 +506,13 @@ TEST_F(RunTest, InvalidSettingsAreRefusedInOrder) {
     gDemLoaded = tc.demLoaded;
     log_.lines.clear();
     log_.progress.clear();
-    EXPECT_EQ(ErrorOf([&] { RunDelineation(s); }), std::make_pair(tc.number, tc.message));
-    EXPECT_FALSE(gHaveResult);
-    EXPECT_TRUE(gBoundary.empty());
-    EXPECT_TRUE(gStreams.empty());
-    EXPECT_TRUE(gNearStreams.empty());
+    EXPECT_EQ(ErrorOf([&] { Run(s); }), std::make_pair(tc.number, tc.message));
+    EXPECT_EQ(res_.CatchCells, before.CatchCells);
+    EXPECT_EQ(res_.Mask, before.Mask);
+    EXPECT_EQ(res_.Boundary.size(), before.Boundary.size());
+    EXPECT_EQ(res_.Streams.size(), before.Streams.size());
+    EXPECT_EQ(res_.NearStreams.size(), before.NearStreams.size());
+    EXPECT_EQ(res_.Warnings, before.Warnings);
     EXPECT_TRUE(log_.lines.empty());
     EXPECT_EQ(log_.progress, std::vector<std::int32_t>{2});
   }
@@ -511,7 +525,7 @@ TEST_F(RunTest, InvalidSettingsAreRefusedInOrder) {
     RunSettings s = ValleySettings();
     s.OutletLat = la;
     s.OutletLon = lo;
-    const auto [number, message] = ErrorOf([&] { RunDelineation(s); });
+    const auto [number, message] = ErrorOf([&] { Run(s); });
     EXPECT_EQ(number, kErrDemProblem);
     EXPECT_EQ(message.rfind("The outlet (", 0), 0u) << message;
   }
@@ -525,37 +539,35 @@ TEST_F(RunTest, InvalidSettingsAreRefusedInOrder) {
 // statistics every 200 rows and the tracing every 200000 lattice vertices. A run after the
 // cancelled ones completes again.
 TEST_F(RunTest, CancelAtEachCheckPoint) {
-  class CancelAt : public test::LogCapture {
-   public:
-    void ProcessEvents() override {
-      ++events;
-      if (events == at) gCancel = true;
-    }
-    int at = 0;
-  };
   InstallValley({}, 600);
   RunSettings s;
   const LatLon p = Wgs(kX0 + 300.5 * kCell, kY0 - 550.5 * kCell);
   s.OutletLat = p.lat;
   s.OutletLon = p.lon;
   s.StreamThresholdKm2 = 1;
-  CancelAt fb;
-  ScopedFeedback scope(&fb);  // over the fixture's capture
-  RunDelineation(s);
-  ASSERT_TRUE(gHaveResult);
-  ASSERT_EQ(gCatchCells, 551 * 600);
-  const int checks = fb.events;
+  // The cancel flag is set at the at-th check; at = 0 never sets it.
+  test::LogCapture log;
+  RunFeedback fb;
+  test::CaptureInto(fb, log);
+  int at = 0;
+  fb.on_cancel_check = [&] {
+    ++log.events;
+    if (log.events == at) fb.cancel = true;
+  };
+  const DelineationResult complete = RunDelineation(gDem, gDemZ, s, fb);
+  ASSERT_EQ(complete.CatchCells, 551 * 600);
+  const int checks = log.events;
   std::vector<std::string> stages;
-  for (int at = 1; at <= checks; ++at) {
+  for (at = 1; at <= checks; ++at) {
     SCOPED_TRACE(at);
-    fb.events = 0;
-    fb.at = at;
-    fb.lines.clear();
-    gCancel = false;
-    EXPECT_EQ(ErrorOf([&] { RunDelineation(s); }).first, kErrCancelled);
-    EXPECT_EQ(fb.events, at);
-    EXPECT_FALSE(gHaveResult);
-    stages.push_back(fb.lines.empty() ? std::string() : fb.lines.back());
+    log.events = 0;
+    log.lines.clear();
+    fb.cancel = false;
+    DelineationResult held = complete;
+    EXPECT_EQ(ErrorOf([&] { held = RunDelineation(gDem, gDemZ, s, fb); }).first, kErrCancelled);
+    EXPECT_EQ(log.events, at);
+    EXPECT_EQ(held.CatchCells, complete.CatchCells);  // the held result stays as it was
+    stages.push_back(log.lines.empty() ? std::string() : log.lines.back());
     std::cout << "cancelled at check " << at << " after: " << stages.back() << "\n";
   }
   // Every stage with a cancel check was interrupted at least once.
@@ -566,10 +578,145 @@ TEST_F(RunTest, CancelAtEachCheckPoint) {
     for (const std::string& line : stages) seen = seen || line.rfind(stage, 0) == 0;
     EXPECT_TRUE(seen) << stage;
   }
-  gCancel = false;
-  fb.at = 0;
-  RunDelineation(s);
-  EXPECT_TRUE(gHaveResult);
+  fb.cancel = false;
+  at = 0;
+  EXPECT_EQ(RunDelineation(gDem, gDemZ, s, fb).CatchCells, 551 * 600);
+}
+
+// The window's use of the run: the delineation runs on a worker thread while the map keeps
+// reading the previous result, which stays whole until a completed run replaces it. These tests
+// also run under ThreadSanitizer.
+class RunOnWorkerTest : public RunTest {
+ protected:
+  // The 600 x 600 valley with the outlet on the floor in row 550 (catchment 551 x 600 cells).
+  RunSettings BigValley() {
+    InstallValley({}, 600);
+    RunSettings s;
+    const LatLon p = Wgs(kX0 + 300.5 * kCell, kY0 - 550.5 * kCell);
+    s.OutletLat = p.lat;
+    s.OutletLon = p.lon;
+    s.StreamThresholdKm2 = 1;
+    return s;
+  }
+
+  // Sums over a result the way a map redraw reads it: every mask byte, every boundary and
+  // stream vertex.
+  static double Read(const DelineationResult& r) {
+    double sum = 0;
+    for (std::uint8_t m : r.Mask) sum += m;
+    for (const PolyRing& ring : r.Boundary) {
+      for (std::size_t i = 0; i < ring.X.size(); ++i) sum += ring.X[i] - ring.Y[i];
+    }
+    for (const StreamLine& line : r.Streams) sum += line.UpAreaKm2 + line.X.back();
+    return sum + r.AreaKm2 + r.CatchCells;
+  }
+};
+
+TEST_F(RunOnWorkerTest, TheMapReadsThePreviousResultWhileANewRunWorks) {
+  const RunSettings s = BigValley();
+  // The previous result: the small catchment of floor row 20.
+  RunSettings first = s;
+  const LatLon p = Wgs(kX0 + 300.5 * kCell, kY0 - 20.5 * kCell);
+  first.OutletLat = p.lat;
+  first.OutletLon = p.lon;
+  Run(first);
+  const DelineationResult& previous = res_;
+  ASSERT_EQ(previous.CatchCells, 21 * 600);
+  const double expected = Read(previous);
+
+  RunFeedback fb;
+  std::atomic<int> progress{0};
+  fb.on_progress = [&](std::int32_t percent) { progress = percent; };
+  std::atomic<bool> done{false};
+  DelineationResult next;
+  std::exception_ptr failure;
+  std::thread worker([&] {
+    try {
+      next = RunDelineation(gDem, gDemZ, s, fb);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    done = true;
+  });
+  int reads = 0;
+  bool all_equal = true;
+  while (!done) {
+    all_equal = all_equal && Read(previous) == expected;
+    ++reads;
+  }
+  worker.join();
+  ASSERT_FALSE(failure);
+  EXPECT_TRUE(all_equal);
+  EXPECT_GT(reads, 0);
+  EXPECT_EQ(progress, 100);
+  // The completed run is swapped in; the previous result was never touched.
+  EXPECT_EQ(previous.CatchCells, 21 * 600);
+  res_ = std::move(next);
+  EXPECT_EQ(res_.CatchCells, 551 * 600);
+  EXPECT_EQ(res_.MaskRowMax, 550);
+}
+
+TEST_F(RunOnWorkerTest, CancelFromAnotherThread) {
+  const RunSettings s = BigValley();
+  Run(s);
+  const DelineationResult previous = res_;
+
+  // The main thread cancels once the worker has reached the conditioning.
+  RunFeedback fb;
+  std::atomic<int> progress{0};
+  std::atomic<int> checks_after_cancel{0};
+  fb.on_progress = [&](std::int32_t percent) { progress = percent; };
+  fb.on_cancel_check = [&] {
+    if (fb.cancel) ++checks_after_cancel;
+  };
+  std::pair<int, std::string> error;
+  std::thread worker([&] { error = ErrorOf([&] { res_ = RunDelineation(gDem, gDemZ, s, fb); }); });
+  while (progress < 22) std::this_thread::yield();
+  fb.cancel = true;
+  worker.join();
+  EXPECT_EQ(error, std::make_pair(kErrCancelled, std::string("Processing cancelled by user.")));
+  EXPECT_EQ(checks_after_cancel, 1);  // the first check after the flag ends the run
+  EXPECT_LT(progress, 100);
+  EXPECT_EQ(res_.CatchCells, previous.CatchCells);
+  EXPECT_EQ(res_.Mask, previous.Mask);
+  EXPECT_EQ(Read(res_), Read(previous));
+}
+
+// A run that fails, early or after the routing, leaves the result held before it whole, and
+// the next good run replaces it.
+TEST_F(RunOnWorkerTest, AFailingRunLeavesTheEarlierResult) {
+  const RunSettings s = BigValley();
+  Run(s);
+  const DelineationResult previous = res_;
+  struct Case {
+    const char* name;
+    void (*change)(RunSettings&);
+    int number;
+  };
+  const Case cases[] = {
+      {"outlet outside the DEM", [](RunSettings& r) { r.OutletLon += 1; }, kErrDemProblem},
+      {"no stream within the snapping distance (after the routing)",
+       [](RunSettings& r) {
+         r.SnapDistM = 30;
+         r.StreamThresholdKm2 = 1000;
+       },
+       kErrNoStream},
+      {"grid too small", [](RunSettings& r) { r.WindowKm = 0.1; }, kErrDemProblem},
+  };
+  for (const Case& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    RunSettings bad = s;
+    tc.change(bad);
+    RunFeedback fb;
+    int number = 0;
+    std::thread worker(
+        [&] { number = ErrorOf([&] { res_ = RunDelineation(gDem, gDemZ, bad, fb); }).first; });
+    worker.join();
+    EXPECT_EQ(number, tc.number);
+    EXPECT_EQ(res_.CatchCells, previous.CatchCells);
+    EXPECT_EQ(res_.Mask, previous.Mask);
+    EXPECT_EQ(Read(res_), Read(previous));
+  }
 }
 
 }  // namespace
