@@ -26,13 +26,6 @@ using design_input::FrmData;
 
 namespace detail {
 
-app::NumHelper& Num() {
-  if (!app::gNumHelper) {
-    throw vb::VbError(vb::kObjectVariableNotSet, "The number helper is not available.");
-  }
-  return *app::gNumHelper;
-}
-
 float ValSng(std::string_view text) { return vb::CSng(vb::Val(text)); }
 
 void FocusField(fk::Control& field) {

@@ -25,8 +25,8 @@ class Recordset;
 
 namespace pontivo::hydraulics::detail {
 
-// The number helper of the start-up; VbError 91 when it has not been created.
-app::NumHelper& Num();
+// The number helper of the start-up (app::Num); VbError 91 when it has not been created.
+using app::Num;
 
 // The leading-number value of a text, as a working (single-precision) value.
 float ValSng(std::string_view text);
