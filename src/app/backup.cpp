@@ -8,6 +8,7 @@
 
 #include "app/paths.h"
 #include "platform/formkit/prompts.h"
+#include "platform/formkit/trap.h"
 #include "platform/vb/error.h"
 
 namespace pontivo::app {
@@ -56,14 +57,10 @@ fs::path TakeBackup(const fs::path& projDir) {
 }
 
 void BackupProject(const fs::path& projDir) {
-  try {
+  formkit::Trapped([&] {
     const fs::path made = TakeBackup(projDir);
     formkit::MsgBox(made.string() + ", Folder is Created");
-  } catch (const vb::VbError& e) {
-    formkit::MsgBox(e.description());
-  } catch (const std::exception& e) {
-    formkit::MsgBox(e.what());
-  }
+  });
 }
 
 }  // namespace pontivo::app

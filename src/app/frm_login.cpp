@@ -9,6 +9,7 @@
 #include "platform/formkit/forms.h"
 #include "platform/formkit/host.h"
 #include "platform/formkit/prompts.h"
+#include "platform/formkit/trap.h"
 #include "platform/vb/error.h"
 
 namespace pontivo::app {
@@ -73,7 +74,7 @@ void FrmLogin::Build() {
 void FrmLogin::FormLoad() {
   // The steps stop at the first failure; the window then opens without a stored value, so
   // every password is refused and only Cancel is left.
-  try {
+  fk::Trapped([&] {
     const std::filesystem::path path = UserStorePath();
     CreateUserStoreIfMissing(path);
     store_ = db::Database::Open(path, /*readOnly=*/true);
@@ -83,11 +84,7 @@ void FrmLogin::FormLoad() {
       stored_ = FldVal(rs_pwd_.Field("pwd")).ToText();
     }
     CreateFolder(ProjectsHome());
-  } catch (const vb::VbError& e) {
-    fk::MsgBox(e.description());
-  } catch (const std::exception& e) {
-    fk::MsgBox(e.what());
-  }
+  });
 }
 
 void FrmLogin::FormUnload(int& cancel) {

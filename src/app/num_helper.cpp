@@ -2,11 +2,19 @@
 
 #include <algorithm>
 
+#include "platform/vb/error.h"
 #include "platform/vb/number.h"
 
 namespace pontivo::app {
 
 std::unique_ptr<NumHelper> gNumHelper;
+
+const NumHelper& Num() {
+  if (!gNumHelper) {
+    throw vb::VbError(vb::kObjectVariableNotSet, "The number helper is not available.");
+  }
+  return *gNumHelper;
+}
 
 std::string NumHelper::FmtA(float value) const { return vb::Format(value, "#0.000"); }
 std::string NumHelper::FmtB(float value) const { return vb::Format(value, "#0.00"); }

@@ -47,4 +47,8 @@ class NumHelper {
 // The one instance, created by the start-up (gNumHelper = std::make_unique<NumHelper>()).
 extern std::unique_ptr<NumHelper> gNumHelper;
 
+// The one instance, for every caller: raises vb::VbError 91 ("Object variable not set") when the
+// start-up has not created it.
+const NumHelper& Num();
+
 }  // namespace pontivo::app

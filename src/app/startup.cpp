@@ -7,7 +7,6 @@
 #include "app/num_helper.h"
 #include "platform/formkit/forms.h"
 #include "platform/formkit/prompts.h"
-#include "platform/rtf/rich_text_box.h"
 
 #ifndef PONTIVO_VERSION_MAJOR
 #error "the build defines the program's version"
@@ -36,7 +35,6 @@ const std::filesystem::path& ProgramDir() { return gProgramDir; }
 void Main(const std::filesystem::path& programDir) {
   gProgramDir = programDir;
   formkit::SetAppTitle(Program().title);
-  rtf::InstallRichTextReader();
   SetFldValMessageHook([](const std::string& message) { formkit::MsgBox(message); });
 
   gNumHelper = std::make_unique<NumHelper>();

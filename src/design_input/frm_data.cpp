@@ -10,6 +10,7 @@
 #include "design_input/placeholders.h"
 #include "platform/formkit/forms.h"
 #include "platform/formkit/prompts.h"
+#include "platform/formkit/trap.h"
 #include "platform/textfile/textfile.h"
 #include "platform/vb/error.h"
 #include "platform/vb/number.h"
@@ -79,7 +80,7 @@ void FrmData::FormLoad() {
 
   // From here a failure ends the load step with a message; the window opens with what the
   // completed steps set (without a last-project file no project is loaded).
-  try {
+  fk::Trapped([&] {
     gBoxArrange = 0;
     gBoxSizeIdx = 0;
     SetBoxSize(gBoxArrange, gBoxSizeIdx);
@@ -113,11 +114,7 @@ void FrmData::FormLoad() {
 
     ReadLastProject();
     ImpData();
-  } catch (const vb::VbError& e) {
-    fk::MsgBox(e.description());
-  } catch (const std::exception& e) {
-    fk::MsgBox(e.what());
-  }
+  });
 }
 
 void FrmData::BoxValue() {

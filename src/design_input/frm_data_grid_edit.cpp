@@ -14,12 +14,13 @@
 #include "app/num_helper.h"
 #include "design_input/area_import.h"
 #include "design_input/design_globals.h"
-#include "design_input/frm_data.h"
 #include "design_input/detail/grid_edit.h"
+#include "design_input/frm_data.h"
 #include "design_input/placeholders.h"
 #include "platform/formkit/clipboard.h"
 #include "platform/formkit/keys.h"
 #include "platform/formkit/prompts.h"
+#include "platform/formkit/trap.h"
 #include "platform/textfile/textfile.h"
 #include "platform/vb/error.h"
 #include "platform/vb/number.h"
@@ -32,32 +33,6 @@ namespace {
 
 constexpr int kKeyCtrlC = 3;
 constexpr int kKeyCtrlV = 22;
-
-// The design side's trap: a run-time failure is shown as its text and the operation ends,
-// keeping what it had written.
-template <class F>
-void Trapped(F&& f) {
-  try {
-    f();
-  } catch (const vb::VbError& e) {
-    fk::MsgBox(e.description());
-  } catch (const std::exception& e) {
-    fk::MsgBox(e.what());
-  }
-}
-
-// The key handlers' trap: as Trapped, but "Permission denied" (a clipboard that another program
-// holds) ends the key silently.
-template <class F>
-void TrappedKey(F&& f) {
-  try {
-    f();
-  } catch (const vb::VbError& e) {
-    if (e.number() != vb::kPermissionDenied) fk::MsgBox(e.description());
-  } catch (const std::exception& e) {
-    fk::MsgBox(e.what());
-  }
-}
 
 bool IsDigit(int key) { return key >= '0' && key <= '9'; }
 
@@ -140,7 +115,7 @@ void SectionEnter(fk::FlexGrid& g) {
 }
 
 void SectionKeyPress(fk::FlexGrid& g, int key) {
-  TrappedKey([&] {
+  fk::TrappedPassing(vb::kPermissionDenied, [&] {
     if (key == kKeyCtrlC) {
       CopyToClipboard(g);
     } else if (key == 'a' || key == 'A') {
@@ -162,7 +137,7 @@ void SectionKeyPress(fk::FlexGrid& g, int key) {
 // ---- Foundation table (MSFG3) --------------------------------------------------------------
 
 void FoundationKeyPress(fk::FlexGrid& g, int key) {
-  TrappedKey([&] {
+  fk::TrappedPassing(vb::kPermissionDenied, [&] {
     if (key != fk::kKeyReturn) {
       CommonKey(g, key);
     } else if (g.Col() < g.Cols() - 1) {
@@ -202,7 +177,7 @@ AreaLabels LabelsOf(bool ofl) {
   return {first, first + 1, first + 2, first + 3};
 }
 
-std::string FmtB(double value) { return app::gNumHelper->FmtB(vb::CSng(value)); }
+std::string FmtB(double value) { return app::Num().FmtB(vb::CSng(value)); }
 
 // The total wetted area at OFL, from the OFL sheet (loaded hidden when it is not loaded). Until a
 // calculation with the O.F.L. case has filled it, it is empty.
@@ -262,7 +237,7 @@ void WriteAfflux(FrmData& f, const AreaLabels& l, double total, double passing) 
 // figure has been worked out and checked; an import that stops on the way leaves it undecided.
 void ImportAreas(FrmData& f, const AreaImport& imp) {
   gSafeState = -1;
-  Trapped([&] {
+  fk::Trapped([&] {
     const std::string dir = ProjDir();
     const std::filesystem::path path = dir + imp.file;
     std::error_code ec;
@@ -326,7 +301,7 @@ void ImportAreas(FrmData& f, const AreaImport& imp) {
 
 // A click on the unobstructed area of the HFL set: the engineer types the passing area.
 void TypePassingArea(FrmData& f) {
-  Trapped([&] {
+  fk::Trapped([&] {
     const std::string answer =
         fk::InputBox("Enter Passing Area", "Passing", f.Lbl("lblOArea", 1).Caption());
     const double passing = vb::Val(answer);
@@ -353,13 +328,13 @@ void FrmData::AttachGridEditing() {
     if (key == fk::kKeyDelete) Grid("MSFG3").SetText("");
   });
 
-  OnClick("cmdAdd", [this](int index) { Trapped([&] { AddRow(Grid("MSFG1", index)); }); });
-  OnClick("cmdDel", [this](int index) { Trapped([&] { DeleteRow(Grid("MSFG1", index)); }); });
+  OnClick("cmdAdd", [this](int index) { fk::Trapped([&] { AddRow(Grid("MSFG1", index)); }); });
+  OnClick("cmdDel", [this](int index) { fk::Trapped([&] { DeleteRow(Grid("MSFG1", index)); }); });
   OnClick("cmdClear", [this] { ClearSection(Grid("MSFG1", 4)); });
 
   // Opening the page of sub-section 2, 3 or 4 starts it at the last point of the one before.
   OnClick("SSTab3", [this] {
-    Trapped([&] {
+    fk::Trapped([&] {
       const int page = Tab("SSTab3").Tab();
       if (page >= 1 && page <= 3) CarryOver(Grid("MSFG1", page - 1), Grid("MSFG1", page));
     });
@@ -391,7 +366,7 @@ void FrmData::AttachGridEditing() {
 }
 
 void FrmData::inSrw(fk::FlexGrid& grid, std::int32_t& row) {
-  Trapped([&] { InsertMarkedRow(grid, row); });
+  fk::Trapped([&] { InsertMarkedRow(grid, row); });
 }
 
 }  // namespace pontivo::design_input

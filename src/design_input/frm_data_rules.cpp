@@ -19,9 +19,11 @@
 #include "design_input/catchment_discharge.h"
 #include "design_input/design_globals.h"
 #include "design_input/frm_data.h"
+#include "design_input/lanes.h"
 #include "design_input/placeholders.h"
 #include "platform/formkit/forms.h"
 #include "platform/formkit/prompts.h"
+#include "platform/formkit/trap.h"
 #include "platform/vb/error.h"
 #include "platform/vb/number.h"
 
@@ -33,65 +35,21 @@ namespace {
 
 constexpr const char* kManualChange = "Manual Change";
 
-// The rules that trap their failures show the failure's text and end; what they wrote before
-// stays.
-template <class F>
-void Trapped(F&& rule) {
-  try {
-    rule();
-  } catch (const vb::VbError& e) {
-    fk::MsgBox(e.description());
-  } catch (const std::exception& e) {
-    fk::MsgBox(e.what());
-  }
-}
-
-app::NumHelper& Num() {
-  if (!app::gNumHelper) {
-    throw vb::VbError(vb::kObjectVariableNotSet, "The number helper is not available.");
-  }
-  return *app::gNumHelper;
-}
-
 bool Ticked(fk::CheckBox& box) { return box.Value() == fk::CheckBox::kChecked; }
 
 // ---- Lane widths ------------------------------------------------------------------------------
 
-// Clear and overall deck widths of each lane type, for a high-level and a submersible bridge,
-// character for character as the window shows them.
-struct LaneWidths {
-  const char* clear_high;
-  const char* overall_high;
-  const char* clear_submersible;
-  const char* overall_submersible;
-};
-
-// The old standard's lane list: "Singal", "Intermidate", "Double", "12m.", "Other".
-constexpr LaneWidths kOldLanes[] = {
-    {"4.25", "5.00", "4.25", "4.70"}, {"6.00", "6.75", "6.00", "6.45"},
-    {"7.50", "8.25", "7.50", "7.95"}, {"11.25", "12.0", "11.25", "12.0"},
-    {"5.5", "5.95", "5.5", "5.95"},
-};
-constexpr const char* kOldLaneNames[] = {"Singal", "Intermidate", "Double", "12m.", "Other"};
-
-// The new standard's lane list: clear widths 7.5, 10 and 11 m.
-constexpr LaneWidths kNewLanes[] = {
-    {"7.50", "8.50", "7.50", "7.95"},
-    {"10.00", "11.00", "10.00", "10.45"},
-    {"11.00", "12.00", "11.00", "11.45"},
-};
-constexpr double kNewLaneClearWidths[] = {7.5, 10, 11};
-
 // Rewrites lblBW and lblOW from the lane chosen, the standard and the bridge type. With no lane
 // chosen both keep their text.
 void LaneRule(FrmData& f) {
-  Trapped([&] {
+  fk::Trapped([&] {
     const bool new_standard = Ticked(f.Chk("chkNew"));
     const int lane = f.Cbo("cboBridgeLane").ListIndex();
     const int count = new_standard ? static_cast<int>(std::size(kNewLanes))
                                    : static_cast<int>(std::size(kOldLanes));
     if (lane < 0 || lane >= count) return;
-    const LaneWidths& w = new_standard ? kNewLanes[lane] : kOldLanes[lane];
+    const auto i = static_cast<std::size_t>(lane);
+    const LaneWidths& w = new_standard ? kNewLanes[i].widths : kOldLanes[i].widths;
     const bool high_level = f.Opt("optSubmurge", 0).Value();
     f.Lbl("lblBW").SetCaption(high_level ? w.clear_high : w.clear_submersible);
     f.Lbl("lblOW").SetCaption(high_level ? w.overall_high : w.overall_submersible);
@@ -105,9 +63,9 @@ void NewStandardRule(FrmData& f) {
   lanes.Clear();
   const bool new_standard = Ticked(f.Chk("chkNew"));
   if (new_standard) {
-    for (double width : kNewLaneClearWidths) lanes.AddItem(vb::CStr(width));
+    for (const NewLane& lane : kNewLanes) lanes.AddItem(vb::CStr(lane.clear_width));
   } else {
-    for (const char* name : kOldLaneNames) lanes.AddItem(name);
+    for (const OldLane& lane : kOldLanes) lanes.AddItem(lane.name);
   }
   f.Ctl("fraRet2").SetVisible(new_standard);
   f.Ctl("fraRet1").SetVisible(!new_standard);
@@ -132,7 +90,7 @@ void BridgeTypeRule(FrmData& f) {
 // The formula's name heads the discharge on pages "Hydralics" and "Data"; Dicken's constant is
 // shown only with Dicken's formula. Nothing is recomputed: EnGl reads the choice at its next run.
 void FormulaRule(FrmData& f) {
-  Trapped([&] {
+  fk::Trapped([&] {
     auto& formula = f.Cbo("cboFormula");
     const std::string name = formula.Text();
     f.Lbl("lblFor", 0).SetCaption(name);
@@ -144,23 +102,23 @@ void FormulaRule(FrmData& f) {
 }
 
 void CatchmentRule(FrmData& f) {
-  Trapped([&] {
+  fk::Trapped([&] {
     f.AConv();
-    const std::string formula_discharge = Num().FmtB(f.CatchDis);
+    const std::string formula_discharge = app::Num().FmtB(f.CatchDis);
     f.Lbl("lblForDischarge", 0).SetCaption(formula_discharge);
     f.Lbl("lblForDischarge", 1).SetCaption(formula_discharge);
     if (Ticked(f.Chk("chkAddDis"))) {
       f.CatchDis = vb::CSng(static_cast<double>(f.CatchDis) +
                             vb::Val(f.Lbl("lblForDischarge", 2).Caption()));
     }
-    f.Lbl("lblForDischarge", 3).SetCaption(Num().FmtB(f.CatchDis));
+    f.Lbl("lblForDischarge", 3).SetCaption(app::Num().FmtB(f.CatchDis));
   });
 }
 
 // The additional discharge and its remark. An answer that reads 0 (Cancel included) unticks the
 // box, which runs this rule again and hides the three fields.
 void AdditionalDischargeRule(FrmData& f) {
-  Trapped([&] {
+  fk::Trapped([&] {
     auto& box = f.Chk("chkAddDis");
     auto& additional = f.Lbl("lblForDischarge", 2);
     auto& total = f.Lbl("lblForDischarge", 3);
@@ -180,7 +138,7 @@ void AdditionalDischargeRule(FrmData& f) {
     additional.SetCaption(vb::CStr(added));
     const float sum =
         vb::CSng(static_cast<double>(added) + vb::Val(f.Lbl("lblForDischarge", 1).Caption()));
-    total.SetCaption(Num().FmtC(sum));
+    total.SetCaption(app::Num().FmtC(sum));
     remark.SetText(fk::InputBox("Enter Remark for Additional Discharge", "Remark", " "));
     additional.SetVisible(true);
     total.SetVisible(true);
@@ -212,7 +170,7 @@ void AreaConstantRule(FrmData& f) {
 // right side (1, 3, 5, 7) or the downstream side (4 to 7). A box that either mirror covers stays
 // disabled.
 void MirrorLeftToRightRule(FrmData& f) {
-  Trapped([&] {
+  fk::Trapped([&] {
     if (Ticked(f.Chk("chkMirLtoR"))) {
       for (int i : {1, 3, 5, 7}) f.Ctl("txtRW", i).SetEnabled(false);
       return;
@@ -238,7 +196,7 @@ void MirrorUpToDownRule(FrmData& f) {
 // The ordinary-flood-level case: its inputs, the Manning discharge at HFL beside the OFL
 // figures, the OFL obstruction frame, and the depth heading of the compartment tables.
 void OflRule(FrmData& f) {
-  Trapped([&] {
+  fk::Trapped([&] {
     const bool ofl = Ticked(f.Chk("chkOFL"));
     for (const char* name : {"txtOFL", "cmdOFL", "lblOFL"}) f.Ctl(name).SetVisible(ofl);
     f.Ctl("lbl", 142).SetVisible(ofl);
@@ -258,7 +216,7 @@ void FixedClearanceRule(FrmData& f) { f.Ctl("txtVClr", 1).SetVisible(Ticked(f.Ch
 
 // The raft's data belong to a raft foundation.
 void FoundationRule(FrmData& f) {
-  Trapped([&] {
+  fk::Trapped([&] {
     const bool open = f.Opt("optRaft", 0).Value();
     const bool raft = f.Opt("optRaft", 1).Value();
     if (!open && !raft) return;
@@ -326,7 +284,7 @@ void PlainOverrideOf(FrmData& f, const PlainOverride& o) {
 // The return wall's top width and back batter; the other members of lblRRL are results that
 // take no change by hand.
 void ReturnOverride(FrmData& f, int index) {
-  Trapped([&] {
+  fk::Trapped([&] {
     for (const PlainOverride& o : kReturnOverrides) {
       if (o.index == index) PlainOverrideOf(f, o);
     }
@@ -347,7 +305,7 @@ void ClearWidthOverride(FrmData& f) {
 }
 
 void OverallWidthOverride(FrmData& f) {
-  Trapped([&] {
+  fk::Trapped([&] {
     auto& overall = f.Lbl("lblOW");
     const std::string answer = fk::InputBox("Enter Overall Width : ", {}, kDefaultOverallWidth);
     if (answer.empty()) return;
@@ -377,7 +335,7 @@ constexpr DepthOverride kPierDepth{
     "lblPFDep", "Enter Depth of Pier Foundation", "lblPRL", {{3, 4}, {0, 0}}, 1};
 
 void DepthOverrideOf(FrmData& f, const DepthOverride& o) {
-  Trapped([&] {
+  fk::Trapped([&] {
     auto& label = f.Lbl(o.label);
     const std::string answer = fk::InputBox(o.prompt, kManualChange, label.Caption());
     if (answer.empty()) return;
@@ -405,7 +363,8 @@ constexpr const char* kChainageBox = "txtMid";
 int FilterKey(int key, const std::string& text_before, bool chainage) {
   if (key < 0 || key > std::numeric_limits<std::int16_t>::max()) return 0;
   const auto code = static_cast<std::int16_t>(key);
-  return chainage ? Num().FilterChnKey(code, text_before) : Num().FilterNumKey(code, text_before);
+  return chainage ? app::Num().FilterChnKey(code, text_before)
+                  : app::Num().FilterNumKey(code, text_before);
 }
 
 }  // namespace
@@ -503,7 +462,7 @@ void FrmData::AConv() {
 // The area is read back from the rounded caption of lblCASM, so the rounding of the unit
 // conversion reaches the discharge, as the engineer sees it.
 void FrmData::EnGl() {
-  Trapped([this] {
+  fk::Trapped([this] {
     CatchArea = vb::CSng(vb::Val(Lbl("lblCASM").Caption()));
     const double area = CatchArea;
     auto& constant = Lbl("lblConst");

@@ -3,6 +3,7 @@
 #include "design_input/detail/dialogs.h"
 #include "design_input/frm_data.h"
 #include "platform/formkit/forms.h"
+#include "platform/formkit/trap.h"
 #include "platform/vb/number.h"
 
 namespace pontivo::design_input {
@@ -56,7 +57,7 @@ void FrmGrge::FormActivate() {
 }
 
 void FrmGrge::DrawSection() {
-  detail::Trapped([this] {
+  fk::Trapped([this] {
     auto& data = fk::Forms::Get<FrmData>();
     NalaGrids grids;
     for (int i = 0; i < 4; ++i) {
@@ -77,7 +78,7 @@ void FrmGrge::Release() {
   const std::optional<NalaPlot::WriteBack> back = plot_.Release();
   Pic("pic").Refresh();
   if (!back) return;
-  detail::Trapped([&] {
+  fk::Trapped([&] {
     fk::FlexGrid& g = fk::Forms::Get<FrmData>().Grid("MSFG1", 0);
     for (int r = 1; r < g.Rows(); ++r) {
       if (vb::Val(g.TextMatrix(r, 0)) != back->sno) continue;

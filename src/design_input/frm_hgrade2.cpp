@@ -5,15 +5,17 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "app/num_helper.h"
 #include "design_input/design_globals.h"
 #include "design_input/detail/dialogs.h"
-#include "design_input/frm_data.h"
 #include "design_input/detail/grid_edit.h"
+#include "design_input/frm_data.h"
 #include "design_input/hgrade.h"
 #include "design_input/project_files.h"
 #include "platform/formkit/clipboard.h"
 #include "platform/formkit/forms.h"
 #include "platform/formkit/keys.h"
+#include "platform/formkit/trap.h"
 #include "platform/textfile/textfile.h"
 #include "platform/vb/number.h"
 
@@ -50,19 +52,6 @@ constexpr std::array<Column, kCols> kColumns = {{
     {"Diff.", "Diff.", 900},
     {"Slope", "Slope", 900},
 }};
-
-// The key handlers' trap: "Permission denied" (a clipboard that another program holds) ends the
-// key silently; any other failure is shown.
-template <class F>
-void TrappedKey(F&& f) {
-  try {
-    f();
-  } catch (const vb::VbError& e) {
-    if (e.number() != vb::kPermissionDenied) fk::MsgBox(e.description());
-  } catch (const std::exception& e) {
-    fk::MsgBox(e.what());
-  }
-}
 
 int DataRows(const fk::FlexGrid& g) { return g.Rows() - kHeadingRows; }
 
@@ -133,7 +122,8 @@ void FrmHGrade2::Build() {
   OnClick("cmdClose", [this] { Unload(); });
   OnKeyPress("MSFG", [this](int& key) { KeyPress(key); });
   OnKeyDown("MSFG", [this](int& key, int) {
-    if (key == fk::kKeyDelete) TrappedKey([this] { Grid("MSFG").SetText(""); });
+    if (key == fk::kKeyDelete)
+      fk::TrappedPassing(vb::kPermissionDenied, [this] { Grid("MSFG").SetText(""); });
   });
 }
 
@@ -164,7 +154,7 @@ void FrmHGrade2::LoadGrade() {
   std::error_code ec;
   if (file.empty() || !std::filesystem::exists(file, ec)) return;
   bool calculate = false;
-  const bool read = detail::Trapped([&] {
+  const bool read = fk::Trapped([&] {
     const GradientSection section = ReadGradientFile(textfile::ReadLines(file), file.string());
     auto& g = Grid("MSFG");
     g.SetRows(section.rows);
@@ -182,13 +172,13 @@ void FrmHGrade2::LoadGrade() {
 // "&Cal". Everything is worked out first and Data.vd1 written before any cell changes, so a
 // project folder that cannot be written leaves the grid as it was (and txtGrade empty).
 void FrmHGrade2::Calculate() {
-  detail::Trapped([this] {
+  fk::Trapped([this] {
     Txt("txtGrade").SetText("");
     auto& g = Grid("MSFG");
     if (DataRows(g) < 2) return;
 
     std::vector<GradientRow> rows = ReadRows(g);
-    const GradeResult result = CalculateGrade(rows, detail::Num());
+    const GradeResult result = CalculateGrade(rows, app::Num());
     for (std::size_t i = 0; i < rows.size(); ++i) {
       rows[i][kColDiff] = result.rows[i].diff;
       rows[i][kColSlope] = result.rows[i].slope;
@@ -212,7 +202,7 @@ void FrmHGrade2::Calculate() {
 // "Del Row": the rows below the current one move up (the serial numbers stay 1, 2, ...) and the
 // last row goes; the only row is emptied instead. Nothing is recalculated or written.
 void FrmHGrade2::DeleteRow() {
-  detail::Trapped([this] {
+  fk::Trapped([this] {
     auto& g = Grid("MSFG");
     if (DataRows(g) >= 2) {
       for (int r = std::max(g.Row(), kFirstData); r < g.Rows() - 1; ++r) {
@@ -230,7 +220,7 @@ void FrmHGrade2::DeleteRow() {
 
 // The grid has no cell editor: these keys are the only way to type into it.
 void FrmHGrade2::KeyPress(int key) {
-  TrappedKey([&] {
+  fk::TrappedPassing(vb::kPermissionDenied, [&] {
     auto& g = Grid("MSFG");
     if (key == kKeyCtrlC) {
       const std::string text = CopyBlock(g);

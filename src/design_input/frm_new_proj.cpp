@@ -9,6 +9,7 @@
 #include "design_input/project_files.h"
 #include "platform/formkit/forms.h"
 #include "platform/formkit/prompts.h"
+#include "platform/formkit/trap.h"
 #include "platform/textfile/textfile.h"
 #include "platform/vb/error.h"
 
@@ -98,13 +99,11 @@ void FrmNewProj::FocusPath() {
 }
 
 void FrmNewProj::FormActivate() {
-  try {
+  fk::TrappedPassing(vb::kPermissionDenied, [&] {
     auto& path = Txt("txtPath");
     path.SetFocus();
     path.SetSelStart(static_cast<int>(path.Text().size()));
-  } catch (const vb::VbError& e) {
-    if (e.number() != vb::kPermissionDenied) fk::MsgBox(e.description());
-  }
+  });
 }
 
 void FrmNewProj::NwPro() {

@@ -18,6 +18,7 @@
 #include "platform/formkit/forms.h"
 #include "platform/formkit/host.h"
 #include "platform/formkit/prompts.h"
+#include "platform/formkit/trap.h"
 #include "platform/textfile/textfile.h"
 #include "platform/vb/error.h"
 
@@ -181,10 +182,7 @@ void FrmOpen::Build() {
       fk::MsgBox("Project folder may be Deleted or moved or renamed");
       return;
     }
-    try {
-      SetDir(path);
-    } catch (const vb::VbError& e) {
-      fk::MsgBox(e.description());
+    if (!fk::Trapped([&] { SetDir(path); })) {
       return;
     }
     CmdOkClick();
@@ -230,16 +228,14 @@ void FrmOpen::BuildStartPanel() {
       .Move(240, 3960, 6285, 450);
 
   OnClick("cmdNew", [this] {
-    try {
+    fk::Trapped([&] {
       auto& np = fk::Forms::Get<FrmNewProj>();
       np.Txt("txtPath").SetLocked(false);
       gNewProject = true;
       Hide();
       np.Show();
       Unload();
-    } catch (const vb::VbError& e) {
-      fk::MsgBox(e.description());
-    }
+    });
   });
   OnClick("cmdOpen", [this] {
     Fra("f2").SetVisible(true);
@@ -299,11 +295,7 @@ void FrmOpen::BuildFolderPanel() {
     if (showing_drive_) return;
     const std::string chosen = Cbo("drv1").Text();
     if (chosen.empty()) return;
-    try {
-      SetDir(chosen);
-    } catch (const vb::VbError& e) {
-      fk::MsgBox(e.description());
-    }
+    fk::Trapped([&] { SetDir(chosen); });
   });
   OnDblClick("Dir1", [this] { EnterDir1Entry(); });
   OnKeyPress("Dir1", [this](int& key) {
@@ -322,11 +314,7 @@ void FrmOpen::BuildFolderPanel() {
   OnKeyPress("Text1", [this](int& key) {
     if (key != 13) return;
     key = 0;
-    try {
-      SetDir(Txt("Text1").Text());
-    } catch (const vb::VbError& e) {
-      fk::MsgBox(e.description());
-    }
+    fk::Trapped([&] { SetDir(Txt("Text1").Text()); });
   });
 }
 
@@ -439,11 +427,7 @@ void FrmOpen::EnterDir1Entry() {
   const int i = list.ListIndex();
   if (i <= 0) return;
   const std::string entry = list.List(i);
-  try {
-    SetDir(entry == ".." ? dir_.parent_path() : dir_ / entry);
-  } catch (const vb::VbError& e) {
-    fk::MsgBox(e.description());
-  }
+  fk::Trapped([&] { SetDir(entry == ".." ? dir_.parent_path() : dir_ / entry); });
 }
 
 void FrmOpen::StartFolder() {

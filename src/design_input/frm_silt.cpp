@@ -7,6 +7,7 @@
 #include "design_input/detail/dialogs.h"
 #include "design_input/frm_data.h"
 #include "platform/formkit/forms.h"
+#include "platform/formkit/trap.h"
 
 namespace pontivo::design_input {
 
@@ -60,7 +61,7 @@ void FrmSilt::Build() {
 }
 
 void FrmSilt::FormLoad() {
-  detail::Trapped([this] {
+  fk::Trapped([this] {
     auto& g = Grid("MSFG");
     // Equal neighbouring material names show as one cell.
     g.SetMergeCells(fk::FlexGrid::kMergeFree).SetMergeCol(0, true);
@@ -80,7 +81,7 @@ void FrmSilt::FormLoad() {
 
 // Only a silt factor is taken; a double-click elsewhere leaves the table open.
 void FrmSilt::Pick() {
-  detail::Trapped([this] {
+  fk::Trapped([this] {
     auto& g = Grid("MSFG");
     if (g.Col() != kColFactor) return;
     fk::Forms::Get<FrmData>().Txt("txtSiltFactor").SetText(g.Text());

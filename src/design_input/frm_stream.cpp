@@ -8,6 +8,7 @@
 #include "design_input/frm_data.h"
 #include "design_input/stream_data.h"
 #include "platform/formkit/forms.h"
+#include "platform/formkit/trap.h"
 #include "platform/textfile/textfile.h"
 #include "platform/vb/number.h"
 
@@ -115,7 +116,7 @@ void FrmStream::Build() {
 // The stored figures when the project has Data.vd5, else the design window's catchment area in
 // hectares; then the design window's two discharges as it shows them now.
 void FrmStream::FormLoad() {
-  detail::Trapped([this] {
+  fk::Trapped([this] {
     auto& data = fk::Forms::Get<FrmData>();
     const std::filesystem::path file = detail::ProjectFileIfFolderExists(kVd5File);
     std::error_code ec;
@@ -140,7 +141,7 @@ void FrmStream::FormActivate() {
 }
 
 void FrmStream::Calculate() {
-  detail::Trapped([this] {
+  fk::Trapped([this] {
     auto value = [this](const char* name) { return vb::Val(Txt(name).Text()); };
     for (const Check& check : kChecks) {
       if (value(check.name) == 0) {
@@ -162,7 +163,7 @@ void FrmStream::Calculate() {
 }
 
 void FrmStream::Sv() {
-  detail::Trapped([this] {
+  fk::Trapped([this] {
     std::array<std::string, 6> inputs;
     for (std::size_t i = 0; i < kInputs.size(); ++i) inputs[i] = Txt(kInputs[i].name).Text();
     std::array<std::string, 4> discharges;

@@ -9,6 +9,7 @@
 #include "design_input/frm_data.h"
 #include "platform/formkit/forms.h"
 #include "platform/formkit/host.h"
+#include "platform/formkit/trap.h"
 
 namespace pontivo::design_input {
 
@@ -75,7 +76,7 @@ void FrmSurface::Build() {
 }
 
 void FrmSurface::FormLoad() {
-  detail::Trapped([this] {
+  fk::Trapped([this] {
     auto& g = Grid("MSFG");
     for (int c = 0; c < kCols; ++c) {
       g.SetTextMatrix(0, c, kHeadings[static_cast<std::size_t>(c)]);

@@ -58,13 +58,6 @@ void BoldCentredRow(fk::FlexGrid& g, int row) {
   }
 }
 
-const app::NumHelper& Num() {
-  if (!app::gNumHelper) {
-    throw vb::VbError(vb::kObjectVariableNotSet, "The number helper is not available.");
-  }
-  return *app::gNumHelper;
-}
-
 std::filesystem::path ProjectFileIfFolderExists(std::string_view name) {
   const std::filesystem::path folder = ExistingProjectFolder(ProjDir());
   if (folder.empty()) return {};

@@ -14,6 +14,7 @@
 #include "design_input/placeholders.h"
 #include "design_input/section_cut.h"
 #include "platform/formkit/prompts.h"
+#include "platform/formkit/trap.h"
 #include "platform/vb/error.h"
 #include "platform/vb/number.h"
 
@@ -158,23 +159,16 @@ bool PrepareSection(FrmData& f) {
                f.Txt("txtOFL").Text() + " SO Check it.");
     return false;
   }
-  if (!app::gNumHelper) {
-    throw vb::VbError(vb::kObjectVariableNotSet, "The number helper is not available.");
-  }
-  f.Lbl("lblMaxDtHFL").SetCaption(app::gNumHelper->FmtC(vb::CSng(max_depth)));
+  f.Lbl("lblMaxDtHFL").SetCaption(app::Num().FmtC(vb::CSng(max_depth)));
   return true;
 }
 
 }  // namespace
 
 void FrmData::B4Cal() {
-  try {
+  fk::Trapped([this] {
     if (PrepareSection(*this)) gCalcReady = true;
-  } catch (const vb::VbError& e) {
-    fk::MsgBox(e.description());
-  } catch (const std::exception& e) {
-    fk::MsgBox(e.what());
-  }
+  });
 }
 
 }  // namespace pontivo::design_input

@@ -16,6 +16,7 @@
 #include "hydraulics/sizing_phases.h"
 #include "platform/formkit/forms.h"
 #include "platform/formkit/prompts.h"
+#include "platform/formkit/trap.h"
 #include "platform/vb/error.h"
 #include "platform/vb/number.h"
 
@@ -25,13 +26,6 @@ namespace fk = formkit;
 using design_input::FrmData;
 
 namespace detail {
-
-app::NumHelper& Num() {
-  if (!app::gNumHelper) {
-    throw vb::VbError(vb::kObjectVariableNotSet, "The number helper is not available.");
-  }
-  return *app::gNumHelper;
-}
 
 // The scour and afflux sheet receives the level shift and the waterway in every tally pass; a
 // sheet without those labels (the stand-in shown until the sheet is part of the program) has
@@ -106,7 +100,7 @@ bool RunPhasesAfterTally(FrmData& f, RunContext& run) {
 
 void RunCalculation() {
   auto& f = fk::Forms::Get<FrmData>();
-  try {
+  fk::Trapped([&] {
     RunContext run;
     if (!CheckInputs(f)) return;
     if (!detail::FixedSpansAccepted(f)) return;
@@ -114,11 +108,7 @@ void RunCalculation() {
     TakeDesignDischarge(f, run);
     if (!detail::TallyHfl(f, run)) return;
     RunPhasesAfterTally(f, run);
-  } catch (const vb::VbError& e) {
-    fk::MsgBox(e.description());
-  } catch (const std::exception& e) {
-    fk::MsgBox(e.what());
-  }
+  });
 }
 
 void InstallHydraulics() {

@@ -32,12 +32,14 @@ float TableClearance(db::Recordset& clerance, float q);
 
 // ---- Scour (Lacey's regime theory, IRC:5 / IRC:78 practice) ----------------------------------
 
-// Normal scour depth below HFL from the discharge alone: d = 0.473 (Q / f)^(1/3), with Q the
-// design discharge (m3/s) and f Lacey's silt factor (> 0). Powers in double precision.
+// The run's two ways to the normal scour depth below HFL, in single precision; the formulas,
+// their units and source are in hydraulics/lacey.h.
+// From the discharge alone (LaceyScourDepth): Q the design discharge (m3/s), f the silt factor
+// (> 0).
 float LaceyScourByDischarge(float q, float silt);
 
-// Normal scour depth from the discharge per metre of waterway: d = 1.34 (q^2 / f)^(1/3), with
-// q = Q / L (m3/s per m) and L the linear waterway (> 0), f the silt factor (> 0).
+// From the discharge per metre of waterway (LaceyScourDepthPerMetre), q = Q / L with L the
+// linear waterway (> 0), f the silt factor (> 0).
 float LaceyScourByWaterway(float q, float waterway, float silt);
 
 // ---- Road top level ---------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/formkit/prompts.h"
+#include "platform/formkit/trap.h"
 #include "platform/vb/error.h"
 
 namespace pontivo::hydraulics {
@@ -101,7 +102,7 @@ void FrmOFL::Build() {
 // Headings, widths and bold centred heading cells of the four grids; the first data row is
 // numbered and its chainage cell made current. A failure stops the layout of the grids left.
 void FrmOFL::FormLoad() {
-  try {
+  fk::Trapped([&] {
     for (int k = 0; k < kCompartments; ++k) {
       auto& g = Grid("MSFG", k);
       for (int col = 0; col < kColumnCount; ++col) {
@@ -117,11 +118,7 @@ void FrmOFL::FormLoad() {
       g.SetTextMatrix(1, 0, "1");
       g.SetRow(1).SetCol(1);
     }
-  } catch (const vb::VbError& e) {
-    fk::MsgBox(e.description());
-  } catch (const std::exception& e) {
-    fk::MsgBox(e.what());
-  }
+  });
 }
 
 // The sheet keeps its results for the engineer: closing it from its title bar only hides it.

@@ -9,9 +9,11 @@
 
 #include "design_input/frm_data.h"
 #include "hydraulics/frm_ofl.h"
+#include "hydraulics/lacey.h"
 #include "hydraulics/run_steps.h"
 #include "platform/formkit/forms.h"
 #include "platform/formkit/prompts.h"
+#include "platform/formkit/trap.h"
 #include "platform/vb/error.h"
 #include "platform/vb/number.h"
 
@@ -64,10 +66,14 @@ float SurfaceLengthAtHfl(FrmData& f) {
 
 void ComputeScour(const ScourInputs& in, ScourSheet& s) {
   s = ScourSheet{};
-  const double q_third = Pow(in.q, 1.0 / 3.0);
-  s.w = Sng(4.84 * q_third);
+  // Lacey's formulas (hydraulics/lacey.h) with the sheet's checks: a negative base of a
+  // fractional power is an invalid call, a zero silt factor a division by zero.
+  if (in.q < 0) throw vb::VbError(vb::kInvalidProcedureCall);
+  s.w = Sng(LaceyRegimeWidth(in.q));
   s.done = 1;
-  s.d1 = Sng(Div(0.473 * q_third, Pow(in.silt, 1.0 / 3.0)));
+  if (in.silt < 0) throw vb::VbError(vb::kInvalidProcedureCall);
+  if (in.silt == 0) throw vb::VbError(vb::kDivisionByZero);
+  s.d1 = Sng(LaceyScourDepth(in.q, in.silt));
   s.done = 2;
   s.d2 = Sng(Pow(Div(s.w, in.span_total), 0.61) * s.d1);
   s.done = 3;

@@ -41,7 +41,8 @@ struct ScourSheet {
   int done = 0;
 };
 
-// Lacey's regime width and scour depths, SI units (Q in m3/s, depths in m):
+// Lacey's regime width and scour depths (W and D1 from hydraulics/lacey.h), SI units (Q in m3/s,
+// depths in m):
 //   W  = 4.84 Q^(1/3)             D1 = 0.473 Q^(1/3) / f^(1/3)
 //   D2 = D1 (W / P)^0.61          D3 = 1.34 (Q^2)^(1/3) / f
 //   final D = max(D1, D2), or D3 when the nala is not confined and D3 is larger still

@@ -20,11 +20,13 @@
 #include "platform/formkit/control.h"
 #include "platform/formkit/forms.h"
 #include "platform/formkit/prompts.h"
+#include "platform/formkit/trap.h"
 #include "platform/vb/error.h"
 #include "platform/vb/number.h"
 
 namespace pontivo::hydraulics::detail {
 
+namespace fk = formkit;
 using design_input::FrmData;
 
 // The columns of the obstruction table MSFGL.
@@ -51,7 +53,7 @@ void IRow(FrmData& f, float chainage, float level, std::int16_t slope) {
   using namespace obstruction_columns;
   auto& g = f.Grid("MSFGL");
   g.SetVisible(false);
-  try {
+  fk::Trapped([&] {
     const std::string hfl_text = f.Lbl("lblHFL").Caption();
     const double hfl = vb::Val(hfl_text);
     auto chn = [&](int r) { return vb::CSng(vb::Val(g.TextMatrix(r, kChn))); };
@@ -92,14 +94,8 @@ void IRow(FrmData& f, float chainage, float level, std::int16_t slope) {
       break;
     }
     g.SetVisible(true);
-  } catch (const vb::VbError& e) {
-    formkit::MsgBox(e.description());
-  } catch (const std::exception& e) {
-    formkit::MsgBox(e.what());
-  }
+  });
 }
-
-namespace fk = formkit;
 
 namespace {
 

@@ -44,8 +44,8 @@ using design_input::PointsOf;
 using design_input::ValSng;
 using design_input::WriteStripTable;
 
-// The number helper of the start-up; VbError 91 when it has not been created.
-app::NumHelper& Num();
+// The number helper of the start-up (app::Num); VbError 91 when it has not been created.
+using app::Num;
 
 // Writes a caption on the scour and afflux sheet, when the sheet has that label.
 void WriteScoreSheet(std::string_view label, int index, std::string caption);

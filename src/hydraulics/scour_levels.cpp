@@ -6,20 +6,17 @@
 
 #include "design_input/frm_data.h"
 #include "hydraulics/deck_rules.h"
+#include "hydraulics/lacey.h"
 #include "hydraulics/run_steps.h"
 #include "platform/vb/error.h"
 #include "platform/vb/number.h"
 
 namespace pontivo::hydraulics {
 
-float LaceyScourByDischarge(float q, float silt) {
-  return vb::CSng(0.473 * std::pow(static_cast<double>(q), 1.0 / 3.0) /
-                  std::pow(static_cast<double>(silt), 1.0 / 3.0));
-}
+float LaceyScourByDischarge(float q, float silt) { return vb::CSng(LaceyScourDepth(q, silt)); }
 
 float LaceyScourByWaterway(float q, float waterway, float silt) {
-  const float per_metre = q / waterway;
-  return vb::CSng(1.34 * std::pow(static_cast<double>(per_metre * per_metre) / silt, 1.0 / 3.0));
+  return vb::CSng(LaceyScourDepthPerMetre(q / waterway, silt));
 }
 
 namespace detail {

@@ -8,6 +8,7 @@
 
 #include "app/design_db.h"
 #include "design_input/frm_data.h"
+#include "design_input/lanes.h"
 #include "hydraulics/run_steps.h"
 #include "platform/db/database.h"
 #include "platform/formkit/prompts.h"
@@ -18,17 +19,16 @@ namespace pontivo::hydraulics::detail {
 namespace {
 
 struct LaneFields {
-  const char* lane;
   const char* centre;
   const char* edge;
 };
 
-// By the list index of cboBridgeLane; "Other" shares the intermediate lane's columns.
-constexpr std::array<LaneFields, 5> kLaneFields{{{"Singal", "sc", "se"},
-                                                 {"Intermidate", "IC", "IE"},
-                                                 {"Double", "tc", "TE"},
-                                                 {"12m.", "bc", "BE"},
-                                                 {"Other", "IC", "IE"}}};
+// The centre and edge thickness columns of SlabThk for the old standard's lanes
+// (design_input::kOldLanes), by the list index of cboBridgeLane; "Other" shares the
+// intermediate lane's columns.
+constexpr std::array<LaneFields, 5> kLaneFields{
+    {{"sc", "se"}, {"IC", "IE"}, {"tc", "TE"}, {"bc", "BE"}, {"IC", "IE"}}};
+static_assert(kLaneFields.size() == design_input::kOldLanes.size());
 
 constexpr int kMaxTries = 20;
 
@@ -89,9 +89,10 @@ void SlabThickness(design_input::FrmData& f, RunContext& run) {
       formkit::MsgBox("No slab thickness in table NSlab for span " + span + ", bridge type " +
                       run.slab_type + " and clear width " + vb::CStr(width) + ".");
     } else {
-      const std::string lane_name = lane >= 0 && lane < static_cast<int>(kLaneFields.size())
-                                        ? kLaneFields[static_cast<std::size_t>(lane)].lane
-                                        : std::to_string(lane);
+      const std::string lane_name =
+          lane >= 0 && lane < static_cast<int>(kLaneFields.size())
+              ? design_input::kOldLanes[static_cast<std::size_t>(lane)].name
+              : std::to_string(lane);
       formkit::MsgBox("No slab thickness in table SlabThk for span " + span + " and lane " +
                       lane_name + ".");
     }

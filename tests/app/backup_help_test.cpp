@@ -12,7 +12,6 @@
 #include "app/frm_help.h"
 #include "platform/formkit/forms.h"
 #include "platform/formkit/testing/gtest_desktop.h"
-#include "platform/rtf/rich_text_box.h"
 #include "sqlite_fixture.h"
 
 namespace pontivo::app {
@@ -20,7 +19,7 @@ namespace {
 
 namespace fk = formkit;
 namespace fs = std::filesystem;
-using test::AppTempDir;
+using test::TempDir;
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
@@ -62,7 +61,7 @@ class BackupTest : public ::testing::Test {
   // The project folder as the design window holds it: ending with "/".
   std::string ProjDir() const { return project_.string() + "/"; }
 
-  AppTempDir dir_;
+  TempDir dir_;
   fs::path project_;
 };
 
@@ -114,7 +113,7 @@ TEST_F(BackupTest, MenuItemShowsTheFolderOrTheFailure) {
 
 class HelpWindow : public ::testing::Test {
  protected:
-  HelpWindow() { previous_reader_ = rtf::InstallRichTextReader(); }
+  HelpWindow() { previous_reader_ = fk::InstallRtfInterpreter(nullptr); }
   ~HelpWindow() override {
     SetHelpFilePath({});
     fk::InstallRtfInterpreter(previous_reader_);
@@ -158,7 +157,7 @@ TEST_F(HelpWindow, ShowsTheShippedHelpTextAndFollowsTheWindowSize) {
 }
 
 TEST_F(HelpWindow, MissingHelpTextIsReportedAndTheViewStaysEmpty) {
-  AppTempDir dir;
+  TempDir dir;
   SetHelpFilePath(dir.path() / "DesignHelp.rtf");
   desk_.prompts().AnswerMsgBox();
   desk_.host().WhenShown("frmHelp", [](fk::Form& f) {

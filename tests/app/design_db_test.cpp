@@ -9,12 +9,15 @@
 
 #include "platform/vb/error.h"
 #include "sqlite_fixture.h"
+#include "support/vb_error.h"
 
 namespace pontivo::app {
 namespace {
 
-using test::AppTempDir;
+using test::ErrorOf;
+
 using test::MakeSqliteDb;
+using test::TempDir;
 using vb::Variant;
 
 // The eleven tables with the indexes the start-up selects, a few rows each.
@@ -38,20 +41,10 @@ CREATE TABLE NRetWall (SBC SINGLE);
 )sql";
 }
 
-template <typename Fn>
-vb::VbError ErrorOf(Fn fn) {
-  try {
-    fn();
-  } catch (const vb::VbError& e) {
-    return e;
-  }
-  return vb::VbError(0, "no error");
-}
-
 class DesignTablesOpen : public ::testing::Test {
  protected:
   void TearDown() override { CloseDesignTables(); }
-  AppTempDir dir_;
+  TempDir dir_;
 };
 
 TEST_F(DesignTablesOpen, OpensElevenTablesWithTheFirstTwoIndexesSelected) {
@@ -102,7 +95,7 @@ TEST_F(DesignTablesOpen, MissingTableOrIndexStopsTheStartUp) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    AppTempDir dir;
+    TempDir dir;
     ASSERT_NO_FATAL_FAILURE(MakeSqliteDb(dir.path() / "Hydrc.db", MinimalTables() + c.drop));
     const auto e = ErrorOf([&] { OpenDesignTables(dir.path()); });
     EXPECT_EQ(e.number(), c.number);
@@ -150,7 +143,7 @@ INSERT INTO T VALUES ('yes', 'x', 40000, 'abc', 'x', 'x', 'x', 'x', 'x', 'x', 'x
     ASSERT_FALSE(rs_.NoMatch());
   }
 
-  AppTempDir dir_;
+  TempDir dir_;
   db::Database db_;
   db::Recordset rs_;
   std::vector<std::string> messages_;

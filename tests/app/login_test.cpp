@@ -24,8 +24,8 @@ namespace pontivo::app {
 namespace {
 
 namespace fk = formkit;
-using test::AppTempDir;
 using test::MakeSqliteDb;
+using test::TempDir;
 
 class UserStoreTest : public ::testing::Test {
  protected:
@@ -73,7 +73,7 @@ class UserStoreTest : public ::testing::Test {
 
   void ExpectRefused() { desk_.prompts().ExpectMsgBox("Invalid Password, try again!"); }
 
-  AppTempDir dir_;
+  TempDir dir_;
   fk::testing::TestDesktop desk_;
   int after_login_ = 0;
 };

@@ -9,28 +9,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/temp_dir.h"
+
 namespace pontivo::test {
-
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class AppTempDir {
- public:
-  AppTempDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "pontivo-app-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~AppTempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  AppTempDir(const AppTempDir&) = delete;
-  AppTempDir& operator=(const AppTempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // Creates the SQLite database file and runs the SQL script in it.
 inline void MakeSqliteDb(const std::filesystem::path& file, const std::string& sql) {

@@ -34,7 +34,7 @@ class StartupTest : public ::testing::Test {
     SetUserDataDir({});
     SetProjectsHome({});
   }
-  test::AppTempDir home_;
+  test::TempDir home_;
   fk::testing::TestDesktop desk_;
 };
 

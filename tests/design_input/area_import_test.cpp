@@ -13,6 +13,7 @@
 #include "design_input/placeholders.h"
 #include "grid_edit_fixture.h"
 #include "platform/vb/error.h"
+#include "support/vb_error.h"
 
 namespace pontivo::design_input::test {
 namespace {
@@ -392,13 +393,8 @@ TEST(AreaFiles, AffluxAndPercentage) {
   EXPECT_DOUBLE_EQ(Afflux(2, 100, 100), 0);
   EXPECT_DOUBLE_EQ(ObstructionPercent(25, 200), 12.5);
   for (auto fails : {+[] { Afflux(2, 100, 0); }, +[] { ObstructionPercent(5, 0); }}) {
-    try {
-      fails();
-      ADD_FAILURE() << "no error";
-    } catch (const vb::VbError& e) {
-      EXPECT_EQ(e.number(), vb::kDivisionByZero);
-      EXPECT_EQ(e.description(), "Division by zero");
-    }
+    EXPECT_TRUE(
+        pontivo::test::RaisesVbError([&] { fails(); }, vb::kDivisionByZero, "Division by zero"));
   }
 }
 

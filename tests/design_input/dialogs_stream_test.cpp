@@ -12,6 +12,7 @@
 #include "platform/formkit/forms.h"
 #include "platform/vb/error.h"
 #include "platform/vb/number.h"
+#include "support/vb_error.h"
 
 namespace pontivo::design_input::test {
 namespace {
@@ -24,12 +25,8 @@ TEST(StreamData, RationalDischarge) {
   // L = 0: no time of concentration, Q = 0.056 x P x f x A x I.
   EXPECT_DOUBLE_EQ(RationalDischarge(0.5, 2, 100, 0, 5, 10), 0.056 * 0.5 * 2 * 100 * 5);
   // A negative fall has no time of concentration.
-  try {
-    RationalDischarge(0.5, 1, 100, 1, 5, -10);
-    ADD_FAILURE() << "no failure";
-  } catch (const vb::VbError& e) {
-    EXPECT_EQ(e.number(), vb::kInvalidProcedureCall);
-  }
+  EXPECT_TRUE(pontivo::test::RaisesVbError([&] { RationalDischarge(0.5, 1, 100, 1, 5, -10); },
+                                           vb::kInvalidProcedureCall));
 }
 
 // The largest discharge, capped at 1.5 times the second largest, among those above 0.

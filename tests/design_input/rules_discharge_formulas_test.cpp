@@ -7,6 +7,7 @@
 
 #include "design_input/catchment_discharge.h"
 #include "platform/vb/error.h"
+#include "support/vb_error.h"
 
 namespace pontivo::design_input {
 namespace {
@@ -64,13 +65,9 @@ TEST(AreaConstant, InterpolatesBetweenTheRowsAroundTheArea) {
 }
 
 TEST(AreaConstant, AnEmptyTableIsANoCurrentRecordError) {
-  try {
-    AreaConstant(5, {}, kInglis);
-    FAIL() << "no error";
-  } catch (const vb::VbError& e) {
-    EXPECT_EQ(e.number(), vb::kNoCurrentRecord);
-    EXPECT_EQ(e.description(), "The design table Catchment has no rows.");
-  }
+  EXPECT_TRUE(pontivo::test::RaisesVbError([&] { AreaConstant(5, {}, kInglis); },
+                                           vb::kNoCurrentRecord,
+                                           "The design table Catchment has no rows."));
 }
 
 TEST(CatchmentDischarge, FormulasInSquareMilesAndCusecsGiveCubicMetres) {
@@ -96,12 +93,7 @@ TEST(CatchmentDischarge, InglisBelowMinusFourSquareMilesIsAnError) {
   } cases[] = {{-4, vb::kDivisionByZero}, {-5, vb::kInvalidProcedureCall}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.area);
-    try {
-      InglisDischarge(c.area, 5000);
-      FAIL() << "no error";
-    } catch (const vb::VbError& e) {
-      EXPECT_EQ(e.number(), c.number);
-    }
+    EXPECT_TRUE(pontivo::test::RaisesVbError([&] { InglisDischarge(c.area, 5000); }, c.number));
   }
   EXPECT_NEAR(InglisDischarge(-3, 5000), -424.5, 1e-9);  // 5000 x -3 / 1 x 0.0283
 }

@@ -65,7 +65,7 @@ class RulesTest : public FrmDataTest {
     app::gRsCatchment = rs;
   }
 
-  pontivo::test::AppTempDir tables_;
+  pontivo::test::TempDir tables_;
   std::size_t opened_at_ = 0;
 };
 

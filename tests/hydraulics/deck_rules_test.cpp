@@ -2,6 +2,7 @@
 // of a small Clerance table, slab lookups in the shipped tables with the clamp, Lacey's two
 // scour formulas (worked by hand), road levels and the half-metre founding levels.
 #include "hydraulics/deck_rules.h"
+#include "hydraulics/frm_score.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "hydraulics/run_steps.h"
 #include "platform/db/database.h"
 #include "platform/vb/error.h"
+#include "support/vb_error.h"
 
 namespace pontivo::hydraulics {
 namespace {
@@ -45,7 +47,7 @@ class ClearanceTable : public ::testing::Test {
     db_ = db::Database::Open(file, true);
     return db_.OpenTable("Clerance");
   }
-  test::AppTempDir dir_;
+  test::TempDir dir_;
   db::Database db_;
   int count_ = 0;
 };
@@ -146,6 +148,32 @@ TEST(ScourRules, LaceyByDischargeAndByWaterway) {
     SCOPED_TRACE("Q " + std::to_string(c.q) + " f " + std::to_string(c.silt));
     EXPECT_NEAR(LaceyScourByDischarge(c.q, c.silt), c.by_discharge, 5e-4);
     EXPECT_NEAR(LaceyScourByWaterway(c.q, c.waterway, c.silt), c.by_waterway, 5e-4);
+  }
+}
+
+// The run and the scour sheet take the regime scour depth from one formula: the sheet's D1 is
+// the run's depth by discharge, to the last bit, and the sheet refuses what the formula cannot
+// take (a negative discharge or silt factor, a zero silt factor).
+TEST(ScourRules, SheetAndRunShareLaceysDepth) {
+  const float cases[][2] = {{100, 1}, {100, 2.75F}, {37.3F, 0.6F}, {1234.5F, 1.1F}, {0, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("Q " + std::to_string(c[0]) + " f " + std::to_string(c[1]));
+    ScourSheet sheet;
+    ComputeScour(ScourInputs{c[0], c[1], 20, 100, 95, 0.5F, true}, sheet);
+    EXPECT_EQ(sheet.d1, LaceyScourByDischarge(c[0], c[1]));
+  }
+  const struct {
+    float q, silt;
+    int number, done;
+  } refused[] = {{-1, 1, vb::kInvalidProcedureCall, 0},
+                 {100, -1, vb::kInvalidProcedureCall, 1},
+                 {100, 0, vb::kDivisionByZero, 1}};
+  for (const auto& r : refused) {
+    ScourSheet sheet;
+    EXPECT_TRUE(pontivo::test::RaisesVbError(
+        [&] { ComputeScour(ScourInputs{r.q, r.silt, 20, 100, 95, 0.5F, true}, sheet); },
+        r.number));
+    EXPECT_EQ(sheet.done, r.done);
   }
 }
 

@@ -6,21 +6,18 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "platform/vb/error.h"
+#include "support/vb_error.h"
 
 namespace pontivo::hydraulics {
 namespace {
 
-// Runs `f` and returns the number of the VbError it raised (0 for none).
+// The number of the VbError that `f` raised (0 for none).
 template <class F>
 int ErrorOf(F&& f) {
-  try {
-    f();
-  } catch (const vb::VbError& e) {
-    return e.number();
-  }
-  return 0;
+  return test::ErrorOf(std::forward<F>(f)).number();
 }
 
 TEST(ManningVelocity, FollowsTheFormulaInSiUnits) {

@@ -31,7 +31,7 @@ class SizingTest : public CalcTest {
   // The tables shipped beside the program.
   static void UseShippedTables() { app::OpenDesignTables(PONTIVO_RUNTIME_DIR); }
 
-  pontivo::test::AppTempDir dir_;
+  pontivo::test::TempDir dir_;
   RunContext run_;
 };
 

@@ -14,33 +14,11 @@
 #include "platform/formkit/prompts.h"
 #include "platform/vb/error.h"
 
-namespace pontivo::app {
-class NumHelper;
-}
-
 namespace pontivo::design_input::detail {
-
-// The design side's trap: a run-time failure is shown as its text in a plain message box and
-// the step ends, keeping what it had done. Returns whether the step ran to its end.
-template <class F>
-bool Trapped(F&& step) {
-  try {
-    step();
-    return true;
-  } catch (const vb::VbError& e) {
-    formkit::MsgBox(e.description());
-  } catch (const std::exception& e) {
-    formkit::MsgBox(e.what());
-  }
-  return false;
-}
 
 // Makes every cell of one heading row bold and centred; the current cell is left on the row's
 // last cell.
 void BoldCentredRow(formkit::FlexGrid& g, int row);
-
-// The number helper; raises vb::VbError 91 when the start-up has not created it.
-const app::NumHelper& Num();
 
 // A file of the open project: the folder named by ProjDir (a full path to an existing folder)
 // and the file name. Empty when there is no such folder.

@@ -9,6 +9,7 @@
 #include "platform/formkit/form.h"
 #include "platform/formkit/host.h"
 #include "platform/formkit/keys.h"
+#include "platform/rtf/rtf.h"
 #include "platform/vb/error.h"
 
 namespace pontivo::formkit {
@@ -441,130 +442,13 @@ TabControl& TabControl::SetTabHeight(int twips) {
 
 namespace {
 
-// A small reader of rich text: keeps the words, paragraph and line breaks, tabs, escaped and
-// Unicode characters, and drops every destination group (font and colour tables, pictures).
-class SimpleRtfReader : public RtfInterpreter {
+// The rich text of the boxes is read by the one RTF reader of the platform.
+class RtfReader : public RtfInterpreter {
  public:
   std::string PlainText(std::string_view rtf) const override {
-    std::string out;
-    std::vector<bool> skip{false};
-    int skip_after_unicode = 0;
-    std::size_t i = 0;
-    auto append = [&](std::string_view s) {
-      if (!skip.back()) out.append(s);
-    };
-    while (i < rtf.size()) {
-      const char c = rtf[i];
-      if (c == '{') {
-        skip.push_back(skip.back());
-        ++i;
-        continue;
-      }
-      if (c == '}') {
-        if (skip.size() > 1) skip.pop_back();
-        ++i;
-        continue;
-      }
-      if (c == '\r' || c == '\n') {
-        ++i;
-        continue;
-      }
-      if (c != '\\') {
-        if (skip_after_unicode > 0) {
-          --skip_after_unicode;
-        } else {
-          append(std::string_view(&rtf[i], 1));
-        }
-        ++i;
-        continue;
-      }
-      // A control symbol or word.
-      ++i;
-      if (i >= rtf.size()) break;
-      const char s = rtf[i];
-      if (s == '\\' || s == '{' || s == '}') {
-        append(std::string_view(&rtf[i], 1));
-        ++i;
-        continue;
-      }
-      if (s == '\'') {
-        int byte = 0;
-        if (i + 2 < rtf.size() &&
-            std::from_chars(rtf.data() + i + 1, rtf.data() + i + 3, byte, 16).ec == std::errc()) {
-          append(detail::Utf8Encode(static_cast<char32_t>(byte)));  // Latin-1 for the code page
-        }
-        i += 3;
-        continue;
-      }
-      if (s == '*') {
-        skip.back() = true;
-        ++i;
-        continue;
-      }
-      if (s == '~') {
-        append(" ");
-        ++i;
-        continue;
-      }
-      if (s == '_') {
-        append("-");
-        ++i;
-        continue;
-      }
-      if (s == '\r' || s == '\n') {
-        append("\r\n");
-        ++i;
-        continue;
-      }
-      if (!std::isalpha(static_cast<unsigned char>(s))) {
-        ++i;
-        continue;
-      }
-      std::size_t j = i;
-      while (j < rtf.size() && std::isalpha(static_cast<unsigned char>(rtf[j]))) ++j;
-      const std::string word(rtf.substr(i, j - i));
-      std::size_t k = j;
-      if (k < rtf.size() && (rtf[k] == '-' || std::isdigit(static_cast<unsigned char>(rtf[k])))) {
-        ++k;
-        while (k < rtf.size() && std::isdigit(static_cast<unsigned char>(rtf[k]))) ++k;
-      }
-      const std::string param(rtf.substr(j, k - j));
-      if (k < rtf.size() && rtf[k] == ' ') ++k;
-      i = k;
-      if (word == "par" || word == "line") {
-        append("\r\n");
-      } else if (word == "tab") {
-        append("\t");
-      } else if (word == "u" && !param.empty()) {
-        int cp = 0;
-        std::from_chars(param.data(), param.data() + param.size(), cp);
-        if (cp < 0) cp += 65536;
-        append(detail::Utf8Encode(static_cast<char32_t>(cp)));
-        skip_after_unicode = 1;
-      } else if (word == "fonttbl" || word == "colortbl" || word == "stylesheet" ||
-                 word == "info" || word == "pict" || word == "object" || word == "header" ||
-                 word == "footer") {
-        skip.back() = true;
-      }
-    }
-    return out;
+    return rtf::PlainText(rtf::Parse(rtf));
   }
-
-  std::string Html(std::string_view rtf) const override {
-    std::string html = "<p style=\"white-space: pre-wrap\">";
-    for (char c : PlainText(rtf)) {
-      if (c == '<') {
-        html += "&lt;";
-      } else if (c == '>') {
-        html += "&gt;";
-      } else if (c == '&') {
-        html += "&amp;";
-      } else if (c != '\r') {
-        html.push_back(c);
-      }
-    }
-    return html + "</p>";
-  }
+  std::string Html(std::string_view rtf) const override { return rtf::Html(rtf::Parse(rtf)); }
 };
 
 const RtfInterpreter* g_rtf = nullptr;
@@ -572,8 +456,8 @@ const RtfInterpreter* g_rtf = nullptr;
 }  // namespace
 
 const RtfInterpreter& CurrentRtfInterpreter() {
-  static const SimpleRtfReader fallback;
-  return g_rtf != nullptr ? *g_rtf : fallback;
+  static const RtfReader reader;
+  return g_rtf != nullptr ? *g_rtf : reader;
 }
 
 const RtfInterpreter* InstallRtfInterpreter(const RtfInterpreter* interpreter) {

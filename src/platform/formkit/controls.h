@@ -300,8 +300,9 @@ class TabControl : public ControlOf<TabControl> {
 };
 
 // ---------------------------------------------------------------------------------------------
-// Turns stored rich text into plain text and into HTML for display. The report subsystem
-// installs the real one; until then a simple reader keeps the words and paragraph breaks.
+// Turns stored rich text into plain text and into HTML for display. The platform's RTF reader
+// (platform/rtf) serves unless another interpreter is installed (a test's double, for instance);
+// installing nullptr brings the reader back.
 class RtfInterpreter {
  public:
   virtual ~RtfInterpreter() = default;

@@ -4,6 +4,7 @@
 
 #include "platform/formkit/keys.h"
 #include "platform/formkit/testing/gtest_desktop.h"
+#include "support/vb_error.h"
 #include "test_forms.h"
 
 namespace pontivo::formkit {
@@ -178,12 +179,7 @@ TEST_F(FormkitControlsTest, FocusMovesWithLostAndGotFocus) {
   EXPECT_EQ(seen, (std::vector<std::string>{"Lost txtA", "Got txtA", "Lost txtA"}));
   EXPECT_TRUE(form().Chk("chkA").HasFocus());
   form().Txt("txtA").SetVisible(false);
-  try {
-    form().Txt("txtA").SetFocus();
-    ADD_FAILURE() << "a hidden control took the focus";
-  } catch (const vb::VbError& e) {
-    EXPECT_EQ(e.number(), 5);
-  }
+  EXPECT_TRUE(pontivo::test::RaisesVbError([&] { form().Txt("txtA").SetFocus(); }, 5));
 }
 
 TEST_F(FormkitControlsTest, TimerFiresOnlyWhileRunning) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/formkit/testing/gtest_desktop.h"
+#include "support/vb_error.h"
 #include "test_forms.h"
 
 namespace pontivo::formkit {
@@ -114,12 +115,7 @@ TEST(FormLifecycle, ShowingAVisibleWindowModallyIsAnError) {
   TestDesktop desk;
   auto& main = Forms::Get<MainWindow>();
   main.Show();
-  try {
-    main.Show(ShowMode::kModal);
-    ADD_FAILURE() << "no error";
-  } catch (const vb::VbError& e) {
-    EXPECT_EQ(e.number(), 400);
-  }
+  EXPECT_TRUE(pontivo::test::RaisesVbError([&] { main.Show(ShowMode::kModal); }, 400));
 }
 
 TEST(FormLifecycle, HandlerMayUnloadItsOwnWindow) {

@@ -4,6 +4,7 @@
 
 #include "platform/formkit/keys.h"
 #include "platform/formkit/testing/gtest_desktop.h"
+#include "support/vb_error.h"
 #include "test_forms.h"
 
 namespace pontivo::formkit {
@@ -112,12 +113,7 @@ TEST_F(FlexGridTest, ResizingKeepsTextAndClampsTheCurrentCell) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    try {
-      c.use();
-      ADD_FAILURE() << "no error";
-    } catch (const vb::VbError& e) {
-      EXPECT_EQ(e.number(), c.number);
-    }
+    EXPECT_TRUE(pontivo::test::RaisesVbError([&] { c.use(); }, c.number));
   }
 }
 
@@ -162,12 +158,7 @@ TEST_F(FlexGridTest, CellFormattingAppliesToTheCurrentCell) {
   g.RemoveItem(1);
   EXPECT_EQ(g.TextMatrix(1, 2), "99.2");
   EXPECT_EQ(g.CellAt(1, 2).back, 0);
-  try {
-    g.RemoveItem(1);
-    ADD_FAILURE() << "removed the last data row";
-  } catch (const vb::VbError& e) {
-    EXPECT_EQ(e.number(), FlexGrid::kErrLastRow);
-  }
+  EXPECT_TRUE(pontivo::test::RaisesVbError([&] { g.RemoveItem(1); }, FlexGrid::kErrLastRow));
 }
 
 TEST_F(FlexGridTest, EqualHeadingsMergeInRowsAllowedToMerge) {

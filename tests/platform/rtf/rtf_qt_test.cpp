@@ -12,7 +12,6 @@
 #include "platform/formkit/forms.h"
 #include "platform/formkit/testing/test_host.h"
 #include "platform/qt/qt_host.h"
-#include "platform/rtf/rich_text_box.h"
 
 namespace pontivo::rtf {
 namespace {
@@ -44,7 +43,7 @@ TEST(RtfQtView, ShowsTheStyledDocument) {
   fk::testing::ScriptedPrompts prompts([](const std::string& m) { ADD_FAILURE() << m; });
   fk::Host* previous_host = fk::InstallHost(&host);
   fk::Prompts* previous_prompts = fk::InstallPrompts(&prompts);
-  const fk::RtfInterpreter* previous_reader = InstallRichTextReader();
+  const fk::RtfInterpreter* previous_reader = fk::InstallRtfInterpreter(nullptr);
 
   auto& form = fk::Forms::Get<ViewForm>();
   form.Show();

@@ -17,7 +17,6 @@
 #include "platform/formkit/form.h"
 #include "platform/formkit/forms.h"
 #include "platform/formkit/testing/gtest_desktop.h"
-#include "platform/rtf/rich_text_box.h"
 
 namespace pontivo::rtf {
 namespace {
@@ -171,7 +170,7 @@ class RtfForm : public formkit::Form {
 
 TEST(RtfReader, InstalledForRichTextBoxes) {
   formkit::testing::TestDesktop desk;
-  const formkit::RtfInterpreter* previous = InstallRichTextReader();
+  const formkit::RtfInterpreter* previous = formkit::InstallRtfInterpreter(nullptr);
   auto& rtb = formkit::Forms::Get<RtfForm>().Rtb("rtb");
   rtb.SetTextRTF(R"({\rtf1{\*\unknown hidden}\'e9t\'e9\par {\pict 00}fin})");
   EXPECT_EQ(rtb.Text(), "\xC3\xA9t\xC3\xA9\r\nfin");

@@ -9,23 +9,16 @@
 
 #include "db_fixture.h"
 #include "platform/vb/error.h"
+#include "support/vb_error.h"
 
 namespace pontivo::db {
 namespace {
 
+using test::ErrorOf;
+
 using test::MakeDb;
 using test::TempDir;
 using vb::Variant;
-
-template <typename Fn>
-vb::VbError ErrorOf(Fn fn) {
-  try {
-    fn();
-  } catch (const vb::VbError& e) {
-    return e;
-  }
-  return vb::VbError(0, "no error");
-}
 
 constexpr const char* kSchema = R"sql(
 CREATE TABLE NPier (Type TEXT NOT NULL, Width SINGLE NOT NULL, Span INTEGER NOT NULL,

@@ -4,21 +4,9 @@
 #include <filesystem>
 #include <string>
 
+#include "support/temp_dir.h"
+
 namespace pontivo::test {
-
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // Creates the SQLite database file and runs the SQL script in it; fails the test on an error.
 void MakeDb(const std::filesystem::path& file, const std::string& sql);

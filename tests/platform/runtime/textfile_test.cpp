@@ -12,23 +12,16 @@
 
 #include "db_fixture.h"
 #include "platform/vb/error.h"
+#include "support/vb_error.h"
 
 namespace pontivo::textfile {
 namespace {
 
+using test::ErrorOf;
+
 using test::ReadBytes;
 using test::TempDir;
 using test::WriteBytes;
-
-template <typename Fn>
-vb::VbError ErrorOf(Fn fn) {
-  try {
-    fn();
-  } catch (const vb::VbError& e) {
-    return e;
-  }
-  return vb::VbError(0, "no error");
-}
 
 // Files in the folder other than the named ones (left-over temporary files).
 std::vector<std::string> OtherFiles(const std::filesystem::path& dir,
