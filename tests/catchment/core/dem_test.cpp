@@ -1,12 +1,12 @@
 #include "catchment/core/dem.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <cmath>
 #include <cstdint>
@@ -288,10 +288,24 @@ TEST_F(AsciiGridTest, SixtyMillionCellsAreAllowed) {
   EXPECT_EQ(err.second, "ASCII grid ended early (2 of 60000000 values).");
 }
 
+// A value of /proc/self/status in KB ("VmRSS", "VmHWM"), 0 when it cannot be read.
+long ProcStatusKb(const char* key) {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return 0;
+  char line[256];
+  long kb = 0;
+  const std::size_t n = std::strlen(key);
+  while (std::fgets(line, sizeof line, f)) {
+    if (std::strncmp(line, key, n) == 0 && line[n] == ':') kb = std::atol(line + n + 1);
+  }
+  std::fclose(f);
+  return kb;
+}
+
 // A header that promises far more cells than the file can hold is refused without the grid
 // being allocated: the 45-byte file below asks for 60 M cells (240 MB). The read runs in a
-// child process whose peak memory is printed and checked, so that nothing else the test
-// process did counts.
+// child process whose own peak memory (not the test process's history) is printed and
+// checked against its memory before the read.
 TEST_F(AsciiGridTest, AHeaderPromisingMoreThanTheFileHoldsTakesNoLargeAllocation) {
   ScratchFolder dir;
   const std::string text = "ncols 6000\nnrows 10000\ncellsize 1\n1 2 3 4 56\n";
@@ -304,14 +318,14 @@ TEST_F(AsciiGridTest, AHeaderPromisingMoreThanTheFileHoldsTakesNoLargeAllocation
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     ::close(fds[0]);
+    const long before_kb = ProcStatusKb("VmRSS");
     GridHeader h;
     std::vector<float> z;
     const auto err = ErrorOf([&] { ReadAsciiGrid(path, h, z); });
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
+    const long peak_kb = ProcStatusKb("VmHWM");
     char report[512];
-    const int n = std::snprintf(report, sizeof report, "%ld %d %s", usage.ru_maxrss, err.first,
-                                err.second.c_str());
+    const int n = std::snprintf(report, sizeof report, "%ld %ld %d %s", before_kb, peak_kb,
+                                err.first, err.second.c_str());
     if (::write(fds[1], report, static_cast<std::size_t>(n)) != n) ::_exit(2);
     ::_exit(0);
   }
@@ -326,17 +340,20 @@ TEST_F(AsciiGridTest, AHeaderPromisingMoreThanTheFileHoldsTakesNoLargeAllocation
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << report;
 
+  long before_kb = 0;
   long peak_kb = 0;
   int number = 0;
   int used = 0;
-  ASSERT_EQ(std::sscanf(report.c_str(), "%ld %d %n", &peak_kb, &number, &used), 2) << report;
+  ASSERT_EQ(std::sscanf(report.c_str(), "%ld %ld %d %n", &before_kb, &peak_kb, &number, &used), 3)
+      << report;
+  ASSERT_GT(peak_kb, 0) << "no /proc/self/status";
   const std::string message = report.substr(static_cast<std::size_t>(used));
-  std::printf("45-byte grid asking for 60000000 cells: peak memory of the reading process %ld KB"
-              " (the grid would take 234375 KB); %s\n",
-              peak_kb, message.c_str());
+  std::printf("45-byte grid asking for 60000000 cells (234375 KB): peak memory of the reading "
+              "process %ld KB, %ld KB above its memory before the read; %s\n",
+              peak_kb, peak_kb - before_kb, message.c_str());
   EXPECT_EQ(number, kErrDemProblem);
   EXPECT_EQ(message, "ASCII grid ended early (5 of 60000000 values).");
-  EXPECT_LT(peak_kb, 64 * 1024);
+  EXPECT_LT(peak_kb - before_kb, 16 * 1024);
 }
 
 // A file larger than the reader's buffer, so that lines run across its boundaries.
