@@ -403,7 +403,8 @@ void LoadItems(FrmData& f, const fs::path& path) {
         vb::kTypeMismatch,
         vb::ErrorDescription(vb::kTypeMismatch) + ": " + file +
             ", no line of the file is an item of a project (a damaged file, or one in "
-            "another encoding or format); the project is not opened and Save is refused, so "
+            "another encoding or format); nothing is loaded from it and Save is refused for this "
+            "folder, so "
             "that the file stays as it is");
   }
   if (auto lane_standard = LastValue(items, kLaneStandardItem)) {

@@ -117,10 +117,10 @@ std::string GridName(int g) { return "grid " + std::to_string(g); }
   } else if (ec == std::errc::no_space_on_device) {
     number = vb::kDiskFull;
   } else if (ec == std::errc::filename_too_long) {
-    throw vb::VbError(vb::kBadFileNameOrNumber,
-                      vb::ErrorDescription(vb::kBadFileNameOrNumber) +
-                          ": the name of the project folder is too long for the file system: " +
-                          path.string());
+    throw vb::VbError(
+        vb::kBadFileNameOrNumber,
+        vb::ErrorDescription(vb::kBadFileNameOrNumber) +
+            ": the name of the project folder is too long for the file system: " + path.string());
   }
   throw vb::VbError(number, vb::ErrorDescription(number) + ": " + path.string());
 }
@@ -318,8 +318,8 @@ class StagedSet {
       throw vb::VbError(vb::kPathFileAccessError,
                         vb::ErrorDescription(vb::kPathFileAccessError) + ": " + target.string());
     }
-    std::string pattern = (target.parent_path() / ("." + target.filename().string() +
-                                                   std::string(kTempInfix) + "XXXXXX"))
+    std::string pattern = (target.parent_path() /
+                           ("." + target.filename().string() + std::string(kTempInfix) + "XXXXXX"))
                               .string();
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) ThrowErrno(errno, target);
@@ -600,15 +600,18 @@ void RequireStorableFolderName(std::string_view proj_dir) {
   const std::string bad = vb::ErrorDescription(vb::kBadFileNameOrNumber) + ": ";
   if (control) {
     throw vb::VbError(vb::kBadFileNameOrNumber,
-                      bad + "the name of the project folder holds a line break or another "
-                            "control character: \"" + shown + "\"");
+                      bad +
+                          "the name of the project folder holds a line break or another "
+                          "control character: \"" +
+                          shown + "\"");
   }
   // The longest name a save puts into the folder: a temporary file of the project drawing.
-  constexpr std::size_t kLongestFileInside =
-      std::char_traits<char>::length(kProjectDrawingFile) + 1 + kTempInfix.size() +
-      kTempSuffixLength;
+  constexpr std::size_t kLongestFileInside = std::char_traits<char>::length(kProjectDrawingFile) +
+                                             1 + kTempInfix.size() + kTempSuffixLength;
   bool too_long = proj_dir.size() + 1 + kLongestFileInside >= PATH_MAX;
-  for (const auto& part : fs::path(proj_dir)) too_long = too_long || part.string().size() > NAME_MAX;
+  for (const auto& part : fs::path(proj_dir)) {
+    if (part.string().size() > NAME_MAX) too_long = true;
+  }
   if (too_long) {
     throw vb::VbError(vb::kBadFileNameOrNumber,
                       bad + "the name of the project folder is too long for the file system: " +

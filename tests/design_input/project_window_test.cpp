@@ -649,7 +649,8 @@ TEST_F(ProjectWindowTest, AData_vpdWithoutAnyItemIsRefusedAndNeverOverwritten) {
       {"UTF-16 big-endian", utf16be},
       {"binary", binary},
       {"a zip archive", std::string("PK\x03\x04\x14\x00\x00\x00\x08\x00", 10) + binary},
-      {"only filler and text lines", Bytes(GoldenDir() / "Data.vpd").substr(0, golden.find("0001."))},
+      {"only filler and text lines",
+       Bytes(GoldenDir() / "Data.vpd").substr(0, golden.find("0001."))},
       {"empty", ""},
   };
   for (const auto& c : cases) {
@@ -662,7 +663,8 @@ TEST_F(ProjectWindowTest, AData_vpdWithoutAnyItemIsRefusedAndNeverOverwritten) {
     desk_.prompts().ExpectMsgBox(
         "Type mismatch: " + p +
         "Data.vpd, no line of the file is an item of a project (a damaged file, or one in "
-        "another encoding or format); the project is not opened and Save is refused, so that "
+        "another encoding or format); nothing is loaded from it and Save is refused for this "
+        "folder, so that "
         "the file stays as it is");
     Load(f, p);
     EXPECT_EQ(f.Txt("txtName").Text(), "") << "an item was applied";
@@ -770,16 +772,20 @@ TEST_F(ProjectWindowTest, SaveRefusesWhatItCannotWriteWhole) {
                     "character outside the Windows-1252 set"},
       {(dir_ / "Bridge\r\n10/").string(), "name",
        "Bad file name or number: the name of the project folder holds a line break or another "
-       "control character: \"" + (dir_ / "Bridge??10/").string() + "\""},
+       "control character: \"" +
+           (dir_ / "Bridge??10/").string() + "\""},
       {(dir_ / "tab\there/").string(), "name",
        "Bad file name or number: the name of the project folder holds a line break or another "
-       "control character: \"" + (dir_ / "tab?here/").string() + "\""},
+       "control character: \"" +
+           (dir_ / "tab?here/").string() + "\""},
       {(dir_ / std::string(256, 'b')).string() + "/", "name",
        "Bad file name or number: the name of the project folder is too long for the file "
-       "system: " + (dir_ / std::string(256, 'b')).string() + "/"},
+       "system: " +
+           (dir_ / std::string(256, 'b')).string() + "/"},
       {deep, "name",
        "Bad file name or number: the name of the project folder is too long for the file "
-       "system: " + deep},
+       "system: " +
+           deep},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.proj_dir);

@@ -331,8 +331,7 @@ void ReadAsciiGrid(const std::string& path, GridHeader& header, std::vector<floa
   // the grid is then sized to what the file can hold, never to the header's promise (a 45-byte
   // file must not make the reader take 240 MB).
   const std::uint64_t room = (data_bytes + 1) / 2;
-  const std::size_t capacity =
-      room < expected ? static_cast<std::size_t>(room) : expected;
+  const std::size_t capacity = room < expected ? static_cast<std::size_t>(room) : expected;
   // Drop the old raster before taking the new one, so that two never coexist.
   std::vector<float>().swap(values);
   values.resize(capacity);

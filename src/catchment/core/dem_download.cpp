@@ -347,9 +347,8 @@ void DownloadDem(double center_lat, double center_lon, double half_width_km,
   std::int32_t obtained = 0;
   for (std::int32_t i = 0; i < n; ++i) {
     const DemTile& t = area.tiles[static_cast<std::size_t>(i)];
-    paths[static_cast<std::size_t>(i)] =
-        DownloadTile(TileUrl(t.lat, t.lon, use_glo90, settings), cache, http,
-                     settings.max_tile_bytes);
+    paths[static_cast<std::size_t>(i)] = DownloadTile(TileUrl(t.lat, t.lon, use_glo90, settings),
+                                                      cache, http, settings.max_tile_bytes);
     if (!paths[static_cast<std::size_t>(i)].empty()) ++obtained;
     ShowProgress(5 + (i + 1) * 60 / n);
     CheckCancel();
@@ -378,9 +377,8 @@ void DownloadDem(double center_lat, double center_lon, double half_width_km,
       // an older version from a bad answer) is thrown away and fetched once more, so that one
       // bad answer cannot spoil the area for good.
       RemoveFileQuietly(path);
-      const std::string again =
-          DownloadTile(TileUrl(t.lat, t.lon, use_glo90, settings), cache, http,
-                       settings.max_tile_bytes);
+      const std::string again = DownloadTile(TileUrl(t.lat, t.lon, use_glo90, settings), cache,
+                                             http, settings.max_tile_bytes);
       if (!again.empty() && !ReadCachedTile(again, th, tz)) {
         RemoveFileQuietly(again);
         RaiseDownload("The DEM tile " + FileNameOf(path) +

@@ -29,12 +29,12 @@ std::string ErrnoText(int err) { return std::error_code(err, std::generic_catego
 
 struct FileSink {
   std::FILE* file = nullptr;
-  int write_errno = 0;           // set when a write to the file failed
-  std::int64_t written = 0;      // bytes of the body so far
-  std::int64_t max_bytes = 0;    // 0 = no limit
-  bool too_large = false;        // set when the body went past max_bytes
+  int write_errno = 0;         // set when a write to the file failed
+  std::int64_t written = 0;    // bytes of the body so far
+  std::int64_t max_bytes = 0;  // 0 = no limit
+  bool too_large = false;      // set when the body went past max_bytes
   const std::function<bool()>* stop_requested = nullptr;
-  bool stopped = false;          // set when stop_requested said so
+  bool stopped = false;  // set when stop_requested said so
 };
 
 std::size_t WriteToFile(char* data, std::size_t size, std::size_t count, void* user) {
@@ -42,8 +42,7 @@ std::size_t WriteToFile(char* data, std::size_t size, std::size_t count, void* u
   const std::size_t bytes = size * count;
   if (bytes == 0) return 0;
   // A server that does not announce the length (or lies about it) is held to the limit here.
-  if (sink->max_bytes > 0 &&
-      sink->written + static_cast<std::int64_t>(bytes) > sink->max_bytes) {
+  if (sink->max_bytes > 0 && sink->written + static_cast<std::int64_t>(bytes) > sink->max_bytes) {
     sink->too_large = true;
     return 0;  // tells libcurl to stop with CURLE_WRITE_ERROR
   }
@@ -122,9 +121,9 @@ HttpResult CurlHttpClient::Get(const std::string& url, const std::string& destin
   curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, redirect_to);
 #else
   curl_easy_setopt(h, CURLOPT_PROTOCOLS, CURLPROTO_HTTP | CURLPROTO_HTTPS);
-  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS,
-                   std::string(redirect_to) == "https" ? CURLPROTO_HTTPS
-                                                       : CURLPROTO_HTTP | CURLPROTO_HTTPS);
+  curl_easy_setopt(
+      h, CURLOPT_REDIR_PROTOCOLS,
+      std::string(redirect_to) == "https" ? CURLPROTO_HTTPS : CURLPROTO_HTTP | CURLPROTO_HTTPS);
 #endif
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);

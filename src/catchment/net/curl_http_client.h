@@ -4,8 +4,8 @@
 // and HTTPS only, and never from HTTPS down to HTTP), HTTPS certificates and host names are
 // always verified, a connection that does not come up, a transfer that stalls and one that runs
 // too long in all are abandoned after the time-outs below, a body over the caller's limit ends
-// the request, and every HTTP status from 400 on ends it too. Proxies come from the usual environment variables
-// (http_proxy, https_proxy, no_proxy), as libcurl reads them.
+// the request, and every HTTP status from 400 on ends it too. Proxies come from the usual
+// environment variables (http_proxy, https_proxy, no_proxy), as libcurl reads them.
 #pragma once
 
 #include <string>

@@ -5,11 +5,11 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cmath>
-#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -348,9 +348,10 @@ TEST_F(AsciiGridTest, AHeaderPromisingMoreThanTheFileHoldsTakesNoLargeAllocation
       << report;
   ASSERT_GT(peak_kb, 0) << "no /proc/self/status";
   const std::string message = report.substr(static_cast<std::size_t>(used));
-  std::printf("45-byte grid asking for 60000000 cells (234375 KB): peak memory of the reading "
-              "process %ld KB, %ld KB above its memory before the read; %s\n",
-              peak_kb, peak_kb - before_kb, message.c_str());
+  std::printf(
+      "45-byte grid asking for 60000000 cells (234375 KB): peak memory of the reading "
+      "process %ld KB, %ld KB above its memory before the read; %s\n",
+      peak_kb, peak_kb - before_kb, message.c_str());
   EXPECT_EQ(number, kErrDemProblem);
   EXPECT_EQ(message, "ASCII grid ended early (5 of 60000000 values).");
   EXPECT_LT(peak_kb - before_kb, 16 * 1024);

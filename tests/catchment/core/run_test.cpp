@@ -240,8 +240,7 @@ TEST_F(RunTest, ValleyRunGivesTheHandWorkedCatchment) {
   EXPECT_EQ(gResEpsg, 32633);
   EXPECT_EQ(gResCellM, 30);
   EXPECT_EQ(gWarnings, std::string(kEdgeWarning) + "\r\n" + MovedWarning("141") + "\r\n");
-  EXPECT_TRUE(test::MatchesDigitPattern(gRunTime, "####-##-## ##:##:##"))
-      << gRunTime;
+  EXPECT_TRUE(test::MatchesDigitPattern(gRunTime, "####-##-## ##:##:##")) << gRunTime;
   EXPECT_TRUE(gCondZ.empty());
   EXPECT_TRUE(gFlowDir.empty());
   EXPECT_TRUE(gFlowAcc.empty());
@@ -268,8 +267,7 @@ TEST_F(RunTest, ValleyRunGivesTheHandWorkedCatchment) {
       "Elevation in catchment: min 117.0, max 459.0, mean 288.0 m",
   };
   for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(log_.lines[i], expected[i]) << i;
-  EXPECT_TRUE(test::MatchesDigitPattern(log_.lines[14], "Done in #+.# s"))
-      << log_.lines[14];
+  EXPECT_TRUE(test::MatchesDigitPattern(log_.lines[14], "Done in #+.# s")) << log_.lines[14];
 
   // Progress never goes back, starts at 2, ends at 100 and passes the run's own steps in order.
   ASSERT_FALSE(log_.progress.empty());

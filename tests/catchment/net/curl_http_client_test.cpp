@@ -4,7 +4,6 @@
 #include "catchment/net/curl_http_client.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 
 #include <chrono>

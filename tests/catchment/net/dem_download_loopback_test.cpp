@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -384,7 +384,8 @@ TEST_F(LoopbackDownloadTest, ATiffHeaderFollowedByGarbageIsNotCached) {
   const std::string url1 = settings_.glo90_base_url + TilePath(-1, 0).substr(7);
   EXPECT_EQ(e.description().rfind("Download failed for " + url1 +
                                       " (the server did not return a GeoTIFF file: Cannot read "
-                                      "GeoTIFF '" + TileName(-1, 0) + ".part': ",
+                                      "GeoTIFF '" +
+                                      TileName(-1, 0) + ".part': ",
                                   0),
             0u)
       << e.description();

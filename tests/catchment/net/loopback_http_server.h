@@ -245,9 +245,8 @@ class LoopbackHttpServer {
         }
         sent = std::min(body_bytes, route.stream_bytes);
         while (sent < route.stream_bytes && !stop_) {
-          const auto n = static_cast<std::size_t>(
-              std::min<std::int64_t>(static_cast<std::int64_t>(piece.size()),
-                                     route.stream_bytes - sent));
+          const auto n = static_cast<std::size_t>(std::min<std::int64_t>(
+              static_cast<std::int64_t>(piece.size()), route.stream_bytes - sent));
           if (!SendAll(fd, piece.data(), n)) break;
           sent += static_cast<std::int64_t>(n);
         }
