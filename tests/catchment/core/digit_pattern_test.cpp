@@ -1,11 +1,11 @@
 // The shape check that the run tests use for times and durations.
-#include "digit_pattern.h"
+#include "../../support/digit_pattern.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace pontivo::catchment::test {
+namespace pontivo::test {
 namespace {
 
 TEST(DigitPatternTest, DigitsRunsAndLiterals) {
@@ -33,4 +33,4 @@ TEST(DigitPatternTest, DigitsRunsAndLiterals) {
 }
 
 }  // namespace
-}  // namespace pontivo::catchment::test
+}  // namespace pontivo::test

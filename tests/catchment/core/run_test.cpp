@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "../../support/digit_pattern.h"
 #include "catchment/core/boundary.h"
 #include "catchment/core/dem.h"
 #include "catchment/core/errors.h"
@@ -19,7 +20,6 @@
 #include "catchment/core/records.h"
 #include "catchment/core/util.h"
 #include "dem_test_support.h"
-#include "digit_pattern.h"
 #include "near.h"
 
 namespace pontivo::catchment {
@@ -240,7 +240,7 @@ TEST_F(RunTest, ValleyRunGivesTheHandWorkedCatchment) {
   EXPECT_EQ(gResEpsg, 32633);
   EXPECT_EQ(gResCellM, 30);
   EXPECT_EQ(gWarnings, std::string(kEdgeWarning) + "\r\n" + MovedWarning("141") + "\r\n");
-  EXPECT_TRUE(test::MatchesDigitPattern(gRunTime, "####-##-## ##:##:##")) << gRunTime;
+  EXPECT_TRUE(pontivo::test::MatchesDigitPattern(gRunTime, "####-##-## ##:##:##")) << gRunTime;
   EXPECT_TRUE(gCondZ.empty());
   EXPECT_TRUE(gFlowDir.empty());
   EXPECT_TRUE(gFlowAcc.empty());
@@ -267,7 +267,8 @@ TEST_F(RunTest, ValleyRunGivesTheHandWorkedCatchment) {
       "Elevation in catchment: min 117.0, max 459.0, mean 288.0 m",
   };
   for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(log_.lines[i], expected[i]) << i;
-  EXPECT_TRUE(test::MatchesDigitPattern(log_.lines[14], "Done in #+.# s")) << log_.lines[14];
+  EXPECT_TRUE(pontivo::test::MatchesDigitPattern(log_.lines[14], "Done in #+.# s"))
+      << log_.lines[14];
 
   // Progress never goes back, starts at 2, ends at 100 and passes the run's own steps in order.
   ASSERT_FALSE(log_.progress.empty());

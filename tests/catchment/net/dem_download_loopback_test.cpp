@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "../../support/digit_pattern.h"
 #include "catchment/core/dem_download.h"
 #include "catchment/core/errors.h"
 #include "catchment/core/files.h"
@@ -197,13 +198,14 @@ TEST_F(LoopbackDownloadTest, MosaicOfThreeTilesAndOneOceanTile) {
 
   // The text file beside it: source, attribution, time, each line ended with CR LF.
   const std::string text = Slurp(scratch_ / "maps/mosaic.txt");
-  const std::regex expected(
-      "Source: Copernicus DEM GLO-90 \\(AWS Registry of Open Data, "
-      "https://registry\\.opendata\\.aws/copernicus-dem/\\)\r\n"
-      "Attribution: Copernicus DEM \\(c\\) DLR e\\.V\\. 2010-2014 and \\(c\\) Airbus Defence and "
+  EXPECT_TRUE(pontivo::test::MatchesDigitPattern(
+      text,
+      "Source: Copernicus DEM GLO-90 (AWS Registry of Open Data, "
+      "https://registry.opendata.aws/copernicus-dem/)\r\n"
+      "Attribution: Copernicus DEM (c) DLR e.V. 2010-2014 and (c) Airbus Defence and "
       "Space GmbH 2014-2018, provided under COPERNICUS by the European Union and ESA\r\n"
-      "Downloaded: \\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}\r\n");
-  EXPECT_TRUE(std::regex_match(text, expected)) << text;
+      "Downloaded: ####-##-## ##:##:##\r\n"))
+      << text;
 
   // The log and the progress.
   const std::vector<std::string> lines = {

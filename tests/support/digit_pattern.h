@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-namespace pontivo::catchment::test {
+namespace pontivo::test {
 
 inline bool MatchesDigitPattern(std::string_view text, std::string_view pattern) {
   const auto digit = [](char c) { return c >= '0' && c <= '9'; };
@@ -28,4 +28,4 @@ inline bool MatchesDigitPattern(std::string_view text, std::string_view pattern)
          MatchesDigitPattern(text.substr(1), pattern.substr(1));
 }
 
-}  // namespace pontivo::catchment::test
+}  // namespace pontivo::test
