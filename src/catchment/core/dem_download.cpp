@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -202,10 +203,16 @@ std::string DownloadTile(const std::string& url, const std::string& cache_folder
 
   // The user's Cancel is checked while the bytes come in, not only between tiles. The cancel
   // error cannot travel through the network library, so it waits here until Get returns.
+  // The network library asks many times a second while data flows; the window is asked at
+  // most every tenth of a second, which is soon enough for a Cancel and keeps the transfer fast.
   std::exception_ptr stopped_by;
+  std::chrono::steady_clock::time_point next_check{};
   HttpLimits limits;
   limits.max_body_bytes = max_bytes;
-  limits.stop_requested = [&stopped_by] {
+  limits.stop_requested = [&stopped_by, &next_check] {
+    const auto now = std::chrono::steady_clock::now();
+    if (now < next_check) return false;
+    next_check = now + std::chrono::milliseconds(100);
     try {
       CheckCancel();
       return false;

@@ -148,6 +148,12 @@ class LoopbackHttpServer {
     return false;
   }
 
+  // True when the client has closed its end of the connection.
+  static bool HungUp(int fd) {
+    char byte;
+    return ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+  }
+
   static bool SendAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {
       const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
@@ -227,10 +233,11 @@ class LoopbackHttpServer {
         SendAll(fd, route.body.data(), route.body.size() / 2);
         break;
       case HttpRoute::Delivery::kTrickle:
-        for (std::size_t i = 0; i < route.body.size() && !stop_; ++i) {
+        for (std::size_t i = 0; i < route.body.size() && !stop_ && !HungUp(fd); ++i) {
           if (!SendAll(fd, route.body.data() + i, 1)) break;
-          // A second between bytes, in slices so that the destructor is not held up.
-          for (int slice = 0; slice < 20 && !stop_; ++slice) {
+          // A second between bytes, in slices so that neither the destructor nor the next
+          // request waits long once the client has hung up.
+          for (int slice = 0; slice < 20 && !stop_ && !HungUp(fd); ++slice) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
           }
         }
