@@ -149,6 +149,20 @@ std::string ItemName(int number) {
 
 std::string FileText(const fs::path& file) { return file.string(); }
 
+// The folder whose Data.vpd the last load refused as damaged. Save does not write into it: the
+// window then holds defaults, and saving them would overwrite the engineer's file.
+std::string& DamagedProject() {
+  static std::string proj_dir;
+  return proj_dir;
+}
+
+// Raised when no line of a Data.vpd reads as an item: another encoding (UTF-16), another
+// format or garbage is a damaged file, never an empty project.
+class DamagedProjectFile : public vb::VbError {
+ public:
+  using vb::VbError::VbError;
+};
+
 // ---- Save -------------------------------------------------------------------------------------
 
 std::string StoredValue(FrmData& f, const Item& item) {
@@ -255,6 +269,14 @@ std::optional<std::vector<GradientRow>> GradientRowsToSave(const std::string& pr
 void SaveProject(FrmData& f) {
   try {
     const std::string proj_dir = f.Txt("txtProjDir").Text();
+    if (!DamagedProject().empty() && proj_dir == DamagedProject()) {
+      throw vb::VbError(vb::kPermissionDenied,
+                        vb::ErrorDescription(vb::kPermissionDenied) + ": " +
+                            FileText(fs::path(proj_dir) / kVpdFile) +
+                            " could not be read when the project was opened; saving would "
+                            "overwrite it with the window's defaults. Repair or replace the file "
+                            "and open the project again.");
+    }
     const fs::path folder = PrepareProjectFolder(proj_dir);
     CopyTemplateDrawing(folder);
 
@@ -376,6 +398,15 @@ void ApplyItem(FrmData& f, const VpdItem& stored, const std::vector<VpdItem>& al
 void LoadItems(FrmData& f, const fs::path& path) {
   const std::string file = FileText(path);
   const std::vector<VpdItem> items = ReadVpdItems(textfile::ReadLines(path));
+  if (items.empty()) {
+    throw DamagedProjectFile(
+        vb::kTypeMismatch,
+        vb::ErrorDescription(vb::kTypeMismatch) + ": " + file +
+            ", no line of the file is an item of a project (a damaged file, or one in "
+            "another encoding or format); nothing is loaded from it and Save is refused for this "
+            "folder, so "
+            "that the file stays as it is");
+  }
   if (auto lane_standard = LastValue(items, kLaneStandardItem)) {
     ApplyItem(f, {kLaneStandardItem, *lane_standard}, items, file);
   }
@@ -435,13 +466,23 @@ void FrmData::ImpData() {
     const std::string proj_dir = Txt("txtProjDir").Text();
     ForgetGradientOfPreviousProject(proj_dir);
 
+    DamagedProject().clear();
     const fs::path folder = ExistingProjectFolder(proj_dir);
+    // A save stopped half-way (the program killed, the power cut) is completed or undone
+    // before anything is read, so the files read belong to one save.
+    if (!folder.empty()) FinishInterruptedSave(folder);
     if (folder.empty() || !Exists(folder / kVpdFile)) {
       fk::MsgBox("There is no data in this project DIR");
       return;
     }
     items_read = true;
-    LoadItems(*this, folder / kVpdFile);
+    try {
+      LoadItems(*this, folder / kVpdFile);
+    } catch (const DamagedProjectFile&) {
+      DamagedProject() = proj_dir;
+      items_read = false;  // nothing was applied
+      throw;
+    }
     if (Exists(folder / kVd2File)) LoadSections(*this, folder / kVd2File);
     if (Exists(folder / kVd3File)) LoadReport(*this, folder / kVd3File);
     if (Exists(folder / kVd4File)) LoadFoundation(*this, folder / kVd4File);

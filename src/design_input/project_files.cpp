@@ -1,6 +1,14 @@
 #include "design_input/project_files.h"
 
-#include <memory>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cstdint>
 #include <system_error>
 #include <utility>
 
@@ -108,9 +116,250 @@ std::string GridName(int g) { return "grid " + std::to_string(g); }
     number = vb::kPathFileAccessError;
   } else if (ec == std::errc::no_space_on_device) {
     number = vb::kDiskFull;
+  } else if (ec == std::errc::filename_too_long) {
+    throw vb::VbError(
+        vb::kBadFileNameOrNumber,
+        vb::ErrorDescription(vb::kBadFileNameOrNumber) +
+            ": the name of the project folder is too long for the file system: " + path.string());
   }
   throw vb::VbError(number, vb::ErrorDescription(number) + ": " + path.string());
 }
+
+// ---- Staged writing and the save journal ------------------------------------------------------
+
+// The project files a journal may name, and so the only targets a save is ever completed into:
+// a journal in a folder from elsewhere cannot move files anywhere else.
+constexpr const char* kJournalTargets[] = {kVpdFile, kVd1File, kVd2File, kVd3File, kVd4File};
+
+constexpr std::string_view kJournalHeader = "Pontivo save journal 1";
+constexpr std::string_view kJournalEnd = "end";
+constexpr std::string_view kTempInfix = ".tmp-";
+constexpr std::size_t kTempSuffixLength = 6;  // the XXXXXX of mkstemp
+
+[[noreturn]] void ThrowErrno(int err, const fs::path& path) {
+  const int number = textfile::FileErrorNumber(err, /*reading=*/false);
+  throw vb::VbError(number, vb::ErrorDescription(number) + ": " + path.string());
+}
+
+// FNV-1a, 64 bits: enough to tell a whole file from a cut-off or foreign one.
+std::uint64_t Checksum(std::string_view bytes) {
+  std::uint64_t h = 14695981039346656037ULL;
+  for (char c : bytes) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 1099511628211ULL;
+  }
+  return h;
+}
+
+struct JournalEntry {
+  std::string temp;    // file name of the temporary file
+  std::string target;  // file name of the project file
+  std::uint64_t size = 0;
+  std::uint64_t checksum = 0;
+};
+
+std::string JournalText(const std::vector<JournalEntry>& entries) {
+  std::string out(kJournalHeader);
+  out += '\n';
+  for (const JournalEntry& e : entries) {
+    out += e.temp + '\t' + e.target + '\t' + std::to_string(e.size) + '\t' +
+           std::to_string(e.checksum) + '\n';
+  }
+  out += kJournalEnd;
+  out += '\n';
+  return out;
+}
+
+bool IsJournalTarget(std::string_view name) {
+  for (const char* t : kJournalTargets) {
+    if (name == t) return true;
+  }
+  return false;
+}
+
+// "." + name + ".tmp-" + six letters or digits: the temporary file of `name`.
+bool IsTemporaryOf(std::string_view file, std::string_view name) {
+  const std::size_t expected = 1 + name.size() + kTempInfix.size() + kTempSuffixLength;
+  if (file.size() != expected || file[0] != '.' || file.substr(1, name.size()) != name ||
+      file.substr(1 + name.size(), kTempInfix.size()) != kTempInfix) {
+    return false;
+  }
+  for (char c : file.substr(expected - kTempSuffixLength)) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+
+bool ParseUnsigned(std::string_view text, std::uint64_t& value) {
+  if (text.empty() || text.size() > 20) return false;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+// The entries of a journal, or nothing when the text is not a whole journal of this program.
+std::optional<std::vector<JournalEntry>> ParseJournal(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const std::size_t nl = text.find('\n');
+    if (nl == std::string_view::npos) return std::nullopt;  // cut off
+    lines.push_back(text.substr(0, nl));
+    text.remove_prefix(nl + 1);
+  }
+  if (lines.size() < 2 || lines.front() != kJournalHeader || lines.back() != kJournalEnd) {
+    return std::nullopt;
+  }
+  std::vector<JournalEntry> entries;
+  for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
+    std::string_view fields[4];
+    std::string_view rest = lines[i];
+    for (int f = 0; f < 4; ++f) {
+      const std::size_t tab = rest.find('\t');
+      if ((tab == std::string_view::npos) != (f == 3)) return std::nullopt;
+      fields[f] = rest.substr(0, tab);
+      rest = tab == std::string_view::npos ? std::string_view() : rest.substr(tab + 1);
+    }
+    JournalEntry e;
+    e.temp = fields[0];
+    e.target = fields[1];
+    if (!IsJournalTarget(e.target) || !IsTemporaryOf(e.temp, e.target) ||
+        !ParseUnsigned(fields[2], e.size) || !ParseUnsigned(fields[3], e.checksum)) {
+      return std::nullopt;
+    }
+    for (const JournalEntry& other : entries) {
+      if (other.target == e.target) return std::nullopt;
+    }
+    entries.push_back(std::move(e));
+  }
+  return entries;
+}
+
+// The bytes of a file. Raises vb::VbError.
+std::string ReadBytes(const fs::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) ThrowErrno(errno, path);
+  std::string bytes;
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int err = errno;
+      ::close(fd);
+      ThrowErrno(err, path);
+    }
+    if (n == 0) break;
+    bytes.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return bytes;
+}
+
+// True when `path` is a plain file holding exactly the content a journal entry describes.
+bool HoldsContent(const fs::path& path, const JournalEntry& e) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+      static_cast<std::uint64_t>(st.st_size) != e.size) {
+    return false;
+  }
+  try {
+    const std::string bytes = ReadBytes(path);
+    return bytes.size() == e.size && Checksum(bytes) == e.checksum;
+  } catch (const vb::VbError&) {
+    return false;
+  }
+}
+
+void RenameOrThrow(const fs::path& from, const fs::path& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) ThrowErrno(errno, to);
+}
+
+// Makes the folder's entries (created, renamed, removed files) durable. A folder that cannot be
+// opened for this is left to the file system.
+void SyncFolder(const fs::path& folder) {
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+}
+
+void RemoveStaleTemporaryFiles(const fs::path& folder) {
+  std::error_code ec;
+  std::vector<fs::path> stale;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.empty() || name[0] != '.') continue;
+    bool ours = IsTemporaryOf(name, kSaveJournalFile);
+    for (const char* t : kJournalTargets) ours = ours || IsTemporaryOf(name, t);
+    std::error_code type_ec;
+    if (ours && it->symlink_status(type_ec).type() == fs::file_type::regular) {
+      stale.push_back(it->path());
+    }
+  }
+  for (const fs::path& p : stale) ::unlink(p.c_str());
+  if (!stale.empty()) SyncFolder(folder);
+}
+
+// Temporary files written and synced beside their targets; removed again unless released.
+class StagedSet {
+ public:
+  StagedSet() = default;
+  StagedSet(const StagedSet&) = delete;
+  StagedSet& operator=(const StagedSet&) = delete;
+  ~StagedSet() {
+    for (const fs::path& p : temps_) ::unlink(p.c_str());
+  }
+
+  // Writes `bytes` to a new temporary file beside `target`, syncs and closes it; returns it.
+  fs::path Write(const fs::path& target, std::string_view bytes) {
+    struct stat st {};
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) {
+      throw vb::VbError(vb::kPathFileAccessError,
+                        vb::ErrorDescription(vb::kPathFileAccessError) + ": " + target.string());
+    }
+    std::string pattern = (target.parent_path() /
+                           ("." + target.filename().string() + std::string(kTempInfix) + "XXXXXX"))
+                              .string();
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) ThrowErrno(errno, target);
+    temps_.emplace_back(pattern);
+    // mkstemp makes the file private: give it the target's permissions, or a new file's.
+    mode_t mode = 0;
+    if (exists) {
+      mode = st.st_mode & 07777;
+    } else {
+      const mode_t mask = ::umask(0);
+      ::umask(mask);
+      mode = 0666 & ~mask;
+    }
+    ::fchmod(fd, mode);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        const int err = errno;
+        ::close(fd);
+        ThrowErrno(err, target);
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0) {
+      const int err = errno;
+      ::close(fd);
+      ThrowErrno(err, target);
+    }
+    if (::close(fd) != 0) ThrowErrno(errno, target);
+    return temps_.back();
+  }
+
+  // From here on the files belong to the journal.
+  void Release() { temps_.clear(); }
+
+ private:
+  std::vector<fs::path> temps_;
+};
 
 fs::path& TemplateOverride() {
   static fs::path file;
@@ -337,8 +586,42 @@ fs::path ExistingProjectFolder(std::string_view proj_dir) {
   return folder;
 }
 
+void RequireStorableFolderName(std::string_view proj_dir) {
+  // Shown with "?" for the offending characters: a line break would split the message.
+  std::string shown(proj_dir);
+  bool control = false;
+  for (char& c : shown) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F) {
+      control = true;
+      c = '?';
+    }
+  }
+  const std::string bad = vb::ErrorDescription(vb::kBadFileNameOrNumber) + ": ";
+  if (control) {
+    throw vb::VbError(vb::kBadFileNameOrNumber,
+                      bad +
+                          "the name of the project folder holds a line break or another "
+                          "control character: \"" +
+                          shown + "\"");
+  }
+  // The longest name a save puts into the folder: a temporary file of the project drawing.
+  constexpr std::size_t kLongestFileInside = std::char_traits<char>::length(kProjectDrawingFile) +
+                                             1 + kTempInfix.size() + kTempSuffixLength;
+  bool too_long = proj_dir.size() + 1 + kLongestFileInside >= PATH_MAX;
+  for (const auto& part : fs::path(proj_dir)) {
+    if (part.string().size() > NAME_MAX) too_long = true;
+  }
+  if (too_long) {
+    throw vb::VbError(vb::kBadFileNameOrNumber,
+                      bad + "the name of the project folder is too long for the file system: " +
+                          std::string(proj_dir));
+  }
+}
+
 fs::path PrepareProjectFolder(std::string_view proj_dir) {
   const fs::path folder(proj_dir);
+  RequireStorableFolderName(proj_dir);
   if (proj_dir.empty() || !folder.is_absolute()) {
     throw vb::VbError(vb::kPathNotFound, vb::ErrorDescription(vb::kPathNotFound) + ": \"" +
                                              std::string(proj_dir) +
@@ -354,18 +637,89 @@ fs::path PrepareProjectFolder(std::string_view proj_dir) {
 }
 
 void WriteProjectFiles(const fs::path& folder, const std::vector<ProjectFile>& files,
-                       const StagedHook& after_staging) {
-  // All writers stay open until every file is written: a failure on the way destroys them,
-  // which removes their temporary files and leaves every target as it was.
-  std::vector<std::unique_ptr<textfile::TextWriter>> staged;
-  staged.reserve(files.size());
+                       const SaveStepHook& at_step) {
+  const auto step = [&](SaveStep s, const fs::path& file) {
+    if (at_step) at_step(s, file);
+  };
+  // A save stopped earlier is finished (or undone) before this one starts, so that its
+  // journal never names files of two saves.
+  FinishInterruptedSave(folder);
+
+  // 1. Every file to its temporary file. Until the journal is on disc a failure removes them
+  //    all (the staged set's destructor) and leaves the project as it was.
+  StagedSet staged;
+  std::vector<JournalEntry> entries;
   for (const ProjectFile& file : files) {
-    auto writer = std::make_unique<textfile::TextWriter>(folder / file.name);
-    writer->Write(file.text);
-    if (after_staging) after_staging(writer->target());
-    staged.push_back(std::move(writer));
+    const fs::path target = folder / file.name;
+    const std::string bytes = textfile::Utf8ToCp1252(file.text);
+    const fs::path temp = staged.Write(target, bytes);
+    entries.push_back({temp.filename().string(), file.name, bytes.size(), Checksum(bytes)});
+    step(SaveStep::kStaged, target);
   }
-  for (auto& writer : staged) writer->Commit();
+
+  // 2. The journal, itself whole or not there at all.
+  const fs::path journal = folder / kSaveJournalFile;
+  {
+    StagedSet journal_staged;
+    const fs::path temp = journal_staged.Write(journal, JournalText(entries));
+    RenameOrThrow(temp, journal);
+    journal_staged.Release();
+    SyncFolder(folder);
+  }
+  staged.Release();  // the journal names them now
+  step(SaveStep::kJournalWritten, journal);
+
+  // 3 to 5. The renames, the folder, the journal.
+  for (const JournalEntry& e : entries) {
+    RenameOrThrow(folder / e.temp, folder / e.target);
+    step(SaveStep::kRenamed, folder / e.target);
+  }
+  SyncFolder(folder);
+  step(SaveStep::kFolderSynced, folder);
+  ::unlink(journal.c_str());
+  SyncFolder(folder);
+  step(SaveStep::kJournalRemoved, journal);
+}
+
+void FinishInterruptedSave(const fs::path& folder) {
+  const fs::path journal = folder / kSaveJournalFile;
+  std::error_code ec;
+  if (fs::is_regular_file(fs::symlink_status(journal, ec))) {
+    std::string text;
+    bool readable = true;
+    try {
+      text = ReadBytes(journal);
+    } catch (const vb::VbError&) {
+      readable = false;
+    }
+    const std::optional<std::vector<JournalEntry>> entries =
+        readable ? ParseJournal(text) : std::nullopt;
+    if (entries) {
+      // Each file must be whole somewhere: in its temporary file (not renamed yet) or at its
+      // target (renamed before the save stopped).
+      bool complete = true;
+      std::vector<bool> pending(entries->size(), false);
+      for (std::size_t i = 0; i < entries->size(); ++i) {
+        const JournalEntry& e = (*entries)[i];
+        if (HoldsContent(folder / e.temp, e)) {
+          pending[i] = true;
+        } else if (!HoldsContent(folder / e.target, e)) {
+          complete = false;
+        }
+      }
+      if (complete) {
+        for (std::size_t i = 0; i < entries->size(); ++i) {
+          if (pending[i]) RenameOrThrow(folder / (*entries)[i].temp, folder / (*entries)[i].target);
+        }
+      }
+      // Otherwise the temporary files go with the stale ones below and the project stays as
+      // the renames already done left it: with none done, the previous project.
+      SyncFolder(folder);
+    }
+    if (readable) ::unlink(journal.c_str());
+    SyncFolder(folder);
+  }
+  RemoveStaleTemporaryFiles(folder);
 }
 
 fs::path TemplateDrawingPath() {

@@ -151,24 +151,67 @@ std::string FoundationFileText(const std::vector<std::string>& as_site);
 std::filesystem::path ExistingProjectFolder(std::string_view proj_dir);
 
 // The folder for a Save: creates it when it does not exist (one level). Raises vb::VbError
-// naming the folder: 76 for a relative path or a missing parent, 75 when a file is in the way,
-// 70 without the right to create it, 61 on a full disc, 57 otherwise.
+// naming the folder: 52 for a name RequireStorableFolderName refuses, 76 for a relative path or
+// a missing parent, 75 when a file is in the way, 70 without the right to create it, 61 on a
+// full disc, 57 otherwise.
 std::filesystem::path PrepareProjectFolder(std::string_view proj_dir);
+
+// The project folder for a Save: PrepareProjectFolder's rules, and a name the file system can
+// hold. Raises vb::VbError 52 naming the folder when a part of its path holds a line break or
+// another control character (the rule of a new project's name), or when the folder's name, or
+// its path with a project file inside it, is too long for the file system.
+void RequireStorableFolderName(std::string_view proj_dir);
 
 struct ProjectFile {
   std::string name;  // file name inside the folder, e.g. "Data.vpd"
   std::string text;  // UTF-8 text with its line ends
 };
 
-// Called after each file has been written to its temporary file, before the next one.
-using StagedHook = std::function<void(const std::filesystem::path& target)>;
+// ---- Saving all files at once -------------------------------------------------------------------
+//
+// A save replaces several files, and a project that mixes files of two saves (a new Data.vpd
+// with the old grids) would load without a word. So a save is all or nothing across its files:
+//
+//   1. every file is written to a temporary file beside its target (".Data.vpd.tmp-XXXXXX") and
+//      synced to disc;
+//   2. the journal (".Data.jnl") is written and synced: one line per file with the temporary
+//      file, the target, and the size and checksum of the new content;
+//   3. the temporary files are renamed over their targets, in the journal's order;
+//   4. the folder is synced, so that the renames are on disc;
+//   5. the journal is removed (and the folder synced again).
+//
+// A save stopped before step 2 has changed no project file; one stopped after it is completed
+// by FinishInterruptedSave, which the next load and the next save run first.
 
-// Writes the files into `folder`: each goes to a temporary file beside its target first; only
-// when every one is written and flushed are they renamed over their targets, in order. A
-// failure on the way (raised as vb::VbError) leaves every earlier file whole and no temporary
-// file behind. `after_staging` lets a test fail the save at a chosen file.
+// The journal of a save under way, inside the project folder.
+inline constexpr const char* kSaveJournalFile = ".Data.jnl";
+
+// The points of a save after which a test may stop it, in their order.
+enum class SaveStep {
+  kStaged,          // one file is complete in its temporary file (`file`: its target)
+  kJournalWritten,  // the journal is on disc (`file`: the journal)
+  kRenamed,         // one temporary file has replaced its target (`file`: the target)
+  kFolderSynced,    // every rename is on disc (`file`: the folder)
+  kJournalRemoved,  // the save is complete (`file`: the journal)
+};
+using SaveStepHook = std::function<void(SaveStep step, const std::filesystem::path& file)>;
+
+// Writes the files into `folder` as one save (steps above). A failure before the journal is
+// written (raised as vb::VbError) leaves every project file as it was and no temporary file
+// behind; a failure after it leaves the journal for FinishInterruptedSave. `at_step` lets a test
+// fail or stop the save at each of its steps.
 void WriteProjectFiles(const std::filesystem::path& folder, const std::vector<ProjectFile>& files,
-                       const StagedHook& after_staging = {});
+                       const SaveStepHook& at_step = {});
+
+// Puts right what a stopped save left in `folder`. When a journal is there, each file it lists
+// must be either its whole new content in its temporary file or already in place at its target
+// (size and checksum as listed); then the remaining renames are done and the project is the new
+// one. When one of them is neither (a temporary file missing or damaged), no rename is done:
+// the temporary files go and the project stays the previous one. A journal that does not read
+// as one names nothing and is removed. Afterwards every temporary file of a project file and of
+// the journal left in the folder by a stopped writer is removed. Raises vb::VbError when a
+// listed rename fails; removals that fail are left for the next time.
+void FinishInterruptedSave(const std::filesystem::path& folder);
 
 // The template drawing: "Pontiv.dxf" in the program folder unless another file was set (an
 // empty path puts the default back). Empty while the program folder is not known.

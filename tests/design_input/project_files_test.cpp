@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
@@ -19,6 +20,7 @@
 
 #include "platform/textfile/textfile.h"
 #include "platform/vb/error.h"
+#include "stopped_save.h"
 
 namespace pontivo::design_input::test {
 namespace {
@@ -441,7 +443,8 @@ TEST_F(ProjectFilesTest, AFailedWriteLeavesEveryEarlierFileWhole) {
     SCOPED_TRACE("the disc fills at file " + second[failing].name);
     std::vector<std::string> staged;
     try {
-      WriteProjectFiles(dir_, second, [&](const fs::path& target) {
+      WriteProjectFiles(dir_, second, [&](SaveStep step, const fs::path& target) {
+        if (step != SaveStep::kStaged) return;
         staged.push_back(target.filename().string());
         if (staged.size() == failing + 1) throw vb::VbError(vb::kDiskFull);
       });
@@ -456,6 +459,112 @@ TEST_F(ProjectFilesTest, AFailedWriteLeavesEveryEarlierFileWhole) {
   WriteProjectFiles(dir_, second);
   EXPECT_EQ(Bytes(dir_ / "Data.vpd"), "new vpd\r\n");
   EXPECT_EQ(Snapshot(dir_).size(), 4u);
+}
+
+// A save stopped after any of its steps (the program killed there) and the next load: the
+// project is always the whole old or the whole new one, and no temporary file is left. Until
+// the journal is on disc the old project stands; from then on the load completes the save.
+TEST_F(ProjectFilesTest, ASaveStoppedAfterAnyStepLoadsAsTheWholeOldOrTheWholeNewProject) {
+  const std::vector<ProjectFile> old_files = {{"Data.vpd", "old vpd\r\n"},
+                                              {"Data.vd2", "old vd2\r\n"},
+                                              {"Data.vd3", "old vd3\r\n"},
+                                              {"Data.vd4", "old vd4\r\n"}};
+  const std::vector<ProjectFile> new_files = {{"Data.vpd", "new vpd, longer\r\n"},
+                                              {"Data.vd1", "new vd1\r\n"},
+                                              {"Data.vd2", "new vd2\r\n"},
+                                              {"Data.vd3", ""},
+                                              {"Data.vd4", "new vd4\r\n"}};
+  const fs::path probe = dir_ / "probe";
+  fs::create_directories(probe);
+  WriteProjectFiles(probe, old_files);
+  const auto old_project = Snapshot(probe);
+  const std::vector<std::string> steps = SaveSteps(probe, new_files);
+  const auto new_project = Snapshot(probe);
+  ASSERT_EQ(steps.size(), 13u);
+  EXPECT_EQ(steps[5], "journal written .Data.jnl");
+  EXPECT_EQ(new_project.size(), 5u);
+  EXPECT_EQ(new_project.at("Data.vd1"), "new vd1\r\n");
+
+  for (std::size_t stop = 0; stop < steps.size(); ++stop) {
+    SCOPED_TRACE("stopped after step " + std::to_string(stop) + ": " + steps[stop]);
+    const fs::path folder = dir_ / ("stop" + std::to_string(stop));
+    fs::create_directories(folder);
+    WriteProjectFiles(folder, old_files);
+    ASSERT_EQ(SaveStoppedAfter(folder, new_files, static_cast<int>(stop)), "stopped");
+    const bool journal_on_disc = stop >= 5;
+    const bool done = stop == steps.size() - 1;
+    EXPECT_EQ(fs::exists(folder / ".Data.jnl"), journal_on_disc && !done);
+
+    FinishInterruptedSave(folder);  // what the next load does first
+    EXPECT_EQ(Snapshot(folder), journal_on_disc ? new_project : old_project);
+  }
+}
+
+// What the load makes of a journal that does not describe a save it can complete, and of the
+// temporary files a killed writer left.
+TEST_F(ProjectFilesTest, ALoadKeepsThePreviousProjectWhenTheJournalCannotBeCompleted) {
+  const std::vector<ProjectFile> old_files = {{"Data.vpd", "old vpd\r\n"},
+                                              {"Data.vd2", "old vd2\r\n"}};
+  const std::vector<ProjectFile> new_files = {{"Data.vpd", "new vpd\r\n"},
+                                              {"Data.vd2", "new vd2\r\n"}};
+  const auto temp_of = [](const fs::path& folder, const std::string& name) {
+    for (const auto& e : fs::directory_iterator(folder)) {
+      const std::string f = e.path().filename().string();
+      if (f.rfind("." + name + ".tmp-", 0) == 0) return e.path();
+    }
+    return fs::path();
+  };
+  const struct {
+    const char* name;
+    std::function<void(const fs::path&)> damage;  // applied to a save stopped after its journal
+  } cases[] = {
+      {"a temporary file missing", [&](const fs::path& f) { fs::remove(temp_of(f, "Data.vd2")); }},
+      {"a temporary file cut short",
+       [&](const fs::path& f) { fs::resize_file(temp_of(f, "Data.vd2"), 3); }},
+      {"a temporary file of the same size but other bytes",
+       [&](const fs::path& f) { PutBytes(temp_of(f, "Data.vd2"), "NEW VD2\r\n"); }},
+      {"a journal cut short",
+       [](const fs::path& f) {
+         const std::string j = Bytes(f / ".Data.jnl");
+         PutBytes(f / ".Data.jnl", j.substr(0, j.size() - 4));
+       }},
+      {"a journal naming a file outside the project",
+       [](const fs::path& f) {
+         std::string j = Bytes(f / ".Data.jnl");
+         const std::size_t at = j.find("\tData.vd2\t");
+         j.replace(at, 10, "\t../Data.vd2\t");
+         PutBytes(f / ".Data.jnl", j);
+       }},
+      {"a journal in another format", [](const fs::path& f) { PutBytes(f / ".Data.jnl", "x"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = dir_ / "p";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    WriteProjectFiles(folder, old_files);
+    const auto old_project = Snapshot(folder);
+    ASSERT_EQ(SaveStoppedAfter(folder, new_files, 2), "stopped");  // 2: journal written
+    ASSERT_TRUE(fs::exists(folder / ".Data.jnl"));
+    c.damage(folder);
+    FinishInterruptedSave(folder);
+    EXPECT_EQ(Snapshot(folder), old_project);
+    EXPECT_FALSE(fs::exists(dir_ / "Data.vd2"));
+  }
+
+  // Temporary files of a writer killed while writing go; other files stay.
+  const fs::path folder = dir_ / "p";
+  PutBytes(folder / ".Data.vd2.tmp-Ab12Cd", "half a gr");
+  PutBytes(folder / "..Data.jnl.tmp-x1y2z3", "Pontivo save");
+  PutBytes(folder / ".Data.vd5.tmp-Ab12Cd", "another writer's");
+  PutBytes(folder / "notes.tmp-Ab12Cd", "the engineer's");
+  WriteProjectFiles(folder, new_files);  // a save tidies up first as well
+  const auto files = Snapshot(folder);
+  EXPECT_EQ(files.count(".Data.vd2.tmp-Ab12Cd"), 0u);
+  EXPECT_EQ(files.count("..Data.jnl.tmp-x1y2z3"), 0u);
+  EXPECT_EQ(files.count(".Data.vd5.tmp-Ab12Cd"), 1u);
+  EXPECT_EQ(files.count("notes.tmp-Ab12Cd"), 1u);
+  EXPECT_EQ(files.at("Data.vd2"), "new vd2\r\n");
 }
 
 TEST_F(ProjectFilesTest, AFolderInThePlaceOfAFileStopsTheSaveBeforeAnyFileChanges) {

@@ -22,6 +22,7 @@
 #include "frm_data_fixture.h"
 #include "platform/textfile/textfile.h"
 #include "platform/vb/number.h"
+#include "stopped_save.h"
 
 namespace pontivo::design_input::test {
 namespace {
@@ -624,6 +625,104 @@ TEST_F(ProjectWindowTest, ADamagedFileStopsTheLoadAndChangesNoFile) {
   }
 }
 
+// A Data.vpd none of whose lines is an item (another encoding, another format, garbage) is a
+// damaged file, not an empty project: the load stops with its message and applies nothing, and
+// Save is refused for that folder, so the engineer's file stays byte for byte as it was.
+TEST_F(ProjectWindowTest, AData_vpdWithoutAnyItemIsRefusedAndNeverOverwritten) {
+  const std::string golden = Bytes(GoldenDir() / "Data.vpd");
+  // The golden file as UTF-16, little-endian with its mark and big-endian without.
+  std::string utf16le = "\xFF\xFE";
+  std::string utf16be;
+  for (char c : golden) {
+    utf16le += c;
+    utf16le += '\0';
+    utf16be += '\0';
+    utf16be += c;
+  }
+  std::string binary;
+  for (int i = 0; i < 4096; ++i) binary += static_cast<char>((i * 7919 + 13) % 256);
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"UTF-16 little-endian", utf16le},
+      {"UTF-16 big-endian", utf16be},
+      {"binary", binary},
+      {"a zip archive", std::string("PK\x03\x04\x14\x00\x00\x00\x08\x00", 10) + binary},
+      {"only filler and text lines",
+       Bytes(GoldenDir() / "Data.vpd").substr(0, golden.find("0001."))},
+      {"empty", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string p = GoldenCopy(std::string("enc-") + std::to_string(&c - cases));
+    PutBytes(p + "Data.vpd", c.bytes);
+    const auto files = FolderBytes(p);
+
+    auto& f = FreshWindow(Folder("empty"));
+    desk_.prompts().ExpectMsgBox(
+        "Type mismatch: " + p +
+        "Data.vpd, no line of the file is an item of a project (a damaged file, or one in "
+        "another encoding or format); nothing is loaded from it and Save is refused for this "
+        "folder, so that "
+        "the file stays as it is");
+    Load(f, p);
+    EXPECT_EQ(f.Txt("txtName").Text(), "") << "an item was applied";
+    EXPECT_EQ(f.Grid("MSFG1", 0).Rows(), 2) << "a grid was filled";
+
+    f.Txt("txtName").SetText("typed after the refusal");
+    desk_.prompts().ExpectMsgBox("Permission denied: " + p +
+                                 "Data.vpd could not be read when the project was opened; saving "
+                                 "would overwrite it with the window's defaults. Repair or "
+                                 "replace the file and open the project again.");
+    f.Cmd("cmdSave").Click();
+    EXPECT_EQ(FolderBytes(p), files) << "a file changed or a temporary file was left";
+
+    // Saving into another folder is still possible.
+    const std::string other = Folder(std::string("other-") + std::to_string(&c - cases));
+    f.Txt("txtProjDir").SetText(other);
+    f.Cmd("cmdSave").Click();
+    EXPECT_EQ(textfile::ReadLines(other + "Data.vpd")[55], "0001. typed after the refusal");
+    f.Unload();
+  }
+}
+
+// A save the program did not finish (killed after its journal was on disc and the first file
+// renamed) is completed when the project is opened: every file of the new save is loaded, and
+// nothing of the save is left behind.
+TEST_F(ProjectWindowTest, OpeningAProjectCompletesASaveThatWasStopped) {
+  const std::string p = GoldenCopy("stopped");
+  std::vector<ProjectFile> files;
+  for (const char* file : {"Data.vpd", "Data.vd2"}) {
+    std::string text = textfile::ReadAllText(GoldenDir() / file);
+    if (std::string(file) == "Data.vpd") {
+      text.replace(text.find("0001. "), 6, "0001. Saved again: ");
+    } else {
+      text.replace(text.find("00100.2500"), 10, "00077.5000");
+    }
+    files.push_back({file, text});
+  }
+  // Steps: staged, staged, journal written, renamed Data.vpd: Data.vd2 is still the old one.
+  ASSERT_EQ(SaveStoppedAfter(p, files, 3), "stopped");
+  ASSERT_TRUE(fs::exists(p + ".Data.jnl"));
+  EXPECT_EQ(textfile::ReadAllText(p + "Data.vpd"), files[0].text);
+  EXPECT_NE(textfile::ReadAllText(p + "Data.vd2"), files[1].text);
+
+  auto& f = FreshWindow(Folder("empty"));
+  Load(f, p);
+  EXPECT_EQ(f.Txt("txtName").Text(), "Saved again: Minor bridge \xE2\x80\x93 Nala at Km 12/400");
+  bool found = false;
+  for (int g = 0; g < 5; ++g) {
+    auto& grid = f.Grid("MSFG1", g);
+    for (int r = 1; r < grid.Rows(); ++r) found = found || grid.TextMatrix(r, 2) == "77.5";
+  }
+  EXPECT_TRUE(found) << "the new Data.vd2 was not loaded";
+  EXPECT_EQ(textfile::ReadAllText(p + "Data.vd2"), files[1].text);
+  for (const auto& [name, bytes] : FolderBytes(p)) {
+    EXPECT_NE(name[0], '.') << name << " was left behind";
+  }
+}
+
 TEST_F(ProjectWindowTest, WithoutAProjectFolderOrData_vpdNothingIsLoaded) {
   for (const std::string& proj_dir :
        {(dir_ / "missing/").string(), Folder("empty"), std::string("Quorvel")}) {
@@ -656,6 +755,10 @@ TEST_F(ProjectWindowTest, SaveRefusesWhatItCannotWriteWhole) {
   const std::string missing_parent = (dir_ / "no" / "Bridge9/").string();
   const std::string no_template = Folder("no-template");
   const std::string unstorable = Folder("unstorable");
+  // Every name in it is short, the whole path is not.
+  std::string deep = dir_.string();
+  while (deep.size() < 4070) deep += "/" + std::string(200, 'd');
+  deep += "/";
   const struct {
     std::string proj_dir;
     const char* name;
@@ -667,6 +770,22 @@ TEST_F(ProjectWindowTest, SaveRefusesWhatItCannotWriteWhole) {
       {unstorable, "rupee \xE2\x82\xB9",
        unstorable + "Data.vpd cannot hold item 0001 (txtName) \"rupee \xE2\x82\xB9\": it holds a "
                     "character outside the Windows-1252 set"},
+      {(dir_ / "Bridge\r\n10/").string(), "name",
+       "Bad file name or number: the name of the project folder holds a line break or another "
+       "control character: \"" +
+           (dir_ / "Bridge??10/").string() + "\""},
+      {(dir_ / "tab\there/").string(), "name",
+       "Bad file name or number: the name of the project folder holds a line break or another "
+       "control character: \"" +
+           (dir_ / "tab?here/").string() + "\""},
+      {(dir_ / std::string(256, 'b')).string() + "/", "name",
+       "Bad file name or number: the name of the project folder is too long for the file "
+       "system: " +
+           (dir_ / std::string(256, 'b')).string() + "/"},
+      {deep, "name",
+       "Bad file name or number: the name of the project folder is too long for the file "
+       "system: " +
+           deep},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.proj_dir);
@@ -680,6 +799,11 @@ TEST_F(ProjectWindowTest, SaveRefusesWhatItCannotWriteWhole) {
   EXPECT_FALSE(fs::exists(dir_ / "no"));
   EXPECT_TRUE(fs::is_empty(no_template));
   EXPECT_EQ(FolderBytes(unstorable).count("Data.vpd"), 0u);
+  for (const auto& e : fs::directory_iterator(dir_)) {
+    const std::string name = e.path().filename().string();
+    EXPECT_EQ(name.find_first_of("\r\n\t"), std::string::npos) << "a folder was made: " << name;
+    EXPECT_LT(name.size(), 256u) << "a folder was made";
+  }
 }
 
 }  // namespace

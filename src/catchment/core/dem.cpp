@@ -1,5 +1,7 @@
 #include "catchment/core/dem.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -103,6 +105,15 @@ class LineReader {
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
+  // Bytes of the file not yet handed out in a line (from the start of the next line on).
+  std::uint64_t BytesLeft() const {
+    struct stat st {};
+    if (::fstat(::fileno(file_), &st) != 0 || st.st_size < 0) return 0;
+    const std::uint64_t taken = filled_ - (end_ - pos_);
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    return size > taken ? size - taken : 0;
+  }
+
   // Next line without its line end; false at the end of the file.
   bool Next(std::string_view& line) {
     carry_.clear();
@@ -156,6 +167,7 @@ class LineReader {
     }
     pos_ = 0;
     end_ = n;
+    filled_ += n;
     return n > 0;
   }
 
@@ -164,6 +176,7 @@ class LineReader {
   std::vector<char> buf_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
+  std::uint64_t filled_ = 0;  // bytes read from the file so far
   bool skip_lf_ = false;
   std::string carry_;
 };
@@ -283,12 +296,15 @@ void ReadAsciiGrid(const std::string& path, GridHeader& header, std::vector<floa
   std::string_view line;
   std::string first_data;
   bool have_data = false;
-  while (reader.Next(line)) {
+  std::uint64_t data_bytes = 0;  // from the first data line to the end of the file
+  for (std::uint64_t line_start = reader.BytesLeft(); reader.Next(line);
+       line_start = reader.BytesLeft()) {
     std::string cleaned = CleanLine(line);
     if (cleaned.empty()) continue;
     if (!IsHeaderLine(cleaned)) {
       first_data = std::move(cleaned);
       have_data = true;
+      data_bytes = line_start;
       break;
     }
     ApplyHeaderLine(cleaned, ah);
@@ -310,9 +326,15 @@ void ReadAsciiGrid(const std::string& path, GridHeader& header, std::vector<floa
   header.YMax = (ah.y_centre ? ah.y - ah.cellsize / 2 : ah.y) + header.NRows * ah.cellsize;
 
   const auto expected = static_cast<std::size_t>(CellCount(header));
+  // Every value takes a character and a separator after it (the last one none), so the file
+  // holds at most (bytes + 1) / 2 of them. A header that promises more is bound to end early;
+  // the grid is then sized to what the file can hold, never to the header's promise (a 45-byte
+  // file must not make the reader take 240 MB).
+  const std::uint64_t room = (data_bytes + 1) / 2;
+  const std::size_t capacity = room < expected ? static_cast<std::size_t>(room) : expected;
   // Drop the old raster before taking the new one, so that two never coexist.
   std::vector<float>().swap(values);
-  values.resize(expected);
+  values.resize(capacity);
   float* const out = values.data();
 
   std::size_t stored = 0;
@@ -322,11 +344,12 @@ void ReadAsciiGrid(const std::string& path, GridHeader& header, std::vector<floa
       // Data lines are not cleaned into a copy: the value scanner skips tabs and blanks itself.
       // A blank line stores nothing and counts as no line.
       const std::size_t before = stored;
-      stored = StoreValues(line, ah, out, stored, expected);
+      stored = StoreValues(line, ah, out, stored, capacity);
       if (stored > before && stored % 200000 < 2000) CheckCancel();
-    } while (stored < expected && reader.Next(line));
+    } while (stored < capacity && reader.Next(line));
   }
   if (stored < expected) {
+    std::vector<float>().swap(values);
     RaiseError(kErrDemProblem, "ASCII grid ended early (" + Int(static_cast<std::int64_t>(stored)) +
                                    " of " + Int(static_cast<std::int64_t>(expected)) + " values).");
   }

@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -59,6 +61,23 @@ std::string SmallBodyText(const std::string& path) {
   } catch (const std::system_error&) {
     return {};
   }
+}
+
+// Reads a tile of the cache; false (with the reason logged) when it cannot be read. The
+// cancel error passes through.
+bool ReadCachedTile(const std::string& path, GridHeader& h, std::vector<float>& z) {
+  try {
+    h = GridHeader{};
+    ReadGeoTiff(path, h, z);
+    return true;
+  } catch (const CatchmentError& e) {
+    if (e.IsCancel()) throw;
+    AddLog("  " + FileNameOf(path) + ": cannot be read (" + e.description() + ")");
+  } catch (const std::system_error& e) {
+    AddLog("  " + FileNameOf(path) + ": cannot be read (" + e.what() + ")");
+  }
+  z.clear();
+  return false;
 }
 
 bool Contains(std::string_view text, std::string_view what) {
@@ -164,8 +183,8 @@ bool IsTiffFile(const std::string& path) {
   return (b[0] == 'I' && b[1] == 'I' && b[2] == 42) || (b[0] == 'M' && b[1] == 'M' && b[3] == 42);
 }
 
-std::string DownloadTile(const std::string& url, const std::string& cache_folder,
-                         HttpClient& http) {
+std::string DownloadTile(const std::string& url, const std::string& cache_folder, HttpClient& http,
+                         std::int64_t max_bytes) {
   const std::string name = url.substr(url.rfind('/') + 1);
   const std::string local = cache_folder + "/" + name;
   if (IsTiffFile(local)) {
@@ -181,21 +200,65 @@ std::string DownloadTile(const std::string& url, const std::string& cache_folder
   const std::string part = local + ".part";
   RemoveFileQuietly(local);
   RemoveFileQuietly(part);
-  const HttpResult result = http.Get(url, part);
-  if (result.status == HttpStatus::kOk && IsTiffFile(part)) {
-    std::error_code ec;
-    std::filesystem::rename(part, local, ec);
-    if (!ec) return local;
+
+  // The user's Cancel is checked while the bytes come in, not only between tiles. The cancel
+  // error cannot travel through the network library, so it waits here until Get returns.
+  // The network library asks many times a second while data flows; the window is asked at
+  // most every tenth of a second, which is soon enough for a Cancel and keeps the transfer fast.
+  std::exception_ptr stopped_by;
+  std::chrono::steady_clock::time_point next_check{};
+  HttpLimits limits;
+  limits.max_body_bytes = max_bytes;
+  limits.stop_requested = [&stopped_by, &next_check] {
+    const auto now = std::chrono::steady_clock::now();
+    if (now < next_check) return false;
+    next_check = now + std::chrono::milliseconds(100);
+    try {
+      CheckCancel();
+      return false;
+    } catch (...) {
+      stopped_by = std::current_exception();
+      return true;
+    }
+  };
+  const HttpResult result = http.Get(url, part, limits);
+  if (stopped_by) {
     RemoveFileQuietly(part);
-    RaiseDownload("Download failed for " + url + " (cannot store the tile in " + cache_folder +
-                  ": " + ec.message() +
-                  "). Check that the folder can be written, or download the DEM manually and "
-                  "load it as a local GeoTIFF.");
+    std::rethrow_exception(stopped_by);
+  }
+
+  std::string unreadable;  // why a complete answer is not a tile
+  if (result.status == HttpStatus::kOk && IsTiffFile(part)) {
+    // Kept only when the reader takes it whole: a TIFF header followed by garbage, a directory
+    // or block outside the file, damaged compressed data all stay out of the cache.
+    try {
+      GridHeader h;
+      std::vector<float> z;
+      ReadGeoTiff(part, h, z);
+    } catch (const CatchmentError& e) {
+      if (e.IsCancel()) {
+        RemoveFileQuietly(part);
+        throw;
+      }
+      unreadable = e.description();
+    } catch (const std::exception& e) {
+      unreadable = e.what();
+    }
+    if (unreadable.empty()) {
+      std::error_code ec;
+      std::filesystem::rename(part, local, ec);
+      if (!ec) return local;
+      RemoveFileQuietly(part);
+      RaiseDownload("Download failed for " + url + " (cannot store the tile in " + cache_folder +
+                    ": " + ec.message() +
+                    "). Check that the folder can be written, or download the DEM manually and "
+                    "load it as a local GeoTIFF.");
+    }
   }
 
   // Whatever arrived is not a tile: keep its text when it may be the storage service's error
   // body, then remove it.
-  const std::string body = SmallBodyText(part);
+  const std::string body = unreadable.empty() ? SmallBodyText(part) : std::string();
   RemoveFileQuietly(part);
 
   if (result.status == HttpStatus::kNotFound || Contains(body, "NoSuchKey")) {
@@ -210,6 +273,7 @@ std::string DownloadTile(const std::string& url, const std::string& cache_folder
   std::string reason = result.status == HttpStatus::kOk
                            ? std::string("the server did not return a GeoTIFF file")
                            : result.reason;
+  if (!unreadable.empty()) reason += ": " + unreadable;
   if (reason.empty()) reason = "no reason given";
   RaiseDownload("Download failed for " + url + " (" + reason +
                 "). Check the internet connection and proxy settings, or download the DEM "
@@ -290,8 +354,8 @@ void DownloadDem(double center_lat, double center_lon, double half_width_km,
   std::int32_t obtained = 0;
   for (std::int32_t i = 0; i < n; ++i) {
     const DemTile& t = area.tiles[static_cast<std::size_t>(i)];
-    paths[static_cast<std::size_t>(i)] =
-        DownloadTile(TileUrl(t.lat, t.lon, use_glo90, settings), cache, http);
+    paths[static_cast<std::size_t>(i)] = DownloadTile(TileUrl(t.lat, t.lon, use_glo90, settings),
+                                                      cache, http, settings.max_tile_bytes);
     if (!paths[static_cast<std::size_t>(i)].empty()) ++obtained;
     ShowProgress(5 + (i + 1) * 60 / n);
     CheckCancel();
@@ -312,10 +376,24 @@ void DownloadDem(double center_lat, double center_lon, double half_width_km,
     const std::string& path = paths[static_cast<std::size_t>(k)];
     if (path.empty()) continue;
     AddLog("  reading " + FileNameOf(path) + " ...");
+    const DemTile& t = area.tiles[static_cast<std::size_t>(k)];
     GridHeader th;
     std::vector<float> tz;
-    ReadGeoTiff(path, th, tz);
-    PasteTile(area.tiles[static_cast<std::size_t>(k)], th, tz, mh, mz);
+    if (!ReadCachedTile(path, th, tz)) {
+      // A cached copy that passed the TIFF check but does not read (damaged on disc, or kept by
+      // an older version from a bad answer) is thrown away and fetched once more, so that one
+      // bad answer cannot spoil the area for good.
+      RemoveFileQuietly(path);
+      const std::string again = DownloadTile(TileUrl(t.lat, t.lon, use_glo90, settings), cache,
+                                             http, settings.max_tile_bytes);
+      if (!again.empty() && !ReadCachedTile(again, th, tz)) {
+        RemoveFileQuietly(again);
+        RaiseDownload("The DEM tile " + FileNameOf(path) +
+                      " cannot be read, also after downloading it again. Try again later, or "
+                      "download the DEM manually and load it as a local GeoTIFF.");
+      }
+    }
+    PasteTile(t, th, tz, mh, mz);
     tz = {};
     ShowProgress(65 + (k + 1) * 30 / n);
     CheckCancel();

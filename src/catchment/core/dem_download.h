@@ -17,6 +17,11 @@
 
 namespace pontivo::catchment {
 
+// The largest tile of the datasets is a GLO-30 tile at the equator: 3600 x 3600 cells of 4 bytes,
+// about 52 MB even uncompressed. Five times that is allowed for an answer before it is taken for
+// something that is not a tile (a server or proxy sending without end).
+inline constexpr std::int64_t kDefaultMaxTileBytes = std::int64_t{256} * 1024 * 1024;
+
 // Where the tiles come from and where they are cached. The defaults are the public buckets of the
 // two datasets and the dataset's page in the AWS Registry of Open Data; every address can be
 // replaced (tests point them at a loopback server).
@@ -29,6 +34,8 @@ struct DemDownloadSettings {
   std::string registry_page_url = "https://registry.opendata.aws/copernicus-dem/";
   // Folder under which ".rivolan/dem_cache" lives; empty = the user's home folder.
   std::string home_folder;
+  // The largest answer taken for one tile, in bytes; a longer one is abandoned and removed.
+  std::int64_t max_tile_bytes = kDefaultMaxTileBytes;
 };
 
 // The notice every copy of the data has to carry.
@@ -95,16 +102,21 @@ bool IsTiffFile(const std::string& path);
 // Fetches one tile into the cache folder, or takes the cached copy.
 //
 // The local file is <cache folder>/<the URL's text after its last "/">. A cached file that passes
-// IsTiffFile is used without any network access. Otherwise the tile is downloaded into
-// "<local file>.part", which is renamed to the local file only once it is complete and passes
-// IsTiffFile, so the cache never holds a cut-off or foreign file under a tile's name.
+// IsTiffFile is used without any network access (DownloadDem fetches it again when it then
+// cannot be read). Otherwise the tile is downloaded into "<local file>.part", which is renamed to
+// the local file only once it is complete and reads as a GeoTIFF (ReadGeoTiff: its image
+// directory and every block inside the file, its data decoding), so the cache never holds a
+// cut-off or foreign file under a tile's name. An answer longer than max_bytes is abandoned;
+// the user's Cancel (CheckCancel) is honoured while the transfer runs.
 //
 // Returns the local path, or "" when the server has no such tile (HTTP 404 or an error body
 // naming NoSuchKey): that is open ocean or a tile the dataset does not publish, and is logged.
-// Throws CatchmentError 1005 for every other outcome: access denied (HTTP 403 or an error body
-// naming AccessDenied), a failed connection, a time-out, any other HTTP error, a transfer cut
-// short, a response that is not a TIFF. The partial file is removed first.
-std::string DownloadTile(const std::string& url, const std::string& cache_folder, HttpClient& http);
+// Throws CatchmentError 1001 when cancelled, 1005 for every other outcome: access denied (HTTP
+// 403 or an error body naming AccessDenied), a failed connection, a time-out, any other HTTP
+// error, a transfer cut short, an answer over the limit, a response that is not a readable
+// GeoTIFF. The partial file is removed first.
+std::string DownloadTile(const std::string& url, const std::string& cache_folder, HttpClient& http,
+                         std::int64_t max_bytes = kDefaultMaxTileBytes);
 
 // ---- The request
 // ---------------------------------------------------------------------------------
@@ -129,13 +141,15 @@ GridHeader MosaicHeader(const DemDownloadArea& area, double center_lat, bool glo
 //
 // Logs the request, every tile, the mosaic size, the saved path and the attribution; shows
 // progress 5..65 over the tiles, 65..95 over the mosaic and 100 at the end, and checks for
-// cancellation after every tile of both loops. Each mosaic cell takes the tile cell nearest to its
+// cancellation during every transfer and after every tile of both loops. A cached tile that
+// cannot be read is removed and fetched once more; when that copy cannot be read either, the
+// request fails naming the tile. Each mosaic cell takes the tile cell nearest to its
 // centre from the one tile whose degree square holds that centre (detail::PickTileCell); cells
 // of missing tiles stay NoData.
 //
 // Throws CatchmentError 1005 for the refusals of PlanDemDownload, a mosaic above 40 M cells, an
-// area where no tile exists and every failure of DownloadTile; 1001 when cancelled (nothing is
-// written then; tiles already cached stay); whatever ReadGeoTiff throws for a damaged tile;
+// area where no tile exists, every failure of DownloadTile and a tile that cannot be read even
+// when fetched again; 1001 when cancelled (nothing is written then; tiles already cached stay);
 // std::system_error when the output cannot be written.
 void DownloadDem(double center_lat, double center_lon, double half_width_km,
                  const std::string& out_path, bool use_glo90, HttpClient& http,

@@ -2,8 +2,11 @@
 
 #include <curl/curl.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -26,18 +29,43 @@ std::string ErrnoText(int err) { return std::error_code(err, std::generic_catego
 
 struct FileSink {
   std::FILE* file = nullptr;
-  int write_errno = 0;  // set when a write to the file failed
+  int write_errno = 0;         // set when a write to the file failed
+  std::int64_t written = 0;    // bytes of the body so far
+  std::int64_t max_bytes = 0;  // 0 = no limit
+  bool too_large = false;      // set when the body went past max_bytes
+  const std::function<bool()>* stop_requested = nullptr;
+  bool stopped = false;  // set when stop_requested said so
 };
 
 std::size_t WriteToFile(char* data, std::size_t size, std::size_t count, void* user) {
   auto* sink = static_cast<FileSink*>(user);
   const std::size_t bytes = size * count;
   if (bytes == 0) return 0;
-  if (std::fwrite(data, 1, bytes, sink->file) != bytes) {
-    sink->write_errno = errno != 0 ? errno : EIO;
+  // A server that does not announce the length (or lies about it) is held to the limit here.
+  if (sink->max_bytes > 0 && sink->written + static_cast<std::int64_t>(bytes) > sink->max_bytes) {
+    sink->too_large = true;
     return 0;  // tells libcurl to stop with CURLE_WRITE_ERROR
   }
+  if (std::fwrite(data, 1, bytes, sink->file) != bytes) {
+    sink->write_errno = errno != 0 ? errno : EIO;
+    return 0;
+  }
+  sink->written += static_cast<std::int64_t>(bytes);
   return bytes;
+}
+
+// libcurl calls this at least once a second while a transfer runs, and as data moves.
+int TransferProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto* sink = static_cast<FileSink*>(user);
+  if (sink->stop_requested && *sink->stop_requested && (*sink->stop_requested)()) {
+    sink->stopped = true;
+    return 1;  // tells libcurl to stop with CURLE_ABORTED_BY_CALLBACK
+  }
+  return 0;
+}
+
+std::string TooLarge(std::int64_t max_bytes) {
+  return "response larger than the limit of " + std::to_string(max_bytes) + " bytes";
 }
 
 struct EasyDeleter {
@@ -46,9 +74,20 @@ struct EasyDeleter {
 
 }  // namespace
 
+namespace detail {
+
+const char* RedirectProtocols(const std::string& url, bool https_only) {
+  std::string scheme = url.substr(0, url.find("://"));
+  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return https_only || scheme == "https" ? "https" : "http,https";
+}
+
+}  // namespace detail
+
 CurlHttpClient::CurlHttpClient(CurlHttpOptions options) : options_(std::move(options)) {}
 
-HttpResult CurlHttpClient::Get(const std::string& url, const std::string& destination_path) {
+HttpResult CurlHttpClient::Get(const std::string& url, const std::string& destination_path,
+                               const HttpLimits& limits) {
   HttpResult result;
   if (!GlobalInit()) {
     result.reason = "the network library could not be initialised";
@@ -76,18 +115,31 @@ HttpResult CurlHttpClient::Get(const std::string& url, const std::string& destin
   curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
   curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(h, CURLOPT_MAXREDIRS, options_.max_redirects);
+  const char* redirect_to = detail::RedirectProtocols(url, options_.https_only_redirects);
 #if LIBCURL_VERSION_NUM >= 0x075500  // 7.85.0
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, redirect_to);
 #else
   curl_easy_setopt(h, CURLOPT_PROTOCOLS, CURLPROTO_HTTP | CURLPROTO_HTTPS);
-  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS, CURLPROTO_HTTP | CURLPROTO_HTTPS);
+  curl_easy_setopt(
+      h, CURLOPT_REDIR_PROTOCOLS,
+      std::string(redirect_to) == "https" ? CURLPROTO_HTTPS : CURLPROTO_HTTP | CURLPROTO_HTTPS);
 #endif
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, options_.connect_timeout_s);
   curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, options_.low_speed_limit_bytes);
   curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, options_.low_speed_time_s);
+  curl_easy_setopt(h, CURLOPT_TIMEOUT, options_.total_timeout_s);
+  sink.max_bytes = limits.max_body_bytes > 0 ? limits.max_body_bytes : 0;
+  if (sink.max_bytes > 0) {
+    // Refused before the first byte when the server announces a longer body.
+    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(sink.max_bytes));
+  }
+  sink.stop_requested = &limits.stop_requested;
+  curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &TransferProgress);
+  curl_easy_setopt(h, CURLOPT_XFERINFODATA, &sink);
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &WriteToFile);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
 
@@ -103,6 +155,15 @@ HttpResult CurlHttpClient::Get(const std::string& url, const std::string& destin
       return result;
     }
     result.status = HttpStatus::kOk;
+    return result;
+  }
+  if (sink.stopped || code == CURLE_ABORTED_BY_CALLBACK) {
+    result.status = HttpStatus::kStopped;
+    result.reason = "stopped by the caller";
+    return result;
+  }
+  if (sink.too_large || code == CURLE_FILESIZE_EXCEEDED) {
+    result.reason = TooLarge(sink.max_bytes);
     return result;
   }
   if (code == CURLE_HTTP_RETURNED_ERROR) {

@@ -1,10 +1,15 @@
 #include "catchment/core/dem.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -281,6 +286,75 @@ TEST_F(AsciiGridTest, SixtyMillionCellsAreAllowed) {
   std::vector<float> z;
   const auto err = ErrorOf([&] { ReadAsciiGrid(path, h, z); });
   EXPECT_EQ(err.second, "ASCII grid ended early (2 of 60000000 values).");
+}
+
+// A value of /proc/self/status in KB ("VmRSS", "VmHWM"), 0 when it cannot be read.
+long ProcStatusKb(const char* key) {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return 0;
+  char line[256];
+  long kb = 0;
+  const std::size_t n = std::strlen(key);
+  while (std::fgets(line, sizeof line, f)) {
+    if (std::strncmp(line, key, n) == 0 && line[n] == ':') kb = std::atol(line + n + 1);
+  }
+  std::fclose(f);
+  return kb;
+}
+
+// A header that promises far more cells than the file can hold is refused without the grid
+// being allocated: the 45-byte file below asks for 60 M cells (240 MB). The read runs in a
+// child process whose own peak memory (not the test process's history) is printed and
+// checked against its memory before the read.
+TEST_F(AsciiGridTest, AHeaderPromisingMoreThanTheFileHoldsTakesNoLargeAllocation) {
+  ScratchFolder dir;
+  const std::string text = "ncols 6000\nnrows 10000\ncellsize 1\n1 2 3 4 56\n";
+  ASSERT_EQ(text.size(), 45u);
+  const std::string path = dir.Write("small.asc", text);
+
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::close(fds[0]);
+    const long before_kb = ProcStatusKb("VmRSS");
+    GridHeader h;
+    std::vector<float> z;
+    const auto err = ErrorOf([&] { ReadAsciiGrid(path, h, z); });
+    const long peak_kb = ProcStatusKb("VmHWM");
+    char report[512];
+    const int n = std::snprintf(report, sizeof report, "%ld %ld %d %s", before_kb, peak_kb,
+                                err.first, err.second.c_str());
+    if (::write(fds[1], report, static_cast<std::size_t>(n)) != n) ::_exit(2);
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string report;
+  char buf[512];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) {
+    report.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fds[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << report;
+
+  long before_kb = 0;
+  long peak_kb = 0;
+  int number = 0;
+  int used = 0;
+  ASSERT_EQ(std::sscanf(report.c_str(), "%ld %ld %d %n", &before_kb, &peak_kb, &number, &used), 3)
+      << report;
+  ASSERT_GT(peak_kb, 0) << "no /proc/self/status";
+  const std::string message = report.substr(static_cast<std::size_t>(used));
+  std::printf(
+      "45-byte grid asking for 60000000 cells (234375 KB): peak memory of the reading "
+      "process %ld KB, %ld KB above its memory before the read; %s\n",
+      peak_kb, peak_kb - before_kb, message.c_str());
+  EXPECT_EQ(number, kErrDemProblem);
+  EXPECT_EQ(message, "ASCII grid ended early (5 of 60000000 values).");
+  EXPECT_LT(peak_kb - before_kb, 16 * 1024);
 }
 
 // A file larger than the reader's buffer, so that lines run across its boundaries.

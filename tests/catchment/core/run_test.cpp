@@ -9,12 +9,12 @@
 #include <exception>
 #include <iostream>
 #include <limits>
-#include <regex>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "../../support/digit_pattern.h"
 #include "catchment/core/boundary.h"
 #include "catchment/core/dem.h"
 #include "catchment/core/errors.h"
@@ -248,7 +248,7 @@ TEST_F(RunTest, ValleyRunGivesTheHandWorkedCatchment) {
   EXPECT_EQ(res_.ResEpsg, 32633);
   EXPECT_EQ(res_.ResCellM, 30);
   EXPECT_EQ(res_.Warnings, std::string(kEdgeWarning) + "\r\n" + MovedWarning("141") + "\r\n");
-  EXPECT_TRUE(std::regex_match(res_.RunTime, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)")))
+  EXPECT_TRUE(pontivo::test::MatchesDigitPattern(res_.RunTime, "####-##-## ##:##:##"))
       << res_.RunTime;
   // The run leaves the shared processing state alone.
   EXPECT_TRUE(gGridZ.empty());
@@ -279,7 +279,7 @@ TEST_F(RunTest, ValleyRunGivesTheHandWorkedCatchment) {
       "Elevation in catchment: min 117.0, max 459.0, mean 288.0 m",
   };
   for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(log_.lines[i], expected[i]) << i;
-  EXPECT_TRUE(std::regex_match(log_.lines[14], std::regex(R"(Done in \d+\.\d s)")))
+  EXPECT_TRUE(pontivo::test::MatchesDigitPattern(log_.lines[14], "Done in #+.# s"))
       << log_.lines[14];
 
   // Progress never goes back, starts at 2, ends at 100 and passes the run's own steps in order.

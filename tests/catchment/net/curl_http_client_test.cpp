@@ -4,7 +4,11 @@
 #include "catchment/net/curl_http_client.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "download_test_support.h"
@@ -120,6 +124,109 @@ TEST_F(CurlHttpClientTest, OnlyWebAddressesAreFetched) {
   EXPECT_EQ(r.status, HttpStatus::kFailed);
   EXPECT_NE(r.reason, "");
   EXPECT_EQ(Slurp(scratch_ / "x"), "");
+}
+
+// Answers that would never end on their own: a 2 GB body (announced or not) against a limit, a
+// server that sends one byte a second against the total time limit. Each ends with a reason
+// long before the answer would; the elapsed time and the peak memory are printed.
+TEST_F(CurlHttpClientTest, EndlessAnswersAreCutOffByTheLimits) {
+  constexpr std::int64_t k2Gb = std::int64_t{2} << 30;
+  constexpr std::int64_t kLimit = 1 << 20;
+  LoopbackHttpServer server({
+      {"/2gb", {200, "", "", Delivery::kStream, k2Gb, true}},
+      {"/2gb-unannounced", {200, "", "", Delivery::kStream, k2Gb, false}},
+      {"/at-the-limit", {200, "", "", Delivery::kStream, kLimit, false}},
+      {"/trickle", {200, std::string(100, 'x'), "", Delivery::kTrickle}},
+  });
+  const struct {
+    const char* path;
+    HttpStatus status;
+    const char* reason;
+  } cases[] = {
+      {"/2gb", HttpStatus::kFailed, "response larger than the limit of 1048576 bytes"},
+      {"/2gb-unannounced", HttpStatus::kFailed, "response larger than the limit of 1048576 bytes"},
+      {"/at-the-limit", HttpStatus::kOk, ""},
+      {"/trickle", HttpStatus::kFailed, "timed out"},
+  };
+  CurlHttpOptions options;
+  options.low_speed_limit_bytes = 1;  // one byte a second is not too slow for this check
+  options.total_timeout_s = 2;
+  CurlHttpClient client(options);
+  HttpLimits limits;
+  limits.max_body_bytes = kLimit;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::string dest = scratch_ / "dest.bin";
+    const auto start = std::chrono::steady_clock::now();
+    const HttpResult r = client.Get(server.base_url() + (c.path + 1), dest, limits);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    std::printf("%-20s ended after %.2f s, %lld bytes kept; peak memory of the process %ld MB\n",
+                c.path, seconds, static_cast<long long>(std::filesystem::file_size(dest)),
+                usage.ru_maxrss / 1024);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_NE(r.reason.find(c.reason), std::string::npos) << r.reason;
+    EXPECT_LE(std::filesystem::file_size(dest), static_cast<std::uintmax_t>(kLimit));
+  }
+  EXPECT_LT(server.streamed(), k2Gb);
+}
+
+// The caller's stop is asked while the bytes come in, and ends the transfer there.
+TEST_F(CurlHttpClientTest, AStopRequestEndsTheTransferAtOnce) {
+  LoopbackHttpServer server(
+      {{"/2gb", {200, "", "", Delivery::kStream, std::int64_t{2} << 30, false}}});
+  CurlHttpClient client;
+  const std::string dest = scratch_ / "dest.bin";
+  int asked = 0;
+  HttpLimits limits;
+  limits.stop_requested = [&] {
+    ++asked;
+    std::error_code ec;
+    return std::filesystem::file_size(dest, ec) > 0;  // stop once bytes have arrived
+  };
+  const HttpResult r = client.Get(server.base_url() + "2gb", dest, limits);
+  EXPECT_EQ(r.status, HttpStatus::kStopped);
+  EXPECT_EQ(r.reason, "stopped by the caller");
+  EXPECT_GT(asked, 0);
+  EXPECT_LT(server.streamed(), std::int64_t{1} << 30);
+}
+
+// A redirect never takes a request from HTTPS down to HTTP. A loopback test has no TLS server,
+// so the policy is checked where it is made (the protocols handed to libcurl for each start
+// address), and libcurl's keeping to it with a plain-HTTP start held to the same policy.
+TEST_F(CurlHttpClientTest, RedirectsNeverLeadFromHttpsToHttp) {
+  const struct {
+    const char* url;
+    bool https_only;
+    const char* protocols;
+  } policy[] = {
+      {"https://copernicus-dem-30m.s3.amazonaws.com/x.tif", false, "https"},
+      {"HTTPS://example.org/x", false, "https"},
+      {"http://127.0.0.1:8080/x", false, "http,https"},
+      {"http://127.0.0.1:8080/x", true, "https"},
+  };
+  for (const auto& p : policy) {
+    SCOPED_TRACE(p.url);
+    EXPECT_STREQ(detail::RedirectProtocols(p.url, p.https_only), p.protocols);
+  }
+
+  LoopbackHttpServer server({
+      {"/ok", {200, "tile bytes", "", Delivery::kWhole}},
+      {"/to-http", {302, "", "", Delivery::kWhole}},
+  });
+  server.SetRoute("/to-http", {302, "", server.base_url() + "ok", Delivery::kWhole});
+  CurlHttpOptions options;
+  options.https_only_redirects = true;
+  CurlHttpClient held(options);
+  const HttpResult r = held.Get(server.base_url() + "to-http", scratch_ / "x");
+  EXPECT_EQ(r.status, HttpStatus::kFailed);
+  std::printf("the redirect to http was refused: %s\n", r.reason.c_str());
+  EXPECT_NE(r.reason.find("Protocol \"http\""), std::string::npos) << r.reason;
+  EXPECT_EQ(server.requests().size(), 1u) << "the redirect was followed";
+  EXPECT_EQ(CurlHttpClient().Get(server.base_url() + "to-http", scratch_ / "x").status,
+            HttpStatus::kOk);
 }
 
 }  // namespace

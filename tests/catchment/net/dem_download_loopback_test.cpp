@@ -3,9 +3,12 @@
 // progress, and the refused and failed requests with their messages. Only 127.0.0.1 is used.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -13,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "../../support/digit_pattern.h"
 #include "catchment/core/dem_download.h"
 #include "catchment/core/errors.h"
 #include "catchment/core/files.h"
@@ -194,13 +198,14 @@ TEST_F(LoopbackDownloadTest, MosaicOfThreeTilesAndOneOceanTile) {
 
   // The text file beside it: source, attribution, time, each line ended with CR LF.
   const std::string text = Slurp(scratch_ / "maps/mosaic.txt");
-  const std::regex expected(
-      "Source: Copernicus DEM GLO-90 \\(AWS Registry of Open Data, "
-      "https://registry\\.opendata\\.aws/copernicus-dem/\\)\r\n"
-      "Attribution: Copernicus DEM \\(c\\) DLR e\\.V\\. 2010-2014 and \\(c\\) Airbus Defence and "
+  EXPECT_TRUE(pontivo::test::MatchesDigitPattern(
+      text,
+      "Source: Copernicus DEM GLO-90 (AWS Registry of Open Data, "
+      "https://registry.opendata.aws/copernicus-dem/)\r\n"
+      "Attribution: Copernicus DEM (c) DLR e.V. 2010-2014 and (c) Airbus Defence and "
       "Space GmbH 2014-2018, provided under COPERNICUS by the European Union and ESA\r\n"
-      "Downloaded: \\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}\r\n");
-  EXPECT_TRUE(std::regex_match(text, expected)) << text;
+      "Downloaded: ####-##-## ##:##:##\r\n"))
+      << text;
 
   // The log and the progress.
   const std::vector<std::string> lines = {
@@ -363,6 +368,153 @@ TEST_F(LoopbackDownloadTest, PublishedLatticeKeepsEveryTileRowAndColumn) {
     }
   }
   EXPECT_EQ(wrong, 0);
+}
+
+// The first bytes of a TIFF followed by garbage: IsTiffFile takes it, the reader does not.
+std::string PoisonedTile() {
+  std::string bytes("II*\0\x08\0\0\0", 8);
+  for (int i = 0; i < 600; ++i) bytes += static_cast<char>((i * 131 + 7) % 251);
+  return bytes;
+}
+
+// An answer that starts like a TIFF but does not read as one never reaches the cache: the
+// request fails naming the tile and the reader's reason, and the next request asks again.
+TEST_F(LoopbackDownloadTest, ATiffHeaderFollowedByGarbageIsNotCached) {
+  server_.SetRoute(TilePath(-1, 0), {200, PoisonedTile(), "", HttpRoute::Delivery::kWhole});
+  const CatchmentError e = DownloadError();
+  EXPECT_EQ(e.number(), kErrDownload);
+  const std::string url1 = settings_.glo90_base_url + TilePath(-1, 0).substr(7);
+  EXPECT_EQ(e.description().rfind("Download failed for " + url1 +
+                                      " (the server did not return a GeoTIFF file: Cannot read "
+                                      "GeoTIFF '" +
+                                      TileName(-1, 0) + ".part': ",
+                                  0),
+            0u)
+      << e.description();
+  EXPECT_EQ(FolderEntries(cache_), std::set<std::string>{TileName(-1, -1)});
+  EXPECT_FALSE(FileExists(out_));
+
+  server_.SetRoute(TilePath(-1, 0),
+                   {200, served_.at(TilePath(-1, 0)), "", HttpRoute::Delivery::kWhole});
+  Download();
+  EXPECT_EQ(Slurp(cache_ + "/" + TileName(-1, 0)), served_.at(TilePath(-1, 0)));
+}
+
+// A cached copy that passes the TIFF check but does not read (left by an older version, or
+// damaged on disc) is removed and fetched again by the next download, which then succeeds; when
+// the fresh copy is bad too, the message names the tile and nothing bad stays in the cache.
+TEST_F(LoopbackDownloadTest, APoisonedCacheEntryIsReplacedOnTheNextDownload) {
+  MakeDirs(cache_);
+  test::WriteBytes(cache_ + "/" + TileName(-1, 0), PoisonedTile());
+  Download();
+  EXPECT_EQ(Slurp(cache_ + "/" + TileName(-1, 0)), served_.at(TilePath(-1, 0)));
+  int asked = 0;
+  for (const auto& r : server_.requests()) asked += r.path == TilePath(-1, 0);
+  EXPECT_EQ(asked, 1);
+  const auto has = [&](const std::string& line) {
+    return std::find(log_.lines.begin(), log_.lines.end(), line) != log_.lines.end();
+  };
+  EXPECT_TRUE(has("  " + TileName(-1, 0) + ": using cached copy"));
+  EXPECT_TRUE(has("  " + TileName(-1, 0) + ": downloading ..."));
+  GridHeader h;
+  std::vector<float> z;
+  ReadGeoTiff(out_, h, z);
+  int from_the_tile = 0;
+  for (float v : z) from_the_tile += Decode(v).tile == 1;
+  EXPECT_GT(from_the_tile, 0) << "the tile's square was not filled";
+
+  // The server answers with a bad tile too: the request fails naming it.
+  test::WriteBytes(cache_ + "/" + TileName(-1, 0), PoisonedTile());
+  server_.SetRoute(TilePath(-1, 0), {200, PoisonedTile(), "", HttpRoute::Delivery::kWhole});
+  std::filesystem::remove(out_);
+  const CatchmentError e = DownloadError();
+  EXPECT_EQ(e.number(), kErrDownload);
+  EXPECT_NE(e.description().find(TileName(-1, 0)), std::string::npos) << e.description();
+  EXPECT_EQ(FolderEntries(cache_).count(TileName(-1, 0)), 0u);
+  EXPECT_EQ(FolderEntries(cache_).count(TileName(-1, 0) + ".part"), 0u);
+  EXPECT_FALSE(FileExists(out_));
+}
+
+// Answers that would hold the download for hours or fill the disc: each ends in seconds with a
+// message and leaves no file of the tile behind. The elapsed time and the peak memory of the
+// process are printed.
+TEST_F(LoopbackDownloadTest, HugeSlowAndCancelledTransfersEndWithAMessageAndNoFile) {
+  constexpr std::int64_t k2Gb = std::int64_t{2} << 30;
+  const std::string part = cache_ + "/" + TileName(-1, -1) + ".part";
+  const struct {
+    const char* name;
+    HttpRoute route;
+    std::int64_t max_tile_bytes;
+    bool cancel_once_bytes_arrive;
+    int error;
+    std::string message;  // a part of it
+  } cases[] = {
+      {"2 GB announced, the default limit",
+       {200, "", "", HttpRoute::Delivery::kStream, k2Gb, true},
+       kDefaultMaxTileBytes,
+       false,
+       kErrDownload,
+       "(response larger than the limit of 268435456 bytes)"},
+      {"2 GB not announced",
+       {200, "II*", "", HttpRoute::Delivery::kStream, k2Gb, false},
+       std::int64_t{8} << 20,
+       false,
+       kErrDownload,
+       "(response larger than the limit of 8388608 bytes)"},
+      {"one byte a second",
+       {200, served_.at(TilePath(-1, -1)), "", HttpRoute::Delivery::kTrickle},
+       kDefaultMaxTileBytes,
+       false,
+       kErrDownload,
+       "timed out"},
+      {"Cancel while the bytes come in",
+       {200, "", "", HttpRoute::Delivery::kStream, k2Gb, false},
+       kDefaultMaxTileBytes,
+       true,
+       kErrCancelled,
+       "Processing cancelled by user."},
+  };
+  net::CurlHttpOptions options;
+  options.total_timeout_s = 3;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(cache_);
+    ResetSharedState();
+    server_.SetRoute(TilePath(-1, -1), c.route);
+    settings_.max_tile_bytes = c.max_tile_bytes;
+    std::int64_t bytes_at_cancel = -1;
+    log_.on_events = [&] {
+      std::error_code ec;
+      const auto size = std::filesystem::file_size(part, ec);
+      if (c.cancel_once_bytes_arrive && !ec && size > 0 && !gCancel) {
+        bytes_at_cancel = static_cast<std::int64_t>(size);
+        gCancel = true;  // the user presses Cancel
+      }
+    };
+    net::CurlHttpClient http(options);
+    const auto start = std::chrono::steady_clock::now();
+    CatchmentError e(0, "no error");
+    try {
+      DownloadDem(0.1, 0.1, 30, out_, true, http, settings_);
+    } catch (const CatchmentError& err) {
+      e = err;
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    std::printf("%-32s ended after %.2f s; peak memory of the process %ld MB; %s\n", c.name,
+                seconds, usage.ru_maxrss / 1024, e.description().c_str());
+    EXPECT_EQ(e.number(), c.error);
+    EXPECT_NE(e.description().find(c.message), std::string::npos) << e.description();
+    if (c.cancel_once_bytes_arrive) {
+      EXPECT_GT(bytes_at_cancel, 0) << "Cancel was not asked during the transfer";
+    }
+    EXPECT_TRUE(FolderEntries(cache_).empty()) << "a file of the tile was left";
+    EXPECT_FALSE(FileExists(out_));
+    EXPECT_FALSE(FileExists(scratch_ / "maps/mosaic.txt"));
+  }
+  log_.on_events = nullptr;
 }
 
 }  // namespace

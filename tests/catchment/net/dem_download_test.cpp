@@ -36,13 +36,16 @@ CatchmentError CatchError(const std::function<void()>& f) {
 
 class FakeHttp : public HttpClient {
  public:
-  HttpResult Get(const std::string& url, const std::string& destination_path) override {
+  HttpResult Get(const std::string& url, const std::string& destination_path,
+                 const HttpLimits& limits = {}) override {
     urls.push_back(url);
+    last_limits = limits;
     if (handler) return handler(url, destination_path);
     return {HttpStatus::kFailed, 0, "fake: no handler"};
   }
   std::function<HttpResult(const std::string&, const std::string&)> handler;
   std::vector<std::string> urls;
+  HttpLimits last_limits;
 };
 
 TEST(CopernicusTileNameTest, NamesFollowTheDatasetPattern) {

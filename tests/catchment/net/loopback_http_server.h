@@ -11,12 +11,14 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -33,11 +35,16 @@ struct HttpRoute {
     kWhole,     // the whole body, then close
     kCutShort,  // Content-Length of the whole body, but only its first half, then close
     kStall,     // headers and the first 64 bytes, then nothing until the client gives up
+    kTrickle,   // the body one byte a second, until it is sent or the client gives up
+    kStream,    // the body, then zero bytes up to stream_bytes in all, sent piece by piece
+                // from one small buffer (never held whole), until done or the client gives up
   };
   int status = 200;
   std::string body;
   std::string location;  // a Location header (redirects) when not empty
   Delivery delivery = Delivery::kWhole;
+  std::int64_t stream_bytes = 0;  // kStream: the length of the whole answer
+  bool announce_length = true;    // kStream: send Content-Length (else the close ends the body)
 };
 
 struct SeenRequest {
@@ -99,6 +106,9 @@ class LoopbackHttpServer {
     routes_[path] = std::move(route);
   }
 
+  // The bytes of the last kStream answer that went out before it ended.
+  std::int64_t streamed() const { return streamed_; }
+
   std::vector<SeenRequest> requests() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return requests_;
@@ -138,6 +148,12 @@ class LoopbackHttpServer {
     return false;
   }
 
+  // True when the client has closed its end of the connection.
+  static bool HungUp(int fd) {
+    char byte;
+    return ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+  }
+
   static bool SendAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {
       const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
@@ -156,6 +172,9 @@ class LoopbackHttpServer {
       if (::poll(&p, 1, 50) <= 0) continue;
       const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
       if (fd < 0) continue;
+      // A client that stops reading without hanging up cannot hold a send for long.
+      timeval send_wait{kIoWaitMs / 1000, 0};
+      ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &send_wait, sizeof send_wait);
       ++served;
       Serve(fd);
       ::close(fd);
@@ -197,7 +216,11 @@ class LoopbackHttpServer {
 
     std::string head =
         "HTTP/1.1 " + std::to_string(route.status) + " " + ReasonPhrase(route.status) + "\r\n";
-    head += "Content-Length: " + std::to_string(route.body.size()) + "\r\n";
+    if (route.delivery != HttpRoute::Delivery::kStream) {
+      head += "Content-Length: " + std::to_string(route.body.size()) + "\r\n";
+    } else if (route.announce_length) {
+      head += "Content-Length: " + std::to_string(route.stream_bytes) + "\r\n";
+    }
     if (!route.location.empty()) head += "Location: " + route.location + "\r\n";
     head += "Connection: close\r\n\r\n";
     if (!SendAll(fd, head.data(), head.size())) return;
@@ -209,6 +232,34 @@ class LoopbackHttpServer {
       case HttpRoute::Delivery::kCutShort:
         SendAll(fd, route.body.data(), route.body.size() / 2);
         break;
+      case HttpRoute::Delivery::kTrickle:
+        for (std::size_t i = 0; i < route.body.size() && !stop_ && !HungUp(fd); ++i) {
+          if (!SendAll(fd, route.body.data() + i, 1)) break;
+          // A second between bytes, in slices so that neither the destructor nor the next
+          // request waits long once the client has hung up.
+          for (int slice = 0; slice < 20 && !stop_ && !HungUp(fd); ++slice) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+          }
+        }
+        break;
+      case HttpRoute::Delivery::kStream: {
+        std::vector<char> piece(64 * 1024, '\0');
+        const auto body_bytes = static_cast<std::int64_t>(route.body.size());
+        std::int64_t sent = 0;
+        if (!SendAll(fd, route.body.data(),
+                     static_cast<std::size_t>(std::min(body_bytes, route.stream_bytes)))) {
+          break;
+        }
+        sent = std::min(body_bytes, route.stream_bytes);
+        while (sent < route.stream_bytes && !stop_) {
+          const auto n = static_cast<std::size_t>(std::min<std::int64_t>(
+              static_cast<std::int64_t>(piece.size()), route.stream_bytes - sent));
+          if (!SendAll(fd, piece.data(), n)) break;
+          sent += static_cast<std::int64_t>(n);
+        }
+        streamed_ = sent;
+        break;
+      }
       case HttpRoute::Delivery::kStall: {
         SendAll(fd, route.body.data(), std::min<std::size_t>(64, route.body.size()));
         // Hold the connection until the client hangs up (or the bounds run out).
@@ -223,6 +274,7 @@ class LoopbackHttpServer {
   int listen_fd_ = -1;
   std::string base_url_;
   std::atomic<bool> stop_{false};
+  std::atomic<std::int64_t> streamed_{0};
   mutable std::mutex mutex_;
   std::map<std::string, HttpRoute> routes_;
   std::vector<SeenRequest> requests_;
