@@ -107,7 +107,9 @@ void WriteGradient(ReportContext& c) {
     } unload_at_end{dialog};
     dialog.Show(fk::ShowMode::kModeless);
     const fk::FlexGrid& grid = dialog.Grid("MSFG");
-    if (grid.Row() > kFirstGradientRow) {
+    // Two or more data rows: the section the dialog's load has read and worked out. (The
+    // count is asked, not the dialog's current row, which its load leaves where it is.)
+    if (grid.Rows() > kFirstGradientRow + 1) {
       c.out += "\\cf1\\b * Hydraulic Gradient * \\b0 \\cf0 \\par ";
       c.out += RtfRowDefinition(kGradientWidths);
       for (const char* heading : kGradientHeadings) {

@@ -11,9 +11,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "design_input/project_files.h"
+#include "report/report.h"
 #include "report_fixture.h"
 #include "temp_dir.h"
 
@@ -67,6 +70,64 @@ class ReportProjectTest : public ReportTest {
   }
 
   pontivo::test::TempDir project_{"pontivo-report"};
+};
+
+}  // namespace pontivo::report::test
+
+namespace pontivo::report::test {
+
+// One edge case of a report section: what is changed on the calculated window before the report
+// is built, and pieces of RTF that must or must not appear in it.
+struct SectionCase {
+  const char* name;
+  std::function<void(FrmData&)> change;
+  std::vector<std::string> present;
+  std::vector<std::string> absent = {};
+};
+
+class SectionTest : public ReportProjectTest {
+ public:
+  // The worked trapezoid (Calculate project 1): one compartment, Q 54.744, tallied, waterway
+  // 15 m, 2 spans of 8 m, normal scour depth 1.28, open foundation, high-level, O.F.L. clear.
+  FrmData& Trapezoid() {
+    FrmData& f = OpenTrapezoid("1", "101.5");
+    desk_.prompts().ExpectMsgBox(kVelocityRaised);
+    Calculate(f);
+    return f;
+  }
+
+  // The slab project of the golden report, calculated (O.F.L. on, three compartments).
+  FrmData& SlabCalculated() {
+    FrmData& f = Slab();
+    desk_.prompts().AnswerMsgBox();  // the difference
+    desk_.prompts().ExpectMsgBox(kVelocityRaised);
+    Calculate(f);
+    return f;
+  }
+
+ protected:
+  // Each case on a freshly opened and calculated project.
+  void ExpectCases(const std::vector<SectionCase>& cases, FrmData& (SectionTest::*project)()) {
+    for (const SectionCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      fk::Forms::Reset();
+      FrmData& f = (this->*project)();
+      if (c.change) c.change(f);
+      const std::string rtf = ReportRtf(f);
+      for (const std::string& piece : c.present) {
+        EXPECT_NE(rtf.find(piece), std::string::npos) << "missing: " << piece;
+      }
+      for (const std::string& piece : c.absent) {
+        EXPECT_EQ(rtf.find(piece), std::string::npos) << "unexpected: " << piece;
+      }
+    }
+  }
+
+  // Adds a lane type to the drop list (the window's list has the widths only) and selects it.
+  static void Lane(FrmData& f, const std::string& lane) {
+    f.Cbo("cboBridgeLane").AddItem(lane);
+    f.Cbo("cboBridgeLane").SetText(lane);
+  }
 };
 
 }  // namespace pontivo::report::test
