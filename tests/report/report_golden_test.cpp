@@ -58,21 +58,6 @@ void ExpectGolden(const std::string& file, const std::string& rtf) {
       << "; if the change is meant, rewrite it with PONTIVO_UPDATE_GOLDEN=1 and review the diff";
 }
 
-// Braces balance and never close more than was opened; escaped braces do not count.
-bool Balanced(const std::string& rtf) {
-  int depth = 0;
-  for (std::size_t i = 0; i < rtf.size(); ++i) {
-    if (rtf[i] == '\\') {
-      ++i;
-    } else if (rtf[i] == '{') {
-      ++depth;
-    } else if (rtf[i] == '}') {
-      if (--depth < 0) return false;
-    }
-  }
-  return depth == 0;
-}
-
 TEST_F(ReportProjectTest, SlabHighLevelWithOflAndThreeCompartmentsMatchesItsGoldenReport) {
   FrmData& f = Slab();
   // The imports list the obstructions (Area2.tmp, Area3.tmp).

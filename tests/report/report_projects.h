@@ -24,6 +24,21 @@ namespace pontivo::report::test {
 
 inline constexpr const char* kVelocityRaised = "Your velocity is less then 3, so it will take 3";
 
+// Braces balance and never close more than was opened; escaped braces do not count.
+inline bool Balanced(const std::string& rtf) {
+  int depth = 0;
+  for (std::size_t i = 0; i < rtf.size(); ++i) {
+    if (rtf[i] == '\\') {
+      ++i;
+    } else if (rtf[i] == '{') {
+      ++depth;
+    } else if (rtf[i] == '}') {
+      if (--depth < 0) return false;
+    }
+  }
+  return depth == 0;
+}
+
 inline void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
   out << bytes;
