@@ -18,6 +18,7 @@
 #include "platform/formkit/prompts.h"
 #include "platform/qt/application.h"
 #include "platform/vb/error.h"
+#include "report/export.h"
 #include "report/report.h"
 
 namespace {
@@ -50,6 +51,9 @@ int main(int argc, char** argv) {
   if (!projectsHome.isEmpty()) pontivo::app::SetProjectsHome(projectsHome.toStdString());
   pontivo::design_input::SetContactPhone(
       settings.value(QStringLiteral("ContactPhone")).toString().toStdString());
+  // The program that opens an exported report ("xdg-open" unless set).
+  pontivo::report::SetOpenCommand(
+      settings.value(QStringLiteral("OpenCommand")).toString().toStdString());
 
   const std::filesystem::path programDir =
       QCoreApplication::applicationDirPath().toStdString();

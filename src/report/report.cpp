@@ -6,9 +6,13 @@
 #include "design_input/design_globals.h"
 #include "design_input/frm_data.h"
 #include "design_input/placeholders.h"
+#include "platform/formkit/forms.h"
 #include "platform/formkit/prompts.h"
 #include "platform/vb/error.h"
 #include "report/detail/report_context.h"
+#include "report/export.h"
+#include "report/frm_qty.h"
+#include "report/frm_reports.h"
 
 namespace pontivo::report {
 
@@ -16,14 +20,6 @@ namespace fk = formkit;
 using design_input::FrmData;
 
 namespace {
-
-// The fixed start of every report: one font, the colour table (0 automatic, 1 red, 2 blue),
-// one fallback character per \u, 10 points.
-constexpr const char* kHeader =
-    "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033"
-    "{\\fonttbl{\\f0\\fnil\\fcharset0 Aptos Display;}}"
-    "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}"
-    "\\viewkind4\\uc1\\pard\\f0\\fs20 ";
 
 fk::Color LampColor(int state) {
   if (state == 1) return fk::Rgb(255, 0, 0);
@@ -46,7 +42,8 @@ double Divide(double x, double y) {
 
 std::string ReportRtf(FrmData& f) {
   if (!app::gNumHelper) throw vb::VbError(vb::kObjectVariableNotSet);
-  detail::ReportContext c{f, *app::gNumHelper, kHeader};
+  detail::ReportContext c{f, *app::gNumHelper, {}};
+  c.out.append(detail::kRtfProlog).append(detail::kRtfColorTable).append(detail::kRtfBodyStart);
   c.out += "\\cf2\\b Name of Work : \\b0 " + c.Txt("txtName") + "\\cf0 \\par  \\par ";
   c.out += "\\cf1\\b   HYDRAULIC  CALCULATIONS  \\b0 \\cf0 \\par ";
   detail::WriteCatchment(c);
@@ -78,6 +75,12 @@ void BuildReport(FrmData& f) {
   }
 }
 
-void InstallReport() { design_input::SetReportBuilder(BuildReport); }
+void InstallReport() {
+  design_input::SetReportBuilder(BuildReport);
+  design_input::SetExportHandler(ExportReport);
+  design_input::ProvideWindow("frmQty", []() -> fk::Form& { return fk::Forms::Get<FrmQty>(); });
+  design_input::ProvideWindow("frmReports",
+                              []() -> fk::Form& { return fk::Forms::Get<FrmReports>(); });
+}
 
 }  // namespace pontivo::report

@@ -29,7 +29,9 @@ std::string ReportRtf(design_input::FrmData& f);
 // FrmData::Shw: the guard, ReportRtf, the lamp and rtbRes; errors end in a message box.
 void BuildReport(design_input::FrmData& f);
 
-// Installs BuildReport as what FrmData::Shw does. The start-up calls it once.
+// Installs the report into the design window: BuildReport as what FrmData::Shw does, the
+// export (export.h) as the Click of cmdExport, and the quantity sheet (frmQty) and the report
+// text viewer (frmReports) in place of their stand-ins. The start-up calls it once.
 void InstallReport();
 
 }  // namespace pontivo::report

@@ -13,6 +13,16 @@
 
 namespace pontivo::report::detail {
 
+// The start of every report document, in three pieces: the document and its one font; the
+// colour table (0 automatic, 1 red, 2 blue); the view, one fallback character per \u and the
+// first paragraph at 10 points. The export puts its document information between the second
+// and the third.
+inline constexpr std::string_view kRtfProlog =
+    "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Aptos Display;}}";
+inline constexpr std::string_view kRtfColorTable =
+    "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}";
+inline constexpr std::string_view kRtfBodyStart = "\\viewkind4\\uc1\\pard\\f0\\fs20 ";
+
 struct ReportContext {
   design_input::FrmData& f;
   const app::NumHelper& num;
