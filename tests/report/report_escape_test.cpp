@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/rtf/rtf.h"
+#include "oracle_tools.h"
 #include "report_projects.h"
 
 namespace pontivo::report::test {
@@ -23,41 +24,16 @@ using F = FrmData&;
 const std::string kName = "Bridge \\ {A} }{ 30\xC2\xB0 \xF0\x9F\x98\x80 end";
 const std::string kCell = "a{b}\\c \xC2\xB0 \xF0\x9F\x98\x80";
 
-// Runs of blanks, tabs and line ends as one blank: LibreOffice's text export writes a run of
-// blanks with six-per-em spaces (U+2006) between them and puts each table cell on a line of
-// its own.
-std::string Squeezed(std::string text) {
-  for (std::size_t at = text.find("\xE2\x80\x86"); at != std::string::npos;
-       at = text.find("\xE2\x80\x86", at)) {
-    text.replace(at, 3, " ");
-  }
-  std::string out;
-  for (char c : text) {
-    const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
-    if (blank && !out.empty() && out.back() == ' ') continue;
-    out += blank ? ' ' : c;
-  }
-  return out;
-}
-
 // The document as LibreOffice reads it, converted to UTF-8 text with its blanks squeezed;
 // nothing when LibreOffice is not installed.
 std::optional<std::string> LibreOfficeText(const std::string& rtf) {
-  if (std::system("command -v soffice >/dev/null 2>&1") != 0) return std::nullopt;
+  if (!Have("soffice")) return std::nullopt;
   pontivo::test::TempDir work("pontivo-report-soffice");
-  const fs::path profile = work.path() / "profile";
   WriteFile(work.path() / "report.rtf", rtf);
-  const std::string command = "soffice --headless -env:UserInstallation=file://" +
-                              profile.string() +
-                              " --convert-to \"txt:Text (encoded):UTF8\" --outdir " +
-                              work.path().string() + " " + (work.path() / "report.rtf").string() +
-                              " >/dev/null 2>&1";
-  EXPECT_EQ(std::system(command.c_str()), 0) << command;
-  std::ifstream in(work.path() / "report.txt", std::ios::binary);
-  EXPECT_TRUE(in) << "LibreOffice wrote no text";
-  std::stringstream text;
-  text << in.rdbuf();
-  return Squeezed(text.str());
+  const fs::path text = LibreOfficeConvert(work.path() / "report.rtf", "txt:Text (encoded):UTF8",
+                                           "txt", work.path(), work.path());
+  EXPECT_FALSE(text.empty()) << "LibreOffice wrote no text";
+  return Squeezed(FileBytes(text));
 }
 
 TEST_F(SectionTest, ANameOfWorkAndACellWithRtfCharactersReadBackUnchanged) {
