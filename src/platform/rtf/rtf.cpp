@@ -584,10 +584,16 @@ std::string Html(const Document& doc) {
       html += "</table>";
       in_table = false;
     }
-    html += "<p style=\"margin-top:0px; margin-bottom:0px; white-space:pre-wrap; text-align:";
+    std::string runs;
+    const bool any_text = AppendRuns(runs, p.runs);
+    // An empty paragraph is one empty line: Qt takes the <br /> of a paragraph marked empty as
+    // the paragraph's own end, not as a line break inside it.
+    html += "<p style=\"";
+    if (!any_text) html += "-qt-paragraph-type:empty; ";
+    html += "margin-top:0px; margin-bottom:0px; white-space:pre-wrap; text-align:";
     html += AlignCss(p.align);
     html += "\">";
-    if (!AppendRuns(html, p.runs)) html += "<br />";
+    html += any_text ? runs : "<br />";
     html += "</p>";
   }
   if (in_table) html += "</table>";

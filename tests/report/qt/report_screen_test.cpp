@@ -28,6 +28,7 @@
 #include "platform/qt/form_window.h"
 #include "platform/qt/qt_host.h"
 #include "platform/rtf/rich_text_box.h"
+#include "report/frm_reports.h"
 #include "report/report.h"
 
 namespace pontivo::report {
@@ -136,6 +137,41 @@ TEST_F(ReportScreen, TheReportOfACalculatedProjectShowsWithItsTablesAndIsGrabbed
   // The lamp: the afflux check found the design safe.
   EXPECT_EQ(design_input::gSafeState, 0);
   EXPECT_EQ(f.Shp("shpSign").FillColor(), fk::Rgb(0, 255, 0));
+  EXPECT_TRUE(prompts_.Pending() == 0);
+}
+
+// The quantity sheet and the report text viewer, shown modeless for the grab (the design window
+// opens them modally), with a calculated-looking foundation and the shipped texts.
+TEST_F(ReportScreen, TheQuantitySheetAndTheViewerAreGrabbed) {
+  prompts_.ExpectMsgBox("File not found: Vorlen.tmp");
+  auto& f = fk::Forms::Get<FrmData>();
+  f.Show();
+  f.Txt("txtName").SetText("Minor bridge at km 12/400");
+  f.Lbl("lblAFLen").SetCaption("3.50");
+  f.Lbl("lblAFWid").SetCaption("1.20");
+  f.Lbl("lblAFDep").SetCaption("0.60");
+  SetReportTextsFolder(PONTIVO_RUNTIME_DIR);
+  const std::filesystem::path out = PONTIVO_SCREEN_DIR;
+  std::filesystem::create_directories(out);
+  for (const char* name : {"frmQty", "frmReports"}) {
+    SCOPED_TRACE(name);
+    fk::Form& w = design_input::LinkedWindow(name);
+    w.Show();
+    QCoreApplication::processEvents();
+    qtbind::FormWindow* window = host_.WindowOf(w);
+    ASSERT_NE(window, nullptr);
+    const auto file = out / (std::string(name) + ".png");
+    ASSERT_TRUE(window->grab().toImage().save(QString::fromStdString(file.string())));
+    std::cout << name << " grabbed to " << file.string() << '\n';
+  }
+  auto* sf = dynamic_cast<QTextEdit*>(
+      host_.WidgetOf(design_input::LinkedWindow("frmReports").Rtb("rtbSF")));
+  ASSERT_NE(sf, nullptr);
+  EXPECT_TRUE(sf->isVisible());
+  EXPECT_TRUE(sf->toPlainText().startsWith(
+      QStringLiteral("Name of Work : Minor bridge at km 12/400\n\nSALIENT FEATURES\n")))
+      << sf->toPlainText().left(80).toStdString();
+  SetReportTextsFolder({});
   EXPECT_TRUE(prompts_.Pending() == 0);
 }
 
