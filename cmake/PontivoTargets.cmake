@@ -25,12 +25,13 @@ function(pontivo_add_library name)
   pontivo_warnings(pontivo_${name})
 endfunction()
 
-# pontivo_add_test(name SOURCES ... LIBS ... [QT] [TIMEOUT seconds])
+# pontivo_add_test(name SOURCES ... LIBS ... [QT] [TIMEOUT seconds] [LABELS ...])
 # One GoogleTest executable, its cases registered with CTest one by one. Every case has a
 # timeout, so a window left waiting for an answer fails instead of hanging the run. Qt tests run
-# on the offscreen platform.
+# on the offscreen platform. LABELS mark the cases for ctest -L (for instance "oracle" for the
+# cases checked by an outside program).
 function(pontivo_add_test name)
-  cmake_parse_arguments(ARG "QT" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
@@ -51,5 +52,6 @@ function(pontivo_add_test name)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
+               LABELS "${ARG_LABELS}")
 endfunction()

@@ -18,6 +18,8 @@
 #include "platform/formkit/prompts.h"
 #include "platform/qt/application.h"
 #include "platform/vb/error.h"
+#include "report/export.h"
+#include "report/report.h"
 
 namespace {
 
@@ -49,12 +51,17 @@ int main(int argc, char** argv) {
   if (!projectsHome.isEmpty()) pontivo::app::SetProjectsHome(projectsHome.toStdString());
   pontivo::design_input::SetContactPhone(
       settings.value(QStringLiteral("ContactPhone")).toString().toStdString());
+  // The program that opens an exported report ("xdg-open" unless set).
+  pontivo::report::SetOpenCommand(
+      settings.value(QStringLiteral("OpenCommand")).toString().toStdString());
 
   const std::filesystem::path programDir =
       QCoreApplication::applicationDirPath().toStdString();
-  // The project workspace (browser, new project, the design window's menus), the input dialogs
-  // and the windows of the hydraulic design take the places the design window keeps for them.
+  // The project workspace (browser, new project, the design window's menus), the input dialogs,
+  // the windows of the hydraulic design and the report take the places the design window keeps
+  // for them.
   pontivo::hydraulics::InstallHydraulics();
+  pontivo::report::InstallReport();
   pontivo::design_input::InstallInputDialogs();
   pontivo::design_input::InstallWorkspace();
   try {

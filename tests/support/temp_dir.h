@@ -12,12 +12,15 @@ namespace pontivo::test {
 
 class TempDir {
  public:
-  TempDir();
+  // The folder's name starts with `prefix`, followed by a unique suffix.
+  explicit TempDir(const std::string& prefix = "pontivo-test");
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
   const std::filesystem::path& path() const { return path_; }
   std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+  // The folder as a project-folder text (ProjDir): ending with a separator.
+  std::string ProjDirText() const { return path_.string() + "/"; }
 
  private:
   std::filesystem::path path_;

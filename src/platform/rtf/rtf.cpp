@@ -91,6 +91,8 @@ struct State {
   Align align = Align::kLeft;
   int uc = 1;         // fallback characters after \uN
   bool skip = false;  // inside a skipped destination
+  bool colortbl = false;  // inside the colour table
+  bool intbl = false;     // the paragraph is in a table
 };
 
 class Parser {
@@ -117,6 +119,9 @@ class Parser {
         Control();
       } else if (c == '\r' || c == '\n') {
         ++pos_;  // line ends of the file are no text
+      } else if (st_.colortbl) {
+        ++pos_;
+        if (c == ';') EndColor();
       } else {
         group_start_ = false;
         const char32_t cp = DecodeTextByte(in_, pos_);
@@ -124,6 +129,7 @@ class Parser {
       }
     }
     FlushSurrogate();
+    if (!row_cells_.empty() || (st_.intbl && !cur_.runs.empty())) EndRow();
     if (!cur_.runs.empty()) {
       // Its alignment is the one its text was written with (Put); the groups are closed now.
       cur_.ended = false;
@@ -196,7 +202,16 @@ class Parser {
 
   void Word(std::string_view word, bool has_param, long param) {
     if (group_start_ && IsSkippedDestination(word)) st_.skip = true;
+    if (group_start_ && word == "colortbl") {
+      st_.colortbl = true;
+      colors_.clear();
+      color_ = Rgb{};
+    }
     group_start_ = false;
+    if (st_.colortbl) {
+      ColorComponent(word, has_param ? param : 0);
+      return;
+    }
     if (word == "bin") {
       // Raw bytes follow; they may hold braces and backslashes, so they are stepped over even
       // inside a skipped group.
@@ -207,7 +222,9 @@ class Parser {
     }
     if (st_.skip) return;
     const bool on = !has_param || param != 0;
-    if (word == "par" || word == "sect") {
+    if ((word == "par" || word == "sect") && st_.intbl) {
+      Put('\n');  // a paragraph inside a cell
+    } else if (word == "par" || word == "sect") {
       EndParagraph();
     } else if (word == "line") {
       Put('\n');
@@ -215,6 +232,21 @@ class Parser {
       Put('\t');
     } else if (word == "pard") {
       st_.align = Align::kLeft;
+      st_.intbl = false;
+    } else if (word == "intbl") {
+      st_.intbl = true;
+    } else if (word == "trowd") {
+      row_edges_.clear();
+    } else if (word == "cellx") {
+      row_edges_.push_back(has_param ? static_cast<int>(param) : 0);
+    } else if (word == "cell") {
+      EndCell();
+    } else if (word == "row") {
+      EndRow();
+    } else if (word == "cf") {
+      st_.style.color = has_param && param >= 0 && static_cast<std::size_t>(param) < colors_.size()
+                            ? colors_[static_cast<std::size_t>(param)]
+                            : -1;
     } else if (word == "ql") {
       st_.align = Align::kLeft;
     } else if (word == "qc") {
@@ -305,6 +337,50 @@ class Parser {
     textfile::AppendUtf8(cur_.runs.back().text, cp);
   }
 
+  // A component of the colour entry being read; other words of the table are ignored.
+  void ColorComponent(std::string_view word, long value) {
+    const int v = static_cast<int>(std::clamp(value, 0L, 255L));
+    if (word == "red") {
+      color_.r = v;
+    } else if (word == "green") {
+      color_.g = v;
+    } else if (word == "blue") {
+      color_.b = v;
+    } else {
+      return;
+    }
+    color_.set = true;
+  }
+
+  // ";" of the colour table: an entry without components is the automatic colour.
+  void EndColor() {
+    colors_.push_back(color_.set ? (color_.r << 16) | (color_.g << 8) | color_.b : -1);
+    color_ = Rgb{};
+  }
+
+  // \cell: the paragraph so far is the next cell of the row.
+  void EndCell() {
+    FlushSurrogate();
+    skip_chars_ = 0;
+    Cell cell;
+    cell.runs = std::move(cur_.runs);
+    cell.align = st_.align;
+    row_cells_.push_back(std::move(cell));
+    cur_ = Paragraph{};
+  }
+
+  // \row: the cells so far are one row, with the right edges of the last row definition.
+  void EndRow() {
+    if (!cur_.runs.empty()) EndCell();
+    Paragraph row;
+    row.cells = std::move(row_cells_);
+    row_cells_.clear();
+    for (std::size_t i = 0; i < row.cells.size() && i < row_edges_.size(); ++i) {
+      row.cells[i].right_edge = row_edges_[i];
+    }
+    doc_.paragraphs.push_back(std::move(row));
+  }
+
   void EndParagraph() {
     FlushSurrogate();
     skip_chars_ = 0;
@@ -323,6 +399,14 @@ class Parser {
   char32_t high_surrogate_ = 0;
   Paragraph cur_;
   Document doc_;
+  struct Rgb {
+    int r = 0, g = 0, b = 0;
+    bool set = false;
+  };
+  std::vector<int> colors_;  // the colour table, 0xRRGGBB or -1
+  Rgb color_;                // the entry being read
+  std::vector<int> row_edges_;
+  std::vector<Cell> row_cells_;
 };
 
 // Text that is not RTF: each line a paragraph in the default style.
@@ -402,11 +486,43 @@ void AppendEscaped(std::string& html, std::string_view text) {
   }
 }
 
+// The runs as spans with their styles; returns whether any text was written.
+bool AppendRuns(std::string& html, const std::vector<Run>& runs) {
+  bool any_text = false;
+  for (const Run& r : runs) {
+    if (r.text.empty()) continue;
+    any_text = true;
+    html += "<span style=\"font-size:" + Points(r.style.half_points) + "pt";
+    if (r.style.bold) html += "; font-weight:bold";
+    if (r.style.italic) html += "; font-style:italic";
+    if (r.style.underline) html += "; text-decoration:underline";
+    if (r.style.color >= 0) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      html += "; color:#";
+      for (int shift = 20; shift >= 0; shift -= 4) html += kHex[(r.style.color >> shift) & 0xF];
+    }
+    html += "\">";
+    AppendEscaped(html, r.text);
+    html += "</span>";
+  }
+  return any_text;
+}
+
+// Twips as screen pixels at 96 per inch (15 twips a pixel), rounded.
+int Pixels(int twips) { return (twips + 7) / 15; }
+
 }  // namespace
+
+std::string Cell::Text() const {
+  std::string text;
+  for (const Run& r : runs) text += r.text;
+  return text;
+}
 
 std::string Paragraph::Text() const {
   std::string text;
   for (const Run& r : runs) text += r.text;
+  for (const Cell& c : cells) text += c.Text() + '\t';
   return text;
 }
 
@@ -417,8 +533,8 @@ Document Parse(std::string_view rtf) {
 
 std::string PlainText(const Document& doc) {
   std::string out;
-  for (const Paragraph& p : doc.paragraphs) {
-    for (const Run& r : p.runs) {
+  auto append_runs = [&out](const std::vector<Run>& runs) {
+    for (const Run& r : runs) {
       for (char c : r.text) {
         if (c == '\n') {
           out += "\r\n";
@@ -427,6 +543,13 @@ std::string PlainText(const Document& doc) {
         }
       }
     }
+  };
+  for (const Paragraph& p : doc.paragraphs) {
+    append_runs(p.runs);
+    for (const Cell& c : p.cells) {
+      append_runs(c.runs);
+      out += '\t';
+    }
     if (p.ended) out += "\r\n";
   }
   return out;
@@ -434,25 +557,46 @@ std::string PlainText(const Document& doc) {
 
 std::string Html(const Document& doc) {
   std::string html;
+  bool in_table = false;
   for (const Paragraph& p : doc.paragraphs) {
-    html += "<p style=\"margin-top:0px; margin-bottom:0px; white-space:pre-wrap; text-align:";
+    if (!p.cells.empty()) {
+      if (!in_table) {
+        html += "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" "
+                "style=\"border-collapse:collapse; border-style:solid; border-color:#000000\">";
+        in_table = true;
+      }
+      html += "<tr>";
+      int left = 0;
+      for (const Cell& c : p.cells) {
+        html += "<td";
+        if (c.right_edge > left) html += " width=\"" + std::to_string(Pixels(c.right_edge - left)) + "\"";
+        html += " style=\"white-space:pre-wrap; vertical-align:middle; text-align:";
+        html += AlignCss(c.align);
+        html += "\">";
+        AppendRuns(html, c.runs);
+        html += "</td>";
+        if (c.right_edge > left) left = c.right_edge;
+      }
+      html += "</tr>";
+      continue;
+    }
+    if (in_table) {
+      html += "</table>";
+      in_table = false;
+    }
+    std::string runs;
+    const bool any_text = AppendRuns(runs, p.runs);
+    // An empty paragraph is one empty line: Qt takes the <br /> of a paragraph marked empty as
+    // the paragraph's own end, not as a line break inside it.
+    html += "<p style=\"";
+    if (!any_text) html += "-qt-paragraph-type:empty; ";
+    html += "margin-top:0px; margin-bottom:0px; white-space:pre-wrap; text-align:";
     html += AlignCss(p.align);
     html += "\">";
-    bool any_text = false;
-    for (const Run& r : p.runs) {
-      if (r.text.empty()) continue;
-      any_text = true;
-      html += "<span style=\"font-size:" + Points(r.style.half_points) + "pt";
-      if (r.style.bold) html += "; font-weight:bold";
-      if (r.style.italic) html += "; font-style:italic";
-      if (r.style.underline) html += "; text-decoration:underline";
-      html += "\">";
-      AppendEscaped(html, r.text);
-      html += "</span>";
-    }
-    if (!any_text) html += "<br />";
+    html += any_text ? runs : "<br />";
     html += "</p>";
   }
+  if (in_table) html += "</table>";
   return html;
 }
 

@@ -21,8 +21,11 @@
 //                              \- optional hyphen (dropped); \lquote \rquote \ldblquote
 //                              \rdblquote \bullet \endash \emdash
 //   \binN                      N raw bytes (skipped)
-// What is skipped: groups starting with \* (unknown destinations), the font, colour and style
-// tables, document information, pictures, embedded objects, headers, footers, footnotes and
+//   \colortbl \redN \greenN \blueN   the colour table; \cfN picks entry N (0 or an entry
+//                              without components: the automatic colour)
+//   \trowd \cellxN \intbl       a table row: its definition, the right edge of each cell in
+//   \cell \row                  twips, paragraphs in the table, end of a cell, end of the row
+// What is skipped: groups starting with \* (unknown destinations), the font and style tables, document information, pictures, embedded objects, headers, footers, footnotes and
 // field instructions. Any other control word is ignored. Text bytes of 0x80 and above are
 // taken as UTF-8 when they form a valid sequence, else as Windows-1252.
 //
@@ -41,6 +44,7 @@ struct CharStyle {
   bool italic = false;
   bool underline = false;
   int half_points = 24;
+  int color = -1;  // 0xRRGGBB from the colour table, -1 the automatic colour
 
   bool operator==(const CharStyle&) const = default;
 };
@@ -55,13 +59,24 @@ struct Run {
   bool operator==(const Run&) const = default;
 };
 
+// One cell of a table row. A paragraph break inside the cell is a line break ('\n').
+struct Cell {
+  std::vector<Run> runs;
+  Align align = Align::kLeft;
+  int right_edge = 0;  // twips from the row's left (\cellxN), 0 when the row defines none
+
+  std::string Text() const;
+};
+
 struct Paragraph {
   std::vector<Run> runs;
   Align align = Align::kLeft;
   // False only for text after the last paragraph mark.
   bool ended = true;
+  // Not empty for a table row (\trowd ... \row); its text is in the cells, not in runs.
+  std::vector<Cell> cells;
 
-  // The paragraph's text without styles.
+  // The paragraph's text without styles; for a table row each cell's text followed by a tab.
   std::string Text() const;
 };
 
@@ -71,11 +86,13 @@ struct Document {
 
 Document Parse(std::string_view rtf);
 
-// Paragraphs and line breaks end with "\r\n" (the last paragraph only when it was ended).
+// Paragraphs and line breaks end with "\r\n" (the last paragraph only when it was ended); in a
+// table row each cell ends with a tab and the row with "\r\n".
 std::string PlainText(const Document& doc);
 
 // A fragment of HTML: one <p> per paragraph with its alignment, spans with bold, italic,
-// underline and font size in points; tabs and blanks kept (white-space: pre-wrap).
+// underline, colour and font size in points; tabs and blanks kept (white-space: pre-wrap).
+// Consecutive table rows form one bordered table, each cell with its width and alignment.
 std::string Html(const Document& doc);
 
 }  // namespace pontivo::rtf

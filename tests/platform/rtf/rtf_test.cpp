@@ -152,8 +152,8 @@ TEST(RtfReader, HtmlKeepsStylesAndEscapesText) {
             "<p style=\"margin-top:0px; margin-bottom:0px; white-space:pre-wrap; "
             "text-align:center\"><span style=\"font-size:10.5pt; font-weight:bold\">"
             "a&lt;b&gt;&amp;c</span></p>"
-            "<p style=\"margin-top:0px; margin-bottom:0px; white-space:pre-wrap; "
-            "text-align:center\"><br /></p>"
+            "<p style=\"-qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; "
+            "white-space:pre-wrap; text-align:center\"><br /></p>"
             "<p style=\"margin-top:0px; margin-bottom:0px; white-space:pre-wrap; "
             "text-align:center\"><span style=\"font-size:12pt; font-style:italic; "
             "text-decoration:underline\">x\ty<br />z</span></p>");

@@ -1,0 +1,166 @@
+#include "report/export.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <stdexcept>
+
+#include "design_input/frm_data.h"
+#include "design_input/project_files.h"
+#include "platform/formkit/controls.h"
+#include "platform/formkit/forms.h"
+#include "platform/formkit/prompts.h"
+#include "platform/textfile/textfile.h"
+#include "platform/vb/error.h"
+#include "report/detail/report_context.h"
+#include "report/rtf_writer.h"
+
+namespace pontivo::report {
+
+namespace fk = formkit;
+
+namespace {
+
+constexpr const char* kDefaultOpenCommand = "xdg-open";
+
+// The colour table of the export: the report's, and black (entry 3) for the page border.
+constexpr std::string_view kExportColorTable =
+    "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;\\red0\\green0\\blue0;}";
+
+// One side of the page border: a single line (\brdrs) 1.5 pt wide (30 twips), 24 pt (480 twips)
+// from the page edge, in colour 3 (black).
+std::string PageBorder(const char* side) {
+  return std::string("\\pgbrdr") + side + "\\brdrs\\brdrw30\\brsp480\\brdrcf3";
+}
+
+// Starts the command as a process of its own, detached: an intermediate child starts it and
+// ends at once, so it is no child of ours to wait for. Whether the program could be started
+// comes back through a pipe that closes on a successful exec.
+class SpawnOpener : public DocumentOpener {
+ public:
+  void Open(const std::string& command, const std::filesystem::path& file) override {
+    std::string program = command;
+    std::string argument = file.string();
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error(std::strerror(errno));
+    const pid_t child = ::fork();
+    if (child < 0) {
+      const int err = errno;
+      ::close(fds[0]);
+      ::close(fds[1]);
+      throw std::runtime_error(std::strerror(err));
+    }
+    if (child == 0) {
+      ::close(fds[0]);
+      ::setsid();
+      const pid_t grandchild = ::fork();
+      if (grandchild == 0) {
+        ::execvp(argv[0], argv);
+        const int err = errno;
+        [[maybe_unused]] const auto written = ::write(fds[1], &err, sizeof err);
+        ::_exit(127);
+      }
+      if (grandchild < 0) {
+        const int err = errno;
+        [[maybe_unused]] const auto written = ::write(fds[1], &err, sizeof err);
+      }
+      ::_exit(0);
+    }
+    ::close(fds[1]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    int err = 0;
+    const ssize_t got = ::read(fds[0], &err, sizeof err);
+    ::close(fds[0]);
+    if (got == static_cast<ssize_t>(sizeof err)) {
+      throw std::runtime_error(command + ": " + std::strerror(err));
+    }
+  }
+};
+
+DocumentOpener*& InstalledOpener() {
+  static DocumentOpener* opener = nullptr;
+  return opener;
+}
+
+std::string& Command() {
+  static std::string command = kDefaultOpenCommand;
+  return command;
+}
+
+}  // namespace
+
+DocumentOpener* InstallDocumentOpener(DocumentOpener* opener) {
+  DocumentOpener* previous = InstalledOpener();
+  InstalledOpener() = opener;
+  return previous;
+}
+
+void SetOpenCommand(std::string command) {
+  Command() = command.empty() ? kDefaultOpenCommand : std::move(command);
+}
+
+const std::string& OpenCommand() { return Command(); }
+
+std::string ExportDocument(const fk::RichTextBox& box, std::string_view name_of_work) {
+  std::string body;
+  const std::string& rtf = box.TextRTF();
+  const std::string report_start =
+      std::string(detail::kRtfProlog) + std::string(detail::kRtfColorTable);
+  if (rtf.starts_with(report_start)) {
+    body = rtf.substr(report_start.size());
+  } else {
+    // Text that is not a report of ours (the stored plain text after reopening a project):
+    // its lines as paragraphs.
+    body = std::string(detail::kRtfBodyStart);
+    for (const std::string& line : textfile::SplitLines(box.Text())) {
+      body += RtfEsc(line) + "\\par ";
+    }
+    body += "}";
+  }
+  std::string doc(detail::kRtfProlog);
+  doc += kExportColorTable;
+  doc += "{\\info{\\title Hydraulic calculations}{\\subject " + RtfEsc(name_of_work) + "}}";
+  doc += "\\pgbrdropt32";  // distances from the page edge
+  for (const char* side : {"t", "l", "b", "r"}) doc += PageBorder(side);
+  doc += ' ';
+  doc += body;
+  return doc;
+}
+
+void ExportReport() {
+  auto& f = fk::Forms::Get<design_input::FrmData>();
+  const std::string proj_dir = f.Txt("txtProjDir").Text();
+  const std::filesystem::path folder = design_input::ExistingProjectFolder(proj_dir);
+  if (folder.empty()) {
+    fk::MsgBox("The report cannot be exported: the project folder \"" + proj_dir +
+               "\" does not exist.");
+    return;
+  }
+  const std::filesystem::path target = folder / kExportFileName;
+  try {
+    textfile::WriteAllText(target, ExportDocument(f.Rtb("rtbRes"), f.Txt("txtName").Text()));
+  } catch (const vb::VbError& e) {
+    // The description names the file: "Permission denied: /.../Hyd.rtf".
+    fk::MsgBox("The report could not be exported. " + e.description());
+    return;
+  } catch (const std::exception& e) {
+    fk::MsgBox("The report could not be exported to " + target.string() + ": " + e.what());
+    return;
+  }
+  static SpawnOpener spawn_opener;
+  DocumentOpener* opener = InstalledOpener() != nullptr ? InstalledOpener() : &spawn_opener;
+  try {
+    opener->Open(OpenCommand(), target);
+  } catch (const std::exception& e) {
+    fk::MsgBox("The report was written to " + target.string() + " but could not be opened (" +
+               e.what() + ").");
+  }
+}
+
+}  // namespace pontivo::report

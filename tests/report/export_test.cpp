@@ -1,0 +1,218 @@
+// The report export: the document made from the report box (document information, page
+// border, the report's own RTF or the stored plain text), Hyd.rtf written whole into the
+// project folder or not at all, and the open command handed to the opener, which here is a
+// fake: no program starts in any test.
+#include "report/export.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/rtf/rtf.h"
+#include "report_projects.h"
+
+namespace pontivo::report::test {
+namespace {
+
+namespace fs = std::filesystem;
+using F = FrmData&;
+
+class FakeOpener : public DocumentOpener {
+ public:
+  void Open(const std::string& command, const fs::path& file) override {
+    calls.push_back({command, file});
+    if (!failure.empty()) throw std::runtime_error(failure);
+  }
+  struct Call {
+    std::string command;
+    fs::path file;
+  };
+  std::vector<Call> calls;
+  std::string failure;
+};
+
+std::string Bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Every file of a folder with its bytes.
+std::map<std::string, std::string> Folder(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    files[e.path().filename().string()] = e.is_regular_file() ? Bytes(e.path()) : "<folder>";
+  }
+  return files;
+}
+
+class ExportTest : public SectionTest {
+ protected:
+  void SetUp() override {
+    SectionTest::SetUp();
+    previous_ = InstallDocumentOpener(&opener_);
+  }
+  void TearDown() override {
+    InstallDocumentOpener(previous_);
+    SetOpenCommand({});
+    SectionTest::TearDown();
+  }
+
+  // The worked trapezoid in the project folder, calculated.
+  F Calculated(const std::string& name) {
+    F f = Trapezoid();
+    f.Txt("txtProjDir").SetText(project_.ProjDirText());
+    f.Txt("txtName").SetText(name);
+    f.Shw();  // the report with this name
+    opened_at_ = desk_.prompts().Shown().size();  // Messages() from here on
+    return f;
+  }
+
+  fs::path Hyd() const { return project_.path() / "Hyd.rtf"; }
+
+  FakeOpener opener_;
+  DocumentOpener* previous_ = nullptr;
+};
+
+const std::string kBorder = "\\brdrs\\brdrw30\\brsp480\\brdrcf3";
+
+TEST_F(ExportTest, WritesTheReportWithItsInformationAndBorderThenOpensIt) {
+  const std::string name = "Culvert {K\\2} at M\xC3\xBChlbach";
+  F f = Calculated(name);
+  f.Cmd("cmdExport").Click();
+  EXPECT_TRUE(Messages().empty());
+
+  const std::string doc = Bytes(Hyd());
+  const std::string& report = Rtf(f);
+  const std::string prolog =
+      "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Aptos "
+      "Display;}}";
+  const std::string colours =
+      "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;\\red0\\green0\\blue0;}";
+  const std::string info =
+      "{\\info{\\title Hydraulic calculations}{\\subject Culvert \\{K\\\\2\\} at M\\u252?hlbach}}";
+  const std::string border = "\\pgbrdropt32\\pgbrdrt" + kBorder + "\\pgbrdrl" + kBorder +
+                             "\\pgbrdrb" + kBorder + "\\pgbrdrr" + kBorder + " ";
+  const std::string body = report.substr(report.find("\\viewkind4"));
+  EXPECT_EQ(doc, prolog + colours + info + border + body);
+  EXPECT_TRUE(Balanced(doc));
+  // The document and nothing else (no temporary file) is in the folder.
+  EXPECT_EQ(Folder(project_.path()).size(), 1u);
+
+  ASSERT_EQ(opener_.calls.size(), 1u);
+  EXPECT_EQ(opener_.calls[0].command, "xdg-open");
+  EXPECT_EQ(opener_.calls[0].file, Hyd());
+
+  // The command is a setting; a second export replaces the first document.
+  SetOpenCommand("my-viewer");
+  f.Txt("txtName").SetText("second");
+  f.Cmd("cmdExport").Click();
+  EXPECT_NE(Bytes(Hyd()).find("{\\subject second}"), std::string::npos);
+  ASSERT_EQ(opener_.calls.size(), 2u);
+  EXPECT_EQ(opener_.calls[1].command, "my-viewer");
+}
+
+TEST_F(ExportTest, AReopenedProjectExportsItsStoredTextAsParagraphs) {
+  F f = Calculated("Bridge");
+  // What reopening a project puts into the box: the plain text Save stored.
+  f.Rtb("rtbRes").SetText("Name of Work : {A}\\B\r\nSNo\tChn.\t\r\n30\xC2\xB0\r\n");
+  f.Cmd("cmdExport").Click();
+  const std::string doc = Bytes(Hyd());
+  EXPECT_NE(doc.find("\\viewkind4\\uc1\\pard\\f0\\fs20 Name of Work : \\{A\\}\\\\B\\par SNo\\tab "
+                     "Chn.\\tab \\par 30\\u176?\\par }"),
+            std::string::npos);
+  EXPECT_TRUE(Balanced(doc));
+  const rtf::Document read = rtf::Parse(doc);
+  ASSERT_EQ(read.paragraphs.size(), 3u);
+  EXPECT_EQ(read.paragraphs[0].Text(), "Name of Work : {A}\\B");
+  EXPECT_EQ(read.paragraphs[2].Text(), "30\xC2\xB0");
+}
+
+TEST_F(ExportTest, AnEmptyReportBoxStillGivesADocument) {
+  F f = Calculated("Bridge");
+  f.Rtb("rtbRes").SetText("");
+  f.Cmd("cmdExport").Click();
+  const std::string doc = Bytes(Hyd());
+  EXPECT_TRUE(doc.ends_with("\\viewkind4\\uc1\\pard\\f0\\fs20 }"));
+  EXPECT_EQ(opener_.calls.size(), 1u);
+}
+
+TEST_F(ExportTest, TheDocumentGoesIntoTheFolderAlsoWithoutATrailingSeparator) {
+  F f = Calculated("Bridge");
+  f.Txt("txtProjDir").SetText(project_.path().string());
+  f.Cmd("cmdExport").Click();
+  EXPECT_TRUE(fs::exists(Hyd()));
+  EXPECT_FALSE(fs::exists(project_.path().string() + "Hyd.rtf"));
+  EXPECT_FALSE(fs::exists(project_.path().string() + "Hyd"));
+}
+
+TEST_F(ExportTest, WithoutAProjectFolderNothingIsWritten) {
+  F f = Calculated("Bridge");
+  const std::string missing = (project_.path() / "gone").string() + "/";
+  f.Txt("txtProjDir").SetText(missing);
+  desk_.prompts().ExpectMsgBox("The report cannot be exported: the project folder \"" + missing +
+                               "\" does not exist.");
+  f.Cmd("cmdExport").Click();
+  EXPECT_FALSE(fs::exists(project_.path() / "gone"));
+  EXPECT_TRUE(opener_.calls.empty());
+}
+
+// A failed write: the message names the file and the reason; the earlier document stays as it
+// was and no temporary file is left.
+class FailedExportTest : public ExportTest {
+ protected:
+  void ExpectEarlierDocumentKept(F f, const std::string& message) {
+    const auto before = Folder(project_.path());
+    desk_.prompts().ExpectMsgBox(message);
+    f.Cmd("cmdExport").Click();
+    EXPECT_EQ(Folder(project_.path()), before) << "a file changed or a temporary file was left";
+    EXPECT_TRUE(opener_.calls.empty());
+  }
+};
+
+TEST_F(FailedExportTest, AReadOnlyFolder) {
+  if (::geteuid() == 0) GTEST_SKIP() << "the superuser may write into read-only folders";
+  F f = Calculated("Bridge");
+  WriteFile(Hyd(), "earlier export");
+  fs::permissions(project_.path(), fs::perms::owner_read | fs::perms::owner_exec);
+  ExpectEarlierDocumentKept(f, "The report could not be exported. Permission denied: " +
+                                   Hyd().string());
+  fs::permissions(project_.path(), fs::perms::owner_all);
+}
+
+TEST_F(FailedExportTest, AFullDisc) {
+  // The file-size limit stands in for a full disc, which the superuser meets too.
+  F f = Calculated("Bridge");
+  WriteFile(Hyd(), "earlier export");
+  rlimit old_limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  const auto old_signal = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old_limit;
+  small.rlim_cur = 1000;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  ExpectEarlierDocumentKept(f, "The report could not be exported. Disk full: " + Hyd().string());
+  ::setrlimit(RLIMIT_FSIZE, &old_limit);
+  std::signal(SIGXFSZ, old_signal);
+}
+
+TEST_F(ExportTest, AnOpenerThatCannotStartIsToldWithTheWrittenFile) {
+  F f = Calculated("Bridge");
+  opener_.failure = "xdg-open: No such file or directory";
+  desk_.prompts().ExpectMsgBox("The report was written to " + Hyd().string() +
+                               " but could not be opened (xdg-open: No such file or directory).");
+  f.Cmd("cmdExport").Click();
+  EXPECT_TRUE(fs::exists(Hyd()));
+}
+
+}  // namespace
+}  // namespace pontivo::report::test

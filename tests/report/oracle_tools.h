@@ -1,0 +1,78 @@
+#pragma once
+// The outside programs that check our documents: LibreOffice (soffice --headless with a
+// throwaway profile) and poppler's pdftotext, pdfinfo and pdftoppm. A test asks Have() first
+// and skips, saying so, when a program is missing.
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "temp_dir.h"
+
+namespace pontivo::report::test {
+
+inline bool Have(const std::string& program) {
+  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Runs a command line (our own fixed commands with paths of our temporary folders); true when
+// it exits with 0.
+inline bool RunCommand(const std::string& command) {
+  return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// What a command line writes to its standard output.
+inline std::string CommandOutput(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r")) {
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    ::pclose(pipe);
+  }
+  return out;
+}
+
+inline std::string FileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Converts `file` with LibreOffice to `format` ("pdf", "txt:Text (encoded):UTF8") into `out_dir`,
+// with a fresh profile in `work`. Returns the path of the converted file (empty on failure).
+inline std::filesystem::path LibreOfficeConvert(const std::filesystem::path& file,
+                                                const std::string& format,
+                                                const std::string& extension,
+                                                const std::filesystem::path& out_dir,
+                                                const std::filesystem::path& work) {
+  const std::string command = "soffice --headless -env:UserInstallation=file://" +
+                              (work / "profile").string() + " --convert-to \"" + format +
+                              "\" --outdir " + out_dir.string() + " " + file.string();
+  if (!RunCommand(command)) return {};
+  const std::filesystem::path converted = out_dir / (file.stem().string() + "." + extension);
+  return std::filesystem::exists(converted) ? converted : std::filesystem::path{};
+}
+
+// Runs of blanks, tabs and line ends as one blank: LibreOffice's text export writes a run of
+// blanks with six-per-em spaces (U+2006) between them and puts each table cell on a line of
+// its own; pdftotext lays text out with blanks of its own.
+inline std::string Squeezed(std::string text) {
+  for (std::size_t at = text.find("\xE2\x80\x86"); at != std::string::npos;
+       at = text.find("\xE2\x80\x86", at)) {
+    text.replace(at, 3, " ");
+  }
+  std::string out;
+  for (char c : text) {
+    const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
+    if (blank && !out.empty() && out.back() == ' ') continue;
+    out += blank ? ' ' : c;
+  }
+  return out;
+}
+
+}  // namespace pontivo::report::test
