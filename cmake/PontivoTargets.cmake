@@ -31,6 +31,9 @@ endfunction()
 # on the offscreen platform.
 function(pontivo_add_test name)
   cmake_parse_arguments(ARG "QT" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(ARG_QT AND NOT PONTIVO_WITH_QT)
+    return()  # the sanitizer build has no Qt
+  endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
@@ -51,5 +54,5 @@ function(pontivo_add_test name)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;${PONTIVO_SANITIZER_ENV}")
 endfunction()
