@@ -32,6 +32,9 @@ endfunction()
 # cases checked by an outside program).
 function(pontivo_add_test name)
   cmake_parse_arguments(ARG "QT" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(ARG_QT AND NOT PONTIVO_WITH_QT)
+    return()  # the sanitizer build has no Qt
+  endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
@@ -48,10 +51,14 @@ function(pontivo_add_test name)
     PONTIVO_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared"
     PONTIVO_RUNTIME_DIR="${PONTIVO_RUNTIME_DIR}")
   pontivo_warnings(${name})
+  # The variables reach each case as one list; its separators are escaped so that the discovery
+  # keeps them inside the ENVIRONMENT property instead of splitting the property list there.
+  set(test_environment QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 ${PONTIVO_SANITIZER_ENV})
+  string(REPLACE ";" "\\;" test_environment "${test_environment}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
+               ENVIRONMENT "${test_environment}"
                LABELS "${ARG_LABELS}")
 endfunction()

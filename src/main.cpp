@@ -7,7 +7,9 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <string_view>
 
 #include "app/paths.h"
 #include "app/startup.h"
@@ -30,9 +32,32 @@ bool HasVisibleDesktop() {
   return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
+// Whether the toolkit has a display to open: an X11 or Wayland session, or a platform chosen
+// through QT_QPA_PLATFORM or the -platform argument. Without one the toolkit would abort.
+bool HasDisplay(int argc, char** argv) {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "-platform" || arg == "--platform" || arg.starts_with("-platform=") ||
+        arg.starts_with("--platform=")) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!HasDisplay(argc, argv)) {
+    std::fprintf(stderr,
+                 "Pontivo needs a graphical desktop session: no display was found (neither "
+                 "DISPLAY nor WAYLAND_DISPLAY is set).\n");
+    return 1;
+  }
   QCoreApplication::setOrganizationName(QStringLiteral("Quorvelsoft"));
   QCoreApplication::setApplicationName(QStringLiteral("Pontivo"));
   pontivo::qtbind::Application desktop(argc, argv);

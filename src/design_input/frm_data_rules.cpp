@@ -444,19 +444,13 @@ std::vector<CatchmentRow> ReadCatchmentRows(double area) {
 }  // namespace
 
 void FrmData::AConv() {
-  try {
+  const bool converted = fk::Trapped([this] {
     const double area = vb::Val(Txt("txtCatchment").Text());
     if (auto text = SquareMilesText(area, Cbo("cmbArea").ListIndex())) {
       Lbl("lblCASM").SetCaption(*text);
     }
-  } catch (const vb::VbError& e) {
-    fk::MsgBox(e.description());
-    return;
-  } catch (const std::exception& e) {
-    fk::MsgBox(e.what());
-    return;
-  }
-  EnGl();
+  });
+  if (converted) EnGl();
 }
 
 // The area is read back from the rounded caption of lblCASM, so the rounding of the unit

@@ -13,7 +13,6 @@
 #include "hydraulics/run_steps.h"
 #include "platform/formkit/forms.h"
 #include "platform/formkit/prompts.h"
-#include "platform/formkit/trap.h"
 #include "platform/vb/error.h"
 #include "platform/vb/number.h"
 

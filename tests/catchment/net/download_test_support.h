@@ -21,23 +21,11 @@
 #include "catchment/core/http_client.h"
 #include "catchment/core/proj.h"
 #include "catchment/core/records.h"
+#include "support/catchment_log_capture.h"
 
 namespace pontivo::catchment::test {
 
-class LogCapture : public Feedback {
- public:
-  void LogMsg(std::string_view text) override { lines.emplace_back(text); }
-  void SetProgress(std::int32_t percent) override { progress.push_back(percent); }
-  void ProcessEvents() override {
-    ++events;
-    if (on_events) on_events();
-  }
-
-  std::vector<std::string> lines;
-  std::vector<std::int32_t> progress;
-  int events = 0;
-  std::function<void()> on_events;
-};
+using LogCapture = pontivo::test::CatchmentLogCapture;
 
 class ScratchFolder {
  public:
