@@ -289,7 +289,7 @@ void RemoveStaleTemporaryFiles(const fs::path& folder) {
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
     if (name.empty() || name[0] != '.') continue;
-    bool ours = IsTemporaryOf(name, kSaveJournalFile);
+    bool ours = IsTemporaryOf(name, kSaveJournalFile) || IsTemporaryOf(name, kProjectDrawingFile);
     for (const char* t : kJournalTargets) ours = ours || IsTemporaryOf(name, t);
     std::error_code type_ec;
     if (ours && it->symlink_status(type_ec).type() == fs::file_type::regular) {

@@ -556,12 +556,14 @@ TEST_F(ProjectFilesTest, ALoadKeepsThePreviousProjectWhenTheJournalCannotBeCompl
   const fs::path folder = dir_ / "p";
   PutBytes(folder / ".Data.vd2.tmp-Ab12Cd", "half a gr");
   PutBytes(folder / "..Data.jnl.tmp-x1y2z3", "Pontivo save");
+  PutBytes(folder / ".Pontivo.dxf.tmp-A1b2C3", "0\r\nSEC");
   PutBytes(folder / ".Data.vd5.tmp-Ab12Cd", "another writer's");
   PutBytes(folder / "notes.tmp-Ab12Cd", "the engineer's");
   WriteProjectFiles(folder, new_files);  // a save tidies up first as well
   const auto files = Snapshot(folder);
   EXPECT_EQ(files.count(".Data.vd2.tmp-Ab12Cd"), 0u);
   EXPECT_EQ(files.count("..Data.jnl.tmp-x1y2z3"), 0u);
+  EXPECT_EQ(files.count(".Pontivo.dxf.tmp-A1b2C3"), 0u);
   EXPECT_EQ(files.count(".Data.vd5.tmp-Ab12Cd"), 1u);
   EXPECT_EQ(files.count("notes.tmp-Ab12Cd"), 1u);
   EXPECT_EQ(files.at("Data.vd2"), "new vd2\r\n");

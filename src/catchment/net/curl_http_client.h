@@ -30,6 +30,9 @@ struct CurlHttpOptions {
   // program for hours. Half an hour takes the largest tile over a slow line.
   long total_timeout_s = 1800;
   long max_redirects = 5;
+  // A file of trusted certificate authorities (PEM) used instead of the system's, for a network
+  // whose proxy signs with its own authority; empty = the system's.
+  std::string ca_file;
   // Redirects may lead to HTTPS only. A request that starts on HTTPS is always held to this,
   // whatever the setting: a redirect must never take it down to plain HTTP.
   bool https_only_redirects = false;

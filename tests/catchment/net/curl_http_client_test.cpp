@@ -4,12 +4,19 @@
 #include "catchment/net/curl_http_client.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "download_test_support.h"
 #include "loopback_http_server.h"
@@ -227,6 +234,123 @@ TEST_F(CurlHttpClientTest, RedirectsNeverLeadFromHttpsToHttp) {
   EXPECT_EQ(server.requests().size(), 1u) << "the redirect was followed";
   EXPECT_EQ(CurlHttpClient().Get(server.base_url() + "to-http", scratch_ / "x").status,
             HttpStatus::kOk);
+}
+
+// A small HTTPS server on 127.0.0.1 (Python's, with a certificate made for the test by
+// openssl): "/down" redirects to `http_target`, "/same" to "/ok" on itself, "/ok" answers "ok".
+// It ends itself after a minute; the destructor ends it at once (by its process id).
+class LoopbackHttpsServer {
+ public:
+  LoopbackHttpsServer(const std::string& folder, const std::string& http_target) {
+    const std::string cert = folder + "/cert.pem";
+    const std::string key = folder + "/key.pem";
+    const std::string make_cert =
+        "/usr/bin/openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+        "-addext subjectAltName=IP:127.0.0.1 -keyout '" +
+        key + "' -out '" + cert + "' >/dev/null 2>&1";
+    if (std::system(make_cert.c_str()) != 0) return;
+    ca_file_ = cert;
+    const std::string script = folder + "/https_server.py";
+    test::WriteBytes(
+        script,
+        "import http.server, ssl, sys, time\n"
+        "cert, key, target = sys.argv[1:4]\n"
+        "class Handler(http.server.BaseHTTPRequestHandler):\n"
+        "    def do_GET(self):\n"
+        "        if self.path in ('/down', '/same'):\n"
+        "            self.send_response(302)\n"
+        "            self.send_header('Location', target if self.path == '/down' else '/ok')\n"
+        "            self.send_header('Content-Length', '0')\n"
+        "            self.end_headers()\n"
+        "            return\n"
+        "        self.send_response(200)\n"
+        "        self.send_header('Content-Length', '2')\n"
+        "        self.end_headers()\n"
+        "        self.wfile.write(b'ok')\n"
+        "    def log_message(self, *args):\n"
+        "        pass\n"
+        "server = http.server.HTTPServer(('127.0.0.1', 0), Handler)\n"
+        "context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)\n"
+        "context.load_cert_chain(cert, key)\n"
+        "server.socket = context.wrap_socket(server.socket, server_side=True)\n"
+        "server.timeout = 0.2\n"
+        "print(server.server_address[1], flush=True)\n"
+        "end = time.time() + 60\n"
+        "while time.time() < end:\n"
+        "    server.handle_request()\n");
+    int out[2];
+    if (::pipe(out) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::vector<std::string> args = {"/usr/bin/python3", script, cert, key, http_target};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    // The first line is the port; wait for it at most ten seconds.
+    std::string line;
+    pollfd p{out[0], POLLIN, 0};
+    while (pid_ > 0 && line.find('\n') == std::string::npos && ::poll(&p, 1, 10000) > 0) {
+      char buf[64];
+      const ssize_t n = ::read(out[0], buf, sizeof buf);
+      if (n <= 0) break;
+      line.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(out[0]);
+    const int port = std::atoi(line.c_str());
+    if (port > 0) base_url_ = "https://127.0.0.1:" + std::to_string(port) + "/";
+  }
+  ~LoopbackHttpsServer() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  LoopbackHttpsServer(const LoopbackHttpsServer&) = delete;
+  LoopbackHttpsServer& operator=(const LoopbackHttpsServer&) = delete;
+
+  // "https://127.0.0.1:<port>/", empty when the server could not be started.
+  const std::string& base_url() const { return base_url_; }
+  const std::string& ca_file() const { return ca_file_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string base_url_;
+  std::string ca_file_;
+};
+
+// The same, end to end: a request that starts on HTTPS and is redirected to plain HTTP is
+// refused before the HTTP server is asked anything, while a redirect that stays on HTTPS is
+// followed. Skipped where openssl or Python is missing.
+TEST_F(CurlHttpClientTest, AnHttpsServerCannotRedirectToHttp) {
+  if (::access("/usr/bin/openssl", X_OK) != 0 || ::access("/usr/bin/python3", X_OK) != 0) {
+    GTEST_SKIP() << "openssl or python3 is not installed";
+  }
+  LoopbackHttpServer plain({{"/ok", {200, "plain bytes", "", Delivery::kWhole}}});
+  LoopbackHttpsServer tls(scratch_.path(), plain.base_url() + "ok");
+  ASSERT_NE(tls.base_url(), "") << "the HTTPS server did not start";
+  CurlHttpOptions options;
+  options.ca_file = tls.ca_file();
+  CurlHttpClient client(options);
+
+  const HttpResult ok = client.Get(tls.base_url() + "ok", scratch_ / "ok");
+  EXPECT_EQ(ok.status, HttpStatus::kOk) << ok.reason;
+  EXPECT_EQ(Slurp(scratch_ / "ok"), "ok");
+  const HttpResult same = client.Get(tls.base_url() + "same", scratch_ / "same");
+  EXPECT_EQ(same.status, HttpStatus::kOk) << same.reason;
+  EXPECT_EQ(Slurp(scratch_ / "same"), "ok");
+
+  const HttpResult down = client.Get(tls.base_url() + "down", scratch_ / "down");
+  std::printf("https -> http redirect: %s\n", down.reason.c_str());
+  EXPECT_EQ(down.status, HttpStatus::kFailed);
+  EXPECT_EQ(down.http_code, 302);
+  EXPECT_NE(down.reason.find("Protocol \"http\""), std::string::npos) << down.reason;
+  EXPECT_TRUE(plain.requests().empty()) << "the plain HTTP server was asked";
+  EXPECT_NE(Slurp(scratch_ / "down"), "plain bytes");
 }
 
 }  // namespace
