@@ -38,6 +38,10 @@ function(pontivo_add_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
+  set(label_properties)
+  if(ARG_LABELS)
+    set(label_properties LABELS ${ARG_LABELS})
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} pontivo::test_support GTest::gtest GTest::gmock)
   if(ARG_QT)
@@ -51,14 +55,10 @@ function(pontivo_add_test name)
     PONTIVO_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared"
     PONTIVO_RUNTIME_DIR="${PONTIVO_RUNTIME_DIR}")
   pontivo_warnings(${name})
-  # The variables reach each case as one list; its separators are escaped so that the discovery
-  # keeps them inside the ENVIRONMENT property instead of splitting the property list there.
-  set(test_environment QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 ${PONTIVO_SANITIZER_ENV})
-  string(REPLACE ";" "\\;" test_environment "${test_environment}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-               ENVIRONMENT "${test_environment}"
-               LABELS "${ARG_LABELS}")
+               ${label_properties}
+               ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endfunction()

@@ -21,8 +21,9 @@ struct Column {
   int width;  // twips
 };
 constexpr Column kColumns[FrmQty::kCols] = {
-    {"SNo", 450}, {"ItemNo", 700}, {"SubNo.", 500}, {"Item Description", 4500}, {"No.", 700},
-    {"Len", 900}, {"Wid", 900},    {"Hgt", 900},    {"Qty", 900},              {"Unit", 700}};
+    {"SNo", 450}, {"ItemNo", 700}, {"SubNo.", 500}, {"Item Description", 4500},
+    {"No.", 700}, {"Len", 900},    {"Wid", 900},    {"Hgt", 900},
+    {"Qty", 900}, {"Unit", 700}};
 
 enum Col { kSNo, kItemNo, kSubNo, kDescription, kNo, kLen, kWid, kHgt, kQty, kUnit };
 
@@ -39,12 +40,8 @@ float ValSng(const std::string& text) { return vb::CSng(vb::Val(text)); }
 void FrmQty::Build() {
   SetCaption("Quantity (Measurment Sheet)");
   SetClientSize(13110, 8565);
-  Add<fk::FlexGrid>("MSFG")
-      .SetRows(kRows)
-      .SetCols(kCols)
-      .SetFixedRows(1)
-      .SetFixedCols(1)
-      .Move(120, 600, 12855, 7815);
+  Add<fk::FlexGrid>("MSFG").SetRows(kRows).SetCols(kCols).SetFixedRows(1).SetFixedCols(1).Move(
+      120, 600, 12855, 7815);
 }
 
 void FrmQty::FormLoad() {

@@ -23,8 +23,8 @@ void WriteCatchment(ReportContext& c) {
   const std::string sq_km = vb::Format(casm_value * kSqKmPerSqMile, "#0.00");
 
   if (area_unit.ListIndex() > 0) {
-    c.out += "Catchment area = " + c.Txt("txtCatchment") + " " + RtfEsc(area_unit.Text()) +
-             "\\par ";
+    c.out +=
+        "Catchment area = " + c.Txt("txtCatchment") + " " + RtfEsc(area_unit.Text()) + "\\par ";
   }
   c.out += "Catchment area = " + RtfEsc(casm) + " Sq. mile \\par ";
   c.out += "Catchment area = " + sq_km + " Sq.KM. \\par ";

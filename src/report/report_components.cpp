@@ -27,10 +27,10 @@ void WriteAbutment(ReportContext& c, const std::string& lane, const char* batter
        " Strata";
   o += "\\par         Height                  \\tab : " + c.Cap("lblAHeight") +
        "  Height from foundation level to bottom of cap";
-  o += std::string("\\par         Batter          Front   \\tab :") + batter_gap + "1:" +
-       c.Cap("lblAFB");
-  o += std::string("\\par                         Back    \\tab :") + batter_gap + "1:" +
-       c.Cap("lblABB");
+  o += std::string("\\par         Batter          Front   \\tab :") + batter_gap +
+       "1:" + c.Cap("lblAFB");
+  o += std::string("\\par                         Back    \\tab :") + batter_gap +
+       "1:" + c.Cap("lblABB");
   o += "\\par         Foundation Depth        \\tab : ";
   o += "\\par         Top Width               \\tab : " + c.Cap("lblATW");
 }
@@ -96,8 +96,7 @@ void WriteComponents(ReportContext& c) {
          "Road Bridges Vol-I";
     o += "\\par      ";
     o += "\\par         Lane                    : " + lane;
-    o += "\\par         Strata of foundation    : " + RtfEsc(f.Cbo("cboStrata").Text()) +
-         " Strata";
+    o += "\\par         Strata of foundation    : " + RtfEsc(f.Cbo("cboStrata").Text()) + " Strata";
     o += "\\par         Span                    : " + c.Txt("txtSpanDist") + " m.";
     o += "\\par         Pier Top R.L.           : " + c.Cap("lblPRL", 1) + " m.";
     o += "\\par         Foundation R.L.         : " + c.Cap("lblPRL", 4);

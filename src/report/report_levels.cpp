@@ -51,20 +51,25 @@ void WriteRoadTopLevel(ReportContext& c) {
   // The values are the HFL at the defined and at the actual cross-section, with or without an
   // OFL, so the lines say HFL.
   if (vb::Val(f.Txt("txtDist").Text()) != 0) {
-    c.out += "\\par        HFL at Define C/s  \\tab :   " + digits(f.Txt("txtHFL").Text(), kSingle) +
-             "\\par        HFL at Actual C/s  \\tab :   " + digits(hfl_site, kSingle);
+    c.out +=
+        "\\par        HFL at Define C/s  \\tab :   " + digits(f.Txt("txtHFL").Text(), kSingle) +
+        "\\par        HFL at Actual C/s  \\tab :   " + digits(hfl_site, kSingle);
   } else {
     c.out += "\\par        HFL                \\tab :   " + digits(hfl_site, kSingle);
   }
   const std::string wearing = f.Txt("txtWearCrse").Text();
-  c.out += "\\par      + Vertical clearance \\tab : + " + digits(f.Txt("txtVClr", 1).Text(), kSingle);
-  c.out += "\\par      + Afflux             \\tab : + " + digits(f.Txt("txtAfflux").Text(), kSingle);
-  c.out += "\\par      = Soffit of Slab     \\tab : = " +
-           digits(f.Lbl("lblSoffit").Caption(), kSingle) + "\\par ";
+  c.out +=
+      "\\par      + Vertical clearance \\tab : + " + digits(f.Txt("txtVClr", 1).Text(), kSingle);
+  c.out +=
+      "\\par      + Afflux             \\tab : + " + digits(f.Txt("txtAfflux").Text(), kSingle);
+  c.out +=
+      "\\par      = Soffit of Slab     \\tab : = " + digits(f.Lbl("lblSoffit").Caption(), kSingle) +
+      "\\par ";
   c.out += "\\par                        At Center   At Edge";
-  c.out += "\\par     + Thickness of slab \\tab : " + digits(f.Lbl("lblSlbThkC").Caption(), kCentre) +
-           digits(f.Lbl("lblSlbThkE").Caption(), kEdge) +
-           " Ref. For slab thickness-Standard plans for Road";
+  c.out +=
+      "\\par     + Thickness of slab \\tab : " + digits(f.Lbl("lblSlbThkC").Caption(), kCentre) +
+      digits(f.Lbl("lblSlbThkE").Caption(), kEdge) +
+      " Ref. For slab thickness-Standard plans for Road";
   c.out += "\\par     + Wearing course    \\tab : " + digits(wearing, kCentre) +
            digits(wearing, kEdge) + " Bridges Vol-I Drawing No. BR-II/2002";
   c.out += "\\par     = Road Top Level    \\tab : " + digits(f.Lbl("lblARTLc").Caption(), kCentre) +

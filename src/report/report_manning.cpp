@@ -70,7 +70,8 @@ void WriteCompartmentFigures(ReportContext& c, fk::Form& sheet, int k, bool at_o
   }
   o += RoughnessText(c, k) + " X (" + area + "/" + peri + ")^2/3 X " + slope + "^1/2 \\par ";
   o += "\\par                V   \\tab = " + velocity + " m./Sec. \\par ";
-  o += at_ofl ? "\\par Discharge  (Q)    \\tab =  A X V" : "\\par  Discharge  (Q)    \\tab =  A X V";
+  o +=
+      at_ofl ? "\\par Discharge  (Q)    \\tab =  A X V" : "\\par  Discharge  (Q)    \\tab =  A X V";
   o += "\\par                Q   \\tab =  " + area + " X " + velocity;
   o += "\\par                Q   \\tab =  " + ReportContext::Cap(sheet, "lblTotDischarge", k) +
        " Cumecs." + "\\par \\par ";
@@ -130,8 +131,9 @@ void WriteGradient(ReportContext& c) {
   const std::string gradient = c.f.Txt("txtGradent").Text();
   c.out += "       Hydraulic Gradient (S) = 1:" + RtfEsc(gradient) + " (i.e. " +
            vb::Format(Divide(1, vb::Val(gradient)), "#0.0000") + ") \\par " + "\\par ";
-  c.out += "\\b Discharge by Manning's Formula \\b0 (Ref - IRC Pocket book for bridge Engineers "
-           "P.N. 191) \\par ";
+  c.out +=
+      "\\b Discharge by Manning's Formula \\b0 (Ref - IRC Pocket book for bridge Engineers "
+      "P.N. 191) \\par ";
 }
 
 void WriteManningAtOfl(ReportContext& c) {
@@ -141,8 +143,8 @@ void WriteManningAtOfl(ReportContext& c) {
   for (int k = 0; k < hydraulics::FrmOFL::kCompartments; ++k) {
     const fk::FlexGrid& grid = sheet.Grid("MSFG", k);
     if (grid.Rows() <= 2) continue;
-    c.out += "\\b * Compartment " + std::to_string(k + 1) + " * \\b0 (O.F.L. = " + ofl +
-             " m.) \\par ";
+    c.out +=
+        "\\b * Compartment " + std::to_string(k + 1) + " * \\b0 (O.F.L. = " + ofl + " m.) \\par ";
     WriteCompartmentTable(c, grid);
     WriteCompartmentFigures(c, sheet, k, true);
   }
@@ -150,8 +152,8 @@ void WriteManningAtOfl(ReportContext& c) {
   const std::string depth = ReportContext::Cap(sheet, "lblMaxDtHFL");
   c.out += "   Total Discharge at O.F.L. \\tab = " + ReportContext::Cap(sheet, "lblTotDis") +
            "\\par \\par ";
-  c.out += "\\par Avarge Velocity        \\tab = " + ReportContext::Cap(sheet, "lblAvgVl") +
-           " m./Sec";
+  c.out +=
+      "\\par Avarge Velocity        \\tab = " + ReportContext::Cap(sheet, "lblAvgVl") + " m./Sec";
   c.out += "\\par Max. Depth below OFL   \\tab = " + depth + " m.";
   c.out += "\\par Linear waterway at OFL \\tab =  Wetted Area / Depth below OFL";
   c.out += "\\par                        \\tab = " + wet_area + " / " + depth;
@@ -169,8 +171,8 @@ void WriteManningAtHfl(ReportContext& c) {
     fk::FlexGrid& grid = f.Grid("MSFG", k);
     grid.SetVisible(false);
     if (grid.Rows() > 2) {
-      c.out += "\\b * Compartment " + std::to_string(k + 1) + " * \\b0 (H.F.L. = " + hfl +
-               " m.) \\par ";
+      c.out +=
+          "\\b * Compartment " + std::to_string(k + 1) + " * \\b0 (H.F.L. = " + hfl + " m.) \\par ";
       WriteCompartmentTable(c, grid);
       WriteCompartmentFigures(c, f, k, false);
     }
@@ -182,17 +184,16 @@ void WriteManningAtHfl(ReportContext& c) {
   }
   c.out += "\\par Total Wetted Area            \\tab = " + c.Cap("lblTotWetArea") + " Sqm.";
   c.out += "\\par Total Discharge (Manning's)  \\tab = " + c.Cap("lblTotDis") + " Cumecs.";
-  c.out += "\\par Discharge by Inglis Formula  \\tab = " + c.Cap("lblForDischarge", 0) +
-           " Cumecs.";
+  c.out += "\\par Discharge by Inglis Formula  \\tab = " + c.Cap("lblForDischarge", 0) + " Cumecs.";
   // The tally accepted the HFL only when the difference was within the run's own limit.
-  c.out += "\\par Differance Between Manning's & Inglis \\tab = " + c.FmtB(std::fabs(f.DisDiff)) +
-           (hydraulics::DifferenceAccepted(f.DisDiff) ? "  % So HFL Tallied"
-                                                      : "  % So HFL Not Tallied");
+  c.out +=
+      "\\par Differance Between Manning's & Inglis \\tab = " + c.FmtB(std::fabs(f.DisDiff)) +
+      (hydraulics::DifferenceAccepted(f.DisDiff) ? "  % So HFL Tallied" : "  % So HFL Not Tallied");
   if (c.Checked("chkOFL")) {
     auto& sheet = fk::Forms::Get<hydraulics::FrmOFL>();
-    const float share = vb::CSng(Divide(vb::Val(sheet.Lbl("lblTotDis").Caption()),
-                                        vb::Val(f.Lbl("lblTotDis").Caption())) *
-                                 100);
+    const float share = vb::CSng(
+        Divide(vb::Val(sheet.Lbl("lblTotDis").Caption()), vb::Val(f.Lbl("lblTotDis").Caption())) *
+        100);
     c.out += "\\par OFL Discharge is " + c.FmtB(share) + "% of HFL Discharge \\par ";
   }
   c.out += "\\par Average Velocity       \\tab = " + c.Cap("lblAvgVl") + " m./Sec";

@@ -20,11 +20,11 @@ constexpr double kObstructionLimit = 30;  // per cent of the flow area
 
 // Which labels and grids hold one level's figures.
 struct AreaSet {
-  const char* openings_grid;     // unobstructed openings (UnObstruction ticked)
+  const char* openings_grid;      // unobstructed openings (UnObstruction ticked)
   const char* obstructions_grid;  // obstructions
-  const char* total_label;       // A
-  int obstructed;                // lblOArea index of a
-  int unobstructed;              // lblOArea index of a1
+  const char* total_label;        // A
+  int obstructed;                 // lblOArea index of a
+  int unobstructed;               // lblOArea index of a1
 };
 
 constexpr AreaSet kAtHfl = {"MSFGO", "MSFGO2", "lblTotArea", 0, 1};

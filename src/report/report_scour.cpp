@@ -117,13 +117,12 @@ void WriteScour(ReportContext& c) {
         const float d_total = vb::CSng(1.1 * static_cast<double>(d2_governs ? d2 : normal));
         o += "\\par    D = " + d_text + " + " + c.FmtC(allowance) + "\\par ";
         o += "\\par      = " + c.FmtC(d_total) + "\\par ";
-        const float rl1 =
-            vb::CSng(vb::Val(f.Txt("txtHFL").Text()) - static_cast<double>(d_total));
+        const float rl1 = vb::CSng(vb::Val(f.Txt("txtHFL").Text()) - static_cast<double>(d_total));
         const float rl2 = vb::CSng(vb::Val(f.Lbl("lblmnGL").Caption()) -
                                    ((vb::Val(f.Txt("txtRaftThk").Text()) + 0.3) + 2.0));
         o += "\\par    so, cutoff wall RL = HFL(tallied) - D \\par ";
-        o += "\\par                       = " + c.Txt("txtHFL") + " - " + c.FmtC(d_total) +
-             "\\par ";
+        o +=
+            "\\par                       = " + c.Txt("txtHFL") + " - " + c.FmtC(d_total) + "\\par ";
         o += "\\par                       = " + c.FmtC(rl1) + "\\par ";
         o += "\\par    OR = LBL - (0.3 + raft thickness + 2.0) \\par ";
         o += "\\par       = " + c.Cap("lblmnGL") + " - (0.3 + " + c.Txt("txtRaftThk") +
@@ -136,8 +135,8 @@ void WriteScour(ReportContext& c) {
     const bool piers = vb::Val(f.Txt("txtNos", 1).Text()) > 1;
     const std::string hfl_site = f.Lbl("lblHFL").Caption();
     o += "\\par      Max. Score Depth ";
-    o += "\\par             For Abutment    \\tab = " + score + " X " + c.Txt("txtAScore") +
-         " = " + c.Cap("lblAScore");
+    o += "\\par             For Abutment    \\tab = " + score + " X " + c.Txt("txtAScore") + " = " +
+         c.Cap("lblAScore");
     if (piers) {
       o += "\\par             For Pier        \\tab = " + score + " X " + c.Txt("txtPScore") +
            " = " + c.Cap("lblPScore") + "\\par ";
@@ -147,13 +146,12 @@ void WriteScour(ReportContext& c) {
          c.FmtDigits(f.Lbl("lblAScore").Caption(), 3.3F) + " = " + c.Cap("lblAScRl");
     if (piers) {
       o += "\\par             For Pier        \\tab = " + c.FmtDigits(hfl_site, 3.3F) + " - " +
-           c.FmtDigits(f.Lbl("lblPScore").Caption(), 3.3F) + " = " + c.Cap("lblPScRl") +
-           "\\par ";
+           c.FmtDigits(f.Lbl("lblPScore").Caption(), 3.3F) + " = " + c.Cap("lblPScRl") + "\\par ";
     }
   }
 
-  const float hrtl = vb::CSng(vb::Val(f.Lbl("lblARTLc").Caption()) -
-                              vb::Val(f.Lbl("lblAScRl").Caption()));
+  const float hrtl =
+      vb::CSng(vb::Val(f.Lbl("lblARTLc").Caption()) - vb::Val(f.Lbl("lblAScRl").Caption()));
   o += "\\par      To find velocity at R T L from Manning's velocity at H F L";
   o += "\\par         i)   Velocity at HFL ( V )                              \\tab = " +
        c.Cap("lblAvgVl");

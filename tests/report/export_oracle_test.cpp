@@ -65,12 +65,14 @@ TEST_F(SectionTest, LibreOfficeMakesAPdfOfTheExportedReport) {
   const fs::path pdf = LibreOfficeConvert(hyd, "pdf", "pdf", work.path(), work.path());
   ASSERT_FALSE(pdf.empty()) << "LibreOffice made no PDF of " << hyd;
 
-  ASSERT_TRUE(RunCommand("pdftotext -enc UTF-8 " + pdf.string() + " " + (work.path() / "t.txt").string()));
+  ASSERT_TRUE(
+      RunCommand("pdftotext -enc UTF-8 " + pdf.string() + " " + (work.path() / "t.txt").string()));
   const std::string text = Squeezed(FileBytes(work.path() / "t.txt"));
-  for (const std::string& piece : std::vector<std::string>{
-           "Name of Work : " + name, "HYDRAULIC CALCULATIONS", "* Compartment 2 * (H.F.L. = 101 m.)",
-           "SNo", "Wt.Pr", "20.00", "Hence provide 4 Spans of 10 m. C/C",
-           "Pier-3 = 2.25 Sqm.", "0.27 m. is less than 0.3 provided, Hence safe"}) {
+  for (const std::string& piece :
+       std::vector<std::string>{"Name of Work : " + name, "HYDRAULIC CALCULATIONS",
+                                "* Compartment 2 * (H.F.L. = 101 m.)", "SNo", "Wt.Pr", "20.00",
+                                "Hence provide 4 Spans of 10 m. C/C", "Pier-3 = 2.25 Sqm.",
+                                "0.27 m. is less than 0.3 provided, Hence safe"}) {
     EXPECT_NE(text.find(piece), std::string::npos) << piece;
   }
 
@@ -80,7 +82,7 @@ TEST_F(SectionTest, LibreOfficeMakesAPdfOfTheExportedReport) {
 
   // Page 1 at 72 dots per inch: a point is a pixel, so the border runs 24 px inside the edge.
   ASSERT_TRUE(RunCommand("pdftoppm -r 72 -f 1 -l 1 -gray " + pdf.string() + " " +
-                  (work.path() / "page").string()));
+                         (work.path() / "page").string()));
   fs::path pgm;
   for (const auto& e : fs::directory_iterator(work.path())) {
     if (e.path().extension() == ".pgm") pgm = e.path();
@@ -105,7 +107,7 @@ TEST_F(SectionTest, LibreOfficeMakesAPdfOfTheExportedReport) {
   const fs::path out = PONTIVO_SCREEN_DIR;
   fs::create_directories(out);
   ASSERT_TRUE(RunCommand("pdftoppm -r 80 -f 1 -l 1 -singlefile -png " + pdf.string() + " " +
-                  (out / "Hyd-page1").string()));
+                         (out / "Hyd-page1").string()));
   std::cout << "page 1 rendered to " << (out / "Hyd-page1.png").string() << '\n';
 }
 

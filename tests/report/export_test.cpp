@@ -73,7 +73,7 @@ class ExportTest : public SectionTest {
     F f = Trapezoid();
     f.Txt("txtProjDir").SetText(project_.ProjDirText());
     f.Txt("txtName").SetText(name);
-    f.Shw();  // the report with this name
+    f.Shw();                                      // the report with this name
     opened_at_ = desk_.prompts().Shown().size();  // Messages() from here on
     return f;
   }
@@ -185,8 +185,8 @@ TEST_F(FailedExportTest, AReadOnlyFolder) {
   F f = Calculated("Bridge");
   WriteFile(Hyd(), "earlier export");
   fs::permissions(project_.path(), fs::perms::owner_read | fs::perms::owner_exec);
-  ExpectEarlierDocumentKept(f, "The report could not be exported. Permission denied: " +
-                                   Hyd().string());
+  ExpectEarlierDocumentKept(
+      f, "The report could not be exported. Permission denied: " + Hyd().string());
   fs::permissions(project_.path(), fs::perms::owner_all);
 }
 

@@ -48,12 +48,13 @@ TEST_F(SectionTest, TheQuantitySheetLaysOutItsItems) {
                            "Hgt", "Qty", "Unit"}));
   EXPECT_EQ(cells[1], (Row{"1", "1", "", "Clearing the site before and after completion of work.",
                            "", "", "", "", "Job", ""}));
-  EXPECT_EQ(cells[2], (Row{"2", "2", "", "Marking out center line of bridge, approaches.", "",
-                           "", "", "", "Job", ""}));
+  EXPECT_EQ(cells[2], (Row{"2", "2", "", "Marking out center line of bridge, approaches.", "", "",
+                           "", "", "Job", ""}));
   EXPECT_EQ(cells[3][3].substr(0, 60),
             "Earth work  in Excavation for foundation of structures as pe");
-  EXPECT_TRUE(cells[3][3].ends_with("dressing of sides and bottom and backfilling with approved "
-                                    "material."));
+  EXPECT_TRUE(
+      cells[3][3].ends_with("dressing of sides and bottom and backfilling with approved "
+                            "material."));
   EXPECT_EQ(cells[3][8], "Job");
   EXPECT_EQ(cells[4], (Row{"4", "4", "", "PCC Foundation", "", "", "", "", "", ""}));
   EXPECT_EQ(cells[5], (Row{"5", "", "1", "Left Abutment", "1", "3.5", "1.2", "0.6", "2.52", ""}));
@@ -98,9 +99,19 @@ TEST_F(SectionTest, TheQuantitySheetFollowsTheWindow) {
   };
   const Case cases[] = {
       {"before a calculation", "", "", "", "5", {"0", "0", "0", "0.00"}, {"5", "", "", "0.00"}},
-      {"a 3.5 x 1.2 x 0.6 foundation", "3.5", "1.2", "0.6", "5", {"3.5", "1.2", "0.6", "2.52"},
+      {"a 3.5 x 1.2 x 0.6 foundation",
+       "3.5",
+       "1.2",
+       "0.6",
+       "5",
+       {"3.5", "1.2", "0.6", "2.52"},
        {"5", "1.2", "0.6", "3.60"}},
-      {"a return typed 5.0", "3.50", "1.20", "0.60", "5.0", {"3.5", "1.2", "0.6", "2.52"},
+      {"a return typed 5.0",
+       "3.50",
+       "1.20",
+       "0.60",
+       "5.0",
+       {"3.5", "1.2", "0.6", "2.52"},
        {"5.0", "1.20", "0.60", "3.60"}},
   };
   for (const Case& c : cases) {
@@ -168,13 +179,16 @@ class ViewerTest : public SectionTest {
 TEST_F(ViewerTest, EachTextUnderTheNameOfWorkLineByLine) {
   WriteFile(texts_.path() / "bridge1.txt", "Check 1\r\nCheck 2\r\n");
   WriteFile(texts_.path() / "bridge2.txt", "");
-  WriteFile(texts_.path() / "bridge3.txt", "Span\r\nR\xFC" "ckstau\nlast");  // 1252, LF, no end
+  WriteFile(texts_.path() / "bridge3.txt",
+            "Span\r\nR\xFC"
+            "ckstau\nlast");  // 1252, LF, no end
   F f = Open();
   f.Txt("txtName").SetText("Bridge at km 4");
   const Shown shown = ShowReports(f);
   const std::string heading = "Name of Work : Bridge at km 4\r\r";
   EXPECT_EQ(shown.texts, (std::vector<std::string>{heading + "Check 1\rCheck 2\r", heading,
-                                                   heading + "Span\rR\xC3\xBC" "ckstau\rlast\r"}));
+                                                   heading + "Span\rR\xC3\xBC"
+                                                             "ckstau\rlast\r"}));
   EXPECT_EQ(shown.captions,
             (std::vector<std::string>{"Check List", "General Report", "Salient Features"}));
   EXPECT_EQ(shown.tab, 2);

@@ -11,8 +11,8 @@
 #include <sstream>
 #include <string>
 
-#include "platform/rtf/rtf.h"
 #include "oracle_tools.h"
+#include "platform/rtf/rtf.h"
 #include "report_projects.h"
 
 namespace pontivo::report::test {

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "calc_fixture.h"
 #include "design_input/input_dialogs.h"
 #include "design_input/placeholders.h"
 #include "platform/formkit/controls.h"
+#include "report/export.h"
 #include "report/report.h"
 
 namespace pontivo::report::test {
@@ -25,9 +27,12 @@ class ReportTest : public hydraulics::test::CalcTest {
     design_input::InstallInputDialogs();
     InstallReport();
     previous_reader_ = fk::InstallRtfInterpreter(nullptr);
+    // No test starts a program: an export without an opener of its own fails here.
+    previous_opener_ = InstallDocumentOpener(&no_program_);
   }
 
   void TearDown() override {
+    InstallDocumentOpener(previous_opener_);
     fk::InstallRtfInterpreter(previous_reader_);
     for (const char* name :
          {"frmSilt", "frmSurface", "frmFormulas", "frmHGrade2", "frmStream", "frmGrge"}) {
@@ -40,6 +45,13 @@ class ReportTest : public hydraulics::test::CalcTest {
   static const std::string& Rtf(FrmData& f) { return f.Rtb("rtbRes").TextRTF(); }
 
  private:
+  struct NoProgram : DocumentOpener {
+    void Open(const std::string& command, const std::filesystem::path& file) override {
+      ADD_FAILURE() << "a test would have started " << command << " " << file;
+    }
+  };
+  NoProgram no_program_;
+  DocumentOpener* previous_opener_ = nullptr;
   const fk::RtfInterpreter* previous_reader_ = nullptr;
 };
 

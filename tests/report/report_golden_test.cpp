@@ -62,7 +62,8 @@ TEST_F(ReportProjectTest, SlabHighLevelWithOflAndThreeCompartmentsMatchesItsGold
   FrmData& f = Slab();
   // The imports list the obstructions (Area2.tmp, Area3.tmp).
   f.Chk("chkObst").SetValue(fk::CheckBox::kUnchecked);
-  desk_.prompts().ExpectMsgBox("There is differance of  108.60%  between Inglis & Mannings formula");
+  desk_.prompts().ExpectMsgBox(
+      "There is differance of  108.60%  between Inglis & Mannings formula");
   desk_.prompts().ExpectMsgBox(kVelocityRaised);
   Calculate(f);
   ASSERT_TRUE(f.Cmd("cmdDraw").Enabled());
@@ -80,9 +81,10 @@ TEST_F(ReportProjectTest, SlabHighLevelWithOflAndThreeCompartmentsMatchesItsGold
   for (const char* line :
        {"SrNo \tCh.U/s \tGRL \tCh.D/s \tGRL \tDiff. \tSlope \t\r\n",
         "1\t100\t100.8\t0\t100\t0.800\t0.0080\t\r\n", "* Compartment 3 * (O.F.L. = 100.6 m.) \r\n",
-        "* Compartment 3 * (H.F.L. = 101 m.) \r\n", "Wetted Area = A2 + A1 x Q1/Q2 + A3 x Q3/Q2 \r\n",
-        "= 108.60  % So HFL Not Tallied\r\n", "OFL Discharge is 40.67% of HFL Discharge \r\n",
-        "        Pier-3 = 2.25 Sqm.\r\n", "= 30.80 %  is more than 30 %, Hence UnSafe\r\n",
+        "* Compartment 3 * (H.F.L. = 101 m.) \r\n",
+        "Wetted Area = A2 + A1 x Q1/Q2 + A3 x Q3/Q2 \r\n", "= 108.60  % So HFL Not Tallied\r\n",
+        "OFL Discharge is 40.67% of HFL Discharge \r\n", "        Pier-3 = 2.25 Sqm.\r\n",
+        "= 30.80 %  is more than 30 %, Hence UnSafe\r\n",
         "= 0.27 m. is less than 0.3 provided, Hence safe"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line;
   }
@@ -104,8 +106,8 @@ TEST_F(ReportProjectTest, SubmersibleBoxCellMatchesItsGoldenReport) {
   for (const char* line :
        {"Hence provide 1 Cells of BOX CELL 2m. Width RCC BOX CELL. (7.50 Lane Bridge)\r\n",
         "Road Top Level (R.T.L.) = 101.2\r\n", "= 0.08  % So HFL Tallied\r\n",
-        "= 1.28 x(35.81077/16)^0.61  \r\n", "   D = 2.10 + 0.210\r\n",
-        "DESIGN OF RCC BOX CELL", "{(H^3/2-ha^3/2)/H}= 9.575 Cumec.\r\n"}) {
+        "= 1.28 x(35.81077/16)^0.61  \r\n", "   D = 2.10 + 0.210\r\n", "DESIGN OF RCC BOX CELL",
+        "{(H^3/2-ha^3/2)/H}= 9.575 Cumec.\r\n"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line;
   }
   EXPECT_EQ(text.find("DESIGN OF ABUTMENT"), std::string::npos);

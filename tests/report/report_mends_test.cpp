@@ -135,14 +135,16 @@ TEST_F(SectionTest, WhenD2GovernsTheCutOffWallGoesBelowIt) {
   std::string rtf = Rtf(f);
   EXPECT_TRUE(Has(rtf, "\\par                 = 2.10\\par "));
   EXPECT_TRUE(Has(rtf, "\\par    D = 2.10 + 0.210\\par \\par      = 2.305\\par "));
-  EXPECT_TRUE(Has(rtf, "\\par                       = 101.5 - 2.305\\par \\par                 "
-                       "      = 99.195\\par "));
+  EXPECT_TRUE(Has(rtf,
+                  "\\par                       = 101.5 - 2.305\\par \\par                 "
+                  "      = 99.195\\par "));
 
   // Under the dsm formula D1 is still worked out for the D2 lines. Was: 0 x(35.81077/16)^0.61.
   f.Chk("chkScore").SetValue(fk::CheckBox::kUnchecked);
   rtf = ReportRtf(f);
-  EXPECT_TRUE(Has(rtf, "\\par                 = 1.28 x(35.81077/16)^0.61  \\par "
-                       "\\par                 = 2.10\\par "));
+  EXPECT_TRUE(Has(rtf,
+                  "\\par                 = 1.28 x(35.81077/16)^0.61  \\par "
+                  "\\par                 = 2.10\\par "));
 }
 
 TEST_F(SectionTest, TheFloodLevelLinesSayHflAlsoWithAnOfl) {
@@ -152,8 +154,9 @@ TEST_F(SectionTest, TheFloodLevelLinesSayHflAlsoWithAnOfl) {
   EXPECT_TRUE(Has(rtf, "\\par        HFL                \\tab :   101.000\\par "));
   f.Txt("txtDist").SetText("100");
   rtf = ReportRtf(f);
-  EXPECT_TRUE(Has(rtf, "\\par        HFL at Define C/s  \\tab :   101.000\\par        HFL at "
-                       "Actual C/s  \\tab :   "));
+  EXPECT_TRUE(Has(rtf,
+                  "\\par        HFL at Define C/s  \\tab :   101.000\\par        HFL at "
+                  "Actual C/s  \\tab :   "));
   EXPECT_FALSE(Has(rtf, "OFL at"));
 }
 
@@ -184,10 +187,10 @@ TEST_F(SectionTest, AnErrorKeepsThePreviousReportAndLamp) {
       {"discharge caption not a number (first section)",
        [](F f) { f.Lbl("lblForDischarge", 0).SetCaption("n/a"); },
        "Type mismatch (\"n/a\" is not a number)", false},
-      {"hydraulic gradient of 0", [](F f) { f.Txt("txtGradent").SetText("0"); },
+      {"hydraulic gradient of 0", [](F f) { f.Txt("txtGradent").SetText("0"); }, "Division by zero",
+       false},
+      {"silt factor of 0 under the D1 formula", [](F f) { f.Txt("txtSiltFactor").SetText("0"); },
        "Division by zero", false},
-      {"silt factor of 0 under the D1 formula",
-       [](F f) { f.Txt("txtSiltFactor").SetText("0"); }, "Division by zero", false},
       {"a pier top width beyond single precision (after the scour section)",
        [](F f) { f.Lbl("lblPTW").SetCaption("1E+40"); }, "Overflow", true},
   };

@@ -49,10 +49,12 @@ class ReportProjectTest : public ReportTest {
   // The project folder with its stored gradient section and area files.
   void PlaceProjectFiles() {
     using design_input::GradientRow;
-    WriteFile(project_.path() / "Data.vd1",
-              design_input::GradientFileText({GradientRow{"1", "100", "100.8", "0", "100", "", ""},
-                                              GradientRow{"2", "50", "100.8", "50", "100", "", ""}}));
-    WriteFile(project_.path() / "Area2.tmp", "LA: 3.5\r\nRA: 3.5\r\nP1: 2.25\r\nP2: 2.25\r\nP3: 2.25\r\n");
+    WriteFile(
+        project_.path() / "Data.vd1",
+        design_input::GradientFileText({GradientRow{"1", "100", "100.8", "0", "100", "", ""},
+                                        GradientRow{"2", "50", "100.8", "50", "100", "", ""}}));
+    WriteFile(project_.path() / "Area2.tmp",
+              "LA: 3.5\r\nRA: 3.5\r\nP1: 2.25\r\nP2: 2.25\r\nP3: 2.25\r\n");
     WriteFile(project_.path() / "Area3.tmp", "LA: 2\r\nRA: 2\r\nP1: 1.5\r\nP2: 1.5\r\nP3: 1.5\r\n");
   }
 

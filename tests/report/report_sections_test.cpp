@@ -72,8 +72,8 @@ TEST_F(SectionTest, CatchmentAndDischarge) {
            {"     \\tab = 1000.000 cusecs \\par      \\tab = 28.30 cumecs \\par  \\par "}},
           {"additional discharge with an empty remark",
            [this](F f) {
-             desk_.prompts().ExpectInput(
-                 "Enter Additional Discharge in Cumecs for Inglish Formula", "5");
+             desk_.prompts().ExpectInput("Enter Additional Discharge in Cumecs for Inglish Formula",
+                                         "5");
              desk_.prompts().ExpectInput("Enter Remark for Additional Discharge", "");
              f.Chk("chkAddDis").SetValue(fk::CheckBox::kChecked);
              f.Txt("txtAddDis").SetText("");
@@ -83,10 +83,7 @@ TEST_F(SectionTest, CatchmentAndDischarge) {
            },
            {"\\b   *Additional Discharge*\\b0 \\par    \\par    5.00 + 54.79\\par "
             "\\b   Total Discharge = 59.79 cumecs\\b0 \\par "}},
-          {"no additional discharge",
-           nullptr,
-           {"cumecs \\par  \\par "},
-           {"Additional Discharge"}},
+          {"no additional discharge", nullptr, {"cumecs \\par  \\par "}, {"Additional Discharge"}},
       },
       &SectionTest::Trapezoid);
 }
@@ -124,10 +121,10 @@ TEST_F(SectionTest, GradientAndManningAtTheHfl) {
              g.SetTextMatrix(1, 3, "--");
              g.SetTextMatrix(1, 8, "");
            },
-           {"\\pard\\intbl\\f0\\fs20\\qc x\\{1\\}\\cell " + data_cell + "05.00\\cell " +
-            data_cell + "5.00\\cell " + data_cell + "--\\cell " + data_cell + "5.000\\cell " +
-            data_cell + "5.000\\cell " + data_cell + "5.000\\cell " + data_cell + "5.000\\cell " +
-            data_cell + "\\cell \\row "}},
+           {"\\pard\\intbl\\f0\\fs20\\qc x\\{1\\}\\cell " + data_cell + "05.00\\cell " + data_cell +
+            "5.00\\cell " + data_cell + "--\\cell " + data_cell + "5.000\\cell " + data_cell +
+            "5.000\\cell " + data_cell + "5.000\\cell " + data_cell + "5.000\\cell " + data_cell +
+            "\\cell \\row "}},
           {"three compartments, weighted area",
            [](F f) {
              f.CompCount = 3;
@@ -154,7 +151,8 @@ TEST_F(SectionTest, GradientAndManningAtTheHfl) {
             "Cumecs.\\par Differance Between Manning's & Inglis \\tab = 0.08  % So HFL Tallied"
             "\\par Average Velocity       \\tab = 2.43 m./Sec\\par Max. Depth below HFL   \\tab = "
             "1.500 m.\\par Linear waterway at HFL \\tab =  Wetted Area / Depth below HFL\\par     "
-            "                   \\tab = 22.50 / 1.500\\par                        \\tab = 15.000 m."}},
+            "                   \\tab = 22.50 / 1.500\\par                        \\tab = 15.000 "
+            "m."}},
       },
       &SectionTest::Trapezoid);
 }
@@ -162,9 +160,12 @@ TEST_F(SectionTest, GradientAndManningAtTheHfl) {
 TEST_F(SectionTest, CompartmentsAreNumberedByTheirIndex) {
   ExpectCases(
       {
-          {"all three at both levels", nullptr,
-           {"* Compartment 1 * \\b0 (O.F.L. = 100.6 m.)", "* Compartment 2 * \\b0 (O.F.L. = 100.6 m.)",
-            "* Compartment 3 * \\b0 (O.F.L. = 100.6 m.)", "* Compartment 2 * \\b0 (H.F.L. = 101 m.)",
+          {"all three at both levels",
+           nullptr,
+           {"* Compartment 1 * \\b0 (O.F.L. = 100.6 m.)",
+            "* Compartment 2 * \\b0 (O.F.L. = 100.6 m.)",
+            "* Compartment 3 * \\b0 (O.F.L. = 100.6 m.)",
+            "* Compartment 2 * \\b0 (H.F.L. = 101 m.)",
             "   Total Discharge at O.F.L. \\tab = 46.478\\par \\par "}},
           {"a grid of two rows is left out, the next keeps its number",
            [](F f) {
@@ -176,7 +177,8 @@ TEST_F(SectionTest, CompartmentsAreNumberedByTheirIndex) {
            {"* Compartment 2 *"}},
           {"the OFL linear waterway and share",
            nullptr,
-           {"\\par                        \\tab = 27.60 / 0.600\\par                        \\tab = "
+           {"\\par                        \\tab = 27.60 / 0.600\\par                        \\tab "
+            "= "
             "46.00 m. \\par ",
             "\\par OFL Discharge is 40.67% of HFL Discharge \\par "}},
       },
@@ -269,11 +271,13 @@ TEST_F(SectionTest, ScourDepth) {
       {
           {"open foundation, two spans: abutment and pier",
            nullptr,
-           {"\\par \\b * Scour Depth Calculations * \\b0 \\par \\par  *     Open Foundation      *  "
+           {"\\par \\b * Scour Depth Calculations * \\b0 \\par \\par  *     Open Foundation      * "
+            " "
             "\\par \\par  Normal Scour Depth =D1\\tab = 0.473 X (Q^1/3)/(f^1/3) \\par ",
             "\\tab = 0.473 X (54.74^1/3) / (2.75)^1/3 \\par \\par                         \\tab = "
             "1.28 m. \\par ",
-            "\\par             For Abutment    \\tab = 1.28 X 1.27 = 1.63\\par             For Pier "
+            "\\par             For Abutment    \\tab = 1.28 X 1.27 = 1.63\\par             For "
+            "Pier "
             "       \\tab = 1.28 X 1.50 = 1.92\\par ",
             "\\par             For Pier        \\tab = 101.500 - 1.920 = 99.58\\par "}},
           {"open foundation, one span: the abutment lines only, O2 without its paragraph end",
@@ -334,7 +338,8 @@ TEST_F(SectionTest, ScourDepth) {
            {"\\par       = 97.35\\par \\par   so cutoff bottom RL = 97.35\\par "}},
           {"the velocity at road top level",
            nullptr,
-           {"\\par         iii) YR = Height of RTL above scour level (m)           \\tab = 103.400 - "
+           {"\\par         iii) YR = Height of RTL above scour level (m)           \\tab = 103.400 "
+            "- "
             "99.87 = 3.53\\par      Velocity at RTL  =  Vr  \\tab = 1.4 X ( YR / YH )^1/2 X V\\par "
             "                             \\tab = 1.4 X (3.530 / 1.63)^1/2 X 2.43"}},
       },
@@ -396,7 +401,8 @@ TEST_F(SectionTest, BoxCellAbutmentsReturnWallsAndPier) {
             "Back    \\tab : 0.4\\par      \\par \\b  DESIGN OF PIER"}},
           {"open foundation: the pier's foundation sizes",
            nullptr,
-           {"\\par         Batter                  : 1:", "\\par         Foundation Length       : ",
+           {"\\par         Batter                  : 1:",
+            "\\par         Foundation Length       : ",
             "\\par         Foundation Depth        : "}},
           {"raft: the pier ends with its batter",
            [](F f) {
@@ -443,7 +449,8 @@ TEST_F(SectionTest, ObstructionAndAfflux) {
              g.SetTextMatrix(2, 1, "Total");
              g.SetTextMatrix(2, 2, "4.50");
            },
-           {"\\par     Obstruction Area\\par         Left Abutment = 2.25 Sqm.\\par         Total = "
+           {"\\par     Obstruction Area\\par         Left Abutment = 2.25 Sqm.\\par         Total "
+            "= "
             "4.50 Sqm.\\par  \\par     Total wetted area    A  = 22.50 Sqm.\\par     Obstruction "
             "Area a = A - a1 = 22.50 - 18.00 = 4.50 Sqm.\\par     UnObstruction Area   a1 = 18.00 "
             "Sqm.\\par  "}},
@@ -469,12 +476,16 @@ TEST_F(SectionTest, ObstructionAndAfflux) {
 TEST_F(SectionTest, TheOflObstructionIsJudgedAgainst30PerCent) {
   ExpectCases(
       {
-          {"30.00 is safe", [](F f) { Caption(f, "lblOArea", "30.00", 12); },
-           {"\\par \\cf1\\b Percentage Obstruction at HFL \\b0 \\cf0", "\\par                              = \\b 30.00 %  "
+          {"30.00 is safe",
+           [](F f) { Caption(f, "lblOArea", "30.00", 12); },
+           {"\\par \\cf1\\b Percentage Obstruction at HFL \\b0 \\cf0",
+            "\\par                              = \\b 30.00 %  "
             "is less than 30 %, Hence Safe\\b0 "}},
-          {"30.01 is unsafe", [](F f) { Caption(f, "lblOArea", "30.01", 12); },
+          {"30.01 is unsafe",
+           [](F f) { Caption(f, "lblOArea", "30.01", 12); },
            {"= \\b 30.01 %  is more than 30 %, Hence UnSafe\\b0 "}},
-          {"an empty percentage reads 0", [](F f) { Caption(f, "lblOArea", "", 12); },
+          {"an empty percentage reads 0",
+           [](F f) { Caption(f, "lblOArea", "", 12); },
            {"= \\b  %  is less than 30 %, Hence Safe\\b0 "}},
       },
       &SectionTest::SlabCalculated);

@@ -1,6 +1,7 @@
 #pragma once
 // The main design window with the number helper and the hydraulic design installed, for the tests
-// of the Calculate run, the section preparation and the OFL sheet. No project is loaded: without a
+// of the Calculate run, the section preparation and the OFL sheet, and (with the report installed
+// over the counting stand-in below) for the report's. No project is loaded: without a
 // per-user data folder the window finds no last-project file, says so, and keeps its defaults.
 // The shipped design tables are open, as the start-up leaves them: the phases after the tally
 // look up the clearance, the slab thickness and the component sizes there.

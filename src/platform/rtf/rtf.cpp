@@ -569,7 +569,9 @@ std::string Html(const Document& doc) {
       int left = 0;
       for (const Cell& c : p.cells) {
         html += "<td";
-        if (c.right_edge > left) html += " width=\"" + std::to_string(Pixels(c.right_edge - left)) + "\"";
+        if (c.right_edge > left) {
+          html += " width=\"" + std::to_string(Pixels(c.right_edge - left)) + "\"";
+        }
         html += " style=\"white-space:pre-wrap; vertical-align:middle; text-align:";
         html += AlignCss(c.align);
         html += "\">";

@@ -25,7 +25,8 @@
 //                              without components: the automatic colour)
 //   \trowd \cellxN \intbl       a table row: its definition, the right edge of each cell in
 //   \cell \row                  twips, paragraphs in the table, end of a cell, end of the row
-// What is skipped: groups starting with \* (unknown destinations), the font and style tables, document information, pictures, embedded objects, headers, footers, footnotes and
+// What is skipped: groups starting with \* (unknown destinations), the font and style tables,
+// document information, pictures, embedded objects, headers, footers, footnotes and
 // field instructions. Any other control word is ignored. Text bytes of 0x80 and above are
 // taken as UTF-8 when they form a valid sequence, else as Windows-1252.
 //

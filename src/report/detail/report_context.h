@@ -18,7 +18,8 @@ namespace pontivo::report::detail {
 // first paragraph at 10 points. The export puts its document information between the second
 // and the third.
 inline constexpr std::string_view kRtfProlog =
-    "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Aptos Display;}}";
+    "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Aptos "
+    "Display;}}";
 inline constexpr std::string_view kRtfColorTable =
     "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}";
 inline constexpr std::string_view kRtfBodyStart = "\\viewkind4\\uc1\\pard\\f0\\fs20 ";
@@ -29,7 +30,8 @@ struct ReportContext {
   std::string out;
 
   // The caption of a label of `form`, escaped for the report.
-  static std::string Cap(formkit::Form& form, std::string_view name, int index = formkit::kNoIndex) {
+  static std::string Cap(formkit::Form& form, std::string_view name,
+                         int index = formkit::kNoIndex) {
     return RtfEsc(form.Lbl(name, index).Caption());
   }
   std::string Cap(std::string_view name, int index = formkit::kNoIndex) const {
@@ -49,15 +51,15 @@ struct ReportContext {
 };
 
 // The sections in the order the report writes them.
-void WriteCatchment(ReportContext& c);        // catchment area and design discharge
-void WriteGradient(ReportContext& c);         // hydraulic gradient table and slope
-void WriteManningAtOfl(ReportContext& c);     // Manning discharge per compartment at the OFL
-void WriteManningAtHfl(ReportContext& c);     // the same at the HFL, totals, tally, waterway
-void WriteDecision(ReportContext& c);         // "Hence provide"
-void WriteRoadTopLevel(ReportContext& c);     // R.T.L. build-up or the entered R.T.L.
-void WriteScour(ReportContext& c);            // scour depth, raft or open foundation, V at RTL
-void WriteComponents(ReportContext& c);       // box cell or abutments, return walls, pier
-void WriteObstruction(ReportContext& c);      // obstruction percentages, afflux; gSafeState
+void WriteCatchment(ReportContext& c);     // catchment area and design discharge
+void WriteGradient(ReportContext& c);      // hydraulic gradient table and slope
+void WriteManningAtOfl(ReportContext& c);  // Manning discharge per compartment at the OFL
+void WriteManningAtHfl(ReportContext& c);  // the same at the HFL, totals, tally, waterway
+void WriteDecision(ReportContext& c);      // "Hence provide"
+void WriteRoadTopLevel(ReportContext& c);  // R.T.L. build-up or the entered R.T.L.
+void WriteScour(ReportContext& c);         // scour depth, raft or open foundation, V at RTL
+void WriteComponents(ReportContext& c);    // box cell or abutments, return walls, pier
+void WriteObstruction(ReportContext& c);   // obstruction percentages, afflux; gSafeState
 
 // The lane of the bridge for the lane lines: the lane type, or for the lane type "Other"
 // (compared exactly) the clear width lblBW followed by " m. Width Bridge".

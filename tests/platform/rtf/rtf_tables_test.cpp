@@ -70,8 +70,7 @@ TEST(RtfTables, RowsBecomeParagraphsOfCells) {
 }
 
 TEST(RtfTables, PlainTextEndsACellWithATabAndARowWithCrLf) {
-  EXPECT_EQ(PlainText(Parse(kTwoRows)),
-            "before\r\nHead\t5.00\t\r\na\r\nb\t\t\r\n\r\nafter\r\n");
+  EXPECT_EQ(PlainText(Parse(kTwoRows)), "before\r\nHead\t5.00\t\r\na\r\nb\t\t\r\n\r\nafter\r\n");
 }
 
 TEST(RtfTables, HtmlShowsOneBorderedTableWithWidthsAndAlignment) {
