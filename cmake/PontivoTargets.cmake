@@ -20,12 +20,13 @@ function(pontivo_add_library name)
   pontivo_warnings(pontivo_${name})
 endfunction()
 
-# pontivo_add_test(name SOURCES ... LIBS ... [QT] [TIMEOUT seconds])
+# pontivo_add_test(name SOURCES ... LIBS ... [QT] [SKIPPABLE] [TIMEOUT seconds])
 # One GoogleTest executable, its cases registered with CTest one by one. Every case has a
 # timeout, so a window left waiting for an answer fails instead of hanging the run. Qt tests run
-# on the offscreen platform.
+# on the offscreen platform. SKIPPABLE: a case that calls GTEST_SKIP (an outside checker that is
+# not installed) is reported by CTest as skipped, not as passed.
 function(pontivo_add_test name)
-  cmake_parse_arguments(ARG "QT" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "QT;SKIPPABLE" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
@@ -42,9 +43,14 @@ function(pontivo_add_test name)
     PONTIVO_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared"
     PONTIVO_RUNTIME_DIR="${PONTIVO_RUNTIME_DIR}")
   pontivo_warnings(${name})
+  set(skip_properties)
+  if(ARG_SKIPPABLE)
+    set(skip_properties SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
+               ${skip_properties})
 endfunction()
