@@ -606,9 +606,11 @@ void DrawingBuilder::ReadBlocksAndEntities() {
     if (t == "ATTRIB" || t == "VERTEX" || t == "SEQEND") continue;
     bool paper = false;
     std::string owner;
+    bool in_group = false;  // inside "102 {APP ... 102 }": reactors, not the owner
     for (const Group& g : r.groups) {
+      if (g.code == 102) in_group = !g.value.empty() && g.value[0] == '{';
       if (g.code == 67) paper = Integer(g) == 1;
-      if (g.code == 330 && owner.empty()) owner = g.value;
+      if (g.code == 330 && owner.empty() && !in_group) owner = g.value;
     }
     if (paper || (!owner.empty() && !detail::EqualNoCase(owner, image_->model_space_handle))) {
       continue;

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <unordered_set>
 #include <sys/stat.h>
 
 #include "cad/detail/dxf_image.h"
@@ -170,22 +171,23 @@ class Writer {
   int new_layers_ = 0;
   int new_ltypes_ = 0;
   int new_block_records_ = 0;
-  std::vector<std::string> new_block_names_;
+  std::unordered_set<std::string> used_names_;  // upper case
+  std::map<std::string, int> name_counters_;
   std::map<std::size_t, Record> patched_;
   Box extents_;
 };
 
 std::string Writer::UniqueBlockName(const char* prefix) {
-  for (int n = 1;; ++n) {
-    std::string name = prefix + std::to_string(n);
-    bool used = false;
-    for (const auto& b : im_.block_names) used = used || detail::EqualNoCase(b, name);
-    for (const auto& b : new_block_names_) used = used || detail::EqualNoCase(b, name);
-    if (d_.Blocks().Find(name) != nullptr) used = true;
-    if (!used) {
-      new_block_names_.push_back(name);
-      return name;
+  if (used_names_.empty()) {
+    for (const auto& b : im_.block_names) used_names_.insert(detail::UpperAscii(b));
+    for (int i = 0; i < d_.Blocks().Count(); ++i) {
+      used_names_.insert(detail::UpperAscii(d_.Blocks().Item(i).Name()));
     }
+  }
+  int& n = name_counters_[prefix];
+  for (;;) {
+    std::string name = prefix + std::to_string(++n);
+    if (used_names_.insert(detail::UpperAscii(name)).second) return name;
   }
 }
 
@@ -756,6 +758,11 @@ std::string Writer::Write() {
   PlanLinetypes();
   PlanBlocks();
   PlanEntities();
+  // What the file said its extents were covers the entities the model does not measure.
+  if (im_.has_extents) {
+    extents_.Add(im_.ext_min[0], im_.ext_min[1]);
+    extents_.Add(im_.ext_max[0], im_.ext_max[1]);
+  }
   // The view on the whole drawing.
   if (extents_.valid && im_.active_vport != kNone) {
     Record r = im_.records[im_.active_vport];

@@ -263,6 +263,25 @@ TEST(CadDxf, HeaderExtentsAndViewCoverTheDrawing) {
   EXPECT_TRUE(active);
 }
 
+// Model-space entities are told by their owner, not by a reactor handle that comes before it.
+TEST(CadDxf, EntitiesBelongToTheOwnerNotToTheirReactors) {
+  Document doc;
+  std::string bytes = WriteDxf(doc.Content());
+  const std::string marker = "ENTITIES\r\n";
+  const std::string line =
+      "  0\r\nLINE\r\n  5\r\nF00\r\n102\r\n{ACAD_REACTORS\r\n330\r\n19\r\n102\r\n}\r\n"
+      "330\r\n12\r\n100\r\nAcDbEntity\r\n  8\r\n0\r\n100\r\nAcDbLine\r\n 10\r\n1.0\r\n"
+      " 20\r\n2.0\r\n 11\r\n3.0\r\n 21\r\n4.0\r\n";
+  bytes.insert(bytes.find(marker) + marker.size(), line);
+  auto drawing = ReadDxf(bytes);
+  ASSERT_EQ(drawing->ModelSpace().Count(), 1);
+  const auto& l = static_cast<const Line&>(drawing->ModelSpace().Item(0));
+  EXPECT_EQ(l.EndPoint(), (Point{3, 4, 0}));
+  // The new handles go above the largest one of the file.
+  const std::string again = WriteDxf(*drawing);
+  EXPECT_EQ(test::HeaderValue(again, "$HANDSEED"), "F01");
+}
+
 // A drawing made by another program, holding what the model does not interpret, survives our
 // reading, adding and saving: ezdxf finds every entity, object and layout as it was, and the
 // bytes of what we keep are the bytes of the file.
