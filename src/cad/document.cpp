@@ -21,7 +21,8 @@ void Layer::LayerOn(bool on) {
 }
 
 void Layer::Color(int color) {
-  if (color < 1 || color > 255) RaiseInvalidProperty("Color", "colour number " + std::to_string(color));
+  if (color < 1 || color > 255)
+    RaiseInvalidProperty("Color", "colour number " + std::to_string(color));
   if (color != color_) changed_ = true;
   color_ = color;
 }
@@ -126,7 +127,8 @@ void Linetypes::Load(std::string_view name, std::string_view /*file*/) {
 void TextStyle::FontFile(std::string_view path) {
   detail::CheckTextValue("fontFile", path);
   for (char c : path) {
-    if (static_cast<unsigned char>(c) < 0x20) RaiseInvalidProperty("fontFile", "a control character");
+    if (static_cast<unsigned char>(c) < 0x20)
+      RaiseInvalidProperty("fontFile", "a control character");
   }
   if (path.empty() || path.size() > 255) RaiseInvalidProperty("fontFile", "no file name");
   if (path != font_file_) changed_ = true;
@@ -164,7 +166,8 @@ void Block::CheckAdd(const char* member) const {
   if (kept_ && !model_space_) {
     throw vb::VbError(kErrKeptEntity, std::string("The block ") + name_ +
                                           " was read from the drawing file and is kept as it "
-                                          "stands (" + member + ")");
+                                          "stands (" +
+                                          member + ")");
   }
 }
 
@@ -203,7 +206,8 @@ std::string CurrentStyle(const Drawing& drawing, const char* member) {
 
 void CheckHeight(const char* member, double height) {
   CheckFinite(member, height);
-  if (height <= 0 || height > detail::kMaxCoordinate) RaiseInvalidArgument(member, "height not above 0");
+  if (height <= 0 || height > detail::kMaxCoordinate)
+    RaiseInvalidArgument(member, "height not above 0");
 }
 
 }  // namespace
@@ -248,8 +252,7 @@ DimAligned& Block::AddDimAligned(Point p1, Point p2, Point text_point) {
       std::unique_ptr<DimAligned>(new DimAligned(drawing_, p1, p2, text_point, style->name)));
 }
 
-Table& Block::AddTable(Point point, int rows, int columns, double row_height,
-                       double column_width) {
+Table& Block::AddTable(Point point, int rows, int columns, double row_height, double column_width) {
   constexpr const char* kMember = "AddTable";
   CheckAdd(kMember);
   CheckPoint(kMember, point);
@@ -328,8 +331,7 @@ Block& Blocks::Add(Point origin, std::string_view name) {
   detail::CheckSymbolName("Blocks.Add", name);
   CheckPoint("Blocks.Add", origin);
   if (Find(name) != nullptr) throw vb::VbError(kErrDuplicateRecordName, kDuplicateRecordName);
-  items_.push_back(
-      std::unique_ptr<Block>(new Block(drawing_, std::string(name), origin, false)));
+  items_.push_back(std::unique_ptr<Block>(new Block(drawing_, std::string(name), origin, false)));
   return *items_.back();
 }
 
@@ -337,14 +339,14 @@ Block& Blocks::Add(Point origin, std::string_view name) {
 
 const std::vector<VariableInfo>& KnownVariables() {
   static const std::vector<VariableInfo> vars = {
-      {"PDMODE", 70, false, true},    {"PDSIZE", 40, false, false},
-      {"TEXTSIZE", 40, false, false}, {"LTSCALE", 40, false, false},
-      {"CELTSCALE", 40, false, false}, {"DIMSCALE", 40, false, false},
-      {"PLINEWID", 40, false, false}, {"INSUNITS", 70, false, true},
+      {"PDMODE", 70, false, true},      {"PDSIZE", 40, false, false},
+      {"TEXTSIZE", 40, false, false},   {"LTSCALE", 40, false, false},
+      {"CELTSCALE", 40, false, false},  {"DIMSCALE", 40, false, false},
+      {"PLINEWID", 40, false, false},   {"INSUNITS", 70, false, true},
       {"MEASUREMENT", 70, false, true}, {"LUNITS", 70, false, true},
-      {"LUPREC", 70, false, true},    {"CECOLOR", 62, false, true},
-      {"CLAYER", 8, true, false},     {"TEXTSTYLE", 7, true, false},
-      {"DIMSTYLE", 2, true, false},   {"CELTYPE", 6, true, false},
+      {"LUPREC", 70, false, true},      {"CECOLOR", 62, false, true},
+      {"CLAYER", 8, true, false},       {"TEXTSTYLE", 7, true, false},
+      {"DIMSTYLE", 2, true, false},     {"CELTYPE", 6, true, false},
   };
   return vars;
 }
@@ -397,7 +399,8 @@ const Block& Drawing::ModelSpace() const {
 vb::Variant Drawing::GetVariable(std::string_view name) const {
   if (EqualNoCase(name, "SDI")) return 0;
   const VariableInfo* info = FindVariable(name);
-  if (info == nullptr) RaiseInvalidArgument("GetVariable", "unknown system variable " + std::string(name));
+  if (info == nullptr)
+    RaiseInvalidArgument("GetVariable", "unknown system variable " + std::string(name));
   for (const auto* list : {&changed_, &variables_}) {
     for (const auto& [n, v] : *list) {
       if (n == info->name) return v;
@@ -415,7 +418,8 @@ void Drawing::SetVariable(std::string_view name, const vb::Variant& value) {
     return;
   }
   const VariableInfo* info = FindVariable(name);
-  if (info == nullptr) RaiseInvalidArgument(kMember, "unknown system variable " + std::string(name));
+  if (info == nullptr)
+    RaiseInvalidArgument(kMember, "unknown system variable " + std::string(name));
   const std::string var = info->name;
   vb::Variant stored;
   if (info->text) {

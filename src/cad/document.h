@@ -101,7 +101,9 @@ class Linetype {
   friend class Linetypes;
   friend class DrawingBuilder;
   Linetype(std::string name, std::string description, std::vector<double> pattern)
-      : name_(std::move(name)), description_(std::move(description)), pattern_(std::move(pattern)) {}
+      : name_(std::move(name)),
+        description_(std::move(description)),
+        pattern_(std::move(pattern)) {}
   std::string name_;
   std::string description_;
   std::vector<double> pattern_;

@@ -28,7 +28,9 @@ class DrawingBuilder {
   std::unique_ptr<Drawing> Build();
 
  private:
-  std::string Decode(const std::string& raw) const { return detail::DecodeText(raw, image_->encoding); }
+  std::string Decode(const std::string& raw) const {
+    return detail::DecodeText(raw, image_->encoding);
+  }
   void ReadHeader();
   void ReadTables();
   void ReadBlocksAndEntities();
@@ -44,7 +46,8 @@ namespace {
 
 double Number(const Group& g) {
   double v = 0;
-  if (!detail::ParseNumber(g.value, v)) Fail("group " + std::to_string(g.code) + " is not a number");
+  if (!detail::ParseNumber(g.value, v))
+    Fail("group " + std::to_string(g.code) + " is not a number");
   // Values this far out are not a drawing: refuse them rather than carry them into sums.
   if (std::fabs(v) > 1e300) Fail("a number out of range");
   return v;
@@ -72,8 +75,8 @@ bool ParseCode(std::string_view line, int& code) {
 }
 
 bool IsHandleCode(int code) {
-  return code == 5 || code == 105 || (code >= 320 && code <= 369) ||
-         (code >= 390 && code <= 399) || code == 480 || code == 481 || code == 1005;
+  return code == 5 || code == 105 || (code >= 320 && code <= 369) || (code >= 390 && code <= 399) ||
+         code == 480 || code == 481 || code == 1005;
 }
 
 // Splits the bytes into groups and records, checks the section structure and fills the image.
@@ -279,7 +282,9 @@ void DrawingBuilder::ReadHeader() {
   }
   flush();
 
-  const std::string& ver = image_->version;
+  std::string ver = image_->version;
+  ver.erase(0, ver.find_first_not_of(" \t"));
+  ver.erase(ver.find_last_not_of(" \t") + 1);
   if (ver.size() != 6 || ver.substr(0, 2) != "AC") Fail("no drawing version ($ACADVER)");
   long long number = 0;
   if (!detail::ParseInteger(ver.substr(2), number)) Fail("an unknown drawing version " + ver);
@@ -369,16 +374,35 @@ void DrawingBuilder::ReadTables() {
         DimStyle s{name, 0.18, 0.0625, 0.18, 0.18, 0.09, 1.0, 4, 0, 1.0};
         for (const Group& g : r.groups) {
           switch (g.code) {
-            case 41: s.arrow_size = Number(g); break;
-            case 42: s.extension_offset = Number(g); break;
-            case 44: s.extension_extend = Number(g); break;
-            case 140: s.text_height = Number(g); break;
-            case 147: s.text_gap = Number(g); break;
-            case 144: s.linear_factor = Number(g); break;
-            case 271: s.decimals = static_cast<int>(std::clamp<long long>(Integer(g), 0, 8)); break;
-            case 78: s.zero_suppression = static_cast<int>(Integer(g) & 15); break;
-            case 40: s.scale = Number(g); break;
-            default: break;
+            case 41:
+              s.arrow_size = Number(g);
+              break;
+            case 42:
+              s.extension_offset = Number(g);
+              break;
+            case 44:
+              s.extension_extend = Number(g);
+              break;
+            case 140:
+              s.text_height = Number(g);
+              break;
+            case 147:
+              s.text_gap = Number(g);
+              break;
+            case 144:
+              s.linear_factor = Number(g);
+              break;
+            case 271:
+              s.decimals = static_cast<int>(std::clamp<long long>(Integer(g), 0, 8));
+              break;
+            case 78:
+              s.zero_suppression = static_cast<int>(Integer(g) & 15);
+              break;
+            case 40:
+              s.scale = Number(g);
+              break;
+            default:
+              break;
           }
         }
         // Sizes that cannot make a sound dimension block fall back to the file's meaning of
@@ -491,9 +515,8 @@ std::unique_ptr<Entity> DrawingBuilder::MakeEntity(const Record& r) {
       t->rotation_ = number_of(50, 0.0) * std::numbers::pi / 180.0;
       e = std::move(t);
     } else {
-      auto t = std::unique_ptr<MText>(
-          new MText(d, detail::MTextToPlain(content), point_of(10), number_of(41, 0.0), height,
-                    style));
+      auto t = std::unique_ptr<MText>(new MText(d, detail::MTextToPlain(content), point_of(10),
+                                                number_of(41, 0.0), height, style));
       const Point dir = point_of(11);
       if (dir.x != 0 || dir.y != 0) {
         t->rotation_ = std::atan2(dir.y, dir.x);
@@ -626,9 +649,11 @@ std::unique_ptr<Drawing> ReadDxf(std::string_view bytes) {
 
 std::unique_ptr<Drawing> ReadDxfFile(const std::filesystem::path& file) {
   struct stat st {};
-  if (::stat(file.c_str(), &st) != 0) throw FilerError("the file cannot be opened: " + file.string());
+  if (::stat(file.c_str(), &st) != 0)
+    throw FilerError("the file cannot be opened: " + file.string());
   if (!S_ISREG(st.st_mode)) throw FilerError("not a file: " + file.string());
-  if (static_cast<std::uint64_t>(st.st_size) > kMaxDxfBytes) throw FilerError("the file is too large");
+  if (static_cast<std::uint64_t>(st.st_size) > kMaxDxfBytes)
+    throw FilerError("the file is too large");
   std::string bytes;
   try {
     bytes = textfile::ReadAllBytes(file);

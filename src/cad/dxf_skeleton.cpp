@@ -374,7 +374,7 @@ constexpr std::string_view kSkeleton = R"(0 SECTION
 3 Model
 350 1B
 )"
-R"(0 LAYOUT
+                                       R"(0 LAYOUT
 5 1B
 330 1A
 100 AcDbPlotSettings

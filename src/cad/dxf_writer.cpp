@@ -3,6 +3,7 @@
 // additions (table entries, blocks, entities) inserted before the end of their table or
 // section. Numbers are written locale-free (FormatNumber); text in the file's encoding.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,7 +13,6 @@
 #include <map>
 #include <numbers>
 #include <unordered_set>
-#include <sys/stat.h>
 
 #include "cad/detail/dxf_image.h"
 #include "cad/detail/names.h"
@@ -109,8 +109,8 @@ struct Placement {
 // The text of a measurement as the dimension style shows it.
 std::string MeasurementText(double value, const DimStyle& style) {
   std::array<char, 64> buf{};
-  const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), value,
-                               std::chars_format::fixed, style.decimals);
+  const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed,
+                               style.decimals);
   std::string s(buf.data(), r.ptr);
   if ((style.zero_suppression & 8) != 0 && s.find('.') != std::string::npos) {
     while (!s.empty() && s.back() == '0') s.pop_back();
@@ -276,7 +276,8 @@ void Writer::PlanLinetypes() {
     std::size_t rec = kNone;
     for (std::size_t e : styles->entries) {
       for (const Group& g : im_.records[e].groups) {
-        if (g.code == 2 && detail::EqualNoCase(detail::DecodeText(g.value, im_.encoding), s->Name())) {
+        if (g.code == 2 &&
+            detail::EqualNoCase(detail::DecodeText(g.value, im_.encoding), s->Name())) {
           rec = e;
         }
       }
@@ -291,7 +292,8 @@ void Writer::PlanLinetypes() {
         has_font = true;
       }
     }
-    if (!has_font) r.groups.push_back({3, CodeText(3), detail::EncodeText(s->FontFile(), im_.encoding)});
+    if (!has_font)
+      r.groups.push_back({3, CodeText(3), detail::EncodeText(s->FontFile(), im_.encoding)});
     patched_[rec] = std::move(r);
   }
 }
@@ -473,8 +475,10 @@ void Writer::WriteDimension(Out& o, const DimAligned& dim, const std::string& ow
       b.Pt(11, bx, by);
     };
     if (std::fabs(off) > exo) {
-      line(p1.x + nx * sgn * exo, p1.y + ny * sgn * exo, e1x + nx * sgn * exe, e1y + ny * sgn * exe);
-      line(p2.x + nx * sgn * exo, p2.y + ny * sgn * exo, e2x + nx * sgn * exe, e2y + ny * sgn * exe);
+      line(p1.x + nx * sgn * exo, p1.y + ny * sgn * exo, e1x + nx * sgn * exe,
+           e1y + ny * sgn * exe);
+      line(p2.x + nx * sgn * exo, p2.y + ny * sgn * exo, e2x + nx * sgn * exe,
+           e2y + ny * sgn * exe);
     }
     line(e1x, e1y, e2x, e2y);
     auto arrow = [&](double tx, double ty, double dir) {
@@ -522,8 +526,8 @@ void Writer::WriteDimension(Out& o, const DimAligned& dim, const std::string& ow
 
 namespace {
 
-// Row heights as drawn: a row grows to hold the longest text of its cells (an estimate of the
-// wrapped lines: 0.8 of the height per character).
+// Row heights as drawn: a row grows to hold the longest text of its cells. The wrapped lines
+// are estimated: 0.9 of the height per character, and 15 % more for breaking at words.
 std::vector<double> DrawnRowHeights(const Table& table, double margin) {
   std::vector<double> rows;
   const double h = table.TextHeight();
@@ -534,13 +538,14 @@ std::vector<double> DrawnRowHeights(const Table& table, double margin) {
     for (int c = 0; c < table.Columns(); ++c) {
       const std::string& text = table.GetText(r, c);
       if (text.empty() || (r == 0 && c > 0)) continue;
-      const double width = std::max((r == 0 ? total_width : table.GetColumnWidth(c)) - 2 * margin, h);
+      const double width =
+          std::max((r == 0 ? total_width : table.GetColumnWidth(c)) - 2 * margin, h);
       double lines = 0;
       std::size_t start = 0;
       while (true) {
         std::size_t end = text.find('\n', start);
         const std::size_t n = (end == std::string::npos ? text.size() : end) - start;
-        lines += std::max(1.0, std::ceil(static_cast<double>(n) * 0.8 * h / width));
+        lines += std::max(1.0, std::ceil(static_cast<double>(n) * 0.9 * h * 1.15 / width));
         if (end == std::string::npos) break;
         start = end + 1;
       }
@@ -584,7 +589,8 @@ void Writer::WriteTable(Out& o, const Table& table, const std::string& owner) {
         const bool centred = r <= 1;
         const double left = xs[static_cast<std::size_t>(c)];
         const double right = r == 0 ? xs.back() : xs[static_cast<std::size_t>(c) + 1];
-        const double mid_y = (ys[static_cast<std::size_t>(r)] + ys[static_cast<std::size_t>(r) + 1]) / 2;
+        const double mid_y =
+            (ys[static_cast<std::size_t>(r)] + ys[static_cast<std::size_t>(r) + 1]) / 2;
         Head(b, "MTEXT", br, "0", kColorByBlock, "ByBlock");
         b.G(100, "AcDbMText");
         b.Pt(10, centred ? (left + right) / 2 : left + margin, mid_y);
@@ -622,7 +628,8 @@ void Writer::AddExtents(const Entity& e, const Placement& at, int depth) {
           const std::size_t j = (i + 1) % n;
           // The middle of the arc: the chord's middle moved out by the sagitta.
           const double dx = xy[2 * j] - xy[2 * i], dy = xy[2 * j + 1] - xy[2 * i + 1];
-          add((xy[2 * i] + xy[2 * j]) / 2 + dy * bulge / 2, (xy[2 * i + 1] + xy[2 * j + 1]) / 2 - dx * bulge / 2);
+          add((xy[2 * i] + xy[2 * j]) / 2 + dy * bulge / 2,
+              (xy[2 * i + 1] + xy[2 * j + 1]) / 2 - dx * bulge / 2);
         }
       }
       break;
@@ -701,7 +708,9 @@ Record Writer::PatchedHeader() const {
   auto put = [&](const std::string& name, std::vector<Group> groups) {
     vars.emplace_back(name, std::move(groups));
   };
-  auto g = [](int code, std::string value) { return Group{code, CodeText(code), std::move(value)}; };
+  auto g = [](int code, std::string value) {
+    return Group{code, CodeText(code), std::move(value)};
+  };
   for (const auto& [name, value] : d_.ChangedVariables()) {
     for (const VariableInfo& info : KnownVariables()) {
       if (name != info.name) continue;

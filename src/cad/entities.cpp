@@ -34,7 +34,8 @@ void Entity::Layer(std::string_view name) {
 
 void Entity::Color(int color) {
   CheckWritable("Color");
-  if (color < 0 || color > 256) RaiseInvalidProperty("Color", "colour number " + std::to_string(color));
+  if (color < 0 || color > 256)
+    RaiseInvalidProperty("Color", "colour number " + std::to_string(color));
   color_ = color;
 }
 
@@ -159,8 +160,8 @@ Table::Table(Drawing* drawing, Point point, int rows, int columns, double row_he
 
 void Table::CheckCell(const char* member, int row, int column) const {
   if (row < 0 || row >= rows_ || column < 0 || column >= columns_) {
-    RaiseInvalidArgument(member, "no cell at row " + std::to_string(row) + ", column " +
-                                     std::to_string(column));
+    RaiseInvalidArgument(
+        member, "no cell at row " + std::to_string(row) + ", column " + std::to_string(column));
   }
 }
 

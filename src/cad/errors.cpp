@@ -8,15 +8,13 @@ FilerError::FilerError(std::string reason)
     : vb::VbError(kErrFilerError, kFilerError), reason_(std::move(reason)) {}
 
 void RaiseInvalidArgument(const std::string& member, const std::string& what) {
-  throw vb::VbError(vb::kInvalidProcedureCall,
-                    vb::ErrorDescription(vb::kInvalidProcedureCall) + " (" + member + ": " +
-                        what + ")");
+  throw vb::VbError(vb::kInvalidProcedureCall, vb::ErrorDescription(vb::kInvalidProcedureCall) +
+                                                   " (" + member + ": " + what + ")");
 }
 
 void RaiseInvalidProperty(const std::string& property, const std::string& what) {
-  throw vb::VbError(vb::kInvalidPropertyValue,
-                    vb::ErrorDescription(vb::kInvalidPropertyValue) + " (" + property + ": " +
-                        what + ")");
+  throw vb::VbError(vb::kInvalidPropertyValue, vb::ErrorDescription(vb::kInvalidPropertyValue) +
+                                                   " (" + property + ": " + what + ")");
 }
 
 void RaiseKeyNotFound(const std::string& kind, const std::string& name) {

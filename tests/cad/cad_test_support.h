@@ -81,12 +81,12 @@ inline bool EzdxfAvailable() {
   return available;
 }
 
-#define PONTIVO_REQUIRE_EZDXF()                                                         \
-  do {                                                                                  \
-    if (!::pontivo::cad::test::EzdxfAvailable()) {                                      \
-      GTEST_SKIP() << "python3-ezdxf is not installed: the outside check is skipped "   \
-                      "(scripts/install-deps installs it)";                             \
-    }                                                                                   \
+#define PONTIVO_REQUIRE_EZDXF()                                                       \
+  do {                                                                                \
+    if (!::pontivo::cad::test::EzdxfAvailable()) {                                    \
+      GTEST_SKIP() << "python3-ezdxf is not installed: the outside check is skipped " \
+                      "(scripts/install-deps installs it)";                           \
+    }                                                                                 \
   } while (0)
 
 inline std::vector<std::string> Lines(const std::string& text) {

@@ -77,8 +77,7 @@ TEST(CadDocument, LinetypesLoadDefinesCenterAndDashedAndRefusesADuplicate) {
     EXPECT_EQ(e.description(), "Duplicate record name") << again;
     EXPECT_EQ(e.number(), kErrDuplicateRecordName);
   }
-  EXPECT_EQ(ErrorOf([&] { doc.Linetypes().Load("ZIGZAG", "acad.lin"); }).number(),
-            kErrKeyNotFound);
+  EXPECT_EQ(ErrorOf([&] { doc.Linetypes().Load("ZIGZAG", "acad.lin"); }).number(), kErrKeyNotFound);
   EXPECT_EQ(doc.Linetypes().Count(), 5);
 }
 
@@ -112,29 +111,78 @@ TEST(CadDocument, FailedCreationsLeaveNoEntity) {
     std::function<void()> create;
   };
   const std::vector<Case> cases = {
-      {"NaN vertex", [&] { ms.AddLightWeightPolyline({0, 0, nan, 1}); }},
-      {"infinite vertex", [&] { ms.AddLightWeightPolyline({0, 0, 1, inf}); }},
-      {"odd coordinate count", [&] { ms.AddLightWeightPolyline({0, 0, 1}); }},
-      {"one vertex", [&] { ms.AddLightWeightPolyline({0, 0}); }},
-      {"coordinate beyond range", [&] { ms.AddLightWeightPolyline({0, 0, 1e13, 0}); }},
-      {"text at NaN", [&] { ms.AddText("a", {nan, 0, 0}, 0.2); }},
-      {"text height 0", [&] { ms.AddText("a", {0, 0, 0}, 0); }},
-      {"text not UTF-8", [&] { ms.AddText("\xff\xfe", {0, 0, 0}, 0.2); }},
-      {"paragraph width below 0", [&] { ms.AddMText({0, 0, 0}, -1, "a"); }},
-      {"dimension of one point", [&] { ms.AddDimAligned({1, 1, 0}, {1, 1, 0}, {2, 2, 0}); }},
-      {"dimension text at infinity", [&] { ms.AddDimAligned({0, 0, 0}, {1, 0, 0}, {inf, 0, 0}); }},
-      {"table without rows", [&] { ms.AddTable({0, 0, 0}, 0, 4, 0.5, 3); }},
-      {"table row height 0", [&] { ms.AddTable({0, 0, 0}, 2, 4, 0, 3); }},
-      {"missing block", [&] { ms.InsertBlock({0, 0, 0}, "QuorvelNPlate", 1, 1, 1, 0); }},
-      {"block scale 0", [&] { ms.InsertBlock({0, 0, 0}, "x", 0, 1, 1, 0); }},
-      {"point at NaN", [&] { ms.AddPoint({0, nan, 0}); }},
+      {"NaN vertex",
+       [&] {
+         ms.AddLightWeightPolyline({0, 0, nan, 1});
+       }},
+      {"infinite vertex",
+       [&] {
+         ms.AddLightWeightPolyline({0, 0, 1, inf});
+       }},
+      {"odd coordinate count",
+       [&] {
+         ms.AddLightWeightPolyline({0, 0, 1});
+       }},
+      {"one vertex",
+       [&] {
+         ms.AddLightWeightPolyline({0, 0});
+       }},
+      {"coordinate beyond range",
+       [&] {
+         ms.AddLightWeightPolyline({0, 0, 1e13, 0});
+       }},
+      {"text at NaN",
+       [&] {
+         ms.AddText("a", {nan, 0, 0}, 0.2);
+       }},
+      {"text height 0",
+       [&] {
+         ms.AddText("a", {0, 0, 0}, 0);
+       }},
+      {"text not UTF-8",
+       [&] {
+         ms.AddText("\xff\xfe", {0, 0, 0}, 0.2);
+       }},
+      {"paragraph width below 0",
+       [&] {
+         ms.AddMText({0, 0, 0}, -1, "a");
+       }},
+      {"dimension of one point",
+       [&] {
+         ms.AddDimAligned({1, 1, 0}, {1, 1, 0}, {2, 2, 0});
+       }},
+      {"dimension text at infinity",
+       [&] {
+         ms.AddDimAligned({0, 0, 0}, {1, 0, 0}, {inf, 0, 0});
+       }},
+      {"table without rows",
+       [&] {
+         ms.AddTable({0, 0, 0}, 0, 4, 0.5, 3);
+       }},
+      {"table row height 0",
+       [&] {
+         ms.AddTable({0, 0, 0}, 2, 4, 0, 3);
+       }},
+      {"missing block",
+       [&] {
+         ms.InsertBlock({0, 0, 0}, "QuorvelNPlate", 1, 1, 1, 0);
+       }},
+      {"block scale 0",
+       [&] {
+         ms.InsertBlock({0, 0, 0}, "x", 0, 1, 1, 0);
+       }},
+      {"point at NaN",
+       [&] {
+         ms.AddPoint({0, nan, 0});
+       }},
   };
   for (const auto& c : cases) {
     EXPECT_THROW(c.create(), vb::VbError) << c.what;
     EXPECT_EQ(ms.Count(), 0) << c.what;
   }
-  const vb::VbError missing =
-      ErrorOf([&] { ms.InsertBlock({0, 0, 0}, "QuorvelNPlate", 1, 1, 1, 0); });
+  const vb::VbError missing = ErrorOf([&] {
+    ms.InsertBlock({0, 0, 0}, "QuorvelNPlate", 1, 1, 1, 0);
+  });
   EXPECT_EQ(missing.number(), kErrKeyNotFound);
   EXPECT_NE(missing.description().find("QuorvelNPlate"), std::string::npos);
 }
@@ -220,10 +268,11 @@ TEST(CadDocument, BlocksAddAndInsert) {
   Document doc;
   Block& plate = doc.Blocks().Add({0, 0, 0}, "QuorvelNPlate");
   plate.AddLine({-10, 0, 0}, {0, 0, 0});
-  EXPECT_EQ(ErrorOf([&] { doc.Blocks().Add({0, 0, 0}, "quorvelnplate"); }).description(),
+  EXPECT_EQ(ErrorOf([&] {
+              doc.Blocks().Add({0, 0, 0}, "quorvelnplate");
+            }).description(),
             "Duplicate record name");
-  BlockReference& r =
-      doc.ModelSpace().InsertBlock({5, -2, 0}, "QUORVELNPLATE", 1, 1, 1, 0);
+  BlockReference& r = doc.ModelSpace().InsertBlock({5, -2, 0}, "QUORVELNPLATE", 1, 1, 1, 0);
   EXPECT_EQ(r.Name(), "QuorvelNPlate");
   EXPECT_THROW(plate.InsertBlock({0, 0, 0}, "QuorvelNPlate", 1, 1, 1, 0), vb::VbError);
 }

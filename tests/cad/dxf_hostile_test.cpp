@@ -65,7 +65,8 @@ TEST(CadDxfHostile, BrokenFilesAreRefusedAndLeaveDocumentAndFileAlone) {
       {"coordinate not a number", Replace(good, " 10\r\n0.0\r\n 20\r\n0.0\r\n 10\r\n1.0",
                                           " 10\r\nnan\r\n 20\r\n0.0\r\n 10\r\n1.0")},
       {"no entities section", Replace(good, "ENTITIES", "ENTITIEZ")},
-      {"section inside a section", Replace(good, "  0\r\nENDSEC\r\n  0\r\nSECTION", "  0\r\nSECTION")},
+      {"section inside a section",
+       Replace(good, "  0\r\nENDSEC\r\n  0\r\nSECTION", "  0\r\nSECTION")},
       {"no layer table", Replace(good, "  2\r\nLAYER\r\n", "  2\r\nLAYERS\r\n")},
   };
 

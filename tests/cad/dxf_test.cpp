@@ -1,6 +1,8 @@
 // DXF files written and read back: by our reader and by ezdxf (the outside reader), and
 // drawings made elsewhere that must survive our reading, adding and saving.
 
+#include "cad/dxf.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -9,7 +11,6 @@
 #include <set>
 
 #include "cad/document.h"
-#include "cad/dxf.h"
 #include "cad_test_support.h"
 
 namespace pontivo::cad {
@@ -73,8 +74,7 @@ TEST(CadDxf, EachKindReadsBackThroughOurReader) {
   EXPECT_FALSE(back.Layers().Item("0").LayerOn());
   EXPECT_EQ(back.ActiveLayer().Name(), "Pontivo-000");
   ASSERT_NE(back.Linetypes().Find("DASHED"), nullptr);
-  EXPECT_EQ(back.Linetypes().Find("DASHED")->Pattern(),
-            doc.Linetypes().Find("DASHED")->Pattern());
+  EXPECT_EQ(back.Linetypes().Find("DASHED")->Pattern(), doc.Linetypes().Find("DASHED")->Pattern());
   EXPECT_EQ(back.GetVariable("PDMODE").ToLong(), 2);
   EXPECT_DOUBLE_EQ(back.GetVariable("PDSIZE").ToDouble(), 0.09);
 
@@ -129,8 +129,8 @@ TEST(CadDxf, EachKindReadsBackThroughOurReader) {
     }
     if (tb.Item(i).Kind() == EntityKind::kLine) ++lines;
   }
-  EXPECT_EQ(cells, (std::multiset<std::string>{"HYDRAULICS TABLE", "SrNo.", "CATCHMENT AREA",
-                                              "125.00"}));
+  EXPECT_EQ(cells,
+            (std::multiset<std::string>{"HYDRAULICS TABLE", "SrNo.", "CATCHMENT AREA", "125.00"}));
   EXPECT_EQ(lines, 4 + 2 + 3);  // row lines, two borders, inner columns
 
   EXPECT_EQ(static_cast<const PointEntity&>(ms.Item(6)).Coordinates(), (Point{3, 3, 0}));
@@ -217,8 +217,7 @@ TEST(CadDxf, NumbersAreWrittenWithoutTheLocale) {
     if (code == "0") in_polyline = value == "LWPOLYLINE";
     if (in_polyline && (code == "10" || code == "20")) xs.push_back(value);
   }
-  EXPECT_EQ(xs,
-            (std::vector<std::string>{"0.1", "2.5", "1e-07", "123456.789"}));
+  EXPECT_EQ(xs, (std::vector<std::string>{"0.1", "2.5", "1e-07", "123456.789"}));
 }
 
 // Control characters never reach the file: a value stays on its line.
@@ -231,8 +230,7 @@ TEST(CadDxf, LineBreaksInTextsStayInsideTheirValue) {
   Document back(dir / "t.dxf");
   EXPECT_EQ(static_cast<const Text&>(back.ModelSpace().Item(0)).TextString(),
             "first  second third ");
-  EXPECT_EQ(static_cast<const MText&>(back.ModelSpace().Item(1)).TextString(),
-            "one\ntwo\nthree");
+  EXPECT_EQ(static_cast<const MText&>(back.ModelSpace().Item(1)).TextString(), "one\ntwo\nthree");
   const std::string bytes = Bytes(dir / "t.dxf");
   for (char c : bytes) {
     const auto u = static_cast<unsigned char>(c);

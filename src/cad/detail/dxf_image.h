@@ -26,10 +26,10 @@ struct Record {
 inline constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
 struct TableSpan {
-  std::string name;        // "LAYER", "LTYPE", ...
-  std::size_t begin = 0;   // the TABLE record
-  std::size_t end = 0;     // the ENDTAB record
-  std::string handle;      // the table's own handle (for the owner of new entries)
+  std::string name;                  // "LAYER", "LTYPE", ...
+  std::size_t begin = 0;             // the TABLE record
+  std::size_t end = 0;               // the ENDTAB record
+  std::string handle;                // the table's own handle (for the owner of new entries)
   std::vector<std::size_t> entries;  // the entry records in order
 };
 
@@ -41,14 +41,14 @@ struct DxfImage {
   std::string version;          // $ACADVER, e.g. "AC1015"
   TextEncoding encoding = TextEncoding::kCp1252;
 
-  std::size_t header = kNone;        // the HEADER section record (it holds every variable)
+  std::size_t header = kNone;  // the HEADER section record (it holds every variable)
   std::vector<TableSpan> tables;
-  std::size_t blocks_end = kNone;    // the ENDSEC record of BLOCKS
-  std::size_t entities_end = kNone;  // the ENDSEC record of ENTITIES
-  std::size_t active_vport = kNone;  // the VPORT "*Active" record
-  std::string model_space_handle;    // the *Model_Space block record
+  std::size_t blocks_end = kNone;        // the ENDSEC record of BLOCKS
+  std::size_t entities_end = kNone;      // the ENDSEC record of ENTITIES
+  std::size_t active_vport = kNone;      // the VPORT "*Active" record
+  std::string model_space_handle;        // the *Model_Space block record
   std::vector<std::string> block_names;  // every block of the file (for unique new names)
-  std::uint64_t next_handle = 1;     // above every handle of the file and $HANDSEED
+  std::uint64_t next_handle = 1;         // above every handle of the file and $HANDSEED
   // Extents written in the file ($EXTMIN/$EXTMAX), when they describe a real box.
   bool has_extents = false;
   double ext_min[2] = {0, 0};

@@ -77,7 +77,8 @@ void CheckSymbolName(const char* member, std::string_view name) {
   if (!IsValidUtf8(name)) RaiseInvalidArgument(member, "a name that is not valid text");
   for (char c : name) {
     const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7F || std::string_view("<>/\\\":;?*|=`").find(c) != std::string_view::npos) {
+    if (u < 0x20 || u == 0x7F ||
+        std::string_view("<>/\\\":;?*|=`").find(c) != std::string_view::npos) {
       RaiseInvalidArgument(member, "a name with the character not allowed in names");
     }
   }
