@@ -201,6 +201,36 @@ TEST(CadDxf, EzdxfReadsEachKindAndFindsNothingToAudit) {
   EXPECT_NE(tables.output.find("LTYPE|DASHED|0.04,-0.02"), std::string::npos);
 }
 
+// A paragraph text longer than one group goes out in chunks that break no escape and no
+// character, and comes back whole through both readers.
+TEST(CadDxf, LongParagraphTextsComeBackWhole) {
+  TempDir dir;
+  std::string text;
+  for (int i = 0; i < 60; ++i) text += "{x}\\é Ω^" + std::to_string(i) + (i % 7 == 0 ? "\n" : " ");
+  Document doc;
+  doc.ModelSpace().AddMText({0, 0, 0}, 20, text);
+  const auto file = dir / "long.dxf";
+  doc.SaveAs(file);
+  const auto groups = test::Groups(Bytes(file));
+  int chunks = 0;
+  for (const auto& [code, value] : groups) {
+    if (code == "3") {
+      ++chunks;
+      EXPECT_LE(value.size(), 250u);
+    }
+  }
+  EXPECT_GE(chunks, 2);
+  Document back(file);
+  EXPECT_EQ(static_cast<const MText&>(back.ModelSpace().Item(0)).TextString(), text);
+  if (!test::EzdxfAvailable()) GTEST_SKIP() << "python3-ezdxf is not installed";
+  const auto dump = test::RunChecker({"dump", file.string()});
+  const auto e = test::ParseDump(dump.output);
+  ASSERT_EQ(e.size(), 1u) << dump.output;
+  std::string expected;
+  for (char c : text) expected += c == '\n' ? std::string("\\n") : std::string(1, c);
+  EXPECT_EQ(e[0].f.at("text"), expected);
+}
+
 // Numbers go into the file with a point whatever the process locale says.
 TEST(CadDxf, NumbersAreWrittenWithoutTheLocale) {
   const char* old = std::setlocale(LC_ALL, nullptr);
