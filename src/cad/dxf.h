@@ -19,8 +19,10 @@
 
 namespace pontivo::cad {
 
-// The largest drawing file the reader takes.
-inline constexpr std::size_t kMaxDxfBytes = std::size_t{1} << 30;
+// The largest drawing file the reader takes: far above any drawing the program makes, and low
+// enough that the file image (40 bytes per group beside the file's bytes) stays within reach
+// of a desktop even for a file of nothing but the shortest groups.
+inline constexpr std::size_t kMaxDxfBytes = std::size_t{128} << 20;
 
 // A new, empty drawing in metres.
 std::unique_ptr<Drawing> NewDrawing();

@@ -28,7 +28,7 @@ class DrawingBuilder {
   std::unique_ptr<Drawing> Build();
 
  private:
-  std::string Decode(const std::string& raw) const {
+  std::string Decode(std::string_view raw) const {
     return detail::DecodeText(raw, image_->encoding);
   }
   void ReadHeader();
@@ -87,6 +87,8 @@ std::shared_ptr<DxfImage> Scan(std::string_view bytes) {
   if (bytes.find('\0') != std::string_view::npos) Fail("binary bytes in the file");
 
   auto image = std::make_shared<DxfImage>();
+  image->bytes.assign(bytes.data(), bytes.size());
+  bytes = image->bytes;
   // Skip a UTF-8 byte-order mark.
   std::size_t pos = bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
   bool first_line = true;
@@ -109,11 +111,11 @@ std::shared_ptr<DxfImage> Scan(std::string_view bytes) {
     pos = last ? bytes.size() : end + 1;
     if (!have_code) {
       if (!ParseCode(line, pending.code)) Fail("a group code that is not a number");
-      pending.code_text = std::string(line);
+      pending.code_text = line;
       have_code = true;
       continue;
     }
-    pending.value = std::string(line);
+    pending.value = line;
     have_code = false;
     if (pending.code == 0) {
       image->records.emplace_back();
@@ -139,11 +141,11 @@ std::shared_ptr<DxfImage> Scan(std::string_view bytes) {
   for (std::size_t i = 0; i < recs.size(); ++i) {
     const Record& r = recs[i];
     if (r.groups.front().code != 0) continue;  // leading comment
-    const std::string& type = r.Type();
+    const std::string_view type = r.Type();
     if (type == "SECTION") {
       if (in_section) Fail("a section inside a section");
       if (r.groups.size() < 2 || r.groups[1].code != 2) Fail("a section without a name");
-      section = r.groups[1].value;
+      section = std::string(r.groups[1].value);
       in_section = true;
       if (section == "HEADER") {
         if (image->header != kNone) Fail("two HEADER sections");
@@ -175,8 +177,8 @@ std::shared_ptr<DxfImage> Scan(std::string_view bytes) {
         if (!current_table.empty()) Fail("a table inside a table");
         table = detail::TableSpan{};
         for (const Group& g : r.groups) {
-          if (g.code == 2 && table.name.empty()) table.name = g.value;
-          if (g.code == 5 && table.handle.empty()) table.handle = g.value;
+          if (g.code == 2 && table.name.empty()) table.name = std::string(g.value);
+          if (g.code == 5 && table.handle.empty()) table.handle = std::string(g.value);
         }
         if (table.name.empty()) Fail("a table without a name");
         table.begin = i;
@@ -233,8 +235,8 @@ void DrawingBuilder::ReadHeader() {
   int ext_seen = 0;
   auto flush = [&] {
     if (name.empty()) return;
-    if (name == "$ACADVER" && !values.empty()) image_->version = values[0]->value;
-    if (name == "$DWGCODEPAGE" && !values.empty()) codepage = values[0]->value;
+    if (name == "$ACADVER" && !values.empty()) image_->version = std::string(values[0]->value);
+    if (name == "$DWGCODEPAGE" && !values.empty()) codepage = std::string(values[0]->value);
     if (name == "$HANDSEED" && !values.empty()) {
       std::uint64_t seed = 0;
       if (detail::ParseHandle(values[0]->value, seed) && seed > image_->next_handle &&
@@ -275,7 +277,7 @@ void DrawingBuilder::ReadHeader() {
     const Group& g = h.groups[i];
     if (g.code == 9) {
       flush();
-      name = g.value;
+      name = std::string(g.value);
     } else {
       values.push_back(&g);
     }
@@ -418,7 +420,7 @@ void DrawingBuilder::ReadTables() {
         if (detail::EqualNoCase(name, "*Model_Space")) {
           for (const Group& g : r.groups) {
             if (g.code == 5) {
-              image_->model_space_handle = g.value;
+              image_->model_space_handle = std::string(g.value);
               break;
             }
           }
@@ -443,7 +445,7 @@ struct EntityCommon {
 }  // namespace
 
 std::unique_ptr<Entity> DrawingBuilder::MakeEntity(const Record& r) {
-  const std::string& type = r.Type();
+  const std::string type(r.Type());
   Drawing* d = drawing_.get();
   EntityCommon c;
   for (const Group& g : r.groups) {
@@ -601,7 +603,7 @@ void DrawingBuilder::ReadBlocksAndEntities() {
     } else if (r.Type() == "ENDBLK") {
       current = nullptr;
     } else if (current != nullptr && !current->IsModelSpace()) {
-      const std::string& t = r.Type();
+      const std::string_view t = r.Type();
       if (t == "ATTRIB" || t == "VERTEX" || t == "SEQEND" || t == "ATTDEF") continue;
       current->items_.push_back(MakeEntity(r));
     }
@@ -625,7 +627,7 @@ void DrawingBuilder::ReadBlocksAndEntities() {
   }
   for (i = ebegin + 1; i < image_->entities_end; ++i) {
     const Record& r = recs[i];
-    const std::string& t = r.Type();
+    const std::string_view t = r.Type();
     if (t == "ATTRIB" || t == "VERTEX" || t == "SEQEND") continue;
     bool paper = false;
     std::string owner;
@@ -633,7 +635,7 @@ void DrawingBuilder::ReadBlocksAndEntities() {
     for (const Group& g : r.groups) {
       if (g.code == 102) in_group = !g.value.empty() && g.value[0] == '{';
       if (g.code == 67) paper = Integer(g) == 1;
-      if (g.code == 330 && owner.empty() && !in_group) owner = g.value;
+      if (g.code == 330 && owner.empty() && !in_group) owner = std::string(g.value);
     }
     if (paper || (!owner.empty() && !detail::EqualNoCase(owner, image_->model_space_handle))) {
       continue;

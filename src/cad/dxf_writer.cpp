@@ -10,6 +10,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <deque>
 #include <map>
 #include <numbers>
 #include <unordered_set>
@@ -157,7 +158,7 @@ class Writer {
   void WriteDimension(Out& o, const DimAligned& dim, const std::string& owner);
   void WriteTable(Out& o, const Table& table, const std::string& owner);
   void AddExtents(const Entity& e, const Placement& at, int depth);
-  Record PatchedHeader() const;
+  Record PatchedHeader();
   std::string Emit();
 
   const Drawing& d_;
@@ -171,6 +172,12 @@ class Writer {
   int new_layers_ = 0;
   int new_ltypes_ = 0;
   int new_block_records_ = 0;
+  // Storage of the values of patched groups (the image's groups are views into its bytes).
+  std::string_view Own(std::string text) { return owned_.emplace_back(std::move(text)); }
+  Group NewGroup(int code, std::string value) {
+    return Group{code, Own(CodeText(code)), Own(std::move(value))};
+  }
+  std::deque<std::string> owned_;
   std::unordered_set<std::string> used_names_;  // upper case
   std::map<std::string, int> name_counters_;
   std::map<std::size_t, Record> patched_;
@@ -216,17 +223,17 @@ void Writer::PlanLayers() {
       bool has_linetype = false;
       for (Group& g : r.groups) {
         if (g.code == 62) {
-          g.value = std::to_string(color);
+          g.value = Own(std::to_string(color));
           has_color = true;
         }
         if (g.code == 6) {
-          g.value = detail::EncodeText(l.Linetype(), im_.encoding);
+          g.value = Own(detail::EncodeText(l.Linetype(), im_.encoding));
           has_linetype = true;
         }
       }
-      if (!has_color) r.groups.push_back({62, CodeText(62), std::to_string(color)});
+      if (!has_color) r.groups.push_back(NewGroup(62, std::to_string(color)));
       if (!has_linetype) {
-        r.groups.push_back({6, CodeText(6), detail::EncodeText(l.Linetype(), im_.encoding)});
+        r.groups.push_back(NewGroup(6, detail::EncodeText(l.Linetype(), im_.encoding)));
       }
       patched_[rec] = std::move(r);
       continue;
@@ -288,12 +295,11 @@ void Writer::PlanLinetypes() {
     bool has_font = false;
     for (Group& g : r.groups) {
       if (g.code == 3) {
-        g.value = detail::EncodeText(s->FontFile(), im_.encoding);
+        g.value = Own(detail::EncodeText(s->FontFile(), im_.encoding));
         has_font = true;
       }
     }
-    if (!has_font)
-      r.groups.push_back({3, CodeText(3), detail::EncodeText(s->FontFile(), im_.encoding)});
+    if (!has_font) r.groups.push_back(NewGroup(3, detail::EncodeText(s->FontFile(), im_.encoding)));
     patched_[rec] = std::move(r);
   }
 }
@@ -702,15 +708,13 @@ void Writer::AddExtents(const Entity& e, const Placement& at, int depth) {
   }
 }
 
-Record Writer::PatchedHeader() const {
+Record Writer::PatchedHeader() {
   // name -> groups of its new value
   std::vector<std::pair<std::string, std::vector<Group>>> vars;
   auto put = [&](const std::string& name, std::vector<Group> groups) {
     vars.emplace_back(name, std::move(groups));
   };
-  auto g = [](int code, std::string value) {
-    return Group{code, CodeText(code), std::move(value)};
-  };
+  auto g = [this](int code, std::string value) { return NewGroup(code, std::move(value)); };
   for (const auto& [name, value] : d_.ChangedVariables()) {
     for (const VariableInfo& info : KnownVariables()) {
       if (name != info.name) continue;
@@ -784,9 +788,9 @@ std::string Writer::Write() {
     const double h = extents_.max_y - extents_.min_y;
     const double height = std::max({h, w / aspect, 1e-6}) * 1.05;
     for (Group& grp : r.groups) {
-      if (grp.code == 12) grp.value = FormatNumber((extents_.min_x + extents_.max_x) / 2);
-      if (grp.code == 22) grp.value = FormatNumber((extents_.min_y + extents_.max_y) / 2);
-      if (grp.code == 40) grp.value = FormatNumber(height);
+      if (grp.code == 12) grp.value = Own(FormatNumber((extents_.min_x + extents_.max_x) / 2));
+      if (grp.code == 22) grp.value = Own(FormatNumber((extents_.min_y + extents_.max_y) / 2));
+      if (grp.code == 40) grp.value = Own(FormatNumber(height));
     }
     patched_[im_.active_vport] = std::move(r);
   }

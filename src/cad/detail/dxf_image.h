@@ -1,8 +1,9 @@
 #pragma once
-// The file image of a drawing read from DXF: every group of the file in order, as its bytes
-// stood, grouped into records (a record starts at a group with code 0). The writer walks it to
-// write the file back, patching the few values the program changes and inserting what it
-// added; nothing in it is ever modified after reading.
+// The file image of a drawing read from DXF: the file's bytes, and every group of the file in
+// order as views into them, grouped into records (a record starts at a group with code 0). The
+// writer walks it to write the file back, patching the few values the program changes and
+// inserting what it added; nothing in it is ever modified after reading. A group costs 40 bytes
+// beside the file's own, whatever the file holds.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,13 +15,13 @@ namespace pontivo::cad::detail {
 
 struct Group {
   int code = 0;
-  std::string code_text;  // the code line as it stood (blanks included)
-  std::string value;      // the value line's bytes, without its line end
+  std::string_view code_text;  // the code line as it stood (blanks included)
+  std::string_view value;      // the value line's bytes, without its line end
 };
 
 struct Record {
   std::vector<Group> groups;  // groups[0] has code 0 (or 999 for a leading comment)
-  const std::string& Type() const { return groups.front().value; }
+  std::string_view Type() const { return groups.front().value; }
 };
 
 inline constexpr std::size_t kNone = static_cast<std::size_t>(-1);
@@ -36,6 +37,7 @@ struct TableSpan {
 enum class TextEncoding { kUtf8, kCp1252, kOther };
 
 struct DxfImage {
+  std::string bytes;            // the file; the groups are views into it
   std::vector<Record> records;  // the file up to and with "EOF"
   std::string eol = "\r\n";     // the file's line end
   std::string version;          // $ACADVER, e.g. "AC1015"
