@@ -84,10 +84,11 @@ struct LinetypeDefinition {
 };
 
 // The program's own linetypes for drawings in metres at $LTSCALE 1: short enough that an edge
-// of 0.1 m still shows as dashed (DASHED: 40 mm dashes, 20 mm gaps).
+// of 0.1 m still shows its pattern (DASHED: 40 mm dashes, 20 mm gaps; CENTER: 50 mm dash,
+// 15 mm gap, 15 mm dash, 15 mm gap).
 const std::vector<LinetypeDefinition>& Definitions() {
   static const std::vector<LinetypeDefinition> defs = {
-      {"CENTER", "Center ____ _ ____ _ ____ _ ____", {0.16, -0.03, 0.04, -0.03}},
+      {"CENTER", "Center ____ _ ____ _ ____ _ ____", {0.05, -0.015, 0.015, -0.015}},
       {"DASHED", "Dashed __ __ __ __ __ __ __ __", {0.04, -0.02}},
   };
   return defs;

@@ -66,11 +66,16 @@ TEST(CadDocument, LinetypesLoadDefinesCenterAndDashedAndRefusesADuplicate) {
   const Linetype* dashed = doc.Linetypes().Find("DASHED");
   ASSERT_NE(dashed, nullptr);
   EXPECT_EQ(dashed->Name(), "DASHED");
-  // Short enough that a 0.1 m edge shows at least one gap at $LTSCALE 1.
-  double period = 0;
-  for (double v : dashed->Pattern()) period += std::fabs(v);
-  EXPECT_LT(period, 0.1);
-  EXPECT_LT(dashed->Pattern()[1], 0);
+  // Short enough that a 0.1 m edge shows its pattern (a gap at least) at $LTSCALE 1.
+  for (const char* name : {"CENTER", "DASHED"}) {
+    const Linetype* lt = doc.Linetypes().Find(name);
+    double period = 0;
+    for (double v : lt->Pattern()) period += std::fabs(v);
+    EXPECT_LT(period, 0.1) << name;
+    EXPECT_LT(lt->Pattern()[0] - lt->Pattern()[1], 0.1) << name;  // first dash and gap
+    EXPECT_LT(lt->Pattern()[1], 0) << name;
+  }
+  EXPECT_DOUBLE_EQ(doc.GetVariable("LTSCALE").ToDouble(), 1);
 
   for (const char* again : {"DASHED", "Center"}) {
     const vb::VbError e = ErrorOf([&] { doc.Linetypes().Load(again, "acad.lin"); });
