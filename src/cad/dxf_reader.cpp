@@ -202,9 +202,11 @@ std::shared_ptr<DxfImage> Scan(std::string_view bytes) {
   }
 
   // Handles: new ones go above every handle the file holds or refers to.
+  // (The header is left out: its $HANDSEED is the next handle, not one in use.)
   std::uint64_t max_handle = 0;
-  for (const Record& r : recs) {
-    for (const Group& g : r.groups) {
+  for (std::size_t i = 0; i < recs.size(); ++i) {
+    if (i == image->header) continue;
+    for (const Group& g : recs[i].groups) {
       std::uint64_t h = 0;
       if (IsHandleCode(g.code) && detail::ParseHandle(g.value, h) && h > max_handle) max_handle = h;
     }

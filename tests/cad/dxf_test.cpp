@@ -141,6 +141,15 @@ TEST(CadDxf, EachKindReadsBackThroughOurReader) {
   EXPECT_EQ(back.Blocks().Item("Plate").Count(), 2);
 }
 
+// A drawing read and saved again without a change is the same file, byte for byte.
+TEST(CadDxf, ReadingAndSavingAgainChangesNothing) {
+  Document doc;
+  AddOneOfEach(doc);
+  const std::string first = WriteDxf(doc.Content());
+  const std::string second = WriteDxf(*ReadDxf(first));
+  EXPECT_EQ(second, first);
+}
+
 TEST(CadDxf, EzdxfReadsEachKindAndFindsNothingToAudit) {
   PONTIVO_REQUIRE_EZDXF();
   TempDir dir;
