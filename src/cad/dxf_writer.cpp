@@ -247,6 +247,7 @@ void Writer::PlanLayers() {
     layers_.Int(70, 0);
     layers_.Int(62, color);
     layers_.Str(6, l.Linetype());
+    layers_.Int(370, -3);  // default lineweight
     ++new_layers_;
   }
 }
