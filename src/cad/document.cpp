@@ -179,14 +179,15 @@ T& Block::Adopt(std::unique_ptr<T> entity) {
   return ref;
 }
 
-LightWeightPolyline& Block::AddLightWeightPolyline(const std::vector<double>& xy) {
+LightWeightPolyline& Block::AddLightWeightPolyline(std::span<const double> xy) {
   constexpr const char* kMember = "AddLightWeightPolyline";
   CheckAdd(kMember);
   if (xy.size() % 2 != 0) RaiseInvalidArgument(kMember, "an odd number of coordinates");
   if (xy.size() < 4) RaiseInvalidArgument(kMember, "fewer than two vertices");
   if (xy.size() / 2 > kMaxVertices) RaiseInvalidArgument(kMember, "too many vertices");
   for (double v : xy) CheckCoordinate(kMember, v);
-  return Adopt(std::unique_ptr<LightWeightPolyline>(new LightWeightPolyline(drawing_, xy)));
+  return Adopt(std::unique_ptr<LightWeightPolyline>(
+      new LightWeightPolyline(drawing_, std::vector<double>(xy.begin(), xy.end()))));
 }
 
 Line& Block::AddLine(Point start, Point end) {

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -175,8 +176,12 @@ class Block {
   Entity& Item(int index);
   const Entity& Item(int index) const;
 
-  // Open polyline through the flat list x0, y0, x1, y1, ... (at least two vertices).
-  LightWeightPolyline& AddLightWeightPolyline(const std::vector<double>& xy);
+  // Open polyline through the flat list x0, y0, x1, y1, ... (at least two vertices). Takes a
+  // vector, an array or any other run of doubles.
+  LightWeightPolyline& AddLightWeightPolyline(std::span<const double> xy);
+  LightWeightPolyline& AddLightWeightPolyline(const std::vector<double>& xy) {
+    return AddLightWeightPolyline(std::span<const double>(xy));
+  }
   Line& AddLine(Point start, Point end);
   // One-line text of that height at the point, in the current text style.
   Text& AddText(std::string_view text, Point point, double height);

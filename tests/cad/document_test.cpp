@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -236,6 +237,10 @@ TEST(CadDocument, EntityPropertiesAreCheckedAndKept) {
   EXPECT_THROW(p.Linetype("HIDDEN"), vb::VbError);
   EXPECT_THROW(p.Layer("no layer"), vb::VbError);
   EXPECT_EQ(p.Color(), 3);
+
+  // The two-point lists of the drawing code are fixed arrays.
+  const std::array<double, 4> line_pts = {1, 2, 3, 4};
+  EXPECT_EQ(ms.AddLightWeightPolyline(line_pts).Coordinates(), (std::vector<double>{1, 2, 3, 4}));
 
   Text& t = ms.AddText("Chn.", {1, 2, 0}, 0.2);
   t.Rotation(std::numbers::pi / 2);
