@@ -476,7 +476,7 @@ void Writer::WriteDimension(Out& o, const DimAligned& dim, const std::string& ow
 
   WriteBlock(name, Point{}, 1, [&](Out& b, const std::string& br) {
     auto line = [&](double ax, double ay, double bx, double by) {
-      Head(b, "LINE", br, dim.Layer(), kColorByBlock, "ByBlock");
+      Head(b, "LINE", br, dim.Layer(), dim.Color(), "ByBlock");
       b.G(100, "AcDbLine");
       b.Pt(10, ax, ay);
       b.Pt(11, bx, by);
@@ -491,7 +491,7 @@ void Writer::WriteDimension(Out& o, const DimAligned& dim, const std::string& ow
     auto arrow = [&](double tx, double ty, double dir) {
       // Tip at (tx, ty), pointing along -dir * u.
       const double bx = tx + ux * asz * dir, by = ty + uy * asz * dir;
-      Head(b, "SOLID", br, dim.Layer(), kColorByBlock, "ByBlock");
+      Head(b, "SOLID", br, dim.Layer(), dim.Color(), "ByBlock");
       b.G(100, "AcDbTrace");
       b.Pt(10, tx, ty);
       b.Pt(11, bx + nx * asz / 6, by + ny * asz / 6);
@@ -505,12 +505,14 @@ void Writer::WriteDimension(Out& o, const DimAligned& dim, const std::string& ow
     if (angle > std::numbers::pi / 2 + 1e-9 || angle <= -std::numbers::pi / 2 + 1e-9) {
       angle += std::numbers::pi;
     }
-    Head(b, "MTEXT", br, dim.Layer(), kColorByBlock, "ByBlock");
+    Head(b, "MTEXT", br, dim.Layer(), dim.Color(), "ByBlock");
     b.G(100, "AcDbMText");
-    b.Pt(10, t.x, t.y);
+    // Above the dimension line, which runs through the text point.
+    const double gap = style.text_gap * scale;
+    b.Pt(10, t.x - std::sin(angle) * gap, t.y + std::cos(angle) * gap);
     b.Num(40, style.text_height * scale);
     b.Num(41, 0);
-    b.Int(71, 5);  // middle centre
+    b.Int(71, 8);  // bottom centre
     b.Int(72, 1);
     b.MText(MeasurementText(len * style.linear_factor, style));
     b.Str(7, d_.GetVariable("TEXTSTYLE").ToText());
