@@ -194,6 +194,7 @@ TEST(CadDxf, EzdxfReadsEachKindAndFindsNothingToAudit) {
   EXPECT_EQ(e[4].f.at("textpos"), "0.75,-1.0");
   EXPECT_EQ(e[4].f.at("measurement"), "1.5");
   EXPECT_EQ(e[4].f.at("block"), "LINE,LINE,LINE,MTEXT,SOLID,SOLID");
+  EXPECT_EQ(e[4].f.at("blockcolors"), "2");
   EXPECT_EQ(e[4].f.at("shown"), "1500");  // metres drawn, millimetres shown
 
   EXPECT_EQ(e[5].type, "INSERT");

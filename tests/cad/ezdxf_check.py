@@ -66,6 +66,8 @@ def entity_line(e):
         block = e.get_geometry_block()
         kinds = sorted(x.dxftype() for x in block) if block is not None else []
         f.append("block=" + ",".join(kinds))
+        colors = sorted({x.dxf.get("color", 256) for x in block}) if block is not None else []
+        f.append("blockcolors=" + ",".join(str(c) for c in colors))
         mt = [x for x in block if x.dxftype() == "MTEXT"] if block is not None else []
         f.append("shown=" + (mt[0].plain_text() if mt else ""))
     elif t == "INSERT":
