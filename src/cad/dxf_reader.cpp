@@ -83,7 +83,11 @@ bool IsHandleCode(int code) {
 std::shared_ptr<DxfImage> Scan(std::string_view bytes) {
   if (bytes.size() > kMaxDxfBytes) Fail("the file is too large");
   if (bytes.empty()) Fail("the file is empty");
-  if (bytes.substr(0, 18) == "AutoCAD Binary DXF") Fail("a binary DXF file");
+  // The binary form opens with a sentinel ending in "Binary DXF", CR LF, SUB and NUL.
+  if (bytes.substr(0, 32).find(std::string_view("Binary DXF\r\n\x1a", 13)) !=
+      std::string_view::npos) {
+    Fail("a binary DXF file");
+  }
   if (bytes.find('\0') != std::string_view::npos) Fail("binary bytes in the file");
 
   auto image = std::make_shared<DxfImage>();

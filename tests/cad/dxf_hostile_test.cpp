@@ -48,7 +48,7 @@ TEST(CadDxfHostile, BrokenFilesAreRefusedAndLeaveDocumentAndFileAlone) {
       {"empty", ""},
       {"truncated in the middle", good.substr(0, good.size() / 2)},
       {"truncated before EOF", good.substr(0, good.rfind("  0\r\nEOF"))},
-      {"binary DXF", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + "\x00\x01\x02"},
+      {"binary DXF", std::string("Program Binary DXF\r\n\x1a\0", 22) + "\x00\x01\x02"},
       {"older version", Replace(good, "AC1015", "AC1009")},
       {"unknown version", Replace(good, "AC1015", "AC1099")},
       {"no version", Replace(good, "$ACADVER", "$ACADVAR")},
