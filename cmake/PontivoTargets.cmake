@@ -25,13 +25,14 @@ function(pontivo_add_library name)
   pontivo_warnings(pontivo_${name})
 endfunction()
 
-# pontivo_add_test(name SOURCES ... LIBS ... [QT] [TIMEOUT seconds] [LABELS ...])
+# pontivo_add_test(name SOURCES ... LIBS ... [QT] [SKIPPABLE] [TIMEOUT seconds] [LABELS ...])
 # One GoogleTest executable, its cases registered with CTest one by one. Every case has a
 # timeout, so a window left waiting for an answer fails instead of hanging the run. Qt tests run
-# on the offscreen platform. LABELS mark the cases for ctest -L (for instance "oracle" for the
-# cases checked by an outside program).
+# on the offscreen platform. SKIPPABLE: a case that calls GTEST_SKIP (an outside checker that is
+# not installed) is reported by CTest as skipped, not as passed. LABELS mark the cases for
+# ctest -L (for instance "oracle" for the cases checked by an outside program).
 function(pontivo_add_test name)
-  cmake_parse_arguments(ARG "QT" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "QT;SKIPPABLE" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   if(ARG_QT AND NOT PONTIVO_WITH_QT)
     return()  # the sanitizer build has no Qt
   endif()
@@ -55,10 +56,15 @@ function(pontivo_add_test name)
     PONTIVO_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared"
     PONTIVO_RUNTIME_DIR="${PONTIVO_RUNTIME_DIR}")
   pontivo_warnings(${name})
+  set(skip_properties)
+  if(ARG_SKIPPABLE)
+    set(skip_properties SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT ${ARG_TIMEOUT}
                ${label_properties}
-               ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+               ENVIRONMENT QT_QPA_PLATFORM=offscreen
+               ${skip_properties})
 endfunction()

@@ -269,6 +269,10 @@ std::string TextReader::LineInput() {
 }
 
 std::string ReadAllText(const std::filesystem::path& path) {
+  return Cp1252ToUtf8(ReadAllBytes(path));
+}
+
+std::string ReadAllBytes(const std::filesystem::path& path) {
   const int fd = ::open(path.c_str(), O_RDONLY);
   if (fd < 0) ThrowErrno(errno, path, /*reading=*/true);
   std::string bytes;
@@ -285,11 +289,17 @@ std::string ReadAllText(const std::filesystem::path& path) {
     bytes.append(buf.data(), static_cast<std::size_t>(n));
   }
   ::close(fd);
-  return Cp1252ToUtf8(bytes);
+  return bytes;
 }
 
 std::vector<std::string> ReadLines(const std::filesystem::path& path) {
   return SplitLines(ReadAllText(path));
+}
+
+void WriteAllBytes(const std::filesystem::path& path, std::string_view bytes) {
+  TextWriter w(path);
+  w.WriteRaw(bytes);
+  w.Commit();
 }
 
 void WriteAllText(const std::filesystem::path& path, std::string_view utf8) {

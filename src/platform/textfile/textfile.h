@@ -57,6 +57,8 @@ class TextWriter {
   void Write(std::string_view utf8);
   // Writes UTF-8 text converted to 1252, followed by CR LF.
   void WriteLine(std::string_view utf8 = {});
+  // Writes bytes as they stand (a file format that does its own encoding).
+  void WriteRaw(std::string_view bytes) { WriteBytes(bytes); }
   // Flushes to disk, closes and renames the temporary file over the target. A new file gets
   // the permissions of a newly created file; a replaced one keeps its permission bits.
   void Commit();
@@ -94,6 +96,10 @@ std::string ReadAllText(const std::filesystem::path& path);
 std::vector<std::string> ReadLines(const std::filesystem::path& path);
 // Writes the text converted to 1252 exactly as given (line ends are the caller's), atomically.
 void WriteAllText(const std::filesystem::path& path, std::string_view utf8);
+// The file's bytes as they stand.
+std::string ReadAllBytes(const std::filesystem::path& path);
+// Writes bytes as they stand, atomically.
+void WriteAllBytes(const std::filesystem::path& path, std::string_view bytes);
 // Writes each line followed by CR LF, atomically.
 void WriteLines(const std::filesystem::path& path, const std::vector<std::string>& lines);
 

@@ -136,6 +136,18 @@ TEST(TextFiles, WriteAndReadBack) {
   EXPECT_TRUE(TextReader(dir / "empty.txt").Eof());
 }
 
+// A format that does its own encoding (drawing files) goes out and comes back byte for byte.
+TEST(TextFiles, BytesAreWrittenAndReadAsTheyStand) {
+  TempDir dir;
+  const auto file = dir / "Pontivo.dxf";
+  const std::string bytes("  0\r\nSECTION\n\xE9\xC3\xA9\x00\x80\r", 19);
+  WriteAllBytes(file, bytes);
+  EXPECT_EQ(ReadBytes(file), bytes);
+  EXPECT_EQ(ReadAllBytes(file), bytes);
+  EXPECT_TRUE(OtherFiles(dir.path(), {"Pontivo.dxf"}).empty());
+  EXPECT_EQ(ErrorOf([&] { ReadAllBytes(dir / "missing.dxf"); }).number(), vb::kFileNotFound);
+}
+
 TEST(TextFiles, ErrorsNameThePath) {
   TempDir dir;
   auto e = ErrorOf([&] { ReadAllText(dir / "missing.txt"); });

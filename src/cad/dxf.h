@@ -1,0 +1,41 @@
+#pragma once
+// DXF drawing files: the reader and the writer of the drawing model (document.h).
+//
+// The writer writes DXF R2000 (AC1015) ASCII for a new drawing. A drawing read from a file is
+// written back in the file's own version, line ends and text encoding: everything the model
+// does not interpret goes out as it came in, the program's additions follow with handles above
+// every handle of the file.
+//
+// The reader takes ASCII DXF of R2000 or later. A binary, older, truncated or otherwise
+// unreadable file raises FilerError ("Filer error"), and nothing it allocates is sized by a
+// count written in the file.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "cad/document.h"
+
+namespace pontivo::cad {
+
+// The largest drawing file the reader takes: far above any drawing the program makes, and low
+// enough that the file image (40 bytes per group beside the file's bytes) stays within reach
+// of a desktop even for a file of nothing but the shortest groups.
+inline constexpr std::size_t kMaxDxfBytes = std::size_t{128} << 20;
+
+// A new, empty drawing in metres.
+std::unique_ptr<Drawing> NewDrawing();
+// The drawing held in the bytes of a DXF file.
+std::unique_ptr<Drawing> ReadDxf(std::string_view bytes);
+// The drawing of a DXF file ("Filer error" also when the file cannot be read at all).
+std::unique_ptr<Drawing> ReadDxfFile(const std::filesystem::path& file);
+
+// The DXF bytes of the drawing.
+std::string WriteDxf(const Drawing& drawing);
+// Writes the drawing to file through a temporary file in the same folder and a rename. A file
+// without write permission is not replaced; on failure the earlier file stays as it was and no
+// temporary file is left. Raises vb::VbError (70 permission denied, 76 path not found, ...).
+void SaveDxfFile(const Drawing& drawing, const std::filesystem::path& file);
+
+}  // namespace pontivo::cad

@@ -1,0 +1,343 @@
+// Text and numbers as DXF files hold them.
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <system_error>
+
+#include "cad/detail/dxf_image.h"
+#include "platform/textfile/textfile.h"
+
+namespace pontivo::cad::detail {
+
+namespace {
+
+// Decodes one UTF-8 character at text[i]; malformed bytes read as U+FFFD, one byte each.
+char32_t NextCodePoint(std::string_view text, std::size_t& i) {
+  const auto b = static_cast<unsigned char>(text[i]);
+  std::size_t len = 1;
+  char32_t cp = b;
+  if (b >= 0x80) {
+    if ((b & 0xE0) == 0xC0) {
+      len = 2;
+      cp = b & 0x1F;
+    } else if ((b & 0xF0) == 0xE0) {
+      len = 3;
+      cp = b & 0x0F;
+    } else if ((b & 0xF8) == 0xF0) {
+      len = 4;
+      cp = b & 0x07;
+    } else {
+      ++i;
+      return 0xFFFD;
+    }
+    if (i + len > text.size()) {
+      ++i;
+      return 0xFFFD;
+    }
+    for (std::size_t k = 1; k < len; ++k) {
+      const auto c = static_cast<unsigned char>(text[i + k]);
+      if ((c & 0xC0) != 0x80) {
+        ++i;
+        return 0xFFFD;
+      }
+      cp = (cp << 6) | (c & 0x3F);
+    }
+  }
+  i += len;
+  return cp;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The Windows-1252 byte of a code point, or -1.
+int Cp1252Byte(char32_t cp) {
+  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
+  for (int b = 0x80; b < 0xA0; ++b) {
+    if (textfile::Cp1252ToCodePoint(static_cast<unsigned char>(b)) == cp) return b;
+  }
+  return -1;
+}
+
+std::string UnicodeEscape(char32_t cp) {
+  std::array<char, 16> buf{};
+  std::snprintf(buf.data(), buf.size(), "\\U+%04X", static_cast<unsigned>(cp));
+  return buf.data();
+}
+
+// One character of a value in the file's encoding.
+void AppendEncoded(std::string& out, char32_t cp, TextEncoding encoding) {
+  if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0 && encoding == TextEncoding::kUtf8)) {
+    out += ' ';
+    return;
+  }
+  if (encoding == TextEncoding::kUtf8) {
+    textfile::AppendUtf8(out, cp);
+    return;
+  }
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+    return;
+  }
+  const int b = encoding == TextEncoding::kCp1252 ? Cp1252Byte(cp) : -1;
+  if (b >= 0) {
+    out += static_cast<char>(b);
+  } else if (cp <= 0xFFFF) {
+    out += UnicodeEscape(cp);
+  } else {
+    out += UnicodeEscape(0xFFFD);  // outside the escape's reach
+  }
+}
+
+}  // namespace
+
+std::string DecodeText(std::string_view raw, TextEncoding encoding) {
+  std::string out;
+  out.reserve(raw.size());
+  std::size_t i = 0;
+  while (i < raw.size()) {
+    if (raw[i] == '\\' && i + 7 <= raw.size() && (raw[i + 1] == 'U' || raw[i + 1] == 'u') &&
+        raw[i + 2] == '+') {
+      int v = 0;
+      bool ok = true;
+      for (std::size_t k = 3; k < 7; ++k) {
+        const int d = HexDigit(raw[i + k]);
+        if (d < 0) ok = false;
+        v = v * 16 + (d < 0 ? 0 : d);
+      }
+      if (ok && !(v >= 0xD800 && v <= 0xDFFF)) {
+        textfile::AppendUtf8(out, static_cast<char32_t>(v));
+        i += 7;
+        continue;
+      }
+    }
+    const auto b = static_cast<unsigned char>(raw[i]);
+    if (encoding == TextEncoding::kUtf8) {
+      textfile::AppendUtf8(out, NextCodePoint(raw, i));
+      continue;
+    }
+    if (b < 0x80) {
+      out += static_cast<char>(b);
+    } else {
+      // Another code page: 1252 is the best guess for a name the program only compares.
+      textfile::AppendUtf8(out, textfile::Cp1252ToCodePoint(b));
+    }
+    ++i;
+  }
+  return out;
+}
+
+std::string EncodeText(std::string_view utf8, TextEncoding encoding) {
+  std::string out;
+  out.reserve(utf8.size());
+  std::size_t i = 0;
+  while (i < utf8.size()) AppendEncoded(out, NextCodePoint(utf8, i), encoding);
+  return out;
+}
+
+std::string EncodeTextContent(std::string_view utf8, TextEncoding encoding) {
+  std::string out;
+  out.reserve(utf8.size());
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const char32_t cp = NextCodePoint(utf8, i);
+    if (cp == '^') {
+      out += "^ ";
+    } else {
+      AppendEncoded(out, cp, encoding);
+    }
+  }
+  return out;
+}
+
+std::string CaretDecode(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '^' && i + 1 < text.size()) {
+      const auto c = static_cast<unsigned char>(text[i + 1]);
+      if (c == ' ') {
+        out += '^';
+      } else if (c >= 0x40 && c <= 0x5F) {
+        out += static_cast<char>(c - 64);
+      } else {
+        out += text[i];
+        continue;
+      }
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> EncodeMText(std::string_view utf8, TextEncoding encoding) {
+  // Units that must stay whole within one chunk.
+  std::vector<std::string> units;
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const char32_t cp = NextCodePoint(utf8, i);
+    std::string unit;
+    if (cp == '\r') {
+      if (i < utf8.size() && utf8[i] == '\n') ++i;
+      unit = "\\P";
+    } else if (cp == '\n') {
+      unit = "\\P";
+    } else if (cp == '\\') {
+      unit = "\\\\";
+    } else if (cp == '{') {
+      unit = "\\{";
+    } else if (cp == '}') {
+      unit = "\\}";
+    } else if (cp == '^') {
+      unit = "^ ";  // a caret followed by another character is a control character
+    } else {
+      AppendEncoded(unit, cp, encoding);
+    }
+    units.push_back(std::move(unit));
+  }
+  std::vector<std::string> chunks(1);
+  for (auto& u : units) {
+    if (chunks.back().size() + u.size() > 250) chunks.emplace_back();
+    chunks.back() += u;
+  }
+  return chunks;
+}
+
+std::string MTextToPlain(std::string_view s) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const char c = s[i];
+    if (c == '{' || c == '}') {
+      ++i;
+      continue;
+    }
+    if (c == '^' && i + 1 < s.size()) {
+      const char n = s[i + 1];
+      out += n == 'J' ? '\n' : (n == 'I' ? '\t' : (n == ' ' ? '^' : ' '));
+      i += 2;
+      continue;
+    }
+    if (c != '\\' || i + 1 >= s.size()) {
+      out += c;
+      ++i;
+      continue;
+    }
+    const char code = s[i + 1];
+    switch (code) {
+      case '\\':
+      case '{':
+      case '}':
+        out += code;
+        i += 2;
+        break;
+      case 'P':
+        out += '\n';
+        i += 2;
+        break;
+      case '~':
+        out += ' ';
+        i += 2;
+        break;
+      case 'L':
+      case 'l':
+      case 'O':
+      case 'o':
+      case 'K':
+      case 'k':
+        i += 2;
+        break;
+      case 'S': {  // stacked text up to ";": shown as its parts
+        i += 2;
+        while (i < s.size() && s[i] != ';') {
+          out += (s[i] == '^' || s[i] == '#') ? '/' : s[i];
+          ++i;
+        }
+        if (i < s.size()) ++i;
+        break;
+      }
+      default: {
+        // A code with an argument up to ";" (font, height, colour, ...): dropped.
+        const std::size_t end = s.find(';', i);
+        i = end == std::string_view::npos ? s.size() : end + 1;
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+std::string FormatNumber(double value) {
+  if (value == 0) return "0.0";
+  std::array<char, 64> buf{};
+  const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), value);
+  std::string s(buf.data(), r.ptr);
+  if (s.find_first_of(".eEn") == std::string::npos) s += ".0";
+  return s;
+}
+
+namespace {
+std::string_view Trim(std::string_view t) {
+  while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+  while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+  return t;
+}
+}  // namespace
+
+bool ParseNumber(std::string_view text, double& value) {
+  text = Trim(text);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return false;
+  // Only plain decimal forms: no "inf", "nan" or hexadecimal.
+  for (char c : text) {
+    if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E')) {
+      return false;
+    }
+  }
+  double v = 0;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(v)) return false;
+  value = v;
+  return true;
+}
+
+bool ParseInteger(std::string_view text, long long& value) {
+  text = Trim(text);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return false;
+  long long v = 0;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (r.ec != std::errc() || r.ptr != text.data() + text.size()) return false;
+  value = v;
+  return true;
+}
+
+bool ParseHandle(std::string_view text, std::uint64_t& value) {
+  text = Trim(text);
+  if (text.empty() || text.size() > 16) return false;
+  std::uint64_t v = 0;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), v, 16);
+  if (r.ec != std::errc() || r.ptr != text.data() + text.size()) return false;
+  value = v;
+  return true;
+}
+
+std::string FormatHandle(std::uint64_t handle) {
+  std::array<char, 24> buf{};
+  const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), handle, 16);
+  std::string s(buf.data(), r.ptr);
+  for (char& c : s) {
+    if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 32);
+  }
+  return s;
+}
+
+}  // namespace pontivo::cad::detail

@@ -1,0 +1,867 @@
+// The DXF writer: the file image of the drawing goes out group by group as it was read, with
+// the header variables, layer colours, text-style fonts and the view patched, and the program's
+// additions (table entries, blocks, entities) inserted before the end of their table or
+// section. Numbers are written locale-free (FormatNumber); text in the file's encoding.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <deque>
+#include <map>
+#include <numbers>
+#include <unordered_set>
+
+#include "cad/detail/dxf_image.h"
+#include "cad/detail/names.h"
+#include "cad/dxf.h"
+#include "cad/errors.h"
+#include "platform/textfile/textfile.h"
+
+namespace pontivo::cad {
+
+using detail::DxfImage;
+using detail::FormatHandle;
+using detail::FormatNumber;
+using detail::Group;
+using detail::kNone;
+using detail::Record;
+
+namespace {
+
+constexpr double kDegrees = 180.0 / std::numbers::pi;
+
+std::string CodeText(int code) {
+  std::string s = std::to_string(code);
+  if (s.size() < 3) s.insert(0, 3 - s.size(), ' ');
+  return s;
+}
+
+// Groups written to a buffer in the file's line end and encoding.
+class Out {
+ public:
+  Out(const std::string& eol, detail::TextEncoding encoding) : eol_(eol), encoding_(encoding) {}
+  void G(int code, std::string_view raw) {
+    s += CodeText(code);
+    s += eol_;
+    s += raw;
+    s += eol_;
+  }
+  void Str(int code, std::string_view utf8) { G(code, detail::EncodeText(utf8, encoding_)); }
+  void Num(int code, double v) { G(code, FormatNumber(v)); }
+  void Int(int code, long long v) { G(code, std::to_string(v)); }
+  void Handle(int code, std::uint64_t h) { G(code, FormatHandle(h)); }
+  void Pt(int code, double x, double y, double z = 0) {
+    Num(code, x);
+    Num(code + 10, y);
+    Num(code + 20, z);
+  }
+  void Raw(const Group& g) {
+    s += g.code_text;
+    s += eol_;
+    s += g.value;
+    s += eol_;
+  }
+  void MText(std::string_view utf8) {
+    std::vector<std::string> chunks = detail::EncodeMText(utf8, encoding_);
+    for (std::size_t i = 0; i + 1 < chunks.size(); ++i) G(3, chunks[i]);
+    G(1, chunks.back());
+  }
+  detail::TextEncoding encoding() const { return encoding_; }
+  std::string s;
+
+ private:
+  const std::string& eol_;
+  detail::TextEncoding encoding_;
+};
+
+struct Box {
+  bool valid = false;
+  double min_x = 0, min_y = 0, max_x = 0, max_y = 0;
+  void Add(double x, double y) {
+    if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 1e18 || std::fabs(y) > 1e18) {
+      return;
+    }
+    if (!valid) {
+      min_x = max_x = x;
+      min_y = max_y = y;
+      valid = true;
+      return;
+    }
+    min_x = std::min(min_x, x);
+    min_y = std::min(min_y, y);
+    max_x = std::max(max_x, x);
+    max_y = std::max(max_y, y);
+  }
+};
+
+// A 2-D placement: rotation and scale about the origin, then a shift.
+struct Placement {
+  double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;  // x' = a x + c y + e, y' = b x + d y + f
+  void Apply(double x, double y, double& ox, double& oy) const {
+    ox = a * x + c * y + e;
+    oy = b * x + d * y + f;
+  }
+};
+
+// The text of a measurement as the dimension style shows it.
+std::string MeasurementText(double value, const DimStyle& style) {
+  std::array<char, 64> buf{};
+  const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed,
+                               style.decimals);
+  std::string s(buf.data(), r.ptr);
+  if ((style.zero_suppression & 8) != 0 && s.find('.') != std::string::npos) {
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+  }
+  if (s == "-0") s = "0";
+  return s;
+}
+
+class Writer {
+ public:
+  explicit Writer(const Drawing& drawing)
+      : d_(drawing),
+        im_(*drawing.Image()),
+        next_(im_.next_handle),
+        layers_(im_.eol, im_.encoding),
+        ltypes_(im_.eol, im_.encoding),
+        block_records_(im_.eol, im_.encoding),
+        blocks_(im_.eol, im_.encoding),
+        entities_(im_.eol, im_.encoding) {}
+
+  std::string Write();
+
+ private:
+  std::uint64_t NewHandle() { return next_++; }
+  std::string TableHandle(const char* name) const {
+    const detail::TableSpan* t = im_.Table(name);
+    return (t != nullptr && !t->handle.empty()) ? t->handle : std::string("0");
+  }
+  std::string UniqueBlockName(const char* prefix);
+  void PlanLayers();
+  void PlanLinetypes();
+  void PlanBlocks();
+  void PlanEntities();
+  // Writes a block and its block record; body writes the entities with the given owner.
+  template <class Body>
+  void WriteBlock(const std::string& name, Point origin, int flags, Body body);
+  void WriteEntity(Out& o, const Entity& e, const std::string& owner);
+  void Head(Out& o, const char* type, const std::string& owner, std::string_view layer, int color,
+            std::string_view linetype);
+  void HeadOf(Out& o, const char* type, const std::string& owner, const Entity& e) {
+    Head(o, type, owner, e.Layer(), e.Color(), e.Linetype());
+  }
+  void WriteDimension(Out& o, const DimAligned& dim, const std::string& owner);
+  void WriteTable(Out& o, const Table& table, const std::string& owner);
+  void AddExtents(const Entity& e, const Placement& at, int depth);
+  Record PatchedHeader();
+  std::string Emit();
+
+  const Drawing& d_;
+  const DxfImage& im_;
+  std::uint64_t next_;
+  Out layers_;
+  Out ltypes_;
+  Out block_records_;
+  Out blocks_;
+  Out entities_;
+  int new_layers_ = 0;
+  int new_ltypes_ = 0;
+  int new_block_records_ = 0;
+  // Storage of the values of patched groups (the image's groups are views into its bytes).
+  std::string_view Own(std::string text) { return owned_.emplace_back(std::move(text)); }
+  Group NewGroup(int code, std::string value) {
+    return Group{code, Own(CodeText(code)), Own(std::move(value))};
+  }
+  std::deque<std::string> owned_;
+  std::unordered_set<std::string> used_names_;  // upper case
+  std::map<std::string, int> name_counters_;
+  std::map<std::size_t, Record> patched_;
+  Box extents_;
+};
+
+std::string Writer::UniqueBlockName(const char* prefix) {
+  if (used_names_.empty()) {
+    for (const auto& b : im_.block_names) used_names_.insert(detail::UpperAscii(b));
+    for (int i = 0; i < d_.Blocks().Count(); ++i) {
+      used_names_.insert(detail::UpperAscii(d_.Blocks().Item(i).Name()));
+    }
+  }
+  int& n = name_counters_[prefix];
+  for (;;) {
+    std::string name = prefix + std::to_string(++n);
+    if (used_names_.insert(detail::UpperAscii(name)).second) return name;
+  }
+}
+
+void Writer::Head(Out& o, const char* type, const std::string& owner, std::string_view layer,
+                  int color, std::string_view linetype) {
+  o.G(0, type);
+  o.Handle(5, NewHandle());
+  o.G(330, owner);
+  o.G(100, "AcDbEntity");
+  o.Str(8, layer);
+  if (!detail::EqualNoCase(linetype, "ByLayer")) o.Str(6, linetype);
+  if (color != kColorByLayer) o.Int(62, color);
+}
+
+void Writer::PlanLayers() {
+  const std::string owner = TableHandle("LAYER");
+  const Layers& layers = d_.Layers();
+  for (int i = 0; i < layers.Count(); ++i) {
+    const Layer& l = layers.Item(i);
+    const int color = l.LayerOn() ? l.Color() : -l.Color();
+    if (l.Kept()) {
+      if (!l.Changed()) continue;
+      const std::size_t rec = l.Record();
+      Record r = im_.records[rec];
+      bool has_color = false;
+      bool has_linetype = false;
+      for (Group& g : r.groups) {
+        if (g.code == 62) {
+          g.value = Own(std::to_string(color));
+          has_color = true;
+        }
+        if (g.code == 6) {
+          g.value = Own(detail::EncodeText(l.Linetype(), im_.encoding));
+          has_linetype = true;
+        }
+      }
+      if (!has_color) r.groups.push_back(NewGroup(62, std::to_string(color)));
+      if (!has_linetype) {
+        r.groups.push_back(NewGroup(6, detail::EncodeText(l.Linetype(), im_.encoding)));
+      }
+      patched_[rec] = std::move(r);
+      continue;
+    }
+    layers_.G(0, "LAYER");
+    layers_.Handle(5, NewHandle());
+    layers_.G(330, owner);
+    layers_.G(100, "AcDbSymbolTableRecord");
+    layers_.G(100, "AcDbLayerTableRecord");
+    layers_.Str(2, l.Name());
+    layers_.Int(70, 0);
+    layers_.Int(62, color);
+    layers_.Str(6, l.Linetype());
+    layers_.Int(370, -3);  // default lineweight
+    ++new_layers_;
+  }
+}
+
+void Writer::PlanLinetypes() {
+  const std::string owner = TableHandle("LTYPE");
+  const Linetypes& lts = d_.Linetypes();
+  for (int i = 0; i < lts.Count(); ++i) {
+    const Linetype& lt = lts.Item(i);
+    if (lt.Kept()) continue;
+    double total = 0;
+    for (double v : lt.Pattern()) total += std::fabs(v);
+    ltypes_.G(0, "LTYPE");
+    ltypes_.Handle(5, NewHandle());
+    ltypes_.G(330, owner);
+    ltypes_.G(100, "AcDbSymbolTableRecord");
+    ltypes_.G(100, "AcDbLinetypeTableRecord");
+    ltypes_.Str(2, lt.Name());
+    ltypes_.Int(70, 0);
+    ltypes_.Str(3, lt.Description());
+    ltypes_.Int(72, 65);
+    ltypes_.Int(73, static_cast<long long>(lt.Pattern().size()));
+    ltypes_.Num(40, total);
+    for (double v : lt.Pattern()) {
+      ltypes_.Num(49, v);
+      ltypes_.Int(74, 0);
+    }
+    ++new_ltypes_;
+  }
+  // Text styles whose font file was set: patch their entries.
+  const detail::TableSpan* styles = im_.Table("STYLE");
+  for (const auto& s : d_.TextStyles()) {
+    if (!s->Changed() || styles == nullptr) continue;
+    std::size_t rec = kNone;
+    for (std::size_t e : styles->entries) {
+      for (const Group& g : im_.records[e].groups) {
+        if (g.code == 2 &&
+            detail::EqualNoCase(detail::DecodeText(g.value, im_.encoding), s->Name())) {
+          rec = e;
+        }
+      }
+      if (rec != kNone) break;
+    }
+    if (rec == kNone) continue;
+    Record r = im_.records[rec];
+    bool has_font = false;
+    for (Group& g : r.groups) {
+      if (g.code == 3) {
+        g.value = Own(detail::EncodeText(s->FontFile(), im_.encoding));
+        has_font = true;
+      }
+    }
+    if (!has_font) r.groups.push_back(NewGroup(3, detail::EncodeText(s->FontFile(), im_.encoding)));
+    patched_[rec] = std::move(r);
+  }
+}
+
+template <class Body>
+void Writer::WriteBlock(const std::string& name, Point origin, int flags, Body body) {
+  const std::uint64_t br = NewHandle();
+  const std::string br_hex = FormatHandle(br);
+  block_records_.G(0, "BLOCK_RECORD");
+  block_records_.Handle(5, br);
+  block_records_.G(330, TableHandle("BLOCK_RECORD"));
+  block_records_.G(100, "AcDbSymbolTableRecord");
+  block_records_.G(100, "AcDbBlockTableRecord");
+  block_records_.Str(2, name);
+  block_records_.G(340, "0");
+  ++new_block_records_;
+
+  // The block's entities are written to their own buffer first: a dimension or table inside
+  // adds blocks of its own to blocks_ meanwhile.
+  Out inner(im_.eol, im_.encoding);
+  body(inner, br_hex);
+
+  Out& o = blocks_;
+  o.G(0, "BLOCK");
+  o.Handle(5, NewHandle());
+  o.G(330, br_hex);
+  o.G(100, "AcDbEntity");
+  o.G(8, "0");
+  o.G(100, "AcDbBlockBegin");
+  o.Str(2, name);
+  o.Int(70, flags);
+  o.Pt(10, origin.x, origin.y, origin.z);
+  o.Str(3, name);
+  o.G(1, "");
+  o.s += inner.s;
+  o.G(0, "ENDBLK");
+  o.Handle(5, NewHandle());
+  o.G(330, br_hex);
+  o.G(100, "AcDbEntity");
+  o.G(8, "0");
+  o.G(100, "AcDbBlockEnd");
+}
+
+void Writer::PlanBlocks() {
+  const Blocks& blocks = d_.Blocks();
+  for (int i = 0; i < blocks.Count(); ++i) {
+    const Block& b = blocks.Item(i);
+    if (b.Kept() || b.IsModelSpace()) continue;
+    WriteBlock(b.Name(), b.Origin(), 0, [&](Out& o, const std::string& owner) {
+      for (int k = 0; k < b.Count(); ++k) WriteEntity(o, b.Item(k), owner);
+    });
+  }
+}
+
+void Writer::PlanEntities() {
+  const Block& model = d_.ModelSpace();
+  for (int k = 0; k < model.Count(); ++k) {
+    const Entity& e = model.Item(k);
+    AddExtents(e, Placement{}, 0);
+    if (!e.Kept()) WriteEntity(entities_, e, im_.model_space_handle);
+  }
+}
+
+void Writer::WriteEntity(Out& o, const Entity& e, const std::string& owner) {
+  switch (e.Kind()) {
+    case EntityKind::kLightWeightPolyline: {
+      const auto& p = static_cast<const LightWeightPolyline&>(e);
+      HeadOf(o, "LWPOLYLINE", owner, e);
+      o.G(100, "AcDbPolyline");
+      o.Int(90, static_cast<long long>(p.NumberOfVertices()));
+      o.Int(70, p.Closed() ? 1 : 0);
+      o.Num(43, 0);
+      for (std::size_t i = 0; i < p.NumberOfVertices(); ++i) {
+        o.Num(10, p.Coordinates()[2 * i]);
+        o.Num(20, p.Coordinates()[2 * i + 1]);
+        if (p.GetBulge(i) != 0) o.Num(42, p.GetBulge(i));
+      }
+      break;
+    }
+    case EntityKind::kLine: {
+      const auto& l = static_cast<const Line&>(e);
+      HeadOf(o, "LINE", owner, e);
+      o.G(100, "AcDbLine");
+      o.Pt(10, l.StartPoint().x, l.StartPoint().y, l.StartPoint().z);
+      o.Pt(11, l.EndPoint().x, l.EndPoint().y, l.EndPoint().z);
+      break;
+    }
+    case EntityKind::kText: {
+      const auto& t = static_cast<const Text&>(e);
+      HeadOf(o, "TEXT", owner, e);
+      o.G(100, "AcDbText");
+      o.Pt(10, t.InsertionPoint().x, t.InsertionPoint().y, t.InsertionPoint().z);
+      o.Num(40, t.Height());
+      o.G(1, detail::EncodeTextContent(t.TextString(), o.encoding()));
+      double deg = std::fmod(t.Rotation() * kDegrees, 360.0);
+      if (deg < 0) deg += 360.0;
+      if (deg != 0) o.Num(50, deg);
+      if (t.ScaleFactor() != 1) o.Num(41, t.ScaleFactor());
+      o.Str(7, t.StyleName());
+      o.G(100, "AcDbText");
+      break;
+    }
+    case EntityKind::kMText: {
+      const auto& t = static_cast<const MText&>(e);
+      HeadOf(o, "MTEXT", owner, e);
+      o.G(100, "AcDbMText");
+      o.Pt(10, t.InsertionPoint().x, t.InsertionPoint().y, t.InsertionPoint().z);
+      o.Num(40, t.Height());
+      o.Num(41, t.Width());
+      o.Int(71, 1);  // attached at the upper left corner
+      o.Int(72, 1);  // left to right
+      o.MText(t.TextString());
+      o.Str(7, t.StyleName());
+      o.Pt(11, std::cos(t.Rotation()), std::sin(t.Rotation()), 0);
+      o.Int(73, 1);
+      o.Num(44, 1.0);
+      break;
+    }
+    case EntityKind::kDimAligned:
+      WriteDimension(o, static_cast<const DimAligned&>(e), owner);
+      break;
+    case EntityKind::kTable:
+      WriteTable(o, static_cast<const Table&>(e), owner);
+      break;
+    case EntityKind::kPoint: {
+      const auto& p = static_cast<const PointEntity&>(e);
+      HeadOf(o, "POINT", owner, e);
+      o.G(100, "AcDbPoint");
+      o.Pt(10, p.Coordinates().x, p.Coordinates().y, p.Coordinates().z);
+      break;
+    }
+    case EntityKind::kBlockReference: {
+      const auto& r = static_cast<const BlockReference&>(e);
+      HeadOf(o, "INSERT", owner, e);
+      o.G(100, "AcDbBlockReference");
+      o.Str(2, r.Name());
+      o.Pt(10, r.InsertionPoint().x, r.InsertionPoint().y, r.InsertionPoint().z);
+      if (r.XScaleFactor() != 1) o.Num(41, r.XScaleFactor());
+      if (r.YScaleFactor() != 1) o.Num(42, r.YScaleFactor());
+      if (r.ZScaleFactor() != 1) o.Num(43, r.ZScaleFactor());
+      double deg = std::fmod(r.Rotation() * kDegrees, 360.0);
+      if (deg < 0) deg += 360.0;
+      if (deg != 0) o.Num(50, deg);
+      break;
+    }
+    case EntityKind::kOther:
+      break;  // only kept entities are of other kinds, and they are written as read
+  }
+}
+
+// The dimension's block: extension lines, dimension line, two filled arrows and the measured
+// text, in the colour of the dimension (by block).
+void Writer::WriteDimension(Out& o, const DimAligned& dim, const std::string& owner) {
+  const DimStyle* found = d_.FindDimStyle(dim.StyleName());
+  const DimStyle style = found != nullptr ? *found : DimStyle{};
+  const Point p1 = dim.ExtLine1Point();
+  const Point p2 = dim.ExtLine2Point();
+  const Point t = dim.TextPosition();
+  const double len = std::hypot(p2.x - p1.x, p2.y - p1.y);
+  const double ux = (p2.x - p1.x) / len;
+  const double uy = (p2.y - p1.y) / len;
+  const double nx = -uy;
+  const double ny = ux;
+  const double off = (t.x - p1.x) * nx + (t.y - p1.y) * ny;
+  const double sgn = off >= 0 ? 1.0 : -1.0;
+  const double e1x = p1.x + nx * off, e1y = p1.y + ny * off;
+  const double e2x = p2.x + nx * off, e2y = p2.y + ny * off;
+  const double scale = style.scale;
+  const double asz = style.arrow_size * scale;
+  const double exo = style.extension_offset * scale;
+  const double exe = style.extension_extend * scale;
+  const std::string name = UniqueBlockName("*D");
+
+  WriteBlock(name, Point{}, 1, [&](Out& b, const std::string& br) {
+    auto line = [&](double ax, double ay, double bx, double by) {
+      Head(b, "LINE", br, dim.Layer(), dim.Color(), "ByBlock");
+      b.G(100, "AcDbLine");
+      b.Pt(10, ax, ay);
+      b.Pt(11, bx, by);
+    };
+    if (std::fabs(off) > exo) {
+      line(p1.x + nx * sgn * exo, p1.y + ny * sgn * exo, e1x + nx * sgn * exe,
+           e1y + ny * sgn * exe);
+      line(p2.x + nx * sgn * exo, p2.y + ny * sgn * exo, e2x + nx * sgn * exe,
+           e2y + ny * sgn * exe);
+    }
+    line(e1x, e1y, e2x, e2y);
+    auto arrow = [&](double tx, double ty, double dir) {
+      // Tip at (tx, ty), pointing along -dir * u.
+      const double bx = tx + ux * asz * dir, by = ty + uy * asz * dir;
+      Head(b, "SOLID", br, dim.Layer(), dim.Color(), "ByBlock");
+      b.G(100, "AcDbTrace");
+      b.Pt(10, tx, ty);
+      b.Pt(11, bx + nx * asz / 6, by + ny * asz / 6);
+      b.Pt(12, bx - nx * asz / 6, by - ny * asz / 6);
+      b.Pt(13, bx - nx * asz / 6, by - ny * asz / 6);
+    };
+    arrow(e1x, e1y, 1);
+    arrow(e2x, e2y, -1);
+    // The text reads from the left or from below.
+    double angle = std::atan2(uy, ux);
+    if (angle > std::numbers::pi / 2 + 1e-9 || angle <= -std::numbers::pi / 2 + 1e-9) {
+      angle += std::numbers::pi;
+    }
+    Head(b, "MTEXT", br, dim.Layer(), dim.Color(), "ByBlock");
+    b.G(100, "AcDbMText");
+    // Above the dimension line, which runs through the text point.
+    const double gap = style.text_gap * scale;
+    b.Pt(10, t.x - std::sin(angle) * gap, t.y + std::cos(angle) * gap);
+    b.Num(40, style.text_height * scale);
+    b.Num(41, 0);
+    b.Int(71, 8);  // bottom centre
+    b.Int(72, 1);
+    b.MText(MeasurementText(len * style.linear_factor, style));
+    b.Str(7, d_.GetVariable("TEXTSTYLE").ToText());
+    b.Pt(11, std::cos(angle), std::sin(angle));
+  });
+
+  HeadOf(o, "DIMENSION", owner, dim);
+  o.G(100, "AcDbDimension");
+  o.Str(2, name);
+  o.Pt(10, e2x, e2y);
+  o.Pt(11, t.x, t.y);
+  o.Int(70, 1 | 32 | 128);  // aligned, block used by this dimension only, text placed by user
+  o.Int(71, 5);
+  o.Num(42, len);
+  o.Str(3, style.name.empty() ? std::string("Standard") : style.name);
+  o.G(100, "AcDbAlignedDimension");
+  o.Pt(13, p1.x, p1.y, p1.z);
+  o.Pt(14, p2.x, p2.y, p2.z);
+}
+
+namespace {
+
+// Row heights as drawn: a row grows to hold the longest text of its cells. The wrapped lines
+// are estimated: 0.9 of the height per character, and 15 % more for breaking at words.
+std::vector<double> DrawnRowHeights(const Table& table, double margin) {
+  std::vector<double> rows;
+  const double h = table.TextHeight();
+  double total_width = 0;
+  for (int c = 0; c < table.Columns(); ++c) total_width += table.GetColumnWidth(c);
+  for (int r = 0; r < table.Rows(); ++r) {
+    double need = table.GetRowHeight(r);
+    for (int c = 0; c < table.Columns(); ++c) {
+      const std::string& text = table.GetText(r, c);
+      if (text.empty() || (r == 0 && c > 0)) continue;
+      const double width =
+          std::max((r == 0 ? total_width : table.GetColumnWidth(c)) - 2 * margin, h);
+      double lines = 0;
+      std::size_t start = 0;
+      while (true) {
+        std::size_t end = text.find('\n', start);
+        const std::size_t n = (end == std::string::npos ? text.size() : end) - start;
+        lines += std::max(1.0, std::ceil(static_cast<double>(n) * 0.9 * h * 1.15 / width));
+        if (end == std::string::npos) break;
+        start = end + 1;
+      }
+      need = std::max(need, lines * h * 1.667 + 2 * margin);
+    }
+    rows.push_back(need);
+  }
+  return rows;
+}
+
+}  // namespace
+
+void Writer::WriteTable(Out& o, const Table& table, const std::string& owner) {
+  const double margin = 0.06;
+  const std::vector<double> rows = DrawnRowHeights(table, margin);
+  std::vector<double> xs = {0};
+  for (int c = 0; c < table.Columns(); ++c) xs.push_back(xs.back() + table.GetColumnWidth(c));
+  std::vector<double> ys = {0};
+  for (double h : rows) ys.push_back(ys.back() - h);
+  const std::string name = UniqueBlockName("*U");
+  const std::string style = d_.GetVariable("TEXTSTYLE").ToText();
+
+  WriteBlock(name, Point{}, 1, [&](Out& b, const std::string& br) {
+    auto line = [&](double ax, double ay, double bx, double by) {
+      Head(b, "LINE", br, "0", kColorByBlock, "ByBlock");
+      b.G(100, "AcDbLine");
+      b.Pt(10, ax, ay);
+      b.Pt(11, bx, by);
+    };
+    for (double y : ys) line(0, y, xs.back(), y);
+    line(0, 0, 0, ys.back());
+    line(xs.back(), 0, xs.back(), ys.back());
+    // Inner column lines below the title row.
+    if (rows.size() > 1) {
+      for (std::size_t c = 1; c + 1 < xs.size(); ++c) line(xs[c], ys[1], xs[c], ys.back());
+    }
+    for (int r = 0; r < table.Rows(); ++r) {
+      for (int c = 0; c < table.Columns(); ++c) {
+        const std::string& text = table.GetText(r, c);
+        if (text.empty() || (r == 0 && c > 0)) continue;
+        const bool centred = r <= 1;
+        const double left = xs[static_cast<std::size_t>(c)];
+        const double right = r == 0 ? xs.back() : xs[static_cast<std::size_t>(c) + 1];
+        const double mid_y =
+            (ys[static_cast<std::size_t>(r)] + ys[static_cast<std::size_t>(r) + 1]) / 2;
+        Head(b, "MTEXT", br, "0", kColorByBlock, "ByBlock");
+        b.G(100, "AcDbMText");
+        b.Pt(10, centred ? (left + right) / 2 : left + margin, mid_y);
+        b.Num(40, table.TextHeight());
+        b.Num(41, right - left - 2 * margin);
+        b.Int(71, centred ? 5 : 4);  // middle centre / middle left
+        b.Int(72, 1);
+        b.MText(text);
+        b.Str(7, style);
+      }
+    }
+  });
+
+  HeadOf(o, "INSERT", owner, table);
+  o.G(100, "AcDbBlockReference");
+  o.Str(2, name);
+  o.Pt(10, table.InsertionPoint().x, table.InsertionPoint().y, table.InsertionPoint().z);
+}
+
+void Writer::AddExtents(const Entity& e, const Placement& at, int depth) {
+  auto add = [&](double x, double y) {
+    double ox = 0, oy = 0;
+    at.Apply(x, y, ox, oy);
+    extents_.Add(ox, oy);
+  };
+  switch (e.Kind()) {
+    case EntityKind::kLightWeightPolyline: {
+      const auto& p = static_cast<const LightWeightPolyline&>(e);
+      const auto& xy = p.Coordinates();
+      const std::size_t n = p.NumberOfVertices();
+      for (std::size_t i = 0; i < n; ++i) {
+        add(xy[2 * i], xy[2 * i + 1]);
+        const double bulge = p.GetBulge(i);
+        if (bulge != 0 && (i + 1 < n || p.Closed())) {
+          const std::size_t j = (i + 1) % n;
+          // The middle of the arc: the chord's middle moved out by the sagitta.
+          const double dx = xy[2 * j] - xy[2 * i], dy = xy[2 * j + 1] - xy[2 * i + 1];
+          add((xy[2 * i] + xy[2 * j]) / 2 + dy * bulge / 2,
+              (xy[2 * i + 1] + xy[2 * j + 1]) / 2 - dx * bulge / 2);
+        }
+      }
+      break;
+    }
+    case EntityKind::kLine: {
+      const auto& l = static_cast<const Line&>(e);
+      add(l.StartPoint().x, l.StartPoint().y);
+      add(l.EndPoint().x, l.EndPoint().y);
+      break;
+    }
+    case EntityKind::kText:
+    case EntityKind::kMText: {
+      const auto& t = static_cast<const TextBase&>(e);
+      const Point p = t.InsertionPoint();
+      double width = t.Height() * 0.8 * static_cast<double>(t.TextString().size());
+      if (e.Kind() == EntityKind::kMText && static_cast<const MText&>(t).Width() > 0) {
+        width = std::min(width, static_cast<const MText&>(t).Width());
+      }
+      add(p.x, p.y);
+      add(p.x + width * std::cos(t.Rotation()), p.y + width * std::sin(t.Rotation()));
+      break;
+    }
+    case EntityKind::kDimAligned: {
+      const auto& d = static_cast<const DimAligned&>(e);
+      add(d.ExtLine1Point().x, d.ExtLine1Point().y);
+      add(d.ExtLine2Point().x, d.ExtLine2Point().y);
+      add(d.TextPosition().x, d.TextPosition().y);
+      break;
+    }
+    case EntityKind::kTable: {
+      const auto& t = static_cast<const Table&>(e);
+      double w = 0;
+      for (int c = 0; c < t.Columns(); ++c) w += t.GetColumnWidth(c);
+      double h = 0;
+      for (double r : DrawnRowHeights(t, 0.06)) h += r;
+      add(t.InsertionPoint().x, t.InsertionPoint().y);
+      add(t.InsertionPoint().x + w, t.InsertionPoint().y - h);
+      break;
+    }
+    case EntityKind::kPoint: {
+      const auto& p = static_cast<const PointEntity&>(e);
+      add(p.Coordinates().x, p.Coordinates().y);
+      break;
+    }
+    case EntityKind::kBlockReference: {
+      const auto& r = static_cast<const BlockReference&>(e);
+      add(r.InsertionPoint().x, r.InsertionPoint().y);
+      const Block* block = d_.Blocks().Find(r.Name());
+      if (block == nullptr || depth >= 8) break;
+      const double c = std::cos(r.Rotation()), s = std::sin(r.Rotation());
+      // Block point q: insertion + R * S * (q - origin), then the outer placement.
+      Placement inner;
+      inner.a = c * r.XScaleFactor();
+      inner.b = s * r.XScaleFactor();
+      inner.c = -s * r.YScaleFactor();
+      inner.d = c * r.YScaleFactor();
+      inner.e = r.InsertionPoint().x - inner.a * block->Origin().x - inner.c * block->Origin().y;
+      inner.f = r.InsertionPoint().y - inner.b * block->Origin().x - inner.d * block->Origin().y;
+      Placement both;
+      both.a = at.a * inner.a + at.c * inner.b;
+      both.b = at.b * inner.a + at.d * inner.b;
+      both.c = at.a * inner.c + at.c * inner.d;
+      both.d = at.b * inner.c + at.d * inner.d;
+      at.Apply(inner.e, inner.f, both.e, both.f);
+      for (int k = 0; k < block->Count(); ++k) AddExtents(block->Item(k), both, depth + 1);
+      break;
+    }
+    case EntityKind::kOther:
+      break;
+  }
+}
+
+Record Writer::PatchedHeader() {
+  // name -> groups of its new value
+  std::vector<std::pair<std::string, std::vector<Group>>> vars;
+  auto put = [&](const std::string& name, std::vector<Group> groups) {
+    vars.emplace_back(name, std::move(groups));
+  };
+  auto g = [this](int code, std::string value) { return NewGroup(code, std::move(value)); };
+  for (const auto& [name, value] : d_.ChangedVariables()) {
+    for (const VariableInfo& info : KnownVariables()) {
+      if (name != info.name) continue;
+      std::string text;
+      if (info.text) {
+        text = detail::EncodeText(value.ToText(), im_.encoding);
+      } else if (info.whole_number) {
+        text = std::to_string(static_cast<long long>(value.ToDouble()));
+      } else {
+        text = FormatNumber(value.ToDouble());
+      }
+      put("$" + name, {g(info.group_code, text)});
+    }
+  }
+  put("$HANDSEED", {g(5, FormatHandle(next_))});
+  if (extents_.valid) {
+    put("$EXTMIN", {g(10, FormatNumber(extents_.min_x)), g(20, FormatNumber(extents_.min_y)),
+                    g(30, FormatNumber(0))});
+    put("$EXTMAX", {g(10, FormatNumber(extents_.max_x)), g(20, FormatNumber(extents_.max_y)),
+                    g(30, FormatNumber(0))});
+  }
+  const Record& in = im_.records[im_.header];
+  Record out;
+  std::vector<bool> done(vars.size(), false);
+  std::size_t skipping = kNone;
+  for (const Group& grp : in.groups) {
+    if (grp.code == 9) {
+      skipping = kNone;
+      for (std::size_t k = 0; k < vars.size(); ++k) {
+        if (!done[k] && vars[k].first == grp.value) {
+          out.groups.push_back(grp);
+          for (const Group& v : vars[k].second) out.groups.push_back(v);
+          done[k] = true;
+          skipping = k;
+          break;
+        }
+      }
+      if (skipping != kNone) continue;
+    } else if (skipping != kNone) {
+      continue;
+    }
+    out.groups.push_back(grp);
+  }
+  for (std::size_t k = 0; k < vars.size(); ++k) {
+    if (done[k]) continue;
+    out.groups.push_back(g(9, vars[k].first));
+    for (const Group& v : vars[k].second) out.groups.push_back(v);
+  }
+  return out;
+}
+
+std::string Writer::Write() {
+  PlanLayers();
+  PlanLinetypes();
+  PlanBlocks();
+  PlanEntities();
+  // What the file said its extents were covers the entities the model does not measure.
+  if (im_.has_extents) {
+    extents_.Add(im_.ext_min[0], im_.ext_min[1]);
+    extents_.Add(im_.ext_max[0], im_.ext_max[1]);
+  }
+  // The view on the whole drawing.
+  if (extents_.valid && im_.active_vport != kNone) {
+    Record r = im_.records[im_.active_vport];
+    double aspect = 1.5;
+    for (const Group& grp : r.groups) {
+      double v = 0;
+      if (grp.code == 41 && detail::ParseNumber(grp.value, v) && v > 0.01 && v < 100) aspect = v;
+    }
+    const double w = extents_.max_x - extents_.min_x;
+    const double h = extents_.max_y - extents_.min_y;
+    const double height = std::max({h, w / aspect, 1e-6}) * 1.05;
+    for (Group& grp : r.groups) {
+      if (grp.code == 12) grp.value = Own(FormatNumber((extents_.min_x + extents_.max_x) / 2));
+      if (grp.code == 22) grp.value = Own(FormatNumber((extents_.min_y + extents_.max_y) / 2));
+      if (grp.code == 40) grp.value = Own(FormatNumber(height));
+    }
+    patched_[im_.active_vport] = std::move(r);
+  }
+  return Emit();
+}
+
+std::string Writer::Emit() {
+  Out o(im_.eol, im_.encoding);
+  o.s.reserve(im_.records.size() * 200 + entities_.s.size() + blocks_.s.size());
+  std::map<std::size_t, const std::string*> before;
+  std::map<std::size_t, int> count_add;
+  if (const auto* t = im_.Table("LAYER")) {
+    before[t->end] = &layers_.s;
+    count_add[t->begin] = new_layers_;
+  }
+  if (const auto* t = im_.Table("LTYPE")) {
+    before[t->end] = &ltypes_.s;
+    count_add[t->begin] = new_ltypes_;
+  }
+  if (const auto* t = im_.Table("BLOCK_RECORD")) {
+    before[t->end] = &block_records_.s;
+    count_add[t->begin] = new_block_records_;
+  }
+  before[im_.blocks_end] = &blocks_.s;
+  before[im_.entities_end] = &entities_.s;
+  const Record header = PatchedHeader();
+
+  for (std::size_t i = 0; i < im_.records.size(); ++i) {
+    if (auto it = before.find(i); it != before.end()) o.s += *it->second;
+    const Record* r = &im_.records[i];
+    if (i == im_.header) r = &header;
+    if (auto it = patched_.find(i); it != patched_.end()) r = &it->second;
+    auto add = count_add.find(i);
+    bool counted = add == count_add.end() || add->second == 0;
+    for (const Group& grp : r->groups) {
+      if (!counted && grp.code == 70) {
+        long long n = 0;
+        detail::ParseInteger(grp.value, n);
+        o.G(70, std::to_string(n + add->second));
+        counted = true;
+        continue;
+      }
+      o.Raw(grp);
+    }
+  }
+  return std::move(o.s);
+}
+
+}  // namespace
+
+std::string WriteDxf(const Drawing& drawing) {
+  Writer writer(drawing);
+  return writer.Write();
+}
+
+void SaveDxfFile(const Drawing& drawing, const std::filesystem::path& file) {
+  const std::string bytes = WriteDxf(drawing);
+  struct stat st {};
+  if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    // A drawing the user may not write stays as it is, even where the folder would let a rename
+    // replace it (and for the superuser, whom access() lets write anything: a file without any
+    // write permission counts as read-only).
+    if (::access(file.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0) {
+      throw vb::VbError(vb::kPermissionDenied,
+                        vb::ErrorDescription(vb::kPermissionDenied) + ": " + file.string());
+    }
+  }
+  textfile::WriteAllBytes(file, bytes);
+}
+
+}  // namespace pontivo::cad

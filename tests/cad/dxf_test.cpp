@@ -1,0 +1,411 @@
+// DXF files written and read back: by our reader and by ezdxf (the outside reader), and
+// drawings made elsewhere that must survive our reading, adding and saving.
+
+#include "cad/dxf.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <numbers>
+#include <set>
+
+#include "cad/document.h"
+#include "cad_test_support.h"
+
+namespace pontivo::cad {
+namespace {
+
+using test::Bytes;
+using test::Dumped;
+using test::TempDir;
+
+constexpr double kPi = std::numbers::pi;
+
+// One entity of each kind, on a fresh layer, as a drawing run makes them.
+void AddOneOfEach(Document& doc) {
+  Layer& layer = doc.Layers().Add("Pontivo-000");
+  layer.Color(3);
+  doc.ActiveLayer(layer);
+  doc.Layers().Item("0").LayerOn(false);
+  doc.Linetypes().Load("CENTER", "acad.lin");
+  doc.Linetypes().Load("DASHED", "acad.lin");
+  doc.SetVariable("PDMODE", 2);
+  doc.SetVariable("PDSIZE", 0.09);
+  Block& ms = doc.ModelSpace();
+
+  LightWeightPolyline& outline = ms.AddLightWeightPolyline({0, 0, 10, 0, 10, 5, 0, 5});
+  outline.Closed(true);
+  outline.SetBulge(1, 0.5);
+  outline.Color(1);
+  outline.Linetype("DASHED");
+  ms.AddLightWeightPolyline({-1.25, 0.1, 12.5, 0.1});
+
+  Text& label = ms.AddText("R.L. 102.50 é Ω ^ %%u{a}", {1, 1, 0}, 0.2);
+  label.Rotation(kPi / 2);
+  label.ScaleFactor(0.8);
+  MText& name = ms.AddMText({2, 4, 0}, 13, "Name of Work:Bridge {km 12\\3} ^\nsecond line");
+  name.Height(0.41);
+  DimAligned& dim = ms.AddDimAligned({0, 0, 0}, {1.5, 0, 0}, {0.75, -1, 0});
+  dim.Color(2);
+  Table& table = ms.AddTable({20, 20, 0}, 3, 4, 0.5, 3);
+  table.SetText(0, 0, "HYDRAULICS TABLE");
+  table.SetText(1, 0, "SrNo.");
+  table.SetText(2, 1, "CATCHMENT AREA");
+  table.SetText(2, 2, "125.00");
+  table.SetColumnWidth(0, 0.7);
+  ms.AddPoint({3, 3, 0});
+  Block& plate = doc.Blocks().Add({0, 0, 0}, "Plate");
+  plate.AddLightWeightPolyline({-4, 0, 0, 0, 0, 2, -4, 2}).Closed(true);
+  plate.AddText("PLATE", {-3.5, 0.5, 0}, 0.3);
+  ms.InsertBlock({30, 0, 0}, "Plate", 2, 2, 1, kPi / 6);
+}
+
+TEST(CadDxf, EachKindReadsBackThroughOurReader) {
+  TempDir dir;
+  Document doc;
+  AddOneOfEach(doc);
+  doc.SaveAs(dir / "each.dxf");
+
+  Document back(dir / "each.dxf");
+  const Layer& layer = back.Layers().Item("Pontivo-000");
+  EXPECT_EQ(layer.Color(), 3);
+  EXPECT_TRUE(layer.LayerOn());
+  EXPECT_FALSE(back.Layers().Item("0").LayerOn());
+  EXPECT_EQ(back.ActiveLayer().Name(), "Pontivo-000");
+  ASSERT_NE(back.Linetypes().Find("DASHED"), nullptr);
+  EXPECT_EQ(back.Linetypes().Find("DASHED")->Pattern(), doc.Linetypes().Find("DASHED")->Pattern());
+  EXPECT_EQ(back.GetVariable("PDMODE").ToLong(), 2);
+  EXPECT_DOUBLE_EQ(back.GetVariable("PDSIZE").ToDouble(), 0.09);
+
+  Block& ms = back.ModelSpace();
+  ASSERT_EQ(ms.Count(), 8);
+  const auto& p = static_cast<const LightWeightPolyline&>(ms.Item(0));
+  ASSERT_EQ(p.Kind(), EntityKind::kLightWeightPolyline);
+  EXPECT_EQ(p.Coordinates(), (std::vector<double>{0, 0, 10, 0, 10, 5, 0, 5}));
+  EXPECT_TRUE(p.Closed());
+  EXPECT_EQ(p.GetBulge(1), 0.5);
+  EXPECT_EQ(p.GetBulge(2), 0);
+  EXPECT_EQ(p.Color(), 1);
+  EXPECT_EQ(p.Linetype(), "DASHED");
+  EXPECT_EQ(p.Layer(), "Pontivo-000");
+  const auto& open = static_cast<const LightWeightPolyline&>(ms.Item(1));
+  EXPECT_FALSE(open.Closed());
+  EXPECT_EQ(open.Coordinates(), (std::vector<double>{-1.25, 0.1, 12.5, 0.1}));
+  EXPECT_EQ(open.Color(), kColorByLayer);
+
+  const auto& t = static_cast<const Text&>(ms.Item(2));
+  ASSERT_EQ(t.Kind(), EntityKind::kText);
+  EXPECT_EQ(t.TextString(), "R.L. 102.50 é Ω ^ %%u{a}");
+  EXPECT_NEAR(t.Rotation(), kPi / 2, 1e-12);
+  EXPECT_DOUBLE_EQ(t.ScaleFactor(), 0.8);
+  EXPECT_DOUBLE_EQ(t.Height(), 0.2);
+  EXPECT_EQ(t.InsertionPoint(), (Point{1, 1, 0}));
+
+  const auto& m = static_cast<const MText&>(ms.Item(3));
+  ASSERT_EQ(m.Kind(), EntityKind::kMText);
+  EXPECT_EQ(m.TextString(), "Name of Work:Bridge {km 12\\3} ^\nsecond line");
+  EXPECT_DOUBLE_EQ(m.Height(), 0.41);
+  EXPECT_DOUBLE_EQ(m.Width(), 13);
+
+  const auto& d = static_cast<const DimAligned&>(ms.Item(4));
+  ASSERT_EQ(d.Kind(), EntityKind::kDimAligned);
+  EXPECT_EQ(d.ExtLine1Point(), (Point{0, 0, 0}));
+  EXPECT_EQ(d.ExtLine2Point(), (Point{1.5, 0, 0}));
+  EXPECT_EQ(d.TextPosition(), (Point{0.75, -1, 0}));
+  EXPECT_DOUBLE_EQ(d.Measurement(), 1.5);
+  EXPECT_EQ(d.Color(), 2);
+
+  // The table comes back as a reference to a block of lines and one text per filled cell.
+  const auto& tr = static_cast<const BlockReference&>(ms.Item(5));
+  ASSERT_EQ(tr.Kind(), EntityKind::kBlockReference);
+  EXPECT_EQ(tr.InsertionPoint(), (Point{20, 20, 0}));
+  Block& tb = back.Blocks().Item(tr.Name());
+  std::multiset<std::string> cells;
+  int lines = 0;
+  for (int i = 0; i < tb.Count(); ++i) {
+    if (tb.Item(i).Kind() == EntityKind::kMText) {
+      cells.insert(static_cast<const MText&>(tb.Item(i)).TextString());
+    }
+    if (tb.Item(i).Kind() == EntityKind::kLine) ++lines;
+  }
+  EXPECT_EQ(cells,
+            (std::multiset<std::string>{"HYDRAULICS TABLE", "SrNo.", "CATCHMENT AREA", "125.00"}));
+  EXPECT_EQ(lines, 4 + 2 + 3);  // row lines, two borders, inner columns
+
+  EXPECT_EQ(static_cast<const PointEntity&>(ms.Item(6)).Coordinates(), (Point{3, 3, 0}));
+  const auto& r = static_cast<const BlockReference&>(ms.Item(7));
+  EXPECT_EQ(r.Name(), "Plate");
+  EXPECT_DOUBLE_EQ(r.XScaleFactor(), 2);
+  EXPECT_NEAR(r.Rotation(), kPi / 6, 1e-12);
+  EXPECT_EQ(back.Blocks().Item("Plate").Count(), 2);
+}
+
+// A drawing read and saved again without a change is the same file, byte for byte.
+TEST(CadDxf, ReadingAndSavingAgainChangesNothing) {
+  Document doc;
+  AddOneOfEach(doc);
+  const std::string first = WriteDxf(doc.Content());
+  const std::string second = WriteDxf(*ReadDxf(first));
+  EXPECT_EQ(second, first);
+}
+
+TEST(CadDxf, EzdxfReadsEachKindAndFindsNothingToAudit) {
+  PONTIVO_REQUIRE_EZDXF();
+  TempDir dir;
+  Document doc;
+  AddOneOfEach(doc);
+  const auto file = dir / "each.dxf";
+  doc.SaveAs(file);
+
+  const auto audit = test::RunChecker({"audit", file.string()});
+  ASSERT_EQ(audit.status, 0) << audit.output;
+  EXPECT_EQ(test::Lines(audit.output).at(0), "errors 0 fixes 0") << audit.output;
+
+  const auto dump = test::RunChecker({"dump", file.string()});
+  ASSERT_EQ(dump.status, 0) << dump.output;
+  const std::vector<Dumped> e = test::ParseDump(dump.output);
+  ASSERT_EQ(e.size(), 8u) << dump.output;
+  EXPECT_EQ(e[0].type, "LWPOLYLINE");
+  EXPECT_EQ(e[0].f.at("layer"), "Pontivo-000");
+  EXPECT_EQ(e[0].f.at("color"), "1");
+  EXPECT_EQ(e[0].f.at("linetype"), "DASHED");
+  EXPECT_EQ(e[0].f.at("closed"), "1");
+  EXPECT_EQ(e[0].f.at("v"), "0.0,0.0,0.0;10.0,0.0,0.5;10.0,5.0,0.0;0.0,5.0,0.0");
+  EXPECT_EQ(e[1].f.at("v"), "-1.25,0.1,0.0;12.5,0.1,0.0");
+  EXPECT_EQ(e[1].f.at("closed"), "0");
+
+  EXPECT_EQ(e[2].type, "TEXT");
+  EXPECT_EQ(e[2].f.at("text"), "R.L. 102.50 é Ω ^  %%u{a}");  // ezdxf keeps "^ " as stored
+  EXPECT_NEAR(std::stod(e[2].f.at("rotation")), 90, 1e-9);
+  EXPECT_EQ(e[2].f.at("width"), "0.8");
+  EXPECT_EQ(e[2].f.at("height"), "0.2");
+
+  EXPECT_EQ(e[3].type, "MTEXT");
+  EXPECT_EQ(e[3].f.at("text"), "Name of Work:Bridge {km 12\\3} ^\\nsecond line");
+  EXPECT_EQ(e[3].f.at("height"), "0.41");
+  EXPECT_EQ(e[3].f.at("width"), "13.0");
+
+  EXPECT_EQ(e[4].type, "DIMENSION");
+  EXPECT_EQ(e[4].f.at("dimtype"), "1");
+  EXPECT_EQ(e[4].f.at("color"), "2");
+  EXPECT_EQ(e[4].f.at("p1"), "0.0,0.0");
+  EXPECT_EQ(e[4].f.at("p2"), "1.5,0.0");
+  EXPECT_EQ(e[4].f.at("textpos"), "0.75,-1.0");
+  EXPECT_EQ(e[4].f.at("measurement"), "1.5");
+  EXPECT_EQ(e[4].f.at("block"), "LINE,LINE,LINE,MTEXT,SOLID,SOLID");
+  EXPECT_EQ(e[4].f.at("blockcolors"), "2");
+  EXPECT_EQ(e[4].f.at("shown"), "1500");  // metres drawn, millimetres shown
+
+  EXPECT_EQ(e[5].type, "INSERT");
+  EXPECT_EQ(e[5].f.at("texts"), "HYDRAULICS TABLE~SrNo.~CATCHMENT AREA~125.00");
+  EXPECT_EQ(e[6].type, "POINT");
+  EXPECT_EQ(e[6].f.at("location"), "3.0,3.0");
+  EXPECT_EQ(e[7].f.at("name"), "Plate");
+  EXPECT_EQ(e[7].f.at("scale"), "2.0,2.0,1.0");
+  EXPECT_NEAR(std::stod(e[7].f.at("rotation")), 30, 1e-9);
+
+  const auto tables = test::RunChecker({"tables", file.string()});
+  EXPECT_NE(tables.output.find("LAYER|0|color=7|on=0"), std::string::npos) << tables.output;
+  EXPECT_NE(tables.output.find("LAYER|Pontivo-000|color=3|on=1"), std::string::npos);
+  EXPECT_NE(tables.output.find("LTYPE|DASHED|0.04,-0.02"), std::string::npos);
+}
+
+// A paragraph text longer than one group goes out in chunks that break no escape and no
+// character, and comes back whole through both readers.
+TEST(CadDxf, LongParagraphTextsComeBackWhole) {
+  TempDir dir;
+  std::string text;
+  for (int i = 0; i < 60; ++i) text += "{x}\\é Ω^" + std::to_string(i) + (i % 7 == 0 ? "\n" : " ");
+  Document doc;
+  doc.ModelSpace().AddMText({0, 0, 0}, 20, text);
+  const auto file = dir / "long.dxf";
+  doc.SaveAs(file);
+  const auto groups = test::Groups(Bytes(file));
+  int chunks = 0;
+  for (const auto& [code, value] : groups) {
+    if (code == "3") {
+      ++chunks;
+      EXPECT_LE(value.size(), 250u);
+    }
+  }
+  EXPECT_GE(chunks, 2);
+  Document back(file);
+  EXPECT_EQ(static_cast<const MText&>(back.ModelSpace().Item(0)).TextString(), text);
+  if (!test::EzdxfAvailable()) GTEST_SKIP() << "python3-ezdxf is not installed";
+  const auto dump = test::RunChecker({"dump", file.string()});
+  const auto e = test::ParseDump(dump.output);
+  ASSERT_EQ(e.size(), 1u) << dump.output;
+  std::string expected;
+  for (char c : text) expected += c == '\n' ? std::string("\\n") : std::string(1, c);
+  EXPECT_EQ(e[0].f.at("text"), expected);
+}
+
+// Numbers go into the file with a point whatever the process locale says.
+TEST(CadDxf, NumbersAreWrittenWithoutTheLocale) {
+  const char* old = std::setlocale(LC_ALL, nullptr);
+  const std::string saved = old != nullptr ? old : "C";
+  if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) std::setlocale(LC_ALL, "C.UTF-8");
+  Document doc;
+  doc.ModelSpace().AddLightWeightPolyline({0.1, 2.5, 1e-7, 123456.789});
+  const std::string bytes = WriteDxf(doc.Content());
+  std::setlocale(LC_ALL, saved.c_str());
+  const auto g = test::Groups(bytes);
+  std::vector<std::string> xs;
+  bool in_polyline = false;
+  for (const auto& [code, value] : g) {
+    if (code == "0") in_polyline = value == "LWPOLYLINE";
+    if (in_polyline && (code == "10" || code == "20")) xs.push_back(value);
+  }
+  EXPECT_EQ(xs, (std::vector<std::string>{"0.1", "2.5", "1e-07", "123456.789"}));
+}
+
+// Control characters never reach the file: a value stays on its line.
+TEST(CadDxf, LineBreaksInTextsStayInsideTheirValue) {
+  TempDir dir;
+  Document doc;
+  doc.ModelSpace().AddText("first\r\nsecond\tthird\x01", {0, 0, 0}, 0.2);
+  doc.ModelSpace().AddMText({0, 0, 0}, 5, "one\r\ntwo\nthree");
+  doc.SaveAs(dir / "t.dxf");
+  Document back(dir / "t.dxf");
+  EXPECT_EQ(static_cast<const Text&>(back.ModelSpace().Item(0)).TextString(),
+            "first  second third ");
+  EXPECT_EQ(static_cast<const MText&>(back.ModelSpace().Item(1)).TextString(), "one\ntwo\nthree");
+  const std::string bytes = Bytes(dir / "t.dxf");
+  for (char c : bytes) {
+    const auto u = static_cast<unsigned char>(c);
+    EXPECT_TRUE(u >= 0x20 || c == '\r' || c == '\n') << int(u);
+  }
+}
+
+TEST(CadDxf, HeaderExtentsAndViewCoverTheDrawing) {
+  Document doc;
+  doc.ModelSpace().AddLightWeightPolyline({-20, -5, 100, 40});
+  const std::string bytes = WriteDxf(doc.Content());
+  EXPECT_EQ(test::HeaderValue(bytes, "$EXTMIN", 0), "-20.0");
+  EXPECT_EQ(test::HeaderValue(bytes, "$EXTMIN", 1), "-5.0");
+  EXPECT_EQ(test::HeaderValue(bytes, "$EXTMAX", 0), "100.0");
+  EXPECT_EQ(test::HeaderValue(bytes, "$EXTMAX", 1), "40.0");
+  const auto g = test::Groups(bytes);
+  bool active = false;
+  for (const auto& [code, value] : g) {
+    if (code == "2" && value == "*Active") active = true;
+    if (active && code == "12") {
+      EXPECT_EQ(value, "40.0");
+    }
+    if (active && code == "22") {
+      EXPECT_EQ(value, "17.5");
+      break;
+    }
+  }
+  EXPECT_TRUE(active);
+}
+
+// Model-space entities are told by their owner, not by a reactor handle that comes before it.
+TEST(CadDxf, EntitiesBelongToTheOwnerNotToTheirReactors) {
+  Document doc;
+  std::string bytes = WriteDxf(doc.Content());
+  const std::string marker = "ENTITIES\r\n";
+  const std::string line =
+      "  0\r\nLINE\r\n  5\r\nF00\r\n102\r\n{ACAD_REACTORS\r\n330\r\n19\r\n102\r\n}\r\n"
+      "330\r\n12\r\n100\r\nAcDbEntity\r\n  8\r\n0\r\n100\r\nAcDbLine\r\n 10\r\n1.0\r\n"
+      " 20\r\n2.0\r\n 11\r\n3.0\r\n 21\r\n4.0\r\n";
+  bytes.insert(bytes.find(marker) + marker.size(), line);
+  auto drawing = ReadDxf(bytes);
+  ASSERT_EQ(drawing->ModelSpace().Count(), 1);
+  const auto& l = static_cast<const Line&>(drawing->ModelSpace().Item(0));
+  EXPECT_EQ(l.EndPoint(), (Point{3, 4, 0}));
+  // The new handles go above the largest one of the file.
+  const std::string again = WriteDxf(*drawing);
+  EXPECT_EQ(test::HeaderValue(again, "$HANDSEED"), "F01");
+}
+
+// A drawing made by another program, holding what the model does not interpret, survives our
+// reading, adding and saving: ezdxf finds every entity, object and layout as it was, and the
+// bytes of what we keep are the bytes of the file.
+class CadDxfForeign : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(CadDxfForeign, UnmodelledContentSurvivesReadAddSave) {
+  PONTIVO_REQUIRE_EZDXF();
+  TempDir dir;
+  const auto orig = dir / "orig.dxf";
+  const auto saved = dir / "saved.dxf";
+  const auto made = test::RunChecker({"make-foreign", orig.string(), GetParam()});
+  ASSERT_EQ(made.status, 0) << made.output;
+  const std::string orig_bytes = Bytes(orig);
+
+  Document doc(orig);
+  Block& ms = doc.ModelSpace();
+  ASSERT_EQ(ms.Count(), 5);
+  EXPECT_EQ(ms.Item(0).DxfName(), "SPLINE");
+  EXPECT_EQ(ms.Item(0).Kind(), EntityKind::kOther);
+  EXPECT_EQ(ms.Item(1).DxfName(), "HATCH");
+  EXPECT_EQ(static_cast<const Text&>(ms.Item(3)).TextString(), "Bestandsplan äöü Ω");
+
+  // What a drawing run does to it.
+  Layer& layer = doc.Layers().Add("Pontivo-000");
+  for (int i = 0; i < doc.Layers().Count(); ++i) {
+    if (&doc.Layers().Item(i) != &layer) doc.Layers().Item(i).LayerOn(false);
+  }
+  doc.ActiveLayer(layer);
+  for (const char* lt : {"CENTER", "DASHED"}) {
+    if (doc.Linetypes().Find(lt) == nullptr) doc.Linetypes().Load(lt, "acad.lin");
+  }
+  ms.AddLightWeightPolyline({0, 0, 5, 5}).Linetype("DASHED");
+  ms.AddText("Ω new", {0, 0, 0}, 0.2);
+  ms.AddDimAligned({0, 0, 0}, {5, 0, 0}, {2.5, -1, 0});
+  ms.AddTable({0, -5, 0}, 2, 2, 0.5, 3).SetText(0, 0, "TABLE");
+  doc.ActiveTextStyle().FontFile("C:/Windows/Fonts/Romans__.TTF");
+  doc.SaveAs(saved);
+  const std::string saved_bytes = Bytes(saved);
+
+  const auto cmp = test::RunChecker({"compare", orig.string(), saved.string()});
+  EXPECT_EQ(cmp.status, 0);
+  EXPECT_EQ(cmp.output, "same\n");
+  const auto audit = test::RunChecker({"audit", saved.string()});
+  EXPECT_EQ(test::Lines(audit.output).at(0), "errors 0 fixes 0") << audit.output;
+
+  // Version, line ends and encoding stay the file's.
+  EXPECT_EQ(test::HeaderValue(saved_bytes, "$ACADVER"), test::HeaderValue(orig_bytes, "$ACADVER"));
+  EXPECT_EQ(saved_bytes.find('\r'), std::string::npos);
+  const bool utf8 = std::string(GetParam()) != "R2000";
+  EXPECT_NE(saved_bytes.find(utf8 ? "\xCE\xA9 new" : "\\U+03A9 new"), std::string::npos);
+
+  // The objects are untouched; the entities of the file come first, byte for byte.
+  EXPECT_EQ(test::SectionText(saved_bytes, "OBJECTS", "\n"),
+            test::SectionText(orig_bytes, "OBJECTS", "\n"));
+  const std::string orig_entities = test::SectionText(orig_bytes, "ENTITIES", "\n");
+  ASSERT_FALSE(orig_entities.empty());
+  EXPECT_EQ(test::SectionText(saved_bytes, "ENTITIES", "\n").substr(0, orig_entities.size()),
+            orig_entities);
+
+  // New handles lie above every handle of the file.
+  std::set<std::string> old_handles;
+  std::uint64_t max_old = 0;
+  for (const auto& [code, value] : test::Groups(orig_bytes)) {
+    if (code == "5" || code == "105") {
+      old_handles.insert(value);
+      max_old = std::max<std::uint64_t>(max_old, std::stoull(value, nullptr, 16));
+    }
+  }
+  int added = 0;
+  for (const auto& [code, value] : test::Groups(saved_bytes)) {
+    if ((code == "5" || code == "105") && !old_handles.count(value)) {
+      EXPECT_GT(std::stoull(value, nullptr, 16), max_old) << value;
+      ++added;
+    }
+  }
+  EXPECT_GT(added, 10);
+  EXPECT_GT(std::stoull(test::HeaderValue(saved_bytes, "$HANDSEED"), nullptr, 16), max_old);
+
+  // Read again, nothing was lost on our side either.
+  Document again(saved);
+  EXPECT_EQ(again.ModelSpace().Count(), 9);
+  EXPECT_FALSE(again.Layers().Item("Survey").LayerOn());
+  EXPECT_EQ(again.ActiveTextStyle().FontFile(), "C:/Windows/Fonts/Romans__.TTF");
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, CadDxfForeign, ::testing::Values("R2000", "R2018"));
+
+}  // namespace
+}  // namespace pontivo::cad

@@ -1,0 +1,261 @@
+#!/usr/bin/python3
+"""The outside reader of the drawing tests: ezdxf reads, audits, makes, compares and renders
+DXF files for the C++ tests, which parse what this prints.
+
+    ezdxf_check.py audit FILE              "errors N fixes M", then one line per finding
+    ezdxf_check.py dump FILE               one line per model-space entity, "TYPE|key=value|..."
+    ezdxf_check.py tables FILE             layers, linetypes, styles, dimension styles, blocks
+    ezdxf_check.py make-foreign FILE VER   a drawing with what the program does not model
+    ezdxf_check.py compare ORIG SAVED      "same", or one line per difference
+    ezdxf_check.py render FILE PNG         the model space drawn by ezdxf's drawing add-on
+
+Exit status 0 when the command ran; 2 when ezdxf (or matplotlib for render) is missing.
+"""
+
+import math
+import sys
+
+try:
+    import ezdxf
+    from ezdxf.lldxf.encoding import decode_dxf_unicode
+except ImportError:
+    print("ezdxf missing")
+    sys.exit(2)
+
+
+def num(v):
+    return repr(float(v))
+
+
+def text(s):
+    return decode_dxf_unicode(s).replace("|", "\\x7c")
+
+
+def entity_line(e):
+    d = e.dxf
+    f = [e.dxftype(), "layer=" + d.layer, "color=%d" % d.get("color", 256),
+         "linetype=" + d.get("linetype", "ByLayer")]
+    t = e.dxftype()
+    if t == "LWPOLYLINE":
+        f.append("closed=%d" % (1 if e.closed else 0))
+        f.append("n=%d" % len(e))
+        f.append("v=" + ";".join("%s,%s,%s" % (num(x), num(y), num(b))
+                                 for x, y, s, w, b in e.get_points("xyseb")))
+    elif t == "LINE":
+        f.append("start=%s,%s" % (num(d.start.x), num(d.start.y)))
+        f.append("end=%s,%s" % (num(d.end.x), num(d.end.y)))
+    elif t == "TEXT":
+        f.append("text=" + text(d.text))
+        f.append("insert=%s,%s" % (num(d.insert.x), num(d.insert.y)))
+        f.append("height=" + num(d.height))
+        f.append("rotation=" + num(d.get("rotation", 0)))
+        f.append("width=" + num(d.get("width", 1)))
+        f.append("style=" + d.get("style", "Standard"))
+    elif t == "MTEXT":
+        f.append("text=" + text(e.plain_text()).replace("\n", "\\n"))
+        f.append("insert=%s,%s" % (num(d.insert.x), num(d.insert.y)))
+        f.append("height=" + num(d.char_height))
+        f.append("width=" + num(d.get("width", 0)))
+        f.append("rotation=" + num(e.get_rotation()))
+    elif t == "DIMENSION":
+        f.append("dimtype=%d" % (d.dimtype & 15))
+        f.append("p1=%s,%s" % (num(d.defpoint2.x), num(d.defpoint2.y)))
+        f.append("p2=%s,%s" % (num(d.defpoint3.x), num(d.defpoint3.y)))
+        f.append("textpos=%s,%s" % (num(d.text_midpoint.x), num(d.text_midpoint.y)))
+        f.append("measurement=" + num(e.get_measurement()))
+        block = e.get_geometry_block()
+        kinds = sorted(x.dxftype() for x in block) if block is not None else []
+        f.append("block=" + ",".join(kinds))
+        colors = sorted({x.dxf.get("color", 256) for x in block}) if block is not None else []
+        f.append("blockcolors=" + ",".join(str(c) for c in colors))
+        mt = [x for x in block if x.dxftype() == "MTEXT"] if block is not None else []
+        f.append("shown=" + (mt[0].plain_text() if mt else ""))
+    elif t == "INSERT":
+        f.append("name=" + d.name)
+        f.append("insert=%s,%s" % (num(d.insert.x), num(d.insert.y)))
+        f.append("scale=%s,%s,%s" % (num(d.xscale), num(d.yscale), num(d.zscale)))
+        f.append("rotation=" + num(d.get("rotation", 0)))
+        block = e.doc.blocks.get(d.name)
+        texts = []
+        lines = 0
+        for x in block:
+            if x.dxftype() == "MTEXT":
+                texts.append(text(x.plain_text()).replace("\n", "\\n"))
+            elif x.dxftype() == "TEXT":
+                texts.append(text(x.dxf.text))
+            elif x.dxftype() in ("LINE", "LWPOLYLINE"):
+                lines += 1
+        f.append("lines=%d" % lines)
+        f.append("texts=" + "~".join(texts))
+    elif t == "POINT":
+        f.append("location=%s,%s" % (num(d.location.x), num(d.location.y)))
+    return "|".join(f)
+
+
+def cmd_audit(path):
+    doc = ezdxf.readfile(path)
+    auditor = doc.audit()
+    print("errors %d fixes %d" % (len(auditor.errors), len(auditor.fixes)))
+    for e in auditor.errors:
+        print("error: %s" % e.message)
+    for e in auditor.fixes:
+        print("fix: %s" % e.message)
+
+
+def cmd_dump(path):
+    doc = ezdxf.readfile(path)
+    print("version=%s encoding=%s" % (doc.dxfversion, doc.encoding))
+    for e in doc.modelspace():
+        print(entity_line(e))
+
+
+def cmd_tables(path):
+    doc = ezdxf.readfile(path)
+    h = doc.header
+    print("TEXTSIZE=%s INSUNITS=%s LTSCALE=%s" % (num(h.get("$TEXTSIZE", 0)),
+                                                    h.get("$INSUNITS", 0), num(h.get("$LTSCALE", 1))))
+    for l in doc.layers:
+        print("LAYER|%s|color=%d|on=%d|linetype=%s" % (l.dxf.name, l.color, 1 if l.is_on() else 0,
+                                                       l.dxf.linetype))
+    for lt in doc.linetypes:
+        pattern = lt.pattern_tags.tags if hasattr(lt, "pattern_tags") else None
+        dashes = [t.value for t in pattern if t.code == 49] if pattern else []
+        print("LTYPE|%s|%s" % (lt.dxf.name, ",".join(num(v) for v in dashes)))
+    for s in doc.styles:
+        print("STYLE|%s|font=%s" % (s.dxf.name, s.dxf.get("font", "")))
+    for s in doc.dimstyles:
+        print("DIMSTYLE|%s|dimlfac=%s|dimdec=%s|dimtxt=%s" % (
+            s.dxf.name, num(s.dxf.get("dimlfac", 1)), s.dxf.get("dimdec", 4),
+            num(s.dxf.get("dimtxt", 0))))
+    for b in doc.blocks:
+        if b.name.startswith("*"):
+            continue
+        base = b.block.dxf.base_point
+        kinds = {}
+        layers = set()
+        colors = set()
+        for e in b:
+            kinds[e.dxftype()] = kinds.get(e.dxftype(), 0) + 1
+            layers.add(e.dxf.layer)
+            colors.add(e.dxf.get("color", 256))
+        xs, ys = [], []
+        for e in b:
+            if e.dxftype() == "LINE":
+                xs += [e.dxf.start.x, e.dxf.end.x]
+                ys += [e.dxf.start.y, e.dxf.end.y]
+            elif e.dxftype() == "LWPOLYLINE":
+                for x, y in e.get_points("xy"):
+                    xs.append(x)
+                    ys.append(y)
+        box = "%s,%s,%s,%s" % (num(min(xs)), num(min(ys)), num(max(xs)), num(max(ys))) if xs else ""
+        print("BLOCK|%s|base=%s,%s|entities=%s|layers=%s|colors=%s|box=%s" % (
+            b.name, num(base.x), num(base.y),
+            ",".join("%s:%d" % kv for kv in sorted(kinds.items())),
+            ",".join(sorted(layers)), ",".join(str(c) for c in sorted(colors)), box))
+
+
+def cmd_make_foreign(path, version):
+    doc = ezdxf.new(version, setup=True)
+    doc.appids.new("PONTIVO_TEST")
+    msp = doc.modelspace()
+    doc.layers.add("Survey", color=5)
+    spline = msp.add_spline([(0, 0), (2, 3), (5, 1), (8, 4)], dxfattribs={"layer": "Survey"})
+    spline.set_xdata("PONTIVO_TEST", [(1000, "kept xdata"), (1040, 2.5), (1070, 7)])
+    hatch = msp.add_hatch(color=4)
+    hatch.paths.add_polyline_path([(0, 0), (4, 0), (4, 2), (0, 2)], is_closed=True)
+    msp.add_circle((10, 10), 3, dxfattribs={"color": 6})
+    msp.add_text("Bestandsplan \u00e4\u00f6\u00fc \u03a9", dxfattribs={"height": 0.5, "insert": (1, 8)})
+    xrec = doc.objects.add_xrecord(doc.rootdict.dxf.handle)
+    xrec.reset([(1, "kept record"), (40, 3.25), (90, 42)])
+    doc.rootdict["PONTIVO_XREC"] = xrec
+    layout = doc.layouts.new("Sheet 2")
+    layout.add_line((0, 0), (100, 50))
+    layout.add_text("on another layout", dxfattribs={"height": 2.5})
+    blk = doc.blocks.new("Survey mark")
+    blk.add_circle((0, 0), 0.5)
+    msp.add_blockref("Survey mark", (12, 2))
+    doc.saveas(path)
+
+
+def snapshot(doc):
+    """What must survive: every entity of every layout and block, every object, by handle."""
+    snap = {}
+    for layout in doc.layouts:
+        for e in layout:
+            snap[e.dxf.handle] = describe(e)
+    for b in doc.blocks:
+        for e in b:
+            snap[e.dxf.handle] = describe(e)
+    for o in doc.objects:
+        snap[o.dxf.handle] = describe(o)
+    return snap
+
+
+def describe(e):
+    attribs = {k: (tuple(v) if hasattr(v, "__iter__") and not isinstance(v, str) else v)
+               for k, v in e.dxf.all_existing_dxf_attribs().items()}
+    xdata = []
+    if e.xdata is not None:
+        for app in e.xdata.data:
+            xdata.append((app, [(t.code, t.value) for t in e.xdata.get(app)]))
+    extra = None
+    if e.dxftype() == "XRECORD":
+        extra = [(t.code, t.value) for t in e.tags]
+    elif e.dxftype() == "SPLINE":
+        extra = [tuple(p) for p in e.control_points]
+    elif e.dxftype() == "HATCH":
+        extra = [tuple(v) for p in e.paths for v in getattr(p, "vertices", [])]
+    elif e.dxftype() == "LAYOUT":
+        attribs.pop("block_record_handle", None)
+    return (e.dxftype(), sorted(attribs.items(), key=lambda kv: kv[0]), xdata, extra)
+
+
+def cmd_compare(orig, saved):
+    a = snapshot(ezdxf.readfile(orig))
+    b = snapshot(ezdxf.readfile(saved))
+    problems = []
+    for handle, desc in a.items():
+        if handle not in b:
+            problems.append("missing %s %s" % (handle, desc[0]))
+        elif b[handle] != desc:
+            problems.append("changed %s %s: %s -> %s" % (handle, desc[0], desc, b[handle]))
+    print("same" if not problems else "\n".join(problems))
+
+
+def cmd_render(path, png):
+    import logging
+    logging.disable(logging.WARNING)
+    try:
+        import matplotlib
+        matplotlib.use("Agg")
+        from ezdxf.addons.drawing import matplotlib as draw
+    except ImportError:
+        print("matplotlib missing")
+        sys.exit(2)
+    doc = ezdxf.readfile(path)
+    draw.qsave(doc.modelspace(), png, bg="#FFFFFF", dpi=150)
+    print("rendered")
+
+
+def main(argv):
+    cmd = argv[1]
+    if cmd == "audit":
+        cmd_audit(argv[2])
+    elif cmd == "dump":
+        cmd_dump(argv[2])
+    elif cmd == "tables":
+        cmd_tables(argv[2])
+    elif cmd == "make-foreign":
+        cmd_make_foreign(argv[2], argv[3])
+    elif cmd == "compare":
+        cmd_compare(argv[2], argv[3])
+    elif cmd == "render":
+        cmd_render(argv[2], argv[3])
+    else:
+        print("unknown command " + cmd)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
