@@ -438,7 +438,8 @@ void BuildDbf(ByteBuffer& buf, std::string_view spec, std::span<const std::strin
       const auto width = static_cast<std::size_t>(f.length);
       if (bytes.size() > width) bytes.resize(width);
       if (f.type == 'N') bytes.insert(0, width - bytes.size(), ' ');
-      buf.PutText(bytes, f.length);
+      bytes.resize(width, ' ');
+      buf.PutBytes(bytes);
     }
   }
   buf.PutByte(26);
