@@ -81,8 +81,10 @@ inline DelineationResult MakeResult(Shape shape = Shape::kOneRing, bool south = 
     r.Streams = {a, b};
   }
 
-  r.Run.OutletLat = south ? -35.0123456 : 45.1234567;
-  r.Run.OutletLon = 15.0021;
+  // The entered outlet lies near the UTM point (500145, north edge - 140), a cell north-west of
+  // the snapped one.
+  r.Run.OutletLat = south ? -36.1459803 : 45.1522169;
+  r.Run.OutletLon = south ? 15.0016118 : 15.0018446;
   r.Run.SnapDistM = 150;
   r.Run.SnapByAccumulation = true;
   r.Run.StreamThresholdKm2 = 0.0025;

@@ -354,9 +354,11 @@ TEST_F(ShapefileExport, StreamLinesAndTheirIndex) {
 
 TEST_F(ShapefileExport, OutletsInUtmWithTheirDegreesInTheTable) {
   DelineationResult r = test::MakeResult(test::Shape::kOneRing, true);
-  r.SnapLat = -35.01;
+  r.SnapLat = -36.146;
   r.SnapLon = 15.0000004;
+  const DbfDate before = TodayLocal();
   ExportShapefiles(Base() + ".shp", r);
+  const DbfDate after = TodayLocal();
   const std::string shp = ReadBytes(File("_outlets.shp"));
   ASSERT_EQ(shp.size(), 156u);
   const Header h = ReadHeader(shp);
@@ -385,13 +387,15 @@ TEST_F(ShapefileExport, OutletsInUtmWithTheirDegreesInTheTable) {
   EXPECT_EQ(BE32(shx, 112), 10);
   const std::string dbf = ReadBytes(File("_outlets.dbf"));
   ASSERT_EQ(dbf.size(), 129u + 2 * 39 + 1);
-  EXPECT_EQ(dbf.substr(129, 39), " entered      -35.0123456    15.0021000");
-  EXPECT_EQ(dbf.substr(168, 39), " snapped      -35.0100000    15.0000004");
+  EXPECT_EQ(dbf.substr(129, 39), " entered      -36.1459803    15.0016118");
+  EXPECT_EQ(dbf.substr(168, 39), " snapped      -36.1460000    15.0000004");
   // The date of writing, local time (read twice around the export in case midnight passed).
-  const DbfDate today = TodayLocal();
-  EXPECT_EQ(Byte(dbf, 1), static_cast<std::uint32_t>(today.Year - 1900));
-  EXPECT_EQ(Byte(dbf, 2), static_cast<std::uint32_t>(today.Month));
-  EXPECT_EQ(Byte(dbf, 3), static_cast<std::uint32_t>(today.Day));
+  auto is = [&dbf](const DbfDate& d) {
+    return Byte(dbf, 1) == static_cast<std::uint32_t>(d.Year - 1900) &&
+           Byte(dbf, 2) == static_cast<std::uint32_t>(d.Month) &&
+           Byte(dbf, 3) == static_cast<std::uint32_t>(d.Day);
+  };
+  EXPECT_TRUE(is(before) || is(after)) << Byte(dbf, 1) << "-" << Byte(dbf, 2) << "-" << Byte(dbf, 3);
   EXPECT_EQ(ReadBytes(File("_outlets.prj")), PrjText(32733));
   EXPECT_EQ(ReadBytes(File("_outlets.prj")).find_first_of("\r\n"), std::string::npos);
 }

@@ -32,8 +32,8 @@ const std::string kDemPath = "/data/dem, \"v2\"\nfinal/h\xC3\xB6he \xC3\xBC.tif"
 
 std::vector<Row> ExpectedRows() {
   return {
-      {"IN", "Entered outlet latitude (WGS84)", "45.1234567"},
-      {"IN", "Entered outlet longitude (WGS84)", "15.0021000"},
+      {"IN", "Entered outlet latitude (WGS84)", "45.1522169"},
+      {"IN", "Entered outlet longitude (WGS84)", "15.0018446"},
       {"RES", "Snapped outlet latitude (WGS84)", "45.1220001"},
       {"RES", "Snapped outlet longitude (WGS84)", "15.0020001"},
       {"RES", "Snapped outlet easting, northing", "500165.00, 4999835.00 (EPSG:32633)"},
@@ -209,7 +209,7 @@ TEST(SummaryCsv, LinesOfAResultWithoutWarnings) {
   EXPECT_EQ(lines[0], "Parameter,Value");
   EXPECT_EQ(lines[1], "Software,Rivolan 1.0.0");
   EXPECT_EQ(lines[2], "Run timestamp (local),2026-12-14 09:05:03");
-  EXPECT_EQ(lines[3], "Entered outlet latitude (WGS84),45.1234567");
+  EXPECT_EQ(lines[3], "Entered outlet latitude (WGS84),45.1522169");
   EXPECT_EQ(lines[7], "\"Snapped outlet easting, northing\",\"500165.00, 4999835.00 (EPSG:32633)\"");
   EXPECT_EQ(lines[25], "DEM file,\"/data/dem, v2/h\xC3\xB6he.tif\"");
   EXPECT_EQ(lines[29], "\"DEM coverage (WGS84 W, S, E, N)\",\"14.90000, 45.00000, 15.10000, 45.20000\"");
