@@ -25,12 +25,12 @@ function(pontivo_add_library name)
   pontivo_warnings(pontivo_${name})
 endfunction()
 
-# pontivo_add_test(name SOURCES ... LIBS ... [QT] [TIMEOUT seconds])
+# pontivo_add_test(name SOURCES ... LIBS ... [QT] [TIMEOUT seconds] [LABELS label ...])
 # One GoogleTest executable, its cases registered with CTest one by one. Every case has a
 # timeout, so a window left waiting for an answer fails instead of hanging the run. Qt tests run
-# on the offscreen platform.
+# on the offscreen platform. LABELS go on every case (ctest -L oracle runs the outside checkers).
 function(pontivo_add_test name)
-  cmake_parse_arguments(ARG "QT" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
@@ -47,9 +47,14 @@ function(pontivo_add_test name)
     PONTIVO_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared"
     PONTIVO_RUNTIME_DIR="${PONTIVO_RUNTIME_DIR}")
   pontivo_warnings(${name})
+  set(label_properties)
+  if(ARG_LABELS)
+    set(label_properties LABELS "${ARG_LABELS}")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
+               ${label_properties})
 endfunction()
