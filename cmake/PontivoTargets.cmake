@@ -47,6 +47,8 @@ function(pontivo_add_test name)
     PONTIVO_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared"
     PONTIVO_RUNTIME_DIR="${PONTIVO_RUNTIME_DIR}")
   pontivo_warnings(${name})
+  # The labels go before ENVIRONMENT: gtest_discover_tests passes the properties on as one flat
+  # list, so anything after the environment's list would be read as part of it.
   set(label_properties)
   if(ARG_LABELS)
     set(label_properties LABELS "${ARG_LABELS}")
@@ -55,6 +57,6 @@ function(pontivo_add_test name)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
-               ${label_properties})
+               ${label_properties}
+               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
 endfunction()

@@ -112,10 +112,10 @@ std::string StreamsGeoJson(std::span<const StreamLine> lines, std::int32_t zone,
   std::string out = "{\"type\":\"FeatureCollection\",\"features\":[";
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) out += ',';
-    out += "{\"type\":\"Feature\",\"properties\":{\"contrib_km2\":" +
-           FmtNum(lines[i].UpAreaKm2, 4) +
-           "},\"geometry\":{\"type\":\"LineString\",\"coordinates\":" +
-           LineCoords(lines[i], zone, south, false) + "}}";
+    out +=
+        "{\"type\":\"Feature\",\"properties\":{\"contrib_km2\":" + FmtNum(lines[i].UpAreaKm2, 4) +
+        "},\"geometry\":{\"type\":\"LineString\",\"coordinates\":" +
+        LineCoords(lines[i], zone, south, false) + "}}";
   }
   out += "]}";
   return out;
@@ -124,7 +124,8 @@ std::string StreamsGeoJson(std::span<const StreamLine> lines, std::int32_t zone,
 std::string GeoJsonText(const DelineationResult& r, const DemDescription& dem) {
   std::string out;
   out += "{\"type\":\"FeatureCollection\",\n";
-  out += "\"crs\":{\"type\":\"name\",\"properties\":{\"name\":\"urn:ogc:def:crs:OGC:1.3:CRS84\"}},\n";
+  out +=
+      "\"crs\":{\"type\":\"name\",\"properties\":{\"name\":\"urn:ogc:def:crs:OGC:1.3:CRS84\"}},\n";
   out += "\"crs_note\":\"Coordinates are WGS84 longitude/latitude (EPSG:4326), per RFC 7946.\",\n";
   out += "\"features\":[\n";
   out += "{\"type\":\"Feature\",\"properties\":" + CatchmentPropertiesJson(r, dem) + ",\n";
@@ -180,11 +181,10 @@ std::string KmlText(const DelineationResult& r) {
            "<coordinates>" +
            LineCoords(line, zone, south, true) + "</coordinates></LineString></Placemark>\n";
   }
-  out += "<Placemark><name>Entered outlet</name><Point><coordinates>" +
-         FmtNum(r.Run.OutletLon, 7) + "," + FmtNum(r.Run.OutletLat, 7) +
-         ",0</coordinates></Point></Placemark>\n";
-  out += "<Placemark><name>Snapped outlet</name><Point><coordinates>" + FmtNum(r.SnapLon, 7) +
-         "," + FmtNum(r.SnapLat, 7) + ",0</coordinates></Point></Placemark>\n";
+  out += "<Placemark><name>Entered outlet</name><Point><coordinates>" + FmtNum(r.Run.OutletLon, 7) +
+         "," + FmtNum(r.Run.OutletLat, 7) + ",0</coordinates></Point></Placemark>\n";
+  out += "<Placemark><name>Snapped outlet</name><Point><coordinates>" + FmtNum(r.SnapLon, 7) + "," +
+         FmtNum(r.SnapLat, 7) + ",0</coordinates></Point></Placemark>\n";
   out += "</Document>\n";
   out += "</kml>\n";
   return out;

@@ -36,13 +36,15 @@ void ByteBuffer::PutByte(std::int32_t v) {
 void ByteBuffer::PutInt32BE(std::int32_t v) {
   Reserve(4);
   const auto u = static_cast<std::uint32_t>(v);
-  for (int shift = 24; shift >= 0; shift -= 8) buf_[len_++] = static_cast<char>((u >> shift) & 0xFF);
+  for (int shift = 24; shift >= 0; shift -= 8)
+    buf_[len_++] = static_cast<char>((u >> shift) & 0xFF);
 }
 
 void ByteBuffer::PutInt32LE(std::int32_t v) {
   Reserve(4);
   const auto u = static_cast<std::uint32_t>(v);
-  for (int shift = 0; shift <= 24; shift += 8) buf_[len_++] = static_cast<char>((u >> shift) & 0xFF);
+  for (int shift = 0; shift <= 24; shift += 8)
+    buf_[len_++] = static_cast<char>((u >> shift) & 0xFF);
 }
 
 void ByteBuffer::PutInt16LE(std::int32_t v) {
@@ -139,12 +141,12 @@ std::string Utf8ToWindows1252(std::string_view utf8) {
 
 // ---- Main and index files ---------------------------------------------------------------------
 
-void WriteShpHeader(ByteBuffer& buf, std::int32_t shape_type, double xmin, double ymin,
-                    double xmax, double ymax) {
-  buf.PutInt32BE(9994);                        // file code
+void WriteShpHeader(ByteBuffer& buf, std::int32_t shape_type, double xmin, double ymin, double xmax,
+                    double ymax) {
+  buf.PutInt32BE(9994);                           // file code
   for (int k = 0; k < 5; ++k) buf.PutInt32BE(0);  // unused
-  buf.PutInt32BE(0);                           // file length, patched when complete
-  buf.PutInt32LE(1000);                        // version
+  buf.PutInt32BE(0);                              // file length, patched when complete
+  buf.PutInt32LE(1000);                           // version
   buf.PutInt32LE(shape_type);
   buf.PutDouble(xmin);
   buf.PutDouble(ymin);
@@ -257,8 +259,8 @@ void WriteCatchmentSet(const std::string& base, const DelineationResult& r,
 
   const std::string record =
       Join({FmtNum(r.AreaKm2, 6), FmtNum(r.AreaKm2 * 100, 4), FmtNum(r.AreaEllKm2, 6),
-            FmtNum(r.ElevMin, 2), FmtNum(r.ElevMax, 2), FmtNum(r.ElevMean, 2),
-            FmtNum(r.SnapLat, 7), FmtNum(r.SnapLon, 7), FmtNum(r.SnapMovedM, 2),
+            FmtNum(r.ElevMin, 2), FmtNum(r.ElevMax, 2), FmtNum(r.ElevMean, 2), FmtNum(r.SnapLat, 7),
+            FmtNum(r.SnapLon, 7), FmtNum(r.SnapMovedM, 2),
             (r.TouchesEdge || r.TouchesNoData) ? "1" : "0",
             "Catchment area only; no discharge estimated"});
   WriteDbf(base + "_catchment.dbf", kCatchmentDbfSpec, std::span(&record, 1));

@@ -72,8 +72,8 @@ class ByteBuffer {
 
 // Appends the 100-byte main/index file header with file length 0 (patch it at offset 24 with
 // the length in 16-bit words once the file is complete).
-void WriteShpHeader(ByteBuffer& buf, std::int32_t shape_type, double xmin, double ymin,
-                    double xmax, double ymax);
+void WriteShpHeader(ByteBuffer& buf, std::int32_t shape_type, double xmin, double ymin, double xmax,
+                    double ymax);
 
 // A calendar date as the dBASE header stores it.
 struct DbfDate {

@@ -19,8 +19,7 @@ std::vector<SummaryRow> BuildSummaryRows(const DelineationResult& r, const DemDe
   add("RES", "Snapped outlet latitude (WGS84)", FmtNum(r.SnapLat, 7));
   add("RES", "Snapped outlet longitude (WGS84)", FmtNum(r.SnapLon, 7));
   add("RES", "Snapped outlet easting, northing",
-      FmtNum(r.SnapE, 2) + ", " + FmtNum(r.SnapN, 2) + " (EPSG:" + std::to_string(r.ResEpsg) +
-          ")");
+      FmtNum(r.SnapE, 2) + ", " + FmtNum(r.SnapN, 2) + " (EPSG:" + std::to_string(r.ResEpsg) + ")");
   add("RES", "Distance moved by snapping (m)", FmtNum(r.SnapMovedM, 1));
   add("RES", "Contributing area at snapped cell (km2)", FmtNum(r.SnapAreaKm2, 4));
   add("RES", "Catchment area (km2)", FmtNum(r.AreaKm2, 4));
@@ -57,7 +56,8 @@ std::vector<SummaryRow> BuildSummaryRows(const DelineationResult& r, const DemDe
   add("DEM", "Processing cell size (m)", FmtNum(r.ResCellM, 2));
   add("DEM", "Processing grid (rows x cols)",
       std::to_string(r.Grid.NRows) + " x " + std::to_string(r.Grid.NCols));
-  add("SET", "Conditioning", "Priority-Flood + epsilon (depression filling with drainage of flats)");
+  add("SET", "Conditioning",
+      "Priority-Flood + epsilon (depression filling with drainage of flats)");
   add("SET", "Flow routing", "D8 (steepest descent)");
   add("SET", "Stream threshold (km2)", FmtNum(run.StreamThresholdKm2, 3));
   add("SET", "Snapping distance (m)", FmtNum(run.SnapDistM, 0));

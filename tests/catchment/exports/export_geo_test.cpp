@@ -1,4 +1,6 @@
 // GeoJSON and KML texts of hand-made results.
+#include "catchment/exports/export_geo.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 
 #include "catchment/core/proj.h"
 #include "catchment/core/util.h"
-#include "catchment/exports/export_geo.h"
 #include "export_fixtures.h"
 
 namespace pontivo::catchment {
@@ -82,8 +83,8 @@ TEST(Coordinates, LongitudeFirstWithSevenDecimals) {
   EXPECT_EQ(kml.find('['), std::string::npos);
 
   // The south: negative latitudes, still longitude first.
-  const std::string south = RingCoords(Rect(500000, 6000000 - 90, 500090, 6000000, false), 33,
-                                       true, true);
+  const std::string south =
+      RingCoords(Rect(500000, 6000000 - 90, 500090, 6000000, false), 33, true, true);
   EXPECT_EQ(south.substr(0, 12), "15.0000000,-");
 }
 
@@ -97,9 +98,9 @@ TEST(CatchmentGeometry, OneOuterRingIsAPolygon) {
 TEST(CatchmentGeometry, TwoOuterRingsAndAHoleAreAMultiPolygon) {
   const DelineationResult r = test::MakeResult(test::Shape::kTwoPartsAndHole);
   // Boundary: A, B, hole inside A.
-  EXPECT_EQ(CatchmentGeometryJson(r),
-            "{\"type\":\"MultiPolygon\",\"coordinates\":[[" + JsonRing(r.Boundary[0]) + "," +
-                JsonRing(r.Boundary[2]) + "],[" + JsonRing(r.Boundary[1]) + "]]}");
+  EXPECT_EQ(CatchmentGeometryJson(r), "{\"type\":\"MultiPolygon\",\"coordinates\":[[" +
+                                          JsonRing(r.Boundary[0]) + "," + JsonRing(r.Boundary[2]) +
+                                          "],[" + JsonRing(r.Boundary[1]) + "]]}");
 }
 
 TEST(CatchmentGeometry, HoleThatNoRingHoldsIsLeftOut) {
@@ -193,22 +194,19 @@ TEST(KmlFile, StylesPlacemarksAndOutlets) {
       "<Style id=\"stream\"><LineStyle><color>ffb67700</color><width>2</width></LineStyle>"
       "</Style>",
       "<Placemark><name>Catchment boundary</name><styleUrl>#catch</styleUrl>" + desc +
-          "<Polygon><tessellate>1</tessellate><outerBoundaryIs><LinearRing><coordinates>" +
-          kml(0) +
+          "<Polygon><tessellate>1</tessellate><outerBoundaryIs><LinearRing><coordinates>" + kml(0) +
           "</coordinates></LinearRing></outerBoundaryIs><innerBoundaryIs><LinearRing>"
           "<coordinates>" +
           kml(2) + "</coordinates></LinearRing></innerBoundaryIs></Polygon></Placemark>",
       "<Placemark><name>Catchment boundary part 2</name><styleUrl>#catch</styleUrl>" + desc +
-          "<Polygon><tessellate>1</tessellate><outerBoundaryIs><LinearRing><coordinates>" +
-          kml(1) + "</coordinates></LinearRing></outerBoundaryIs></Polygon></Placemark>",
+          "<Polygon><tessellate>1</tessellate><outerBoundaryIs><LinearRing><coordinates>" + kml(1) +
+          "</coordinates></LinearRing></outerBoundaryIs></Polygon></Placemark>",
       "<Placemark><name>Stream (0.003 km2)</name><styleUrl>#stream</styleUrl><LineString>"
       "<tessellate>1</tessellate><coordinates>" +
-          LineCoords(r.Streams[0], 33, false, true) +
-          "</coordinates></LineString></Placemark>",
+          LineCoords(r.Streams[0], 33, false, true) + "</coordinates></LineString></Placemark>",
       "<Placemark><name>Stream (0.018 km2)</name><styleUrl>#stream</styleUrl><LineString>"
       "<tessellate>1</tessellate><coordinates>" +
-          LineCoords(r.Streams[1], 33, false, true) +
-          "</coordinates></LineString></Placemark>",
+          LineCoords(r.Streams[1], 33, false, true) + "</coordinates></LineString></Placemark>",
       "<Placemark><name>Entered outlet</name><Point><coordinates>15.0018446,45.1522169,0"
       "</coordinates></Point></Placemark>",
       "<Placemark><name>Snapped outlet</name><Point><coordinates>15.0020001,45.1220001,0"

@@ -42,7 +42,9 @@ Output RunCommand(const std::string& command) {
 }
 
 bool Have(const std::string& tool) { return RunCommand("command -v " + tool).status == 0; }
-bool HaveGdalPython() { return RunCommand("/usr/bin/python3 -c 'from osgeo import ogr, osr, gdal'").status == 0; }
+bool HaveGdalPython() {
+  return RunCommand("/usr/bin/python3 -c 'from osgeo import ogr, osr, gdal'").status == 0;
+}
 
 std::string Quote(const std::string& path) { return "'" + path + "'"; }
 
@@ -129,7 +131,10 @@ TEST(GeoJsonOracle, JsonGeosAndProjReadTheCatchment) {
   REQUIRE_TOOL(HaveGdalPython(), "python3-gdal");
   const GeoCase cases[] = {
       {"one ring, north", test::Shape::kOneRing, false, "Polygon", {{0}}},
-      {"two parts and a hole, south", test::Shape::kTwoPartsAndHole, true, "MultiPolygon",
+      {"two parts and a hole, south",
+       test::Shape::kTwoPartsAndHole,
+       true,
+       "MultiPolygon",
        {{0, 2}, {1}}},
   };
   for (const GeoCase& c : cases) {
@@ -141,7 +146,7 @@ TEST(GeoJsonOracle, JsonGeosAndProjReadTheCatchment) {
     dem.Source = "Copernicus \"GLO-30\"\\tiles\r\nnext\tline <b>";
     ExportGeoJson(path, r, dem);
     const Output out = RunCommand("/usr/bin/python3 " + kOracle + " geojson " + Quote(path) + " " +
-                           std::to_string(r.ResEpsg));
+                                  std::to_string(r.ResEpsg));
     ASSERT_EQ(out.status, 0) << out.text;
     ExpectHas(out.text, "lines 7 cr 0\n");
     ExpectHas(out.text, "top FeatureCollection 1\n");
@@ -209,7 +214,7 @@ TEST(KmlOracle, WellFormedAndReadByOgr) {
   ExpectHas(out.text, "Feature Count: 6");
   const std::vector<std::string> names = {"Catchment boundary", "Catchment boundary part 2",
                                           "Stream (0.003 km2)", "Stream (0.018 km2)",
-                                          "Entered outlet", "Snapped outlet"};
+                                          "Entered outlet",     "Snapped outlet"};
   std::size_t at = 0;
   for (const std::string& name : names) {  // in this order
     at = out.text.find("Name (String) = " + name + "\n", at);
@@ -254,14 +259,26 @@ TEST(ShapefileOracle, OgrinfoReadsEverySet) {
     std::vector<std::string> pieces;
   } sets[] = {
       {"_catchment",
-       {"Geometry: Polygon", "Feature Count: 1",
+       {"Geometry: Polygon",
+        "Feature Count: 1",
         "Extent: (500000.000000, 4999700.000000) - (500450.000000, 5000000.000000)",
-        "AREA_KM2: Real (18.6)", "AREA_HA: Real (18.4)", "AREA_ELL: Real (18.6)",
-        "ELEV_MIN: Real (12.2)", "ELEV_MEAN: Real (12.2)", "OUT_LAT: Real (14.7)",
-        "SNAP_M: Real (10.2)", "INCOMPLETE: Integer (2.0)", "NOTE: String (60.0)",
-        "AREA_KM2 (Real) = 0.018000", "AREA_HA (Real) = 1.8000", "AREA_ELL (Real) = 0.018014",
-        "ELEV_MIN (Real) = 101.25", "ELEV_MAX (Real) = 187.50", "ELEV_MEAN (Real) = 140.04",
-        "SNAP_M (Real) = 42.25", "INCOMPLETE (Integer) = 1",
+        "AREA_KM2: Real (18.6)",
+        "AREA_HA: Real (18.4)",
+        "AREA_ELL: Real (18.6)",
+        "ELEV_MIN: Real (12.2)",
+        "ELEV_MEAN: Real (12.2)",
+        "OUT_LAT: Real (14.7)",
+        "SNAP_M: Real (10.2)",
+        "INCOMPLETE: Integer (2.0)",
+        "NOTE: String (60.0)",
+        "AREA_KM2 (Real) = 0.018000",
+        "AREA_HA (Real) = 1.8000",
+        "AREA_ELL (Real) = 0.018014",
+        "ELEV_MIN (Real) = 101.25",
+        "ELEV_MAX (Real) = 187.50",
+        "ELEV_MEAN (Real) = 140.04",
+        "SNAP_M (Real) = 42.25",
+        "INCOMPLETE (Integer) = 1",
         "NOTE (String) = Catchment area only; no discharge estimated",
         "MULTIPOLYGON (((500000 4999700,500000 5000000,500300 5000000,500300 4999700,500000 "
         "4999700),(500090 4999790,500210 4999790,500210 4999910,500090 4999910,500090 "
@@ -298,7 +315,8 @@ TEST(ShapefileOracle, GeosFindsThePolygonValid) {
   const std::string base = (dir / "c").string();
   for (const auto shape : {test::Shape::kOneRing, test::Shape::kTwoPartsAndHole}) {
     ExportShapefiles(base, test::MakeResult(shape, true));
-    const Output out = RunCommand("/usr/bin/python3 " + kOracle + " ogrvalid " + Quote(base + "_catchment.shp"));
+    const Output out =
+        RunCommand("/usr/bin/python3 " + kOracle + " ogrvalid " + Quote(base + "_catchment.shp"));
     ASSERT_EQ(out.status, 0) << out.text;
     EXPECT_EQ(out.text, shape == test::Shape::kOneRing
                             ? "feature 0 POLYGON valid True parts 1\n"
@@ -331,9 +349,10 @@ TEST(WatershedOracle, GdalinfoReadsTheMask) {
     ExportWatershedTif(path, test::MakeResult(test::Shape::kOneRing, c.south));
     const Output out = RunCommand("/usr/bin/python3 " + kOracle + " raster " + Quote(path));
     ASSERT_EQ(out.status, 0) << out.text;
-    EXPECT_EQ(out.text, std::string("size 7 6\n") + c.geotransform +
-                            "\ntype Byte\nnodata 0.0\n" + c.epsg + "\nvalues 0:22 1:20\n");
-    const Output prj = RunCommand("gdalsrsinfo -o epsg " + Quote((dir / "catchment_watershed.prj").string()));
+    EXPECT_EQ(out.text, std::string("size 7 6\n") + c.geotransform + "\ntype Byte\nnodata 0.0\n" +
+                            c.epsg + "\nvalues 0:22 1:20\n");
+    const Output prj =
+        RunCommand("gdalsrsinfo -o epsg " + Quote((dir / "catchment_watershed.prj").string()));
     ExpectHas(prj.text, std::string("EPSG:") + (c.south ? "32733" : "32633"));
   }
 }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <ostream>
 #include <string>
 
 #include "catchment/core/dem.h"
@@ -39,6 +40,9 @@ struct RealCase {
   const char* file;
   RunSettings settings;
 };
+
+// Shown in the test names instead of the record's bytes.
+void PrintTo(const RealCase& c, std::ostream* os) { *os << c.file; }
 
 RunSettings Settings(double lat, double lon, double snap, double threshold, std::int32_t gap,
                      std::int32_t smooth) {
@@ -74,10 +78,10 @@ TEST_P(RealDemExport, EveryFormatTimedAndReadBack) {
   for (const PolyRing& ring : r.Boundary) vertices += ring.X.size();
   std::size_t stream_vertices = 0;
   for (const StreamLine& line : r.Streams) stream_vertices += line.X.size();
-  std::cout << "---- " << tc.file << ": area " << FmtNum(r.AreaKm2, 3) << " km2, "
-            << r.CatchCells << " cells, grid " << r.Grid.NRows << " x " << r.Grid.NCols << ", "
-            << r.Boundary.size() << " boundary rings (" << vertices << " vertices), "
-            << r.Streams.size() << " stream lines (" << stream_vertices << " vertices)\n";
+  std::cout << "---- " << tc.file << ": area " << FmtNum(r.AreaKm2, 3) << " km2, " << r.CatchCells
+            << " cells, grid " << r.Grid.NRows << " x " << r.Grid.NCols << ", " << r.Boundary.size()
+            << " boundary rings (" << vertices << " vertices), " << r.Streams.size()
+            << " stream lines (" << stream_vertices << " vertices)\n";
   double total = 0;
   auto timed = [&total](const char* name, const std::function<void()>& write) {
     const auto t0 = std::chrono::steady_clock::now();

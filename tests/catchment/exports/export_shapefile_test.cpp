@@ -1,5 +1,7 @@
 // Shapefile sets, dBASE tables and the watershed GeoTIFF, checked byte by byte against the
 // layouts of the ESRI Shapefile description, dBASE III and the GeoTIFF writer.
+#include "catchment/exports/export_shapefile.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -7,9 +9,9 @@
 
 #include <array>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
-#include <fstream>
 #include <set>
 #include <string>
 #include <system_error>
@@ -19,7 +21,6 @@
 #include "catchment/core/proj.h"
 #include "catchment/core/util.h"
 #include "catchment/exports/export_geo.h"
-#include "catchment/exports/export_shapefile.h"
 #include "catchment/exports/export_summary.h"
 #include "export_bytes.h"
 #include "export_fixtures.h"
@@ -47,15 +48,16 @@ TEST(ByteBuffer, WritesEachFieldInItsByteOrder) {
   b.PutText("ab", 4);
   b.PutText("abcdef", 3);
   b.PutText("\xC3\xBC\xE2\x82\xAC\xE6\x97\xA5", 3);  // u-umlaut, euro sign, a CJK character
-  const std::string want("\x00\x00\x27\x0A"
-                         "\xE8\x03\x00\x00"
-                         "\x70\x11"
-                         "\xFF"
-                         "\x00\x00\x00\x00\x00\x00\xF8\x3F"
-                         "ab  "
-                         "abc"
-                         "\xFC\x80?",
-                         29);
+  const std::string want(
+      "\x00\x00\x27\x0A"
+      "\xE8\x03\x00\x00"
+      "\x70\x11"
+      "\xFF"
+      "\x00\x00\x00\x00\x00\x00\xF8\x3F"
+      "ab  "
+      "abc"
+      "\xFC\x80?",
+      29);
   EXPECT_EQ(b.bytes(), want);
   b.PatchInt32BE(4, 0x01020304);
   EXPECT_EQ(b.bytes().substr(0, 8), std::string("\x00\x00\x27\x0A\x01\x02\x03\x04", 8));
@@ -87,11 +89,13 @@ TEST(Windows1252, WhatItHoldsAndWhatBecomesAQuestionMark) {
       {"h\xC3\xB6he \xC3\xBC", "h\xF6he \xFC"},
       {"\xE2\x82\xAC \xE2\x80\x93 \xC5\x93 \xC5\xB8", "\x80 \x96 \x9C \x9F"},
       {"\xC2\xA0\xC3\xBF", "\xA0\xFF"},
-      {"\xC2\x81", "?"},                  // U+0081: not a Windows-1252 character
+      {"\xC2\x81", "?"},                       // U+0081: not a Windows-1252 character
       {"\xE6\x97\xA5\xF0\x9F\x98\x80", "??"},  // CJK and an emoji
-      {"\xC3", "?"},                      // cut sequence
-      {"\xFF\xC3(", "?" "?("},  // invalid byte, then a lead byte without its tail
-      {"\xC0\xAF", "??"},                 // overlong form of "/"
+      {"\xC3", "?"},                           // cut sequence
+      {"\xFF\xC3(",
+       "?"
+       "?("},              // invalid byte, then a lead byte without its tail
+      {"\xC0\xAF", "??"},  // overlong form of "/"
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.want);
@@ -122,9 +126,9 @@ TEST(Dbf, CatchmentTableLayout) {
     const char* name;
     char type;
     int length, decimals;
-  } fields[] = {{"AREA_KM2", 'N', 18, 6},  {"AREA_HA", 'N', 18, 4},   {"AREA_ELL", 'N', 18, 6},
-                {"ELEV_MIN", 'N', 12, 2},  {"ELEV_MAX", 'N', 12, 2},  {"ELEV_MEAN", 'N', 12, 2},
-                {"OUT_LAT", 'N', 14, 7},   {"OUT_LON", 'N', 14, 7},   {"SNAP_M", 'N', 10, 2},
+  } fields[] = {{"AREA_KM2", 'N', 18, 6},  {"AREA_HA", 'N', 18, 4},  {"AREA_ELL", 'N', 18, 6},
+                {"ELEV_MIN", 'N', 12, 2},  {"ELEV_MAX", 'N', 12, 2}, {"ELEV_MEAN", 'N', 12, 2},
+                {"OUT_LAT", 'N', 14, 7},   {"OUT_LON", 'N', 14, 7},  {"SNAP_M", 'N', 10, 2},
                 {"INCOMPLETE", 'N', 2, 0}, {"NOTE", 'C', 60, 0}};
   for (int i = 0; i < 11; ++i) {
     SCOPED_TRACE(fields[i].name);
@@ -166,12 +170,21 @@ TEST(Dbf, ValuesAlignedCutAndPadded) {
   EXPECT_EQ(LE16(b, 8), 129);
   EXPECT_EQ(LE16(b, 10), 39);
   const std::string want[] = {
-      " entered   " "   -35.0123456" "    15.0021000",
-      " a type lon" "12345678901234" "           1.5",
-      " h\xF6he      " "              " "              ",
-      "           " "              " "              ",
+      " entered   "
+      "   -35.0123456"
+      "    15.0021000",
+      " a type lon"
+      "12345678901234"
+      "           1.5",
+      " h\xF6he      "
+      "              "
+      "              ",
+      "           "
+      "              "
+      "              ",
   };
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(b.substr(129 + 39 * static_cast<std::size_t>(i), 39), want[i]);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(b.substr(129 + 39 * static_cast<std::size_t>(i), 39), want[i]);
 }
 
 TEST(Dbf, FieldSpecLengthsAreRoundedAndBadSpecsRejected) {
@@ -204,8 +217,8 @@ Header ReadHeader(const std::string& b) {
   EXPECT_EQ(LE32(b, 28), 1000);
   for (int k = 0; k < 4; ++k) EXPECT_EQ(LEDouble(b, 68 + 8 * static_cast<std::size_t>(k)), 0.0);
   EXPECT_EQ(static_cast<std::size_t>(BE32(b, 24)) * 2, b.size()) << "file length in words";
-  return {BE32(b, 24), LE32(b, 32), LEDouble(b, 36), LEDouble(b, 44), LEDouble(b, 52),
-          LEDouble(b, 60)};
+  return {BE32(b, 24),     LE32(b, 32),     LEDouble(b, 36),
+          LEDouble(b, 44), LEDouble(b, 52), LEDouble(b, 60)};
 }
 
 // Twice the signed area of a part of a polygon record (positive: counter-clockwise).
@@ -295,9 +308,9 @@ TEST_F(ShapefileExport, TwoOuterRingsAndAHoleAreOneRecordOfThreeParts) {
   EXPECT_EQ(LE32(shp, 156), 5);
   EXPECT_EQ(LE32(shp, 160), 10);
   const std::size_t points = 164;
-  EXPECT_LT(SignedArea2(shp, points, 5), 0);            // A, outer: clockwise
-  EXPECT_LT(SignedArea2(shp, points + 80, 5), 0);       // B, outer: clockwise
-  EXPECT_GT(SignedArea2(shp, points + 160, 5), 0);      // hole: counter-clockwise
+  EXPECT_LT(SignedArea2(shp, points, 5), 0);        // A, outer: clockwise
+  EXPECT_LT(SignedArea2(shp, points + 80, 5), 0);   // B, outer: clockwise
+  EXPECT_GT(SignedArea2(shp, points + 160, 5), 0);  // hole: counter-clockwise
   EXPECT_EQ(LEDouble(shp, points + 160), r.Boundary[2].X[4]);
   const std::string shx = ReadBytes(File("_catchment.shx"));
   EXPECT_EQ(BE32(shx, 100), 50);
@@ -395,7 +408,8 @@ TEST_F(ShapefileExport, OutletsInUtmWithTheirDegreesInTheTable) {
            Byte(dbf, 2) == static_cast<std::uint32_t>(d.Month) &&
            Byte(dbf, 3) == static_cast<std::uint32_t>(d.Day);
   };
-  EXPECT_TRUE(is(before) || is(after)) << Byte(dbf, 1) << "-" << Byte(dbf, 2) << "-" << Byte(dbf, 3);
+  EXPECT_TRUE(is(before) || is(after))
+      << Byte(dbf, 1) << "-" << Byte(dbf, 2) << "-" << Byte(dbf, 3);
   EXPECT_EQ(ReadBytes(File("_outlets.prj")), PrjText(32733));
   EXPECT_EQ(ReadBytes(File("_outlets.prj")).find_first_of("\r\n"), std::string::npos);
 }
@@ -443,10 +457,10 @@ TEST(WatershedTif, MaskCroppedToItsBoxGrownByOneCell) {
   const std::string b = ReadBytes(path);
   ASSERT_EQ(b.size(), 312u + 42u);
   // Directory entries of 12 bytes from offset 10, value field at +8.
-  EXPECT_EQ(LE32(b, 10 + 8), 7);              // ImageWidth
-  EXPECT_EQ(LE32(b, 22 + 8), 6);              // ImageLength
-  EXPECT_EQ(LE16(b, 34 + 8), 8);              // BitsPerSample
-  EXPECT_EQ(LE32(b, 10 + 8 * 12 + 8), 42);    // StripByteCounts
+  EXPECT_EQ(LE32(b, 10 + 8), 7);                          // ImageWidth
+  EXPECT_EQ(LE32(b, 22 + 8), 6);                          // ImageLength
+  EXPECT_EQ(LE16(b, 34 + 8), 8);                          // BitsPerSample
+  EXPECT_EQ(LE32(b, 10 + 8 * 12 + 8), 42);                // StripByteCounts
   EXPECT_EQ(b.substr(306, 5), std::string("0   \0", 5));  // GDAL_NODATA
   GridHeader h;
   std::vector<float> z;
@@ -580,8 +594,8 @@ TEST(FailingWrite, ReadOnlyFolder) {
   const std::string base = (dir / "catchment").string();
   ExportEverything(base, test::MakeResult());
   const auto before = Snapshot(dir.path());
-  std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read |
-                                               std::filesystem::perms::owner_exec);
+  std::filesystem::permissions(
+      dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   const DelineationResult big = test::MakeResult(test::Shape::kTwoPartsAndHole);
   EXPECT_THROW(ExportKml(base + ".kml", big), std::system_error);
   EXPECT_THROW(ExportShapefiles(base, big), std::system_error);

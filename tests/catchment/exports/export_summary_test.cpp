@@ -1,4 +1,6 @@
 // The run summary rows and the summary CSV text.
+#include "catchment/exports/export_summary.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "catchment/exports/export_summary.h"
 #include "export_fixtures.h"
 #include "support/temp_dir.h"
 
@@ -105,11 +106,14 @@ TEST(SummaryRows, DataDependentRows) {
        {{10, "Draining DEM cells x cell area in WGS 84 / UTM zone 33S"},
         {28, "EPSG:32733 (WGS 84 / UTM zone 33S)"},
         {5, "500165.00, 4999835.00 (EPSG:32733)"}}},
-      {"no smoothing", [](DelineationResult& r, DemDescription&) { r.Run.SmoothStrength = 0; },
+      {"no smoothing",
+       [](DelineationResult& r, DemDescription&) { r.Run.SmoothStrength = 0; },
        {{13, "raw DEM cell edges (not smoothed)"}}},
-      {"touches the DEM edge", [](DelineationResult& r, DemDescription&) { r.TouchesEdge = true; },
+      {"touches the DEM edge",
+       [](DelineationResult& r, DemDescription&) { r.TouchesEdge = true; },
        {{20, "YES"}}},
-      {"borders NoData", [](DelineationResult& r, DemDescription&) { r.TouchesNoData = true; },
+      {"borders NoData",
+       [](DelineationResult& r, DemDescription&) { r.TouchesNoData = true; },
        {{21, "YES"}}},
       {"UTM DEM of 30 m",
        [](DelineationResult&, DemDescription& d) {
@@ -210,9 +214,11 @@ TEST(SummaryCsv, LinesOfAResultWithoutWarnings) {
   EXPECT_EQ(lines[1], "Software,Rivolan 1.0.0");
   EXPECT_EQ(lines[2], "Run timestamp (local),2026-12-14 09:05:03");
   EXPECT_EQ(lines[3], "Entered outlet latitude (WGS84),45.1522169");
-  EXPECT_EQ(lines[7], "\"Snapped outlet easting, northing\",\"500165.00, 4999835.00 (EPSG:32633)\"");
+  EXPECT_EQ(lines[7],
+            "\"Snapped outlet easting, northing\",\"500165.00, 4999835.00 (EPSG:32633)\"");
   EXPECT_EQ(lines[25], "DEM file,\"/data/dem, v2/h\xC3\xB6he.tif\"");
-  EXPECT_EQ(lines[29], "\"DEM coverage (WGS84 W, S, E, N)\",\"14.90000, 45.00000, 15.10000, 45.20000\"");
+  EXPECT_EQ(lines[29],
+            "\"DEM coverage (WGS84 W, S, E, N)\",\"14.90000, 45.00000, 15.10000, 45.20000\"");
   EXPECT_EQ(lines[40], "Target resolution (m),native");
   // Only CR LF ends a line.
   for (const std::string& line : lines) {
@@ -234,7 +240,8 @@ TEST(SummaryCsv, OneLinePerNonEmptyWarning) {
   } cases[] = {
       {"none", "", {}},
       {"one, ending with CR LF", "Touches the edge.\r\n", {"Warning,Touches the edge."}},
-      {"two with an empty one between", "First, with comma.\r\n\r\nSecond \"quoted\".\r\n",
+      {"two with an empty one between",
+       "First, with comma.\r\n\r\nSecond \"quoted\".\r\n",
        {"Warning,\"First, with comma.\"", "Warning,\"Second \"\"quoted\"\".\""}},
       {"no final CR LF", "Last", {"Warning,Last"}},
   };
@@ -263,6 +270,32 @@ TEST(SummaryCsv, FileIsTheTextAsUtf8WithoutBom) {
   ss << in.rdbuf();
   EXPECT_EQ(ss.str(), SummaryCsvText(SummaryResult(), test::MakeDem()));
   EXPECT_EQ(ss.str().substr(0, 9), "Parameter");  // no byte-order mark
+}
+
+}  // namespace
+}  // namespace pontivo::catchment
+
+namespace pontivo::catchment {
+namespace {
+
+TEST(DemDescription, TakenFromTheLoadedDem) {
+  ResetSharedState();
+  gDem.CrsKind = kCrsGeographic;
+  gDem.CellX = 1.0 / 1200;
+  gDem.CrsName = "WGS 84 (geographic)";
+  gDemPath = "/maps/tile.tif";
+  gDemSource = "Copernicus DEM GLO-90";
+  gDemResM = 92.5;
+  gDemLonMin = 1, gDemLatMin = 2, gDemLonMax = 3, gDemLatMax = 4;
+  const DemDescription d = CurrentDemDescription();
+  ResetSharedState();
+  EXPECT_EQ(d.Header.CellX, 1.0 / 1200);
+  EXPECT_EQ(d.Header.CrsName, "WGS 84 (geographic)");
+  EXPECT_EQ(d.Path, "/maps/tile.tif");
+  EXPECT_EQ(d.Source, "Copernicus DEM GLO-90");
+  EXPECT_EQ(d.ResM, 92.5);
+  EXPECT_EQ(d.LonMin + d.LatMin + d.LonMax + d.LatMax, 10.0);
+  EXPECT_EQ(d.LatMax, 4.0);
 }
 
 }  // namespace
