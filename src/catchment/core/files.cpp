@@ -212,4 +212,8 @@ void WriteUtf8File(const std::string& path, std::string_view text) {
   detail::WriteFileAtomically(path, detail::ToValidUtf8(text));
 }
 
+void WriteBinaryFile(const std::string& path, std::string_view bytes) {
+  detail::WriteFileAtomically(path, bytes);
+}
+
 }  // namespace pontivo::catchment

@@ -41,6 +41,10 @@ void WriteTextFile(const std::string& path, std::string_view text);
 // file. Throws std::system_error naming the file when it cannot be written.
 void WriteUtf8File(const std::string& path, std::string_view text);
 
+// Replaces the file with the bytes as they are (the binary exports), through the same temporary
+// file and rename. Throws std::system_error naming the file when it cannot be written.
+void WriteBinaryFile(const std::string& path, std::string_view bytes);
+
 namespace detail {
 // Writes the bytes to a temporary file beside `path` and renames it over `path`; on any failure
 // the temporary file is removed, `path` is left untouched and std::system_error is thrown.
