@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 #include "catchment/core/errors.h"
 #include "catchment/core/feedback.h"
@@ -50,9 +51,19 @@ float NextUp(float z) {
 }
 
 void ConditionGrid(std::int32_t nrows, std::int32_t ncols, std::span<float> z) {
+  const std::size_t n = nrows < 0 || ncols < 0
+                            ? 0
+                            : static_cast<std::size_t>(nrows) * static_cast<std::size_t>(ncols);
+  auto flag_store = std::make_unique<std::uint8_t[]>(n);  // zeroed
+  ConditionGrid(nrows, ncols, z, std::span<std::uint8_t>(flag_store.get(), n));
+}
+
+void ConditionGrid(std::int32_t nrows, std::int32_t ncols, std::span<float> z,
+                   std::span<std::uint8_t> flags) {
   if (nrows < 0 || ncols < 0 ||
       static_cast<std::int64_t>(nrows) * ncols > std::numeric_limits<std::int32_t>::max() ||
-      z.size() != static_cast<std::size_t>(nrows) * static_cast<std::size_t>(ncols)) {
+      z.size() != static_cast<std::size_t>(nrows) * static_cast<std::size_t>(ncols) ||
+      flags.size() != z.size()) {
     throw std::invalid_argument("ConditionGrid: the elevations do not match the grid size");
   }
   const std::int64_t nr = nrows;
@@ -60,13 +71,13 @@ void ConditionGrid(std::int32_t nrows, std::int32_t ncols, std::span<float> z) {
   const std::int64_t n = nr * nc;
   float* const zp = z.data();
 
-  // Working data, each allocated once at full size: every valid cell is closed once and then
-  // enters the heap or the pit queue once.
-  auto flag_store = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(n));  // zeroed
-  detail::FloodHeap heap(n);
-  auto pit_store = std::make_unique_for_overwrite<std::int32_t[]>(static_cast<std::size_t>(n));
-  std::uint8_t* const fl = flag_store.get();
-  std::int32_t* const pit = pit_store.get();
+  // Working data: the flags, one byte per cell; the heap and the pit queue hold only the flood
+  // front and grow as it does. Every valid cell is closed once and then enters the heap or the
+  // pit queue once.
+  detail::FloodHeap heap(std::min<std::int64_t>(n, 1 << 16));
+  std::vector<std::int32_t> pit;
+  pit.reserve(4096);
+  std::uint8_t* const fl = flags.data();
 
   // Seeding, row by row from the north-west cell; the push order fixes the heap's layout and
   // with it which of several equal seeds comes out first.
@@ -112,9 +123,13 @@ void ConditionGrid(std::int32_t nrows, std::int32_t ncols, std::span<float> z) {
     std::int64_t cell;
     float cell_z;
     if (pit_read < pit_write) {
-      cell = pit[pit_read++];
+      cell = pit[static_cast<std::size_t>(pit_read++)];
       cell_z = zp[cell];
     } else if (!heap.Empty()) {
+      // The pit queue has run empty: it starts again at its beginning, so it never holds more
+      // than one filled depression's front. The order of the cells is unchanged.
+      pit.clear();
+      pit_read = pit_write = 0;
       // A cell in the heap has never been raised, so its elevation is the one it was pushed
       // with; reading it from the heap saves a read elsewhere in the grid.
       cell_z = heap.TopZ();
@@ -149,7 +164,8 @@ void ConditionGrid(std::int32_t nrows, std::int32_t ncols, std::span<float> z) {
         heap.HeapPush(zn, static_cast<std::int32_t>(nb));
       } else {
         zp[nb] = g;
-        pit[pit_write++] = static_cast<std::int32_t>(nb);
+        pit.push_back(static_cast<std::int32_t>(nb));
+        ++pit_write;
       }
     };
     if (!(fl[cell] & kEdge)) {

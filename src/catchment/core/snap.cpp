@@ -1,5 +1,6 @@
 #include "catchment/core/snap.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -17,7 +18,7 @@ std::int32_t SnapOutlet(double e, double n, double distM, double t, bool byAccum
   return SnapOutlet(gGrid, gCondZ, gFlowAcc, e, n, distM, t, byAccumulation, onStream);
 }
 
-std::int32_t SnapOutlet(const GridHeader& grid, std::span<const float> cond_z,
+std::int32_t SnapOutlet(const GridHeader& grid, std::span<const float> z,
                         std::span<const std::int32_t> flow_acc, double e, double n, double distM,
                         double t, bool byAccumulation, bool& onStream) {
   const double c = grid.CellX;
@@ -43,7 +44,7 @@ std::int32_t SnapOutlet(const GridHeader& grid, std::span<const float> cond_z,
       for (std::int32_t k = colFrom; k <= colTo; ++k) {
         const auto i = static_cast<std::size_t>(CellIndex(grid, r, k));
         const std::int32_t acc = flow_acc[i];
-        if (!IsValidZ(cond_z[i]) || !(acc >= t)) continue;
+        if (!IsValidZ(z[i]) || !(acc >= t)) continue;
         const double d = Hypot(grid.XMin + (k + 0.5) * c - e, grid.YMax - (r + 0.5) * c - n);
         if (d > distM) continue;
         if (byAccumulation) {
@@ -75,7 +76,7 @@ std::int32_t SnapOutlet(const GridHeader& grid, std::span<const float> cond_z,
   }
 
   const auto i = static_cast<std::size_t>(CellIndex(grid, row, col));
-  if (!IsValidZ(cond_z[i])) RaiseError(kErrDemProblem, "The outlet cell is NoData.");
+  if (!IsValidZ(z[i])) RaiseError(kErrDemProblem, "The outlet cell is NoData.");
   onStream = flow_acc[i] >= t;
   return static_cast<std::int32_t>(i);
 }
@@ -97,16 +98,20 @@ std::int32_t DelineateCatchment(const GridHeader& grid, std::span<const std::uin
   const std::int32_t nc = grid.NCols;
   const std::size_t cells = static_cast<std::size_t>(CellCount(grid));
   mask.assign(cells, 0);
-  std::vector<std::int32_t> queue(cells);
-  std::size_t write = 0;
-  queue[write++] = outlet;
+  // The walk's queue holds every catchment cell once; it grows with the catchment instead of
+  // being sized for the whole grid.
+  std::vector<std::int32_t> queue;
+  queue.reserve(std::min<std::size_t>(cells, 65536));
+  queue.push_back(outlet);
   mask[static_cast<std::size_t>(outlet)] = 1;
   box.RowMin = nr;
   box.RowMax = -1;
   box.ColMin = nc;
   box.ColMax = -1;
 
-  for (std::size_t read = 0; read < write;) {
+  std::int32_t offset[8];
+  for (int j = 0; j < 8; ++j) offset[j] = gDRow[j] * nc + gDCol[j];
+  for (std::size_t read = 0; read < queue.size();) {
     const std::int32_t cell = queue[read++];
     const std::int32_t r = cell / nc;
     const std::int32_t k = cell % nc;
@@ -114,6 +119,18 @@ std::int32_t DelineateCatchment(const GridHeader& grid, std::span<const std::uin
     box.RowMax = MaxL(box.RowMax, r);
     box.ColMin = MinL(box.ColMin, k);
     box.ColMax = MaxL(box.ColMax, k);
+    if (r > 0 && r < nr - 1 && k > 0 && k < nc - 1) {
+      // All eight neighbours lie inside the grid.
+      for (int j = 0; j < 8; ++j) {
+        const std::int32_t nb = cell + offset[j];
+        if (mask[static_cast<std::size_t>(nb)] != 0) continue;
+        if (dir[static_cast<std::size_t>(nb)] != OppositeCode(j)) continue;
+        mask[static_cast<std::size_t>(nb)] = 1;
+        queue.push_back(nb);
+      }
+      if (read % 262144 == 0) CheckCancel();
+      continue;
+    }
     for (int j = 0; j < 8; ++j) {
       const std::int32_t rr = r + gDRow[j];
       const std::int32_t kk = k + gDCol[j];
@@ -122,11 +139,11 @@ std::int32_t DelineateCatchment(const GridHeader& grid, std::span<const std::uin
       if (mask[static_cast<std::size_t>(nb)] != 0) continue;
       if (dir[static_cast<std::size_t>(nb)] != OppositeCode(j)) continue;
       mask[static_cast<std::size_t>(nb)] = 1;
-      queue[write++] = nb;
+      queue.push_back(nb);
     }
     if (read % 262144 == 0) CheckCancel();
   }
-  return static_cast<std::int32_t>(write);
+  return static_cast<std::int32_t>(queue.size());
 }
 
 void ExtractStreams(std::span<const std::uint8_t> region, std::uint8_t value, double t,

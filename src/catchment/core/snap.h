@@ -39,9 +39,10 @@ namespace pontivo::catchment {
 // threshold, or check the coordinates." when no candidate lies within distM.
 std::int32_t SnapOutlet(double e, double n, double distM, double t, bool byAccumulation,
                         bool& onStream);
-// The same over a grid's conditioned elevations cond_z (only their validity is read) and
-// accumulations acc.
-std::int32_t SnapOutlet(const GridHeader& grid, std::span<const float> cond_z,
+// The same over a grid's elevations z and accumulations acc. Only whether an elevation is
+// valid is read, which conditioning does not change, so the conditioned or the unconditioned
+// elevations serve alike.
+std::int32_t SnapOutlet(const GridHeader& grid, std::span<const float> z,
                         std::span<const std::int32_t> acc, double e, double n, double distM,
                         double t, bool byAccumulation, bool& onStream);
 
