@@ -81,9 +81,26 @@ void ConditionGrid(std::int32_t nrows, std::int32_t ncols, std::span<float> z,
 
   // Seeding, row by row from the north-west cell; the push order fixes the heap's layout and
   // with it which of several equal seeds comes out first.
+  // Most rows of a DEM hold no NoData at all: an inner row whose neighbour rows have none either
+  // has seeds only in its first and last column, and its inner cells need no neighbour test.
+  std::vector<std::uint8_t> row_gap(static_cast<std::size_t>(nr), 0);
+  for (std::int64_t r = 0; r < nr; ++r) {
+    bool gap = false;
+    for (std::int64_t c = 0; c < nc; ++c) gap |= !IsValidZ(zp[r * nc + c]);
+    row_gap[static_cast<std::size_t>(r)] = gap;
+  }
   std::int64_t valid = 0;
   for (std::int64_t r = 0; r < nr; ++r) {
     const bool edge_row = r == 0 || r == nr - 1;
+    if (!edge_row && nc >= 2 && !row_gap[static_cast<std::size_t>(r - 1)] &&
+        !row_gap[static_cast<std::size_t>(r)] && !row_gap[static_cast<std::size_t>(r + 1)]) {
+      valid += nc;
+      for (const std::int64_t i : {r * nc, r * nc + nc - 1}) {
+        fl[i] = kEdge | kClosed;
+        heap.HeapPush(zp[i], static_cast<std::int32_t>(i));
+      }
+      continue;
+    }
     for (std::int64_t c = 0; c < nc; ++c) {
       const std::int64_t i = r * nc + c;
       const float v = zp[i];
