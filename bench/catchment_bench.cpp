@@ -1,6 +1,6 @@
 // Times the catchment analysis on a full-size processing grid.
 //
-//   catchment_bench [DEM.tif] [--reps N] [--keep-tif PATH]
+//   catchment_bench [DEM.tif] [--reps N] [--keep-tif PATH] [--kernels-only]
 //
 // Whole pipeline: the synthetic grid below is written as a GeoTIFF (UTM zone 33 north, 30 m
 // cells), loaded as the user loads a DEM and delineated by one complete run, N times (default 3);
@@ -257,13 +257,18 @@ int main(int argc, char** argv) {
   int reps = 3;
   std::string dem_path;
   std::string tif_path;
+  bool kernels_only = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--reps") == 0 && i + 1 < argc) {
       reps = std::max(1, std::atoi(argv[++i]));
+    } else if (std::strcmp(argv[i], "--kernels-only") == 0) {
+      kernels_only = true;
     } else if (std::strcmp(argv[i], "--keep-tif") == 0 && i + 1 < argc) {
       tif_path = argv[++i];
     } else if (argv[i][0] == '-') {
-      std::fprintf(stderr, "usage: catchment_bench [DEM.tif] [--reps N] [--keep-tif PATH]\n");
+      std::fprintf(
+          stderr,
+          "usage: catchment_bench [DEM.tif] [--reps N] [--keep-tif PATH] [--kernels-only]\n");
       return 2;
     } else {
       dem_path = argv[i];
@@ -272,7 +277,7 @@ int main(int argc, char** argv) {
   std::printf("catchment_bench, %s\n", PONTIVO_BENCH_BUILD);
   try {
     constexpr int kSide = 4000;
-    {
+    if (!kernels_only) {
       // The synthetic terrain as a GeoTIFF in UTM zone 33 north, 30 m cells.
       const bool keep = !tif_path.empty();
       if (!keep) {

@@ -169,12 +169,19 @@ void ConditionGrid(std::int32_t nrows, std::int32_t ncols, std::span<float> z,
     } else {
       break;
     }
-    const float g = NextUp(cell_z);
+    // The step above the cell, worked out when the first neighbour is reached: on average a
+    // cell reaches only one, and many reach none.
+    float g = 0;
+    bool have_g = false;
 
     // A neighbour reached for the first time is closed: if it lies above the step it waits in
     // the heap for its turn, otherwise it is raised to the step and joins the pit queue, which
     // spreads a filled depression or flat breadth-first from where it spills.
     auto reach = [&](std::int64_t nb) {
+      if (!have_g) {
+        g = NextUp(cell_z);
+        have_g = true;
+      }
       fl[nb] |= kClosed;
       const float zn = zp[nb];
       if (zn > g) {

@@ -231,7 +231,9 @@ DelineationResult Run(const GridHeader& dem, std::span<const float> dem_z, const
   t0 = Clock::now();
   AddLog("Delineating upstream catchment ...");
   MaskBox box;
-  const std::int32_t cells = DelineateCatchment(grid, dir, outlet, res.Mask, box);
+  // The outlet's accumulation is the number of cells that drain through it: the catchment.
+  const std::int32_t cells =
+      DelineateCatchment(grid, dir, outlet, res.Mask, box, acc[static_cast<std::size_t>(outlet)]);
   res.MaskRowMin = box.RowMin;
   res.MaskRowMax = box.RowMax;
   res.MaskColMin = box.ColMin;

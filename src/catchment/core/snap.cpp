@@ -92,8 +92,8 @@ std::int32_t DelineateCatchment(std::int32_t outlet) {
 }
 
 std::int32_t DelineateCatchment(const GridHeader& grid, std::span<const std::uint8_t> dir,
-                                std::int32_t outlet, std::vector<std::uint8_t>& mask,
-                                MaskBox& box) {
+                                std::int32_t outlet, std::vector<std::uint8_t>& mask, MaskBox& box,
+                                std::int64_t expected_cells) {
   const std::int32_t nr = grid.NRows;
   const std::int32_t nc = grid.NCols;
   const std::size_t cells = static_cast<std::size_t>(CellCount(grid));
@@ -101,7 +101,8 @@ std::int32_t DelineateCatchment(const GridHeader& grid, std::span<const std::uin
   // The walk's queue holds every catchment cell once; it grows with the catchment instead of
   // being sized for the whole grid.
   std::vector<std::int32_t> queue;
-  queue.reserve(std::min<std::size_t>(cells, 65536));
+  queue.reserve(std::min<std::size_t>(
+      cells, expected_cells > 0 ? static_cast<std::size_t>(expected_cells) : 65536));
   queue.push_back(outlet);
   mask[static_cast<std::size_t>(outlet)] = 1;
   box.RowMin = nr;

@@ -54,9 +54,11 @@ std::int32_t SnapOutlet(const GridHeader& grid, std::span<const float> z,
 // Precondition: 0 <= outlet < NRows x NCols of gGrid, gFlowDir filled.
 // Checks for cancel every 262144 cells read (CatchmentError 1001).
 std::int32_t DelineateCatchment(std::int32_t outlet);
-// The same over a grid's codes dir, into mask and its box.
+// The same over a grid's codes dir, into mask and its box. expected_cells, when known (the
+// outlet's accumulation), sizes the walk's queue at once; 0 lets it grow.
 std::int32_t DelineateCatchment(const GridHeader& grid, std::span<const std::uint8_t> dir,
-                                std::int32_t outlet, std::vector<std::uint8_t>& mask, MaskBox& box);
+                                std::int32_t outlet, std::vector<std::uint8_t>& mask, MaskBox& box,
+                                std::int64_t expected_cells = 0);
 
 // Turns the stream cells of a region into polylines and replaces lines with them.
 //
