@@ -91,6 +91,75 @@ std::int32_t DelineateCatchment(std::int32_t outlet) {
   return cells;
 }
 
+namespace {
+
+// A catchment that covers more than 1 / kPathWalkShare of the grid is found by following every
+// cell's flow path instead of walking upstream from the outlet.
+constexpr std::size_t kPathWalkShare = 4;
+
+// The catchment as the set of cells whose D8 path reaches the outlet: every cell's path is
+// followed down to the first cell already known to be inside (1) or outside (2) the catchment,
+// or to a cell that drains nowhere (outside unless it is the outlet), and then walked again to
+// mark it. Each cell is marked once; no queue. A last pass clears the outside marks and takes the
+// count and the box. The same set, count and box as the walk upstream.
+std::int32_t DelineateByPaths(const GridHeader& grid, std::span<const std::uint8_t> dir,
+                              std::int32_t outlet, std::vector<std::uint8_t>& mask, MaskBox& box) {
+  const std::int64_t nr = grid.NRows;
+  const std::int64_t nc = grid.NCols;
+  const std::int64_t n = nr * nc;
+  std::int64_t step[9] = {0};
+  for (int k = 0; k < 8; ++k) step[k + 1] = gDRow[k] * nc + gDCol[k];
+  const std::uint8_t* const d = dir.data();
+  std::uint8_t* const m = mask.data();
+  m[outlet] = 1;
+  for (std::int64_t start = 0; start < n; ++start) {
+    if (m[start] != 0) continue;
+    std::int64_t i = start;
+    while (m[i] == 0 && d[i] != 0) i += step[d[i]];
+    const std::uint8_t label = m[i] != 0 ? m[i] : 2;
+    for (std::int64_t j = start; m[j] == 0; j += step[d[j]]) {
+      m[j] = label;
+      if (d[j] == 0) break;
+    }
+    if (start % 262144 == 0) CheckCancel();
+  }
+  std::int64_t count = 0;
+  box.RowMin = static_cast<std::int32_t>(nr);
+  box.RowMax = -1;
+  box.ColMin = static_cast<std::int32_t>(nc);
+  box.ColMax = -1;
+  for (std::int64_t r = 0; r < nr; ++r) {
+    std::uint8_t* const row = m + r * nc;
+    std::int64_t first = -1, last = -1, in_row = 0;
+    for (std::int64_t c = 0; c < nc; ++c) {
+      const std::uint8_t v = row[c] == 1;
+      row[c] = v;
+      in_row += v;
+    }
+    if (in_row == 0) continue;
+    for (std::int64_t c = 0; c < nc; ++c) {
+      if (row[c]) {
+        first = c;
+        break;
+      }
+    }
+    for (std::int64_t c = nc - 1; c >= 0; --c) {
+      if (row[c]) {
+        last = c;
+        break;
+      }
+    }
+    count += in_row;
+    box.RowMin = MinL(box.RowMin, static_cast<std::int32_t>(r));
+    box.RowMax = static_cast<std::int32_t>(r);
+    box.ColMin = MinL(box.ColMin, static_cast<std::int32_t>(first));
+    box.ColMax = MaxL(box.ColMax, static_cast<std::int32_t>(last));
+  }
+  return static_cast<std::int32_t>(count);
+}
+
+}  // namespace
+
 std::int32_t DelineateCatchment(const GridHeader& grid, std::span<const std::uint8_t> dir,
                                 std::int32_t outlet, std::vector<std::uint8_t>& mask, MaskBox& box,
                                 std::int64_t expected_cells) {
@@ -98,6 +167,9 @@ std::int32_t DelineateCatchment(const GridHeader& grid, std::span<const std::uin
   const std::int32_t nc = grid.NCols;
   const std::size_t cells = static_cast<std::size_t>(CellCount(grid));
   mask.assign(cells, 0);
+  if (expected_cells > 0 && static_cast<std::size_t>(expected_cells) * kPathWalkShare >= cells) {
+    return DelineateByPaths(grid, dir, outlet, mask, box);
+  }
   // The walk's queue holds every catchment cell once; it grows with the catchment instead of
   // being sized for the whole grid.
   std::vector<std::int32_t> queue;
