@@ -13,7 +13,8 @@
 // of +-2 m, a closed pit of 20 m at every 5000th cell on average and elevations rounded to 0.1 m,
 // so that flats and ties occur as in real DEMs. A GeoTIFF path adds the same stages on that DEM
 // taken as the grid. A fingerprint of each result is printed, so that two builds can be checked for
-// identical output. The first line says which build ran.
+// identical output. The first line says which build ran. --kernels-only skips the pipeline;
+// --keep-tif writes the synthetic GeoTIFF to PATH and keeps it.
 #include <unistd.h>
 
 #include <algorithm>
