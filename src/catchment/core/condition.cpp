@@ -51,9 +51,11 @@ float NextUp(float z) {
 }
 
 void ConditionGrid(std::int32_t nrows, std::int32_t ncols, std::span<float> z) {
-  const std::size_t n = nrows < 0 || ncols < 0
-                            ? 0
-                            : static_cast<std::size_t>(nrows) * static_cast<std::size_t>(ncols);
+  // Sizes that do not match get no flag store; the call below refuses them.
+  const bool sizes_match =
+      nrows >= 0 && ncols >= 0 &&
+      z.size() == static_cast<std::size_t>(nrows) * static_cast<std::size_t>(ncols);
+  const std::size_t n = sizes_match ? z.size() : 0;
   auto flag_store = std::make_unique<std::uint8_t[]>(n);  // zeroed
   ConditionGrid(nrows, ncols, z, std::span<std::uint8_t>(flag_store.get(), n));
 }
