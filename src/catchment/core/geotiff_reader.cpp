@@ -802,8 +802,10 @@ void ReadImage(const std::string& path, TiffFile& file, GridHeader& header,
           file.ReadAt(off + static_cast<std::uint64_t>(start), static_cast<std::uint64_t>(bytes),
                       buffer, what);
           for (std::int64_t r = g; r < std::min(g + group, rows); ++r) {
-            DecodeRow(buffer.data() + (r - g) * row_stride, cells_in(r, produced), pixel_bytes, bps,
-                      d.sample_format, e, d.nodata, raster.data() + (row0 + r) * d.width + col0);
+            const std::int64_t n = cells_in(r, produced);
+            if (n <= 0) break;  // and every later row: the data ends before them
+            DecodeRow(buffer.data() + (r - g) * row_stride, n, pixel_bytes, bps, d.sample_format, e,
+                      d.nodata, raster.data() + (row0 + r) * d.width + col0);
           }
         }
         if (j % 16 == 15) CheckCancel();
@@ -834,9 +836,10 @@ void ReadImage(const std::string& path, TiffFile& file, GridHeader& header,
 
       // Cells the block's data does not reach stay NoData.
       for (std::int64_t r = 0; r < rows; ++r) {
-        DecodeRow(buffer.data() + r * row_stride, cells_in(r, static_cast<std::int64_t>(produced)),
-                  pixel_bytes, bps, d.sample_format, sample_order, d.nodata,
-                  raster.data() + (row0 + r) * d.width + col0);
+        const std::int64_t n = cells_in(r, static_cast<std::int64_t>(produced));
+        if (n <= 0) break;  // and every later row: the data ends before them
+        DecodeRow(buffer.data() + r * row_stride, n, pixel_bytes, bps, d.sample_format,
+                  sample_order, d.nodata, raster.data() + (row0 + r) * d.width + col0);
       }
     }
     if (j % 16 == 15) CheckCancel();
