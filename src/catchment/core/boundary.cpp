@@ -58,20 +58,37 @@ bool MaskAt(const GridHeader& grid, std::span<const std::uint8_t> mask, const Ma
 
 namespace {
 
-// The two out-slots of every lattice vertex: the targets of its outgoing boundary edges, -1 when
-// empty. A vertex has two only where two mask cells touch at that corner alone.
-struct OutSlots {
-  std::vector<std::int32_t> first;
-  std::vector<std::int32_t> second;
-};
+// The two out-slots of every lattice vertex: its outgoing boundary edges in the order they were
+// added. A vertex has two only where two mask cells touch at that corner alone. An edge leads to
+// one of the four lattice neighbours, so each slot is a direction code in four bits of one byte
+// per vertex (low: first slot, high: second; 0 = empty): 1 east, 2 south, 3 west, 4 north.
+class OutSlots {
+ public:
+  OutSlots(std::int32_t vertices, std::int32_t w)
+      : codes_(static_cast<std::size_t>(vertices), 0), step_{0, 1, w, -1, -w} {}
 
-void AddEdge(OutSlots& slots, std::int32_t from, std::int32_t to) {
-  if (slots.first[from] < 0) {
-    slots.first[from] = to;
-  } else {
-    slots.second[from] = to;
+  // The target of the first or second edge of v, -1 when the slot is empty.
+  std::int32_t First(std::int32_t v) const { return Target(v, Code(v) & 0xF); }
+  std::int32_t Second(std::int32_t v) const { return Target(v, Code(v) >> 4); }
+  void ClearFirst(std::int32_t v) { codes_[static_cast<std::size_t>(v)] &= 0xF0; }
+  void ClearSecond(std::int32_t v) { codes_[static_cast<std::size_t>(v)] &= 0x0F; }
+
+  // Adds the edge from -> to (a lattice neighbour) to the first empty slot of from.
+  void Add(std::int32_t from, std::int32_t to) {
+    const int d = to - from;
+    const std::uint8_t code = d == step_[1] ? 1 : d == step_[2] ? 2 : d == step_[3] ? 3 : 4;
+    std::uint8_t& c = codes_[static_cast<std::size_t>(from)];
+    c = (c & 0xF) == 0 ? static_cast<std::uint8_t>(c | code)
+                       : static_cast<std::uint8_t>(c | code << 4);
   }
-}
+
+ private:
+  std::uint8_t Code(std::int32_t v) const { return codes_[static_cast<std::size_t>(v)]; }
+  std::int32_t Target(std::int32_t v, int code) const { return code == 0 ? -1 : v + step_[code]; }
+
+  std::vector<std::uint8_t> codes_;
+  std::int32_t step_[5];
+};
 
 }  // namespace
 
@@ -92,7 +109,7 @@ void TraceBoundary(const GridHeader& grid, std::span<const std::uint8_t> mask, c
 
   const std::int32_t w = cols + 1;
   const std::int32_t nv = (rows + 1) * w;
-  OutSlots slots{std::vector<std::int32_t>(nv, -1), std::vector<std::int32_t>(nv, -1)};
+  OutSlots slots(nv, w);
 
   // Directed edges along every side of a mask cell that faces a cell outside the mask; each
   // region is enclosed clockwise on a north-up map, each hole counter-clockwise.
@@ -100,10 +117,10 @@ void TraceBoundary(const GridHeader& grid, std::span<const std::uint8_t> mask, c
     for (std::int32_t i = 0; i < cols; ++i) {
       if (!in_mask(j, i, cols, rows)) continue;
       const std::int32_t v = j * w + i;
-      if (!in_mask(j - 1, i, cols, rows)) AddEdge(slots, v, v + 1);          // top, east
-      if (!in_mask(j, i + 1, cols, rows)) AddEdge(slots, v + 1, v + w + 1);  // right, south
-      if (!in_mask(j + 1, i, cols, rows)) AddEdge(slots, v + w + 1, v + w);  // bottom, west
-      if (!in_mask(j, i - 1, cols, rows)) AddEdge(slots, v + w, v);          // left, north
+      if (!in_mask(j - 1, i, cols, rows)) slots.Add(v, v + 1);          // top, east
+      if (!in_mask(j, i + 1, cols, rows)) slots.Add(v + 1, v + w + 1);  // right, south
+      if (!in_mask(j + 1, i, cols, rows)) slots.Add(v + w + 1, v + w);  // bottom, west
+      if (!in_mask(j, i - 1, cols, rows)) slots.Add(v + w, v);          // left, north
     }
   }
 
@@ -112,22 +129,22 @@ void TraceBoundary(const GridHeader& grid, std::span<const std::uint8_t> mask, c
   path.reserve(4096);
   for (std::int32_t k = 0; k < nv; ++k) {
     if (k % 200000 == 0) CheckCancel();
-    while (slots.first[k] >= 0 || slots.second[k] >= 0) {
+    while (slots.First(k) >= 0 || slots.Second(k) >= 0) {
       std::int32_t cur;
-      if (slots.first[k] >= 0) {
-        cur = slots.first[k];
-        slots.first[k] = -1;
+      if (slots.First(k) >= 0) {
+        cur = slots.First(k);
+        slots.ClearFirst(k);
       } else {
-        cur = slots.second[k];
-        slots.second[k] = -1;
+        cur = slots.Second(k);
+        slots.ClearSecond(k);
       }
       path.clear();
       path.push_back(k);
       std::int32_t prev = k;
       while (cur != k) {
         path.push_back(cur);
-        const bool has1 = slots.first[cur] >= 0;
-        const bool has2 = slots.second[cur] >= 0;
+        const bool has1 = slots.First(cur) >= 0;
+        const bool has2 = slots.Second(cur) >= 0;
         if (!has1 && !has2) break;  // cannot happen on closed cell edges
         bool takeFirst = has1;
         if (has1 && has2) {
@@ -135,16 +152,16 @@ void TraceBoundary(const GridHeader& grid, std::span<const std::uint8_t> mask, c
           // diagonal neighbours are joined into one ring.
           const std::int32_t dr = cur / w - prev / w;
           const std::int32_t dc = cur % w - prev % w;
-          const std::int32_t t = slots.first[cur];
+          const std::int32_t t = slots.First(cur);
           takeFirst = t / w == cur / w - dc && t % w == cur % w + dr;
         }
         std::int32_t next;
         if (takeFirst) {
-          next = slots.first[cur];
-          slots.first[cur] = -1;
+          next = slots.First(cur);
+          slots.ClearFirst(cur);
         } else {
-          next = slots.second[cur];
-          slots.second[cur] = -1;
+          next = slots.Second(cur);
+          slots.ClearSecond(cur);
         }
         prev = cur;
         cur = next;

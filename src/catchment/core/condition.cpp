@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 #include "catchment/core/errors.h"
 #include "catchment/core/feedback.h"
@@ -50,9 +51,21 @@ float NextUp(float z) {
 }
 
 void ConditionGrid(std::int32_t nrows, std::int32_t ncols, std::span<float> z) {
+  // Sizes that do not match get no flag store; the call below refuses them.
+  const bool sizes_match =
+      nrows >= 0 && ncols >= 0 &&
+      z.size() == static_cast<std::size_t>(nrows) * static_cast<std::size_t>(ncols);
+  const std::size_t n = sizes_match ? z.size() : 0;
+  auto flag_store = std::make_unique<std::uint8_t[]>(n);  // zeroed
+  ConditionGrid(nrows, ncols, z, std::span<std::uint8_t>(flag_store.get(), n));
+}
+
+void ConditionGrid(std::int32_t nrows, std::int32_t ncols, std::span<float> z,
+                   std::span<std::uint8_t> flags) {
   if (nrows < 0 || ncols < 0 ||
       static_cast<std::int64_t>(nrows) * ncols > std::numeric_limits<std::int32_t>::max() ||
-      z.size() != static_cast<std::size_t>(nrows) * static_cast<std::size_t>(ncols)) {
+      z.size() != static_cast<std::size_t>(nrows) * static_cast<std::size_t>(ncols) ||
+      flags.size() != z.size()) {
     throw std::invalid_argument("ConditionGrid: the elevations do not match the grid size");
   }
   const std::int64_t nr = nrows;
@@ -60,19 +73,36 @@ void ConditionGrid(std::int32_t nrows, std::int32_t ncols, std::span<float> z) {
   const std::int64_t n = nr * nc;
   float* const zp = z.data();
 
-  // Working data, each allocated once at full size: every valid cell is closed once and then
-  // enters the heap or the pit queue once.
-  auto flag_store = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(n));  // zeroed
-  detail::FloodHeap heap(n);
-  auto pit_store = std::make_unique_for_overwrite<std::int32_t[]>(static_cast<std::size_t>(n));
-  std::uint8_t* const fl = flag_store.get();
-  std::int32_t* const pit = pit_store.get();
+  // Working data: the flags, one byte per cell; the heap and the pit queue hold only the flood
+  // front and grow as it does. Every valid cell is closed once and then enters the heap or the
+  // pit queue once.
+  detail::FloodHeap heap(std::min<std::int64_t>(n, 1 << 16));
+  std::vector<std::int32_t> pit;
+  pit.reserve(4096);
+  std::uint8_t* const fl = flags.data();
 
   // Seeding, row by row from the north-west cell; the push order fixes the heap's layout and
   // with it which of several equal seeds comes out first.
+  // Most rows of a DEM hold no NoData at all: an inner row whose neighbour rows have none either
+  // has seeds only in its first and last column, and its inner cells need no neighbour test.
+  std::vector<std::uint8_t> row_gap(static_cast<std::size_t>(nr), 0);
+  for (std::int64_t r = 0; r < nr; ++r) {
+    bool gap = false;
+    for (std::int64_t c = 0; c < nc; ++c) gap |= !IsValidZ(zp[r * nc + c]);
+    row_gap[static_cast<std::size_t>(r)] = gap;
+  }
   std::int64_t valid = 0;
   for (std::int64_t r = 0; r < nr; ++r) {
     const bool edge_row = r == 0 || r == nr - 1;
+    if (!edge_row && nc >= 2 && !row_gap[static_cast<std::size_t>(r - 1)] &&
+        !row_gap[static_cast<std::size_t>(r)] && !row_gap[static_cast<std::size_t>(r + 1)]) {
+      valid += nc;
+      for (const std::int64_t i : {r * nc, r * nc + nc - 1}) {
+        fl[i] = kEdge | kClosed;
+        heap.HeapPush(zp[i], static_cast<std::int32_t>(i));
+      }
+      continue;
+    }
     for (std::int64_t c = 0; c < nc; ++c) {
       const std::int64_t i = r * nc + c;
       const float v = zp[i];
@@ -112,9 +142,13 @@ void ConditionGrid(std::int32_t nrows, std::int32_t ncols, std::span<float> z) {
     std::int64_t cell;
     float cell_z;
     if (pit_read < pit_write) {
-      cell = pit[pit_read++];
+      cell = pit[static_cast<std::size_t>(pit_read++)];
       cell_z = zp[cell];
     } else if (!heap.Empty()) {
+      // The pit queue has run empty: it starts again at its beginning, so it never holds more
+      // than one filled depression's front. The order of the cells is unchanged.
+      pit.clear();
+      pit_read = pit_write = 0;
       // A cell in the heap has never been raised, so its elevation is the one it was pushed
       // with; reading it from the heap saves a read elsewhere in the grid.
       cell_z = heap.TopZ();
@@ -137,19 +171,27 @@ void ConditionGrid(std::int32_t nrows, std::int32_t ncols, std::span<float> z) {
     } else {
       break;
     }
-    const float g = NextUp(cell_z);
+    // The step above the cell, worked out when the first neighbour is reached: on average a
+    // cell reaches only one, and many reach none.
+    float g = 0;
+    bool have_g = false;
 
     // A neighbour reached for the first time is closed: if it lies above the step it waits in
     // the heap for its turn, otherwise it is raised to the step and joins the pit queue, which
     // spreads a filled depression or flat breadth-first from where it spills.
     auto reach = [&](std::int64_t nb) {
+      if (!have_g) {
+        g = NextUp(cell_z);
+        have_g = true;
+      }
       fl[nb] |= kClosed;
       const float zn = zp[nb];
       if (zn > g) {
         heap.HeapPush(zn, static_cast<std::int32_t>(nb));
       } else {
         zp[nb] = g;
-        pit[pit_write++] = static_cast<std::int32_t>(nb);
+        pit.push_back(static_cast<std::int32_t>(nb));
+        ++pit_write;
       }
     };
     if (!(fl[cell] & kEdge)) {

@@ -20,9 +20,11 @@
 // (N, NE, E, SE, S, SW, W, NW). The result is reproducible bit for bit for the same input.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <utility>
 
 namespace pontivo::catchment {
 
@@ -40,8 +42,14 @@ float NextUp(float z);
 // Reports progress 22 to 42 through ShowProgress and calls CheckCancel every 65536 cells taken.
 // Throws CatchmentError 1003 "Too few valid DEM cells in the processing grid." when fewer than
 // 100 cells are valid (z is then unchanged), and 1001 when cancelled (z is then partly
-// conditioned and must not be used). Working memory: 13 bytes per cell, allocated once.
+// conditioned and must not be used). Working memory: 1 byte per cell, plus the flood front (heap
+// and pit queue), which grows as needed.
 void ConditionGrid(std::int32_t nrows, std::int32_t ncols, std::span<float> z);
+
+// The same with the caller's flag store: flags holds nrows * ncols zero bytes
+// (std::invalid_argument otherwise) and is scratch afterwards. Lets a caller reuse the memory.
+void ConditionGrid(std::int32_t nrows, std::int32_t ncols, std::span<float> z,
+                   std::span<std::uint8_t> flags);
 
 // Conditions the run's copy gCondZ in place over the rows and columns of gGrid.
 void ConditionDem();
@@ -49,7 +57,8 @@ void ConditionDem();
 namespace detail {
 
 // The conditioning's priority queue: a binary min-heap of (elevation, cell) entries at
-// positions 1 to Count(), sized once for the largest number of entries it will hold.
+// positions 1 to Count(). Its storage starts small and doubles when full, so it only ever holds
+// about as many entries as the flood front has (not one per cell of the grid).
 //   HeapPush: the new entry rises while it is strictly below its parent, so an entry equal to
 //             its parent stays below it.
 //   HeapPop:  the last entry is taken out and sinks from the root: the right child is taken
@@ -59,8 +68,11 @@ namespace detail {
 // they went in; the conditioning depends on exactly this order. Only the conditioning uses it.
 class FloodHeap {
  public:
+  // capacity: the number of entries the storage holds at first (at least 1).
   explicit FloodHeap(std::int64_t capacity)
-      : entries_(std::make_unique_for_overwrite<Entry[]>(static_cast<std::size_t>(capacity) + 1)) {}
+      : capacity_(capacity < 1 ? 1 : capacity),
+        entries_(std::make_unique_for_overwrite<Entry[]>(static_cast<std::size_t>(capacity_) + 1)) {
+  }
 
   bool Empty() const { return count_ == 0; }
   std::int64_t Count() const { return count_; }
@@ -70,6 +82,7 @@ class FloodHeap {
   std::int32_t TopCell() const { return entries_[1].cell; }
 
   void HeapPush(float z, std::int32_t cell) {
+    if (count_ == capacity_) Grow();
     Entry* const e = entries_.get();
     std::int64_t i = ++count_;
     while (i > 1) {
@@ -127,6 +140,16 @@ class FloodHeap {
     float z;
     std::int32_t cell;
   };
+  // Doubles the storage, keeping the entries where they are.
+  void Grow() {
+    const std::int64_t capacity = 2 * capacity_;
+    auto entries = std::make_unique_for_overwrite<Entry[]>(static_cast<std::size_t>(capacity) + 1);
+    std::copy(entries_.get(), entries_.get() + count_ + 1, entries.get());
+    entries_ = std::move(entries);
+    capacity_ = capacity;
+  }
+
+  std::int64_t capacity_;  // positions 1..capacity_ exist
   std::unique_ptr<Entry[]> entries_;
   std::int64_t count_ = 0;
 };

@@ -122,7 +122,17 @@ void ComputeD8Grid(std::int32_t nrows, std::int32_t ncols, std::span<const float
 void ComputeAccumulationGrid(std::int32_t nrows, std::int32_t ncols,
                              std::span<const std::uint8_t> dir, std::span<std::int32_t> acc) {
   CheckSize(nrows, ncols, dir.size(), "ComputeAccumulationGrid");
+  auto indegree = std::make_unique<std::uint8_t[]>(dir.size());  // zeroed
+  ComputeAccumulationGrid(nrows, ncols, dir, acc,
+                          std::span<std::uint8_t>(indegree.get(), dir.size()));
+}
+
+void ComputeAccumulationGrid(std::int32_t nrows, std::int32_t ncols,
+                             std::span<const std::uint8_t> dir, std::span<std::int32_t> acc,
+                             std::span<std::uint8_t> indegree) {
+  CheckSize(nrows, ncols, dir.size(), "ComputeAccumulationGrid");
   CheckSize(nrows, ncols, acc.size(), "ComputeAccumulationGrid");
+  CheckSize(nrows, ncols, indegree.size(), "ComputeAccumulationGrid");
   const std::int64_t nc = ncols;
   const std::int64_t n = static_cast<std::int64_t>(nrows) * nc;
   const std::uint8_t* const dp = dir.data();
@@ -134,8 +144,7 @@ void ComputeAccumulationGrid(std::int32_t nrows, std::int32_t ncols,
   for (int k = 0; k < 8; ++k) step[k + 1] = gDRow[k] * nc + gDCol[k];
 
   // In-degrees fit in a byte: at most eight neighbours drain into a cell.
-  auto indegree = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(n));  // zeroed
-  std::uint8_t* const deg = indegree.get();
+  std::uint8_t* const deg = indegree.data();
   for (std::int64_t i = 0; i < n; ++i) {
     const std::uint8_t code = dp[i];
     if (code != 0) ++deg[i + step[code]];

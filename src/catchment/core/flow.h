@@ -42,6 +42,12 @@ void ComputeD8Grid(std::int32_t nrows, std::int32_t ncols, std::span<const float
 void ComputeAccumulationGrid(std::int32_t nrows, std::int32_t ncols,
                              std::span<const std::uint8_t> dir, std::span<std::int32_t> acc);
 
+// The same with the caller's in-degree store: indegree holds nrows * ncols zero bytes
+// (std::invalid_argument otherwise) and is scratch afterwards. Lets a caller reuse the memory.
+void ComputeAccumulationGrid(std::int32_t nrows, std::int32_t ncols,
+                             std::span<const std::uint8_t> dir, std::span<std::int32_t> acc,
+                             std::span<std::uint8_t> indegree);
+
 // The run's forms over the rows and columns of gGrid: ComputeD8 allocates gFlowDir and fills it
 // from gCondZ; ComputeAccumulation allocates gFlowAcc and fills it from gFlowDir.
 void ComputeD8();

@@ -428,6 +428,32 @@ float DecodeSample(const std::uint8_t* p, int bytes_per_sample, int sample_forma
   return static_cast<float>(v);
 }
 
+// Decodes the first `count` pixels of a row (pixel_bytes apart) into out, as DecodeSample does
+// each, then applies the no-data value. The common layout of elevation models (one 32-bit float
+// sample per pixel) takes a loop of its own without the per-sample dispatch.
+void DecodeRow(const std::uint8_t* in, std::int64_t count, std::int64_t pixel_bytes, int bps,
+               int sample_format, const Endian& e, const std::optional<double>& nodata,
+               float* out) {
+  if (bps == 4 && sample_format == 3 && pixel_bytes == 4) {
+    for (std::int64_t c = 0; c < count; ++c) {
+      float f = e.F32(in + 4 * c);
+      // NaN fails both comparisons, an infinity the range: both become NoData.
+      if (!(f >= -1000.0f && f <= 9000.0f)) f = kNoData;
+      out[c] = f;
+    }
+  } else {
+    for (std::int64_t c = 0; c < count; ++c) {
+      out[c] = DecodeSample(in + c * pixel_bytes, bps, sample_format, e);
+    }
+  }
+  if (nodata) {
+    const double nd = *nodata;
+    for (std::int64_t c = 0; c < count; ++c) {
+      if (std::abs(static_cast<double>(out[c]) - nd) < 0.0001) out[c] = kNoData;
+    }
+  }
+}
+
 // Settings taken from the directory, with the defaults of an absent tag.
 struct Directory {
   std::int32_t width = 0, height = 0;
@@ -751,6 +777,40 @@ void ReadImage(const std::string& path, TiffFile& file, GridHeader& header,
       }
       const auto off = static_cast<std::uint64_t>(offset);
       const auto len = static_cast<std::uint64_t>(count);
+      const std::int64_t row0 = d.tiled ? (j / across) * block_h : j * block_h;
+      const std::int64_t col0 = d.tiled ? (j % across) * block_w : 0;
+      const std::int64_t rows = std::min(block_h, d.height - row0);
+      const std::int64_t cols = std::min(block_w, d.width - col0);
+      const std::int64_t row_stride = block_w * pixel_bytes;
+      // The cells of a block row whose sample lies within the first `bytes` bytes of the block.
+      auto cells_in = [&](std::int64_t r, std::int64_t bytes) {
+        const std::int64_t room = bytes - r * row_stride - bps;
+        return room < 0 ? std::int64_t{0} : std::min(cols, room / pixel_bytes + 1);
+      };
+      if (d.compression == kCompressionNone && d.predictor != 2 && d.predictor != 3) {
+        // Uncompressed samples are read a group of rows at a time and decoded straight into the
+        // raster, so a large strip never needs a buffer of its own size.
+        const auto produced = static_cast<std::int64_t>(
+            std::min<std::uint64_t>(len, static_cast<std::uint64_t>(block_bytes)));
+        const std::int64_t group =
+            std::max<std::int64_t>(1, (1 << 20) / std::max<std::int64_t>(1, row_stride));
+        for (std::int64_t g = 0; g < rows; g += group) {
+          const std::int64_t start = g * row_stride;
+          if (start >= produced) break;
+          const std::int64_t bytes =
+              std::min(std::min(group, rows - g) * row_stride, produced - start);
+          file.ReadAt(off + static_cast<std::uint64_t>(start), static_cast<std::uint64_t>(bytes),
+                      buffer, what);
+          for (std::int64_t r = g; r < std::min(g + group, rows); ++r) {
+            const std::int64_t n = cells_in(r, produced);
+            if (n <= 0) break;  // and every later row: the data ends before them
+            DecodeRow(buffer.data() + (r - g) * row_stride, n, pixel_bytes, bps, d.sample_format, e,
+                      d.nodata, raster.data() + (row0 + r) * d.width + col0);
+          }
+        }
+        if (j % 16 == 15) CheckCancel();
+        continue;
+      }
       std::size_t produced = 0;
       Endian sample_order = e;
       if (d.compression == kCompressionNone) {
@@ -774,20 +834,12 @@ void ReadImage(const std::string& path, TiffFile& file, GridHeader& header,
         sample_order.big = false;
       }
 
-      const std::int64_t row0 = d.tiled ? (j / across) * block_h : j * block_h;
-      const std::int64_t col0 = d.tiled ? (j % across) * block_w : 0;
-      const std::int64_t rows = std::min(block_h, d.height - row0);
-      const std::int64_t cols = std::min(block_w, d.width - col0);
+      // Cells the block's data does not reach stay NoData.
       for (std::int64_t r = 0; r < rows; ++r) {
-        float* out = raster.data() + (row0 + r) * d.width + col0;
-        std::int64_t pos = r * block_w * pixel_bytes;
-        for (std::int64_t c = 0; c < cols; ++c, pos += pixel_bytes) {
-          // Cells the block's data does not reach stay NoData.
-          if (pos + bps > static_cast<std::int64_t>(produced)) break;
-          float z = DecodeSample(buffer.data() + pos, bps, d.sample_format, sample_order);
-          if (d.nodata && std::abs(static_cast<double>(z) - *d.nodata) < 0.0001) z = kNoData;
-          out[c] = z;
-        }
+        const std::int64_t n = cells_in(r, static_cast<std::int64_t>(produced));
+        if (n <= 0) break;  // and every later row: the data ends before them
+        DecodeRow(buffer.data() + r * row_stride, n, pixel_bytes, bps, d.sample_format,
+                  sample_order, d.nodata, raster.data() + (row0 + r) * d.width + col0);
       }
     }
     if (j % 16 == 15) CheckCancel();

@@ -30,23 +30,23 @@ void RowProgress(std::int32_t r, std::int32_t rows) {
 }
 
 // Aligned copy: grid cell (c, r) is DEM cell (c0 + c, r0 + r), NoData where the DEM has none.
-void CopyFromDem(const GridHeader& dem_h, const float* dem_z, const GridHeader& grid, float* grid_z,
-                 std::int32_t c0, std::int32_t r0) {
+// The rows are appended to grid_z (empty, with room for the grid), so no cell is written twice.
+void CopyFromDem(const GridHeader& dem_h, const float* dem_z, const GridHeader& grid,
+                 std::vector<float>& grid_z, std::int32_t c0, std::int32_t r0) {
   const std::int32_t cols = grid.NCols, rows = grid.NRows;
   const std::int32_t dcols = dem_h.NCols, drows = dem_h.NRows;
   // Grid columns whose DEM column exists: c0 + c in 0..dcols-1.
   const std::int64_t cfirst = std::max<std::int64_t>(0, -static_cast<std::int64_t>(c0));
   const std::int64_t cend = std::min<std::int64_t>(cols, static_cast<std::int64_t>(dcols) - c0);
   for (std::int32_t r = 0; r < rows; ++r) {
-    float* const out = grid_z + static_cast<std::int64_t>(r) * cols;
     const std::int64_t dr = static_cast<std::int64_t>(r0) + r;
     if (dr < 0 || dr >= drows || cfirst >= cend) {
-      std::fill(out, out + cols, kNoData);
+      grid_z.insert(grid_z.end(), static_cast<std::size_t>(cols), kNoData);
     } else {
       const float* const in = dem_z + dr * dcols + c0 + cfirst;
-      std::fill(out, out + cfirst, kNoData);
-      std::copy(in, in + (cend - cfirst), out + cfirst);
-      std::fill(out + cend, out + cols, kNoData);
+      grid_z.insert(grid_z.end(), static_cast<std::size_t>(cfirst), kNoData);
+      grid_z.insert(grid_z.end(), in, in + (cend - cfirst));
+      grid_z.insert(grid_z.end(), static_cast<std::size_t>(cols - cend), kNoData);
     }
     if (r % 100 == 0) RowProgress(r, rows);
   }
@@ -225,13 +225,23 @@ void BuildProcessingGrid(const GridHeader& dem, std::span<const float> dem_z, do
   SetCrsFromEpsg(g, UtmEpsg(zone, south));
   std::vector<float>().swap(grid_z);
   grid = g;
-  grid_z.resize(static_cast<std::size_t>(CellCount(grid)));
+  if (aligned) {
+    grid_z.reserve(static_cast<std::size_t>(CellCount(grid)));
+  } else {
+    grid_z.resize(static_cast<std::size_t>(CellCount(grid)));
+  }
 
   // Values: copied on the DEM's own lattice, else sampled.
   if (aligned) {
     const auto c0 = static_cast<std::int32_t>(std::nearbyint((minX - dem.XMin) / res));
     const auto r0 = static_cast<std::int32_t>(std::nearbyint((dem.YMax - maxY) / res));
-    CopyFromDem(dem, dem_z.data(), grid, grid_z.data(), c0, r0);
+    try {
+      CopyFromDem(dem, dem_z.data(), grid, grid_z, c0, r0);
+    } catch (...) {
+      // A cancelled copy still leaves a raster of the grid's size.
+      grid_z.resize(static_cast<std::size_t>(CellCount(grid)), kNoData);
+      throw;
+    }
   } else if (utm_dem) {
     ResampleUtm(dem, dem_z.data(), grid, grid_z.data(), minX, maxY, res);
   } else {

@@ -1,11 +1,15 @@
 #include "catchment/core/run.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "catchment/core/boundary.h"
@@ -23,6 +27,33 @@ namespace pontivo::catchment {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Uninitialised storage of 4 bytes per cell that holds one raster of a 4-byte type at a time
+// (float elevations, then int32 counts). As<T>() begins the lifetime of a new, uninitialised
+// T array in it; the caller writes every element before reading it.
+class WordStore {
+ public:
+  explicit WordStore(std::size_t n) : n_(n), raw_(static_cast<std::byte*>(::operator new(n * 4))) {}
+  ~WordStore() { Release(); }
+  WordStore(const WordStore&) = delete;
+  WordStore& operator=(const WordStore&) = delete;
+
+  template <typename T>
+  std::span<T> As() {
+    static_assert(sizeof(T) == 4 && std::is_trivially_default_constructible_v<T>);
+    return std::span<T>(::new (raw_) T[n_], n_);
+  }
+
+  void Release() {
+    ::operator delete(raw_);
+    raw_ = nullptr;
+    n_ = 0;
+  }
+
+ private:
+  std::size_t n_;
+  std::byte* raw_;
+};
 
 double SecondsSince(Clock::time_point t0) {
   return std::chrono::duration<double>(Clock::now() - t0).count();
@@ -129,24 +160,37 @@ DelineationResult Run(const GridHeader& dem, std::span<const float> dem_z, const
   FillNoDataGaps(grid, res.GridZ, s.GapFillCells);
   tm.gap_fill_s = SecondsSince(t0);
 
-  // The working rasters of the routing; released when the run returns.
+  // The working rasters of the routing live in two stores that each serve twice, so that no
+  // more memory is taken (and first touched) than the steps need at one time:
+  //   4 bytes per cell: the conditioned elevations, then the accumulation;
+  //   1 byte per cell:  the conditioning's flags, then the D8 codes.
+  // The result's mask serves as the accumulation's in-degree store before the mask is made.
+  // The conditioned elevations are read only by D8: snapping asks only whether a cell is valid,
+  // which conditioning never changes (NoData stays NoData, valid cells only rise), so it reads
+  // the gap-filled grid.
+  const auto cells_n = static_cast<std::size_t>(CellCount(grid));
   t0 = Clock::now();
-  std::vector<float> cond_z = res.GridZ;
+  WordStore words(cells_n);
+  const std::span<float> cond_z = words.As<float>();
+  std::copy(res.GridZ.begin(), res.GridZ.end(), cond_z.begin());
+  auto byte_store = std::make_unique<std::uint8_t[]>(cells_n);  // zeroed, as the flags start
+  const std::span<std::uint8_t> bytes(byte_store.get(), cells_n);
   ShowProgress(22);
   AddLog("Conditioning DEM: Priority-Flood + epsilon (fills depressions, drains flats) ...");
-  ConditionGrid(nr, nc, cond_z);
+  ConditionGrid(nr, nc, cond_z, bytes);
   tm.condition_s = SecondsSince(t0);
 
   t0 = Clock::now();
   AddLog("Computing D8 flow directions ...");
-  std::vector<std::uint8_t> dir(static_cast<std::size_t>(CellCount(grid)), 0);
+  const std::span<std::uint8_t> dir = bytes;  // every code is written
   ComputeD8Grid(nr, nc, cond_z, dir);
   tm.directions_s = SecondsSince(t0);
 
   t0 = Clock::now();
   AddLog("Computing flow accumulation ...");
-  std::vector<std::int32_t> acc(static_cast<std::size_t>(CellCount(grid)), 1);
-  ComputeAccumulationGrid(nr, nc, dir, acc);
+  const std::span<std::int32_t> acc = words.As<std::int32_t>();  // every count is written
+  res.Mask.assign(cells_n, 0);
+  ComputeAccumulationGrid(nr, nc, dir, acc, res.Mask);
   tm.accumulation_s = SecondsSince(t0);
 
   // The threshold stays a real number: a stream cell needs an accumulation of at least t.
@@ -161,7 +205,7 @@ DelineationResult Run(const GridHeader& dem, std::span<const float> dem_z, const
   LatLonToUtm(lat, lon, grid.UtmZone, grid.UtmSouth, e, n);
   bool onStream = false;
   const std::int32_t outlet =
-      SnapOutlet(grid, cond_z, acc, e, n, s.SnapDistM, t, s.SnapByAccumulation, onStream);
+      SnapOutlet(grid, res.GridZ, acc, e, n, s.SnapDistM, t, s.SnapByAccumulation, onStream);
   const std::int32_t outletRow = outlet / nc;
   const std::int32_t outletCol = outlet % nc;
 
@@ -187,7 +231,9 @@ DelineationResult Run(const GridHeader& dem, std::span<const float> dem_z, const
   t0 = Clock::now();
   AddLog("Delineating upstream catchment ...");
   MaskBox box;
-  const std::int32_t cells = DelineateCatchment(grid, dir, outlet, res.Mask, box);
+  // The outlet's accumulation is the number of cells that drain through it: the catchment.
+  const std::int32_t cells =
+      DelineateCatchment(grid, dir, outlet, res.Mask, box, acc[static_cast<std::size_t>(outlet)]);
   res.MaskRowMin = box.RowMin;
   res.MaskRowMax = box.RowMax;
   res.MaskColMin = box.ColMin;
@@ -213,14 +259,9 @@ DelineationResult Run(const GridHeader& dem, std::span<const float> dem_z, const
   t0 = Clock::now();
   AddLog("Extracting drainage network ...");
   {
-    // Region raster: 1 = catchment, 2 = the square around the outlet outside the catchment.
-    std::vector<std::uint8_t> region(static_cast<std::size_t>(CellCount(grid)), 0);
-    for (std::int32_t r = box.RowMin; r <= box.RowMax; ++r) {
-      for (std::int32_t k = box.ColMin; k <= box.ColMax; ++k) {
-        const auto i = static_cast<std::size_t>(CellIndex(grid, r, k));
-        if (res.Mask[i] == 1) region[i] = 1;
-      }
-    }
+    // The region raster is the mask itself: 1 = catchment; then 2 = the square around the
+    // outlet outside the catchment, put back to 0 afterwards.
+    std::vector<std::uint8_t>& region = res.Mask;
     ExtractStreams(grid, dir, acc, region, 1, t, box.RowMin, box.RowMax, box.ColMin, box.ColMax,
                    res.Streams);
 
@@ -239,6 +280,12 @@ DelineationResult Run(const GridHeader& dem, std::span<const float> dem_z, const
       }
     }
     ExtractStreams(grid, dir, acc, region, 2, t, r0, r1, k0, k1, res.NearStreams);
+    for (std::int32_t r = r0; r <= r1; ++r) {
+      for (std::int32_t k = k0; k <= k1; ++k) {
+        const auto i = static_cast<std::size_t>(CellIndex(grid, r, k));
+        if (region[i] == 2) region[i] = 0;
+      }
+    }
   }
   tm.streams_s = SecondsSince(t0);
   ShowProgress(92);
@@ -272,9 +319,8 @@ DelineationResult Run(const GridHeader& dem, std::span<const float> dem_z, const
     AddLog(entry);
   }
 
-  cond_z = std::vector<float>();
-  dir = std::vector<std::uint8_t>();
-  acc = std::vector<std::int32_t>();
+  byte_store.reset();
+  words.Release();
   res.RunTime = NowStamp();
   const auto end = Clock::now();
   tm.total_s = std::chrono::duration<double>(end - start).count();

@@ -82,7 +82,10 @@ struct DelineationResult {
 // Result: see DelineationResult; Area is cells x cell area on the UTM plane, AreaEllKm2 each
 // cell's area divided by the square of the UTM point scale factor at its easting, the elevation
 // statistics those of the gap-filled, unconditioned grid. The working rasters (conditioned
-// elevations, directions, accumulation) are released before it returns.
+// elevations, directions, accumulation) are released before it returns. Memory beyond the DEM:
+// the result's grid (4 bytes per cell) and mask (1), one 4-byte and one 1-byte working raster,
+// the conditioning's flood front and, for a small catchment, the upstream walk's queue: about
+// 10 to 12 bytes per cell at the peak.
 //
 // Throws, ending the run where it happens (nothing is returned):
 // CatchmentError 1002 "Latitude must be between -84 and 84 degrees (UTM limit).", "Longitude

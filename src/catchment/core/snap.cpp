@@ -1,5 +1,6 @@
 #include "catchment/core/snap.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -17,7 +18,7 @@ std::int32_t SnapOutlet(double e, double n, double distM, double t, bool byAccum
   return SnapOutlet(gGrid, gCondZ, gFlowAcc, e, n, distM, t, byAccumulation, onStream);
 }
 
-std::int32_t SnapOutlet(const GridHeader& grid, std::span<const float> cond_z,
+std::int32_t SnapOutlet(const GridHeader& grid, std::span<const float> z,
                         std::span<const std::int32_t> flow_acc, double e, double n, double distM,
                         double t, bool byAccumulation, bool& onStream) {
   const double c = grid.CellX;
@@ -43,7 +44,7 @@ std::int32_t SnapOutlet(const GridHeader& grid, std::span<const float> cond_z,
       for (std::int32_t k = colFrom; k <= colTo; ++k) {
         const auto i = static_cast<std::size_t>(CellIndex(grid, r, k));
         const std::int32_t acc = flow_acc[i];
-        if (!IsValidZ(cond_z[i]) || !(acc >= t)) continue;
+        if (!IsValidZ(z[i]) || !(acc >= t)) continue;
         const double d = Hypot(grid.XMin + (k + 0.5) * c - e, grid.YMax - (r + 0.5) * c - n);
         if (d > distM) continue;
         if (byAccumulation) {
@@ -75,7 +76,7 @@ std::int32_t SnapOutlet(const GridHeader& grid, std::span<const float> cond_z,
   }
 
   const auto i = static_cast<std::size_t>(CellIndex(grid, row, col));
-  if (!IsValidZ(cond_z[i])) RaiseError(kErrDemProblem, "The outlet cell is NoData.");
+  if (!IsValidZ(z[i])) RaiseError(kErrDemProblem, "The outlet cell is NoData.");
   onStream = flow_acc[i] >= t;
   return static_cast<std::int32_t>(i);
 }
@@ -90,23 +91,100 @@ std::int32_t DelineateCatchment(std::int32_t outlet) {
   return cells;
 }
 
+namespace {
+
+// A catchment that covers more than 1 / kPathWalkShare of the grid is found by following every
+// cell's flow path instead of walking upstream from the outlet.
+constexpr std::size_t kPathWalkShare = 4;
+
+// The catchment as the set of cells whose D8 path reaches the outlet: every cell's path is
+// followed down to the first cell already known to be inside (1) or outside (2) the catchment,
+// or to a cell that drains nowhere (outside unless it is the outlet), and then walked again to
+// mark it. Each cell is marked once; no queue. A last pass clears the outside marks and takes the
+// count and the box. The same set, count and box as the walk upstream.
+std::int32_t DelineateByPaths(const GridHeader& grid, std::span<const std::uint8_t> dir,
+                              std::int32_t outlet, std::vector<std::uint8_t>& mask, MaskBox& box) {
+  const std::int64_t nr = grid.NRows;
+  const std::int64_t nc = grid.NCols;
+  const std::int64_t n = nr * nc;
+  std::int64_t step[9] = {0};
+  for (int k = 0; k < 8; ++k) step[k + 1] = gDRow[k] * nc + gDCol[k];
+  const std::uint8_t* const d = dir.data();
+  std::uint8_t* const m = mask.data();
+  m[outlet] = 1;
+  for (std::int64_t start = 0; start < n; ++start) {
+    if (m[start] != 0) continue;
+    std::int64_t i = start;
+    while (m[i] == 0 && d[i] != 0) i += step[d[i]];
+    const std::uint8_t label = m[i] != 0 ? m[i] : 2;
+    for (std::int64_t j = start; m[j] == 0; j += step[d[j]]) {
+      m[j] = label;
+      if (d[j] == 0) break;
+    }
+    if (start % 262144 == 0) CheckCancel();
+  }
+  std::int64_t count = 0;
+  box.RowMin = static_cast<std::int32_t>(nr);
+  box.RowMax = -1;
+  box.ColMin = static_cast<std::int32_t>(nc);
+  box.ColMax = -1;
+  for (std::int64_t r = 0; r < nr; ++r) {
+    std::uint8_t* const row = m + r * nc;
+    std::int64_t first = -1, last = -1, in_row = 0;
+    for (std::int64_t c = 0; c < nc; ++c) {
+      const std::uint8_t v = row[c] == 1;
+      row[c] = v;
+      in_row += v;
+    }
+    if (in_row == 0) continue;
+    for (std::int64_t c = 0; c < nc; ++c) {
+      if (row[c]) {
+        first = c;
+        break;
+      }
+    }
+    for (std::int64_t c = nc - 1; c >= 0; --c) {
+      if (row[c]) {
+        last = c;
+        break;
+      }
+    }
+    count += in_row;
+    box.RowMin = MinL(box.RowMin, static_cast<std::int32_t>(r));
+    box.RowMax = static_cast<std::int32_t>(r);
+    box.ColMin = MinL(box.ColMin, static_cast<std::int32_t>(first));
+    box.ColMax = MaxL(box.ColMax, static_cast<std::int32_t>(last));
+  }
+  return static_cast<std::int32_t>(count);
+}
+
+}  // namespace
+
 std::int32_t DelineateCatchment(const GridHeader& grid, std::span<const std::uint8_t> dir,
-                                std::int32_t outlet, std::vector<std::uint8_t>& mask,
-                                MaskBox& box) {
+                                std::int32_t outlet, std::vector<std::uint8_t>& mask, MaskBox& box,
+                                std::int64_t expected_cells) {
   const std::int32_t nr = grid.NRows;
   const std::int32_t nc = grid.NCols;
   const std::size_t cells = static_cast<std::size_t>(CellCount(grid));
   mask.assign(cells, 0);
-  std::vector<std::int32_t> queue(cells);
-  std::size_t write = 0;
-  queue[write++] = outlet;
+  if (expected_cells > 0 && static_cast<std::size_t>(expected_cells) * kPathWalkShare >= cells) {
+    return DelineateByPaths(grid, dir, outlet, mask, box);
+  }
+  // The walk's queue holds every catchment cell once; it grows with the catchment instead of
+  // being sized for the whole grid.
+  std::vector<std::int32_t> queue;
+  queue.reserve(std::min<std::size_t>(
+      cells, expected_cells > 0 ? static_cast<std::size_t>(expected_cells) : 65536));
+  queue.push_back(outlet);
   mask[static_cast<std::size_t>(outlet)] = 1;
   box.RowMin = nr;
   box.RowMax = -1;
   box.ColMin = nc;
   box.ColMax = -1;
 
-  for (std::size_t read = 0; read < write;) {
+  std::int32_t offset[8];
+  for (int j = 0; j < 8; ++j) offset[j] = gDRow[j] * nc + gDCol[j];
+  for (std::size_t read = 0; read < queue.size();) {
     const std::int32_t cell = queue[read++];
     const std::int32_t r = cell / nc;
     const std::int32_t k = cell % nc;
@@ -114,6 +192,18 @@ std::int32_t DelineateCatchment(const GridHeader& grid, std::span<const std::uin
     box.RowMax = MaxL(box.RowMax, r);
     box.ColMin = MinL(box.ColMin, k);
     box.ColMax = MaxL(box.ColMax, k);
+    if (r > 0 && r < nr - 1 && k > 0 && k < nc - 1) {
+      // All eight neighbours lie inside the grid.
+      for (int j = 0; j < 8; ++j) {
+        const std::int32_t nb = cell + offset[j];
+        if (mask[static_cast<std::size_t>(nb)] != 0) continue;
+        if (dir[static_cast<std::size_t>(nb)] != OppositeCode(j)) continue;
+        mask[static_cast<std::size_t>(nb)] = 1;
+        queue.push_back(nb);
+      }
+      if (read % 262144 == 0) CheckCancel();
+      continue;
+    }
     for (int j = 0; j < 8; ++j) {
       const std::int32_t rr = r + gDRow[j];
       const std::int32_t kk = k + gDCol[j];
@@ -122,11 +212,11 @@ std::int32_t DelineateCatchment(const GridHeader& grid, std::span<const std::uin
       if (mask[static_cast<std::size_t>(nb)] != 0) continue;
       if (dir[static_cast<std::size_t>(nb)] != OppositeCode(j)) continue;
       mask[static_cast<std::size_t>(nb)] = 1;
-      queue[write++] = nb;
+      queue.push_back(nb);
     }
     if (read % 262144 == 0) CheckCancel();
   }
-  return static_cast<std::int32_t>(write);
+  return static_cast<std::int32_t>(queue.size());
 }
 
 void ExtractStreams(std::span<const std::uint8_t> region, std::uint8_t value, double t,

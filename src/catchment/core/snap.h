@@ -39,9 +39,10 @@ namespace pontivo::catchment {
 // threshold, or check the coordinates." when no candidate lies within distM.
 std::int32_t SnapOutlet(double e, double n, double distM, double t, bool byAccumulation,
                         bool& onStream);
-// The same over a grid's conditioned elevations cond_z (only their validity is read) and
-// accumulations acc.
-std::int32_t SnapOutlet(const GridHeader& grid, std::span<const float> cond_z,
+// The same over a grid's elevations z and accumulations acc. Only whether an elevation is
+// valid is read, which conditioning does not change, so the conditioned or the unconditioned
+// elevations serve alike.
+std::int32_t SnapOutlet(const GridHeader& grid, std::span<const float> z,
                         std::span<const std::int32_t> acc, double e, double n, double distM,
                         double t, bool byAccumulation, bool& onStream);
 
@@ -53,9 +54,11 @@ std::int32_t SnapOutlet(const GridHeader& grid, std::span<const float> cond_z,
 // Precondition: 0 <= outlet < NRows x NCols of gGrid, gFlowDir filled.
 // Checks for cancel every 262144 cells read (CatchmentError 1001).
 std::int32_t DelineateCatchment(std::int32_t outlet);
-// The same over a grid's codes dir, into mask and its box.
+// The same over a grid's codes dir, into mask and its box. expected_cells, when known (the
+// outlet's accumulation), sizes the walk's queue at once; 0 lets it grow.
 std::int32_t DelineateCatchment(const GridHeader& grid, std::span<const std::uint8_t> dir,
-                                std::int32_t outlet, std::vector<std::uint8_t>& mask, MaskBox& box);
+                                std::int32_t outlet, std::vector<std::uint8_t>& mask, MaskBox& box,
+                                std::int64_t expected_cells = 0);
 
 // Turns the stream cells of a region into polylines and replaces lines with them.
 //

@@ -464,6 +464,38 @@ TEST_F(ReaderTest, BlocksThatSupplyNoOrTooFewCellsLeaveNoData) {
                                         201, kNoData, kNoData}));
 }
 
+// Strips of several rows whose data ends early: a DEFLATE strip that decodes to nothing and an
+// uncompressed strip whose byte count covers a row and a half. The rows the data does not reach
+// stay NoData (and are never addressed: the sanitizer builds check that too).
+TEST_F(ReaderTest, MultiRowStripsThatEndEarlyLeaveNoData) {
+  TempDir dir;
+  const std::vector<float> rows = {100, 101, 102, 103, 110, 111, 112, 113, 120, 121, 122, 123};
+  for (const int compression : {8, 1}) {
+    SCOPED_TRACE(compression);
+    const std::string path = dir.File("m" + std::to_string(compression) + ".tif");
+    TiffBuilder b;
+    b.Tag(256, TiffBuilder::kLong, {4}).Tag(257, TiffBuilder::kLong, {3});
+    b.Tag(258, TiffBuilder::kShort, {32}).Tag(339, TiffBuilder::kShort, {3});
+    b.Tag(259, TiffBuilder::kShort, {static_cast<double>(compression)});
+    b.Tag(278, TiffBuilder::kLong, {3});
+    b.Georef(0, 0, 1);
+    if (compression == 8) {
+      b.Block(Deflate(test::Bytes()));
+    } else {
+      b.Block(test::FloatBytes(rows)).ByteCount(0, 6 * 4);
+    }
+    b.Offsets();
+    b.Write(path);
+    ASSERT_EQ(Read(path), "");
+    const float n = kNoData;
+    if (compression == 8) {
+      EXPECT_EQ(raster, std::vector<float>(12, n));
+    } else {
+      EXPECT_EQ(raster, (std::vector<float>{100, 101, 102, 103, 110, 111, n, n, n, n, n, n}));
+    }
+  }
+}
+
 TEST_F(ReaderTest, EdgeTilesAndShortLastStrip) {
   TempDir dir;
   const std::string path = dir.File("t.tif");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -320,6 +321,52 @@ TEST_F(StreamTest, LinesStopWhereTheFlowLeavesTheRegion) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(Points(lines[0]), (P{At(4, 2), At(5, 2)}));
   EXPECT_DOUBLE_EQ(lines[0].UpAreaKm2, 13e-4);
+}
+
+// The catchment is found by walking upstream from the outlet or, for a catchment expected to
+// cover much of the grid, by following every cell's flow path. Both must give the same mask,
+// count and box, whatever the outlet: rough terrain with pits, flats and NoData, routed as a run
+// routes it, and outlets from a single cell to the largest catchment.
+TEST(DelineateCatchmentMethods, UpstreamWalkAndPathFollowingAgree) {
+  constexpr std::int32_t nr = 70, nc = 90;
+  std::vector<float> z(static_cast<std::size_t>(nr) * nc);
+  std::uint32_t seed = 12345;
+  for (std::int32_t r = 0; r < nr; ++r) {
+    for (std::int32_t c = 0; c < nc; ++c) {
+      seed = seed * 1664525u + 1013904223u;
+      const float noise = static_cast<float>(seed >> 24) / 64.0f;  // 0 .. 4 m
+      float v = 200.0f - 0.8f * static_cast<float>(r) +
+                0.05f * static_cast<float>((c - 45) * (c - 45)) / 10.0f +
+                std::round(noise);  // whole metres: flats and ties
+      if ((seed >> 8) % 97 == 0) v = kNoData;
+      z[static_cast<std::size_t>(r) * nc + c] = v;
+    }
+  }
+  const GridHeader grid = UtmHeader(nc, nr, 500000, 4000000, 30, 33, false);
+  ConditionGrid(nr, nc, z);
+  std::vector<std::uint8_t> dir(z.size());
+  ComputeD8Grid(nr, nc, z, dir);
+  std::vector<std::int32_t> acc(z.size());
+  ComputeAccumulationGrid(nr, nc, dir, acc);
+  const auto largest =
+      static_cast<std::int32_t>(std::max_element(acc.begin(), acc.end()) - acc.begin());
+  const std::int32_t outlets[] = {
+      largest, 0, nc - 1, (nr - 1) * nc + nc / 2, 35 * nc + 45, (nr - 2) * nc + 10, 12 * nc + 77};
+  for (const std::int32_t outlet : outlets) {
+    SCOPED_TRACE(outlet);
+    std::vector<std::uint8_t> walk_mask, path_mask;
+    MaskBox walk_box, path_box;
+    const std::int32_t walk = DelineateCatchment(grid, dir, outlet, walk_mask, walk_box, 0);
+    const std::int32_t path = DelineateCatchment(grid, dir, outlet, path_mask, path_box,
+                                                 static_cast<std::int64_t>(z.size()));
+    EXPECT_EQ(walk, acc[static_cast<std::size_t>(outlet)]);
+    EXPECT_EQ(path, walk);
+    EXPECT_EQ(path_mask, walk_mask);
+    EXPECT_EQ(path_box.RowMin, walk_box.RowMin);
+    EXPECT_EQ(path_box.RowMax, walk_box.RowMax);
+    EXPECT_EQ(path_box.ColMin, walk_box.ColMin);
+    EXPECT_EQ(path_box.ColMax, walk_box.ColMax);
+  }
 }
 
 }  // namespace
