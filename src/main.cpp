@@ -11,6 +11,7 @@
 
 #include "app/paths.h"
 #include "app/startup.h"
+#include "catchment/ui/install.h"
 #include "design_input/design_globals.h"
 #include "design_input/input_dialogs.h"
 #include "design_input/workspace.h"
@@ -52,9 +53,11 @@ int main(int argc, char** argv) {
 
   const std::filesystem::path programDir =
       QCoreApplication::applicationDirPath().toStdString();
-  // The project workspace (browser, new project, the design window's menus), the input dialogs
-  // and the windows of the hydraulic design take the places the design window keeps for them.
+  // The project workspace (browser, new project, the design window's menus), the input dialogs,
+  // the windows of the hydraulic design and the catchment tool take the places the design window
+  // keeps for them.
   pontivo::hydraulics::InstallHydraulics();
+  pontivo::catchment::ui::InstallCatchmentWindow();
   pontivo::design_input::InstallInputDialogs();
   pontivo::design_input::InstallWorkspace();
   try {
