@@ -372,7 +372,7 @@ void FrmMainCatchment::SetBusy(bool busy) {
   Ctl("cmdCancel").SetEnabled(busy);
   for (const char* name : kResultCommands) Ctl(name).SetEnabled(!busy && HaveResult());
   if (busy) gCancel = false;
-  fk::SetWaitCursor(busy);
+  fk::SetWaitCursor(busy, fk::WaitCursor::kBackground);
 }
 
 void FrmMainCatchment::ReportError(int number, std::string_view text, std::string_view context) {

@@ -202,6 +202,26 @@ TEST_F(CatchmentWindowTest, EnabledCommandsInTheFourStates) {
   EXPECT_TRUE(f.Cbo("cboBase").Enabled());
 }
 
+// A test host that remembers the working cursor.
+class CursorHost : public fk::testing::TestHost {
+ public:
+  void SetWaitCursor(bool busy, fk::WaitCursor kind) override {
+    calls.push_back(busy ? (kind == fk::WaitCursor::kBackground ? "background" : "hourglass")
+                         : "default");
+  }
+  std::vector<std::string> calls;
+};
+
+TEST_F(CatchmentWindowTest, BusyShowsTheBackgroundWorkCursor) {
+  auto& f = Open();
+  CursorHost host;
+  fk::Host* previous = fk::InstallHost(&host);
+  f.SetBusy(true);
+  f.SetBusy(false);
+  fk::InstallHost(previous);
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"background", "default"}));
+}
+
 TEST_F(CatchmentWindowTest, StartingAnOperationClearsTheCancelFlagAndCancelSetsIt) {
   auto& f = Open();
   gCancel = true;
