@@ -13,6 +13,7 @@
 
 #include "app/paths.h"
 #include "app/startup.h"
+#include "catchment/ui/install.h"
 #include "design_input/design_globals.h"
 #include "design_input/input_dialogs.h"
 #include "design_input/workspace.h"
@@ -83,10 +84,11 @@ int main(int argc, char** argv) {
   const std::filesystem::path programDir =
       QCoreApplication::applicationDirPath().toStdString();
   // The project workspace (browser, new project, the design window's menus), the input dialogs,
-  // the windows of the hydraulic design and the report take the places the design window keeps
-  // for them.
+  // the windows of the hydraulic design, the report and the catchment tool take the places the
+  // design window keeps for them.
   pontivo::hydraulics::InstallHydraulics();
   pontivo::report::InstallReport();
+  pontivo::catchment::ui::InstallCatchmentWindow();
   pontivo::design_input::InstallInputDialogs();
   pontivo::design_input::InstallWorkspace();
   try {

@@ -21,7 +21,7 @@ void Host::TimerChanged(Timer&) {}
 void Host::TimerRemoved(Timer&) {}
 void Host::EventsDone() {}
 void Host::DoEvents() {}
-void Host::SetWaitCursor(bool) {}
+void Host::SetWaitCursor(bool, WaitCursor) {}
 TextExtent Host::MeasureText(const Font& font, std::string_view text) const {
   return ApproximateTextExtent(font, text);
 }
@@ -73,7 +73,7 @@ Host& CurrentHost() {
 Host* InstallHost(Host* host) { return std::exchange(g_host, host); }
 
 void DoEvents() { CurrentHost().DoEvents(); }
-void SetWaitCursor(bool busy) { CurrentHost().SetWaitCursor(busy); }
+void SetWaitCursor(bool busy, WaitCursor kind) { CurrentHost().SetWaitCursor(busy, kind); }
 
 void End() {
   Forms::DiscardAll();

@@ -10,6 +10,8 @@
 // Free functions for window code:
 //   formkit::DoEvents();          // let the desktop process pending events (long loops)
 //   formkit::SetWaitCursor(true); // hourglass while busy
+//   formkit::SetWaitCursor(true, formkit::WaitCursor::kBackground);  // arrow with hourglass: the
+//                                 // window stays usable while the work goes on
 //   formkit::End();               // end the program
 
 #include <functional>
@@ -23,6 +25,10 @@ namespace pontivo::formkit {
 
 class Control;
 class Form;
+
+// The working cursors: the hourglass, and the arrow with an hourglass of work going on in the
+// background while the window still takes clicks.
+enum class WaitCursor { kHourglass, kBackground };
 class Timer;
 
 // The view of one loaded window.
@@ -54,7 +60,7 @@ class Host {
   // Called by the window layer each time the outermost event handler has returned.
   virtual void EventsDone();
   virtual void DoEvents();
-  virtual void SetWaitCursor(bool busy);
+  virtual void SetWaitCursor(bool busy, WaitCursor kind = WaitCursor::kHourglass);
   // Size of a text in a font, in twips.
   virtual TextExtent MeasureText(const Font& font, std::string_view text) const;
   virtual void End();
@@ -70,7 +76,7 @@ Host* InstallHost(Host* host);
 TextExtent ApproximateTextExtent(const Font& font, std::string_view text);
 
 void DoEvents();
-void SetWaitCursor(bool busy);
+void SetWaitCursor(bool busy, WaitCursor kind = WaitCursor::kHourglass);
 void End();
 
 }  // namespace pontivo::formkit

@@ -1,6 +1,7 @@
 #pragma once
-// The program's desktop: creates the QApplication, installs the Qt host, prompts and
-// clipboard, and runs the event loop until no window is left visible or End() is called.
+// The program's desktop: creates the QApplication, installs the Qt host, prompts, clipboard
+// and settings store, takes the number separators from the locale, and runs the event loop
+// until no window is left visible or End() is called.
 //
 //   int main(int argc, char** argv) {
 //     pontivo::qtbind::Application app(argc, argv);
@@ -13,6 +14,7 @@
 
 #include "platform/qt/qt_host.h"
 #include "platform/qt/qt_prompts.h"
+#include "platform/qt/qt_settings.h"
 
 class QApplication;
 
@@ -35,9 +37,11 @@ class Application {
   std::unique_ptr<QtHost> host_;
   std::unique_ptr<QtPrompts> prompts_;
   std::unique_ptr<QtClipboard> clipboard_;
+  std::unique_ptr<QtSettings> settings_;
   formkit::Host* previous_host_ = nullptr;
   formkit::Prompts* previous_prompts_ = nullptr;
   formkit::Clipboard* previous_clipboard_ = nullptr;
+  formkit::SettingsStore* previous_settings_ = nullptr;
 };
 
 }  // namespace pontivo::qtbind

@@ -14,7 +14,7 @@ namespace {
 
 // The windows are laid out for the classic Windows faces. Linux has none of them; the Liberation
 // faces have the same widths as Arial, Times New Roman and Courier New, so captions fit the
-// places the windows give them.
+// places the windows give them. Liberation Mono stands in for every fixed-pitch face.
 QString FaceFor(const std::string& name) {
   QString face = Q(name);
   const QString key = face.toLower();
@@ -26,7 +26,8 @@ QString FaceFor(const std::string& name) {
   if (key == QLatin1String("times new roman") || key == QLatin1String("ms serif")) {
     return QStringLiteral("Liberation Serif");
   }
-  if (key == QLatin1String("courier new") || key == QLatin1String("courier")) {
+  if (key == QLatin1String("courier new") || key == QLatin1String("courier") ||
+      key == QLatin1String("consolas") || key == QLatin1String("lucida console")) {
     return QStringLiteral("Liberation Mono");
   }
   return face;

@@ -102,10 +102,14 @@ void QtHost::Post(std::function<void()> task) {
 
 void QtHost::DoEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
-void QtHost::SetWaitCursor(bool busy) {
+void QtHost::SetWaitCursor(bool busy, formkit::WaitCursor kind) {
+  const Qt::CursorShape shape =
+      kind == formkit::WaitCursor::kBackground ? Qt::BusyCursor : Qt::WaitCursor;
   if (busy && wait_cursor_depth_ == 0) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QApplication::setOverrideCursor(shape);
     wait_cursor_depth_ = 1;
+  } else if (busy) {
+    QApplication::changeOverrideCursor(shape);
   } else if (!busy && wait_cursor_depth_ > 0) {
     QApplication::restoreOverrideCursor();
     wait_cursor_depth_ = 0;

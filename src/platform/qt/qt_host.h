@@ -40,7 +40,7 @@ class QtHost : public formkit::Host {
   void TimerRemoved(formkit::Timer& timer) override;
   void Post(std::function<void()> task) override;
   void DoEvents() override;
-  void SetWaitCursor(bool busy) override;
+  void SetWaitCursor(bool busy, formkit::WaitCursor kind) override;
   formkit::TextExtent MeasureText(const formkit::Font& font, std::string_view text) const override;
   void End() override;
 

@@ -1,0 +1,110 @@
+#pragma once
+// What the catchment window remembers between sessions and how it checks its inputs.
+//
+// Settings live in the per-user settings store (formkit/settings.h) under the application key
+// "Rivolan": the window's inputs in the section "Settings", every value stored as text (text
+// boxes as typed, lists as the decimal index of their selection). The network addresses the
+// tool fetches from have a section of their own, "Network": read at each use, never written
+// back, so an office can point the tool at a mirror by editing the file; absent keys give the
+// public addresses.
+//
+// The checks build their messages here, free of the window; the window shows them.
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace pontivo::catchment::ui {
+
+inline constexpr const char* kSettingsApp = "Rivolan";
+inline constexpr const char* kSettingsSection = "Settings";
+inline constexpr const char* kNetworkSection = "Network";
+
+// One remembered input of the window.
+struct WindowSetting {
+  const char* key;
+  const char* control;        // text box or list
+  const char* default_value;  // when the key is absent
+  bool list;                  // stored as the index of the list's selection
+};
+
+// The keys "Lat" to "Basemap", in the order they are read and written.
+const std::array<WindowSetting, 11>& WindowSettings();
+
+// Keys of the loaded DEM, written only while a DEM is loaded; and of the two folders the
+// commands remember.
+inline constexpr const char* kKeyDemPath = "DemPath";
+inline constexpr const char* kKeyDemSource = "DemSource";
+inline constexpr const char* kDefaultDemSource = "Local file";
+inline constexpr const char* kKeyLastDir = "LastDir";
+inline constexpr const char* kKeyExportDir = "ExportDir";
+
+// The settings of the tool's own section.
+std::string GetToolSetting(std::string_view key, std::string_view default_value = {});
+// Throws std::runtime_error when the store cannot write.
+void SaveToolSetting(std::string_view key, std::string_view value);
+
+// The user's home folder ($HOME; "" when unset) and its "Documents" folder, the default of
+// "ExportDir".
+std::string UserProfileDir();
+std::string DefaultExportDir();
+
+// ---- Network addresses ------------------------------------------------------------------------
+
+enum class NetworkAddress {
+  kDemGlo30,          // bucket of the 30 m dataset, ending in "/"
+  kDemGlo90,          // bucket of the 90 m dataset, ending in "/"
+  kDemRegistryPage,   // the datasets' page, quoted beside a downloaded DEM
+  kTilesOpenStreetMap,
+  kTilesOpenTopoMap,  // "{s}" stands for the server letter
+};
+const char* NetworkAddressKey(NetworkAddress which);
+const char* DefaultNetworkAddress(NetworkAddress which);
+// The address from the "Network" section, else the default.
+std::string NetworkAddressOf(NetworkAddress which);
+
+// ---- Checks -----------------------------------------------------------------------------------
+
+// A number for a message: the shortest decimal text of the value with up to 15 significant
+// digits and the user's decimal separator (formkit::UserNumberSeparators).
+std::string DisplayNumber(double x);
+
+// The point quoted when an outlet text is not a number.
+inline constexpr double kExampleLat = 19.076090;
+inline constexpr double kExampleLon = 72.877426;
+
+struct OutletCheck {
+  double lat = 0;  // 0 for a text that is not a number
+  double lon = 0;
+  std::string message;  // empty when both values are valid
+  bool ok() const { return message.empty(); }
+};
+OutletCheck CheckOutletTexts(std::string_view lat_text, std::string_view lon_text);
+
+struct NumberCheck {
+  double value = 0;  // 0 for a text that is not a number
+  bool ok = false;
+  std::string message;  // "<label> must be a number between <min> and <max>." when not ok
+};
+NumberCheck CheckNumberText(std::string_view text, std::string_view label, double min, double max);
+
+// The numeric boxes and their ranges. The download half-width's maximum depends on the dataset.
+struct NumberBox {
+  const char* box;
+  const char* label;
+  double min;
+  double max;
+};
+inline constexpr std::array<NumberBox, 5> kRunNumberBoxes = {{
+    {"txtSnap", "Snapping distance (m)", 0, 5000},
+    {"txtThr", "Stream threshold (km2)", 0.001, 100000},
+    {"txtGap", "Gap filling (cells)", 0, 200},
+    {"txtWin", "Processing window (km)", 0, 2000},
+    {"txtRes", "Target resolution (m)", 0, 5000},
+}};
+inline constexpr const char* kHalfWidthLabel = "Half-width";
+inline constexpr double kHalfWidthMin = 1;
+inline constexpr double kHalfWidthMaxGlo30 = 60;
+inline constexpr double kHalfWidthMaxGlo90 = 150;
+
+}  // namespace pontivo::catchment::ui

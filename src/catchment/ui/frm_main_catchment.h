@@ -1,0 +1,134 @@
+#pragma once
+// frmMainCatchment, the one window of the catchment tool, opened modally from the design
+// window's catchment button. A window model on the form kit, free of Qt.
+//
+// The window holds no analysis state in its controls: the loaded DEM is the core's shared DEM
+// state (catchment/core/records.h), and the result of the last delineation is held here as a
+// shared, immutable DelineationResult that a finished run swaps in. The window object lives for
+// the whole program, so both outlast closing the window; its controls, log and result text start
+// afresh at every opening and its inputs come back from the settings store.
+//
+// While loaded, the window is the core's Feedback: DEM loading and downloads on the window
+// thread log through LogMsg, show progress through SetProgress and let the window's events run
+// at every cancel check.
+//
+// The left column holds the numbered frames (outlet, elevation data, processing settings,
+// export), Calculate and Cancel and the progress bar; the right area the map toolbar, the map,
+// the result box and the log. Places are in twips, relative to the frame that holds a control.
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "catchment/core/feedback.h"
+#include "catchment/core/run.h"
+#include "platform/formkit/form.h"
+
+namespace pontivo::catchment::ui {
+
+// The window's caption, design size and fixed texts.
+inline constexpr const char* kWindowCaption = "Rivolan - DEM-based watershed delineation";
+inline constexpr int kDesignWidth = 19080;
+inline constexpr int kDesignHeight = 10800;
+inline constexpr const char* kToolName = "Rivolan";
+inline constexpr const char* kToolVersion = "1.0.0";
+inline constexpr const char* kNoDemInfo =
+    "No DEM loaded. GeoTIFF (.tif) or ESRI ASCII grid (.asc) in WGS84 lat/long or UTM.";
+inline constexpr const char* kBusyCloseMessage =
+    "Processing is being cancelled. Close the window again in a moment.";
+
+// The log is cut back once it holds more than this many characters, by dropping its first
+// kLogDropChars characters.
+inline constexpr std::size_t kLogLimitChars = 60000;
+inline constexpr std::size_t kLogDropChars = 19999;
+
+// The platform's run-time error numbers that ReportError shows as out of memory.
+inline constexpr int kErrOutOfMemory = 7;
+inline constexpr int kErrOutOfStringSpace = 14;
+
+// Colours of the progress bar and of the map's background.
+inline constexpr formkit::Color kProgressBarColor = formkit::Rgb(27, 73, 101);
+inline constexpr formkit::Color kMapBackColor = formkit::Rgb(244, 244, 240);
+
+class FrmMainCatchment : public formkit::Form, public catchment::Feedback {
+ public:
+  FrmMainCatchment();
+  ~FrmMainCatchment() override;
+
+  // ---- Services of every command (and, through Feedback, of the analysis).
+
+  // Appends "[hh:nn:ss] " + text + CR LF to the log and shows its end. A log of more than
+  // 60000 characters first loses its first 19999 (the cut may fall inside a line, never
+  // inside a character).
+  void LogMsg(std::string_view text) override;
+  // Draws the progress bar for the percentage clamped to 0..100. A repeated non-zero value
+  // draws nothing; 0 always draws.
+  void SetProgress(std::int32_t percent) override;
+  // Lets the desktop handle pending events (painting, Cancel, a close request).
+  void ProcessEvents() override;
+
+  // Sets gBusy; while busy only Cancel of the commands is enabled and the working cursor shows;
+  // otherwise the commands are enabled, the exports and the web map only with a result.
+  // Starting a long operation clears gCancel.
+  void SetBusy(bool busy);
+
+  // Turns a failure into a log line and a warning box titled by its number: 1001 (cancelled)
+  // only logs "Cancelled."; 1002..1005 have titles of their own; 7 and 14 are "Out of memory";
+  // any other number is "<context> - unexpected error". The progress goes back to 0.
+  void ReportError(int number, std::string_view text, std::string_view context);
+  // The same for a caught exception: a CatchmentError by its number, std::bad_alloc as out of
+  // memory, a run-time error (vb::VbError) by its number, anything else as unexpected.
+  void ReportFailure(std::exception_ptr error, std::string_view context);
+
+  // ---- Settings and input checks.
+
+  // Fills the boxes and lists from the store ("Lat" to "Basemap"); a key that cannot be
+  // applied is skipped.
+  void LoadSettings();
+  // Writes "Lat" to "Basemap", then "DemPath" and "DemSource" while a DEM is loaded. A failed
+  // write shows its description in a plain box and skips the keys after it.
+  void SaveSettings();
+  // Checks txtLat and txtLon. Both outputs receive the parsed values (0 for a text that is not
+  // a number). Unless quiet, a failure shows its message titled "Invalid coordinates".
+  bool ReadOutlet(double& lat, double& lon, bool quiet);
+  // Checks one numeric box against min..max; on failure shows "Invalid setting" and moves the
+  // focus to the box.
+  void ReadNumber(std::string_view box, std::string_view label, double min, double max, bool& ok,
+                  double& value);
+
+  // ---- State.
+
+  // The result of the last successful run, or nullptr.
+  const std::shared_ptr<const DelineationResult>& Result() const { return result_; }
+  bool HaveResult() const { return result_ != nullptr; }
+  // Swaps in a new result (nullptr clears it) and brings the export buttons up to date.
+  void SetResult(std::shared_ptr<const DelineationResult> result);
+
+  std::int32_t LastPct() const { return last_pct_; }
+  // The message of the last failed outlet check.
+  const std::string& OutletCheckMsg() const { return outlet_check_msg_; }
+  bool FirstActivationDone() const { return activated_; }
+
+ private:
+  void Build() override;
+  void BuildLeftColumn();
+  void BuildRightArea();
+  void FormLoad() override;
+  void FormActivate() override;
+  void FormResize() override;
+  void FormQueryUnload(int& cancel, formkit::UnloadMode mode) override;
+  void FormUnload(int& cancel) override;
+  void FillLists();
+  void RedrawMap();
+
+  std::shared_ptr<const DelineationResult> result_;
+  std::int32_t last_pct_ = 0;
+  std::string outlet_check_msg_;
+  bool activated_ = false;
+  catchment::Feedback* previous_feedback_ = nullptr;
+  bool feedback_installed_ = false;
+};
+
+}  // namespace pontivo::catchment::ui
