@@ -6,12 +6,18 @@
 #include <stdio.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
+#include "catchment/core/dem.h"
 #include "catchment/core/files.h"
+#include "catchment/core/records.h"
+#include "catchment/core/run.h"
+#include "catchment/core/util.h"
 #include "catchment/exports/export_html.h"
 #include "catchment/exports/export_pdf.h"
 #include "export_bytes.h"
@@ -172,6 +178,47 @@ TEST(HtmlMapOracle, ChromiumDrawsTheCatchmentOffline) {
   ExpectHas(dom.text, "<b>Warning:</b> may be incomplete (DEM edge / NoData)");
   ExpectHas(dom.text, "Area only - not a discharge estimate.");
   ExpectHas(dom.text, "Other nearby streams");
+}
+
+// The report and the page of a real catchment (2 m lidar tile of the shared folder, skipped when
+// missing): the times are printed for a person to read, and the report goes through qpdf.
+TEST(ReportRealDem, HtmlAndPdfTimed) {
+  const std::string file = std::string(PONTIVO_SHARED_DIR) + "/dem/opengeos_dtm.tif";
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << "missing " << file;
+  ResetSharedState();
+  ASSERT_TRUE(LoadDem(file, "Local file"));
+  RunSettings s;
+  s.OutletLat = 38.8127228;
+  s.OutletLon = -77.0531864;
+  s.SnapDistM = 10;
+  s.SnapByAccumulation = true;
+  s.StreamThresholdKm2 = 0.01;
+  s.GapFillCells = 10;
+  s.SmoothStrength = 3;
+  RunFeedback feedback;
+  const DelineationResult r = RunDelineation(gDem, gDemZ, s, feedback);
+  const DemDescription dem = CurrentDemDescription();
+  ResetSharedState();
+  pontivo::test::TempDir dir;
+  const auto px = Pixels();
+  HtmlMapOptions o;
+  o.LeafletDir = std::string(PONTIVO_RUNTIME_DIR) + "/assets/leaflet";
+  std::size_t vertices = 0;
+  for (const PolyRing& ring : r.Boundary) vertices += ring.X.size();
+  std::cout << "---- area " << FmtNum(r.AreaKm2, 3) << " km2, " << vertices
+            << " boundary vertices, " << r.Streams.size() << " stream lines\n";
+  auto t0 = std::chrono::steady_clock::now();
+  ExportHtml((dir / "m.html").string(), r, dem, o);
+  auto t1 = std::chrono::steady_clock::now();
+  ExportPdf((dir / "r.pdf").string(), r, dem, MapPicture{kReportPictureWidth, kReportPictureHeight, px});
+  auto t2 = std::chrono::steady_clock::now();
+  std::cout << "  HTML map page: " << FmtNum(std::chrono::duration<double, std::milli>(t1 - t0).count(), 2)
+            << " ms\n  PDF report: " << FmtNum(std::chrono::duration<double, std::milli>(t2 - t1).count(), 2)
+            << " ms\n";
+  if (Have("qpdf")) {
+    const Output check = Shell("qpdf --check " + Quote((dir / "r.pdf").string()));
+    EXPECT_EQ(check.status, 0) << check.text;
+  }
 }
 
 }  // namespace
