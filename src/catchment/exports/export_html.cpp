@@ -1,5 +1,6 @@
 #include "catchment/exports/export_html.h"
 
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <system_error>

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 #include "catchment/core/files.h"
 #include "catchment/core/util.h"

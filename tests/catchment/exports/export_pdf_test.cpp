@@ -13,6 +13,7 @@
 
 #include "export_bytes.h"
 #include "export_fixtures.h"
+#include "pdf_structure.h"
 #include "support/temp_dir.h"
 
 namespace pontivo::catchment {
@@ -180,6 +181,7 @@ TEST(PdfReport, WrittenThroughTemporaryFile) {
   ExportPdf(path, MakeResult(), MakeDem(), Picture(px));
   const std::string bytes = test::ReadBytes(path);
   EXPECT_EQ(bytes, BuildPdfReport(MakeResult(), MakeDem(), Picture(px)));
+  test::CheckPdfStructure(bytes, 2 * 3 + 7);  // three pages
   std::size_t files = 0;
   for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
     (void)e;

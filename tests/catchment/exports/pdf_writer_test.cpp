@@ -6,9 +6,10 @@
 
 #include <cmath>
 #include <limits>
-#include <regex>
 #include <string>
 #include <vector>
+
+#include "pdf_structure.h"
 
 namespace pontivo::catchment {
 namespace {
@@ -134,28 +135,6 @@ TEST(PdfWriter, SectionRows) {
   EXPECT_NE(e.Content().find("44.00 800.00 Td (Long \\(x\\))"), std::string::npos);
 }
 
-// Our own reading of the file's structure: every xref entry, /Size and startxref.
-void CheckStructure(const std::string& pdf, std::size_t objects) {
-  ASSERT_EQ(pdf.rfind("%PDF-1.4\n", 0), 0u);
-  const std::size_t sx = pdf.rfind("startxref\n");
-  ASSERT_NE(sx, std::string::npos);
-  const std::size_t xref = std::stoul(pdf.substr(sx + 10));
-  ASSERT_EQ(pdf.compare(xref, 5, "xref\n"), 0);
-  const std::string head = "xref\n0 " + std::to_string(objects + 1) + "\n0000000000 65535 f \n";
-  ASSERT_EQ(pdf.compare(xref, head.size(), head), 0);
-  std::size_t at = xref + head.size();
-  for (std::size_t i = 1; i <= objects; ++i, at += 20) {
-    const std::string entry = pdf.substr(at, 20);
-    ASSERT_TRUE(std::regex_match(entry, std::regex("[0-9]{10} 00000 n \n"))) << entry;
-    const std::size_t off = std::stoul(entry.substr(0, 10));
-    const std::string obj = std::to_string(i) + " 0 obj\n";
-    EXPECT_EQ(pdf.compare(off, obj.size(), obj), 0) << "object " << i;
-  }
-  EXPECT_EQ(pdf.compare(at, 8, "trailer\n"), 0);
-  EXPECT_NE(pdf.find("<< /Size " + std::to_string(objects + 1) + " /Root 1 0 R"), std::string::npos);
-  EXPECT_EQ(pdf.substr(pdf.size() - 6), "%%EOF\n");
-}
-
 TEST(PdfWriter, AssembledBytes) {
   PdfDocument d;
   d.NewPage();
@@ -167,7 +146,7 @@ TEST(PdfWriter, AssembledBytes) {
   img.Height = 1;
   img.Rgb = std::string("\x01\x02\x03\xFF\x00\x10", 6);
   const std::string pdf = d.Assemble(img, "Catchment delineation report", "Rivolan");
-  CheckStructure(pdf, 2 * 2 + 7);
+  test::CheckPdfStructure(pdf, 2 * 2 + 7);
   const std::string page0 = "BT /F2 18.00 Tf 40.00 806.00 Td (R\xF6 km\\262) Tj ET\n";
   const std::string expected_tail =
       "8 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << "
@@ -192,7 +171,7 @@ TEST(PdfWriter, AssembledBytes) {
   // One page: 9 objects, /Size 10.
   PdfDocument one;
   one.NewPage();
-  CheckStructure(one.Assemble(img, "t", "p"), 9);
+  test::CheckPdfStructure(one.Assemble(img, "t", "p"), 9);
 
   PdfImage bad = img;
   bad.Rgb.pop_back();
