@@ -1,0 +1,47 @@
+// The HTML map page of a catchment result: one self-contained page of 29 lines, each ending with
+// LF, that shows the catchment, the drainage network, the other nearby streams and both outlets
+// on a Leaflet 1.9.4 map with a layer switcher, a metric scale, a north arrow, an information box
+// and a legend.
+//
+// Leaflet is taken inline from the program's assets/leaflet folder when it holds both
+// leaflet.css and leaflet.js (their bytes copied unchanged); otherwise the page loads it from a
+// public CDN for npm packages. The result is embedded as script variables whose JSON strings
+// go through JsonEscape, so no data can close the script element.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "catchment/core/run.h"
+#include "catchment/exports/export_common.h"
+
+namespace pontivo::catchment {
+
+// Where the Leaflet files come from when they are not installed.
+inline constexpr std::string_view kLeafletCdnCss = "https://unpkg.com/leaflet@1.9.4/dist/leaflet.css";
+inline constexpr std::string_view kLeafletCdnJs = "https://unpkg.com/leaflet@1.9.4/dist/leaflet.js";
+
+// Default tile templates of the two online basemaps.
+inline constexpr std::string_view kOsmTileTemplate = "https://tile.openstreetmap.org/{z}/{x}/{y}.png";
+inline constexpr std::string_view kTopoTileTemplate =
+    "https://{s}.tile.opentopomap.org/{z}/{x}/{y}.png";
+
+// What the page takes from outside the result: the Leaflet folder and the map's tile templates
+// (plain settings values). An empty template leaves its basemap out; without any the page opens
+// on 'No basemap (offline)'.
+struct HtmlMapOptions {
+  std::string LeafletDir;  // the program's assets/leaflet folder; empty: always the CDN form
+  std::string OsmTemplate = std::string(kOsmTileTemplate);
+  std::string TopoTemplate = std::string(kTopoTileTemplate);
+};
+
+// The page as one UTF-8 text.
+std::string BuildHtmlMap(const DelineationResult& r, const DemDescription& dem,
+                         const HtmlMapOptions& options);
+
+// Writes BuildHtmlMap to path as UTF-8 without byte-order mark, replacing the file. Throws
+// std::system_error naming the file when it cannot be written.
+void ExportHtml(const std::string& path, const DelineationResult& r, const DemDescription& dem,
+                const HtmlMapOptions& options);
+
+}  // namespace pontivo::catchment
