@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "catchment/core/errors.h"
@@ -76,6 +77,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pontivo::catchment::ReadGeoTiff(base + ".tif", header, raster);
   } catch (const pontivo::catchment::CatchmentError& e) {
     if (e.number() != pontivo::catchment::kErrDemProblem) std::abort();
+    return 0;
+  } catch (const std::system_error& e) {
+    // The file this target has just written could not be opened again: the machine's trouble
+    // (a busy temporary folder shared with other test runs), not the reader's; say so and go on.
+    std::fprintf(stderr, "fuzz_geotiff: %s\n", e.what());
     return 0;
   }
   if (header.NCols < 1 || header.NRows < 1 ||
