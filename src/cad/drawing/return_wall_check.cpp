@@ -5,6 +5,7 @@
 
 #include "design_input/frm_data.h"
 #include "platform/formkit/controls.h"
+#include "platform/formkit/form.h"
 #include "platform/formkit/prompts.h"
 #include "platform/vb/error.h"
 #include "platform/vb/number.h"
@@ -39,6 +40,9 @@ bool chkB4Draw(design_input::FrmData& f) {
     if (vb::Val(rw(m.field).Text()) == 0) {
       formkit::MsgBox(m.text);
       try {
+        // The field is on page "Returns": show that page, so the focus lands where the
+        // engineer can see it.
+        f.Tab("SSTab1").SetTab(design_input::FrmData::kPageReturns);
         rw(m.field).SetFocus();
       } catch (const vb::VbError&) {
         // A window not shown (or a field disabled) cannot take the focus; the refusal stands.
