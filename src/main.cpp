@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "app/paths.h"
+#include "arrangement_drawing/draw_run.h"
 #include "app/startup.h"
 #include "design_input/design_globals.h"
 #include "design_input/input_dialogs.h"
@@ -83,11 +84,12 @@ int main(int argc, char** argv) {
   const std::filesystem::path programDir =
       QCoreApplication::applicationDirPath().toStdString();
   // The project workspace (browser, new project, the design window's menus), the input dialogs,
-  // the windows of the hydraulic design and the report take the places the design window keeps
+  // the windows of the hydraulic design, the report and the Draw run take the places the design window keeps
   // for them.
   pontivo::hydraulics::InstallHydraulics();
   pontivo::report::InstallReport();
   pontivo::design_input::InstallInputDialogs();
+  pontivo::arrangement_drawing::InstallDrawing();
   pontivo::design_input::InstallWorkspace();
   try {
     pontivo::app::Main(programDir);

@@ -1,0 +1,35 @@
+#include "arrangement_drawing/detail/draw_ops.h"
+
+#include "platform/vb/error.h"
+#include "platform/vb/number.h"
+
+namespace pontivo::arrangement_drawing::detail {
+
+cad::Block& Space() {
+  DrawContext& ctx = Context();
+  if (ctx.gCadSpace == nullptr) throw vb::VbError(vb::kObjectVariableNotSet);
+  return *ctx.gCadSpace;
+}
+
+void Pline(std::span<const double> xy) {
+  Context().gPline.Create(
+      [&]() -> cad::LightWeightPolyline& { return Space().AddLightWeightPolyline(xy); });
+}
+
+void Label(std::string_view text, double x, double y) {
+  DrawContext& ctx = Context();
+  ctx.gInsPt = {x, y, 0};
+  ctx.gTxt.Create([&]() -> cad::TextBase& {
+    return Space().AddText(text, cad::Point{x, y, 0}, ctx.gTxtHt);
+  });
+}
+
+double CaptionVal(design_input::FrmData& f, std::string_view name, int index) {
+  return vb::Val(f.Lbl(name, index).Caption());
+}
+
+double TextVal(design_input::FrmData& f, std::string_view name, int index) {
+  return vb::Val(f.Txt(name, index).Text());
+}
+
+}  // namespace pontivo::arrangement_drawing::detail

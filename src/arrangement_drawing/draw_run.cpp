@@ -1,0 +1,141 @@
+#include "arrangement_drawing/draw_run.h"
+
+#include <filesystem>
+#include <string>
+
+#include "arrangement_drawing/cad_link.h"
+#include "arrangement_drawing/elevation.h"
+#include "arrangement_drawing/skip.h"
+#include "design_input/frm_data.h"
+#include "design_input/placeholders.h"
+#include "design_input/project_files.h"
+#include "platform/formkit/prompts.h"
+#include "platform/vb/number.h"
+
+namespace pontivo::arrangement_drawing {
+
+namespace fs = std::filesystem;
+using design_input::FrmData;
+
+namespace {
+
+// The drawing arrays of the design window, sized once so that every index the views use
+// exists (values kept).
+void SizeGeometry(FrmData& f) {
+  auto at_least = [](std::vector<double>& v, std::size_t n) {
+    if (v.size() < n) v.resize(n, 0.0);
+  };
+  at_least(f.AbtLX, 10);
+  at_least(f.AbtRX, 10);
+  at_least(f.AbtLY, 8);
+  at_least(f.AbtRY, 8);
+  at_least(f.RetLPts, 10);
+  at_least(f.RetRPts, 10);
+  at_least(f.PirX, 8);
+  at_least(f.PirY, 7);
+}
+
+// The project drawing is there, or is copied from the template now. False (after a message
+// naming the template) when neither is there.
+bool EnsureDrawing(const std::string& path) {
+  const fs::path file(path);
+  std::error_code ec;
+  if (fs::exists(file, ec)) return true;
+  try {
+    design_input::CopyTemplateDrawing(file.parent_path());
+  } catch (const vb::VbError&) {
+  }
+  if (fs::exists(file, ec)) return true;
+  formkit::MsgBox("Template drawing not found: " + design_input::TemplateDrawingPath().string());
+  return false;
+}
+
+}  // namespace
+
+std::string DrawingPath(std::string_view proj_dir) {
+  std::string path(proj_dir);
+  if (path.empty() || (path.back() != '/' && path.back() != '\\')) path += '/';
+  return path + design_input::kProjectDrawingFile;
+}
+
+void ApplyBoxReturnDefaults(FrmData& f) {
+  Skip([&] {
+    if (vb::Val(f.Txt("txtNCell").Text()) == 0) f.Txt("txtNCell").SetText("2");
+  });
+  Skip([&] {
+    if (vb::Val(f.Txt("txtHCell").Text()) == 0) f.Txt("txtHCell").SetText("3.2");
+  });
+  Skip([&] {
+    if (!f.Opt("optReturn", 1).Value()) return;
+    const double length = vb::Int(vb::Val(f.Txt("txtNCell").Text())) * 2.74 + 2 * 0.61;
+    const std::string text = vb::CStr(length);
+    f.Txt("txtRW", 0).SetText(text);
+    f.Txt("txtRW", 1).SetText(text);
+    const std::string height = f.Txt("txtHCell").Text();
+    for (int i : {2, 3, 6, 7}) f.Txt("txtRW", i).SetText(height);
+  });
+}
+
+void RunDraw(FrmData& f) {
+  // Draw is offered only after a Calculate has filled the results.
+  if (!f.Cmd("cmdDraw").Enabled()) {
+    formkit::MsgBox(kCalculateFirst);
+    return;
+  }
+  // CPBCom: nothing to do.
+  CadLink& link = Link();
+  if (link.chkB4Draw && !link.chkB4Draw(f)) return;
+
+  DrawContext& ctx = Context();
+  ctx.gCadConnected = false;
+  SizeGeometry(f);
+  Skip([&] { ctx.gDimColor = vb::CSng(vb::Val(f.Txt("txtDmC").Text())); });
+  ctx.gPt2[2] = 0;
+  ctx.gPt3[2] = 0;
+  // The right extent is found afresh in every run.
+  ctx.gPt3[0] = 0;
+
+  std::string path;
+  Skip([&] { path = DrawingPath(f.Txt("txtProjDir").Text()); });
+  if (!EnsureDrawing(path)) return;
+  if (link.ConnectCAD) {
+    Skip([&] {
+      link.ConnectCAD(path, f.Txt("txtLayer").Text(), f.Cbo("cmbApplication").ListIndex());
+    });
+  }
+  if (!ctx.gCadConnected) {
+    formkit::MsgBox(kNotConnected);
+    return;
+  }
+  Skip([&] { f.Txt("txtLayer").SetText(ctx.gCadLayer); });
+  ctx.gDatum = 5000;
+  ctx.gTxtHt = 0.2;
+  ctx.gPtCount = 0;
+  ctx.gPtIdx = 0;
+  ApplyBoxReturnDefaults(f);
+  if (link.DrawLSec) Skip([&] { link.DrawLSec(f); });
+
+  DrawWaterLevels(f);
+  Skip([&] { ctx.gMidX = vb::Val(f.Txt("txtMid").Text()); });
+  bool box_cell = false;
+  Skip([&] { box_cell = f.Chk("chkBoxCell").Value() == 1; });
+  if (box_cell) {
+    DrawBoxCellElevation(f);
+  } else {
+    DrawSlabElevation(f);
+  }
+  // The return walls and title of the elevation, the side views, the foundation plan and
+  // frame, the stream longitudinal section, the name plate, the tables and the notes follow
+  // here as they are built.
+
+  Skip([&] { ctx.gCadDoc->Save(); });
+  Skip([&] { ctx.gCadDoc->Regen(true); });
+}
+
+void InstallDrawing() {
+  design_input::SetDrawHandler([] {
+    RunDraw(formkit::Forms::Get<FrmData>());
+  });
+}
+
+}  // namespace pontivo::arrangement_drawing
