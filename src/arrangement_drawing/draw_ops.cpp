@@ -6,18 +6,17 @@
 namespace pontivo::arrangement_drawing::detail {
 
 cad::Block& Space() {
-  DrawContext& ctx = Context();
-  if (ctx.gCadSpace == nullptr) throw vb::VbError(vb::kObjectVariableNotSet);
-  return *ctx.gCadSpace;
+  if (cad::drawing::gCadSpace == nullptr) throw vb::VbError(vb::kObjectVariableNotSet);
+  return *cad::drawing::gCadSpace;
 }
 
 void Pline(std::span<const double> xy) {
-  Context().gPline.Create(
+  cad::drawing::Ctx().gPline.Create(
       [&]() -> cad::LightWeightPolyline& { return Space().AddLightWeightPolyline(xy); });
 }
 
 void Label(std::string_view text, double x, double y) {
-  DrawContext& ctx = Context();
+  cad::drawing::DrawingContext& ctx = cad::drawing::Ctx();
   ctx.gInsPt = {x, y, 0};
   ctx.gTxt.Create([&]() -> cad::TextBase& {
     return Space().AddText(text, cad::Point{x, y, 0}, ctx.gTxtHt);

@@ -3,12 +3,16 @@
 #include <filesystem>
 #include <string>
 
-#include "arrangement_drawing/cad_link.h"
+#include "arrangement_drawing/routines.h"
+#include "cad/drawing/cad_link.h"
+#include "cad/drawing/drawing_context.h"
 #include "arrangement_drawing/elevation.h"
 #include "arrangement_drawing/skip.h"
+#include "cad/drawing/cad_connect.h"
 #include "design_input/frm_data.h"
 #include "design_input/placeholders.h"
 #include "design_input/project_files.h"
+#include "platform/formkit/forms.h"
 #include "platform/formkit/prompts.h"
 #include "platform/vb/number.h"
 
@@ -52,12 +56,6 @@ bool EnsureDrawing(const std::string& path) {
 
 }  // namespace
 
-std::string DrawingPath(std::string_view proj_dir) {
-  std::string path(proj_dir);
-  if (path.empty() || (path.back() != '/' && path.back() != '\\')) path += '/';
-  return path + design_input::kProjectDrawingFile;
-}
-
 void ApplyBoxReturnDefaults(FrmData& f) {
   Skip([&] {
     if (vb::Val(f.Txt("txtNCell").Text()) == 0) f.Txt("txtNCell").SetText("2");
@@ -83,11 +81,11 @@ void RunDraw(FrmData& f) {
     return;
   }
   // CPBCom: nothing to do.
-  CadLink& link = Link();
+  LinkRoutines& link = Link();
   if (link.chkB4Draw && !link.chkB4Draw(f)) return;
 
-  DrawContext& ctx = Context();
-  ctx.gCadConnected = false;
+  cad::drawing::DrawingContext& ctx = cad::drawing::Ctx();
+  cad::drawing::gCadConnected = false;
   SizeGeometry(f);
   Skip([&] { ctx.gDimColor = vb::CSng(vb::Val(f.Txt("txtDmC").Text())); });
   ctx.gPt2[2] = 0;
@@ -96,18 +94,19 @@ void RunDraw(FrmData& f) {
   ctx.gPt3[0] = 0;
 
   std::string path;
-  Skip([&] { path = DrawingPath(f.Txt("txtProjDir").Text()); });
+  Skip([&] { path = cad::drawing::ProjectDrawingPath(f.Txt("txtProjDir").Text()); });
   if (!EnsureDrawing(path)) return;
   if (link.ConnectCAD) {
     Skip([&] {
-      link.ConnectCAD(path, f.Txt("txtLayer").Text(), f.Cbo("cmbApplication").ListIndex());
+      std::string layer = f.Txt("txtLayer").Text();
+      link.ConnectCAD(path, layer, f.Cbo("cmbApplication").ListIndex());
     });
   }
-  if (!ctx.gCadConnected) {
+  if (!cad::drawing::gCadConnected) {
     formkit::MsgBox(kNotConnected);
     return;
   }
-  Skip([&] { f.Txt("txtLayer").SetText(ctx.gCadLayer); });
+  Skip([&] { f.Txt("txtLayer").SetText(cad::drawing::gCadLayer); });
   ctx.gDatum = 5000;
   ctx.gTxtHt = 0.2;
   ctx.gPtCount = 0;
@@ -128,8 +127,10 @@ void RunDraw(FrmData& f) {
   // frame, the stream longitudinal section, the name plate, the tables and the notes follow
   // here as they are built.
 
-  Skip([&] { ctx.gCadDoc->Save(); });
-  Skip([&] { ctx.gCadDoc->Regen(true); });
+  Skip([&] { cad::drawing::SaveDrawing(); });
+  Skip([&] {
+    if (cad::drawing::gCadDoc != nullptr) cad::drawing::gCadDoc->Regen(true);
+  });
 }
 
 void InstallDrawing() {

@@ -20,10 +20,6 @@ void InstallDrawing();
 // The run on the design window.
 void RunDraw(design_input::FrmData& f);
 
-// The project drawing of a project folder text: one separator between the folder and
-// "Pontivo.dxf" whether or not the text ends with one.
-std::string DrawingPath(std::string_view proj_dir);
-
 // The box-return defaults the run writes into the window before it draws: txtNCell "2" and
 // txtHCell "3.2" when their value is 0; with "Box Return" selected, the up-stream lengths
 // txtRW(0), (1) from the number of cells and the four heights txtRW(2), (3), (6), (7) from

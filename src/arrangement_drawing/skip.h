@@ -5,23 +5,18 @@
 //
 //   Skip([&] { ctx.gDimColor = vb::CSng(vb::Val(f.Txt("txtDmC").Text())); });
 
-#include <exception>
+#include <utility>
 
-#include "platform/vb/error.h"
+#include "cad/drawing/resume_next.h"
 
 namespace pontivo::arrangement_drawing {
 
 // Runs the statement; a run-time error or any other failure it raises is dropped. Returns
 // whether it ran to its end.
 template <class F>
-bool Skip(F&& statement) noexcept {
-  try {
-    statement();
-    return true;
-  } catch (const vb::VbError&) {
-  } catch (const std::exception&) {
-  }
-  return false;
+bool Skip(F&& statement) {
+  cad::drawing::ResumeNext dropped;
+  return dropped(std::forward<F>(statement));
 }
 
 }  // namespace pontivo::arrangement_drawing

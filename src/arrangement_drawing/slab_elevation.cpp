@@ -34,7 +34,7 @@ std::vector<double> PierCentres(double spans, double span, double mid) {
 }
 
 void DrawPiers(FrmData& f) {
-  DrawContext& ctx = Context();
+  cad::drawing::DrawingContext& ctx = cad::drawing::Ctx();
   double spans = 0;
   Skip([&] { spans = TextVal(f, "txtNos", 1); });
   if (!(spans > 1)) return;
@@ -111,7 +111,7 @@ void DrawAbutmentOutlines(FrmData& f) {
 }
 
 void DrawBatterLabels(FrmData& f) {
-  DrawContext& ctx = Context();
+  cad::drawing::DrawingContext& ctx = cad::drawing::Ctx();
   const auto& LX = f.AbtLX;
   const auto& LY = f.AbtLY;
   const auto& RX = f.AbtRX;
@@ -164,7 +164,7 @@ void DrawBatterLabels(FrmData& f) {
 }
 
 void DrawAbutmentDimensions(FrmData& f) {
-  CadLink& link = Link();
+  LinkRoutines& link = Link();
   if (!link.DrawDim) return;
   const auto& LX = f.AbtLX;
   const auto& LY = f.AbtLY;
@@ -194,7 +194,7 @@ void DrawBackLines(FrmData& f) {
 }
 
 void DrawDeckRailing(FrmData& f) {
-  CadLink& link = Link();
+  LinkRoutines& link = Link();
   if (!link.DrawRailing) return;
   Skip([&] {
     link.DrawRailing(f.Chk("chkRailing").Value(), f.AbtLX.at(2), f.AbtRX.at(2),
@@ -204,7 +204,7 @@ void DrawDeckRailing(FrmData& f) {
 }
 
 void DrawBackBatterLines(FrmData& f) {
-  DrawContext& ctx = Context();
+  cad::drawing::DrawingContext& ctx = cad::drawing::Ctx();
   Skip([&] {
     ctx.gLinePts = {f.AbtLX.at(3), f.AbtLY.at(4), f.AbtLX.at(2), f.AbtLY.at(3)};
   });
@@ -216,7 +216,7 @@ void DrawBackBatterLines(FrmData& f) {
 }
 
 void DrawFoundationsAndDeck(FrmData& f) {
-  DrawContext& ctx = Context();
+  cad::drawing::DrawingContext& ctx = cad::drawing::Ctx();
   const auto& LX = f.AbtLX;
   const auto& LY = f.AbtLY;
   const auto& RX = f.AbtRX;
@@ -292,7 +292,7 @@ void DrawFoundationsAndDeck(FrmData& f) {
 }
 
 void DrawSlabElevation(FrmData& f) {
-  CadLink& link = Link();
+  LinkRoutines& link = Link();
   DrawPiers(f);
   bool new_type = false;
   Skip([&] { new_type = NewType(f); });

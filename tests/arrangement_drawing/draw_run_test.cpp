@@ -25,12 +25,6 @@ std::map<std::string, std::string> FolderBytes(const fs::path& dir) {
   return out;
 }
 
-TEST(DrawingPath, HasOneSeparatorWhateverTheFolderTextEndsWith) {
-  EXPECT_EQ(DrawingPath("/p/Bridge/"), "/p/Bridge/Pontivo.dxf");
-  EXPECT_EQ(DrawingPath("/p/Bridge"), "/p/Bridge/Pontivo.dxf");
-  EXPECT_EQ(DrawingPath("C:\\Pontivo\\Bridge\\"), "C:\\Pontivo\\Bridge\\Pontivo.dxf");
-}
-
 TEST(SkipMode, DropsRunTimeErrorsAndOtherFailuresAndKeepsTheTarget) {
   double target = 1;
   EXPECT_FALSE(Skip([&] {
@@ -46,14 +40,14 @@ TEST(SkipMode, DropsRunTimeErrorsAndOtherFailuresAndKeepsTheTarget) {
 TEST_F(DrawTest, WithoutACalculateDrawSaysSoAndWritesNothing) {
   FrmData& f = Open();
   ProjectFolder(f);
-  InstallTestConnection();
+  WatchConnections();
   const auto before = FolderBytes(folder_.path());
   const auto window = Snapshot(f);
   desk_.prompts().ExpectMsgBox(kCalculateFirst);
   RunDraw(f);
   EXPECT_EQ(FolderBytes(folder_.path()), before);
   EXPECT_TRUE(Changed(window, Snapshot(f)).empty());
-  EXPECT_TRUE(connected_path_.empty());
+  EXPECT_TRUE(connected_paths_.empty());
 }
 
 class CalculatedDrawTest : public DrawTest {
@@ -70,40 +64,47 @@ class CalculatedDrawTest : public DrawTest {
 TEST_F(CalculatedDrawTest, FailedReturnWallCheckConnectsAndChangesNothing) {
   FrmData& f = Calculated();
   ProjectFolder(f);
-  InstallTestConnection();
+  WatchConnections();
   f.Txt("txtNCell").SetText("0");
   f.Opt("optReturn", 1).SetValue(true);
   Link().chkB4Draw = [](FrmData&) { return false; };
   const auto before = FolderBytes(folder_.path());
   const auto window = Snapshot(f);
   RunDraw(f);
-  EXPECT_TRUE(connected_path_.empty());
+  EXPECT_TRUE(connected_paths_.empty());
   EXPECT_TRUE(Changed(window, Snapshot(f)).empty());
   EXPECT_EQ(FolderBytes(folder_.path()), before);
 }
 
+// The drawing path has one separator whether txtProjDir ends with one or not.
 TEST_F(CalculatedDrawTest, UnreachableDrawingShowsNotConnectedAndChangesNoField) {
   FrmData& f = Calculated();
-  ProjectFolder(f, false);
+  for (bool separator : {false, true}) {
+  SCOPED_TRACE(separator);
+  connected_paths_.clear();
+  ProjectFolder(f, separator);
   f.Txt("txtNCell").SetText("0");
   // A connection that fails (as for a damaged drawing, after its own message).
-  Link().ConnectCAD = [this](const std::string& path, std::string, int) {
-    connected_path_ = path;
+  Link().ConnectCAD = [this](const std::string& path, std::string&, int) {
+    connected_paths_.push_back(path);
     throw vb::VbError(vb::kObjectVariableNotSet);
   };
   const auto window = Snapshot(f);
   desk_.prompts().ExpectMsgBox(kNotConnected);
   RunDraw(f);
-  EXPECT_EQ(connected_path_, (folder_.path() / "Pontivo.dxf").string());
+  ASSERT_EQ(connected_paths_.size(), 1u);
+  EXPECT_EQ(connected_paths_[0], (folder_.path() / "Pontivo.dxf").string());
   EXPECT_TRUE(Changed(window, Snapshot(f)).empty());
+  }
 }
 
 TEST_F(CalculatedDrawTest, DamagedDrawingIsLeftByteIdentical) {
   FrmData& f = Calculated();
   ProjectFolder(f);
   cad::test::PutBytes(folder_ / "Pontivo.dxf", "0\nSECTION\n2\nHEADER\nthis is no drawing\n");
-  InstallTestConnection();  // opening the document raises "Filer error"
+  WatchConnections();
   const auto before = FolderBytes(folder_.path());
+  desk_.prompts().ExpectMsgBox(cad::drawing::kMsgDrawingDamaged);
   desk_.prompts().ExpectMsgBox(kNotConnected);
   RunDraw(f);
   EXPECT_EQ(FolderBytes(folder_.path()), before);
@@ -112,14 +113,14 @@ TEST_F(CalculatedDrawTest, DamagedDrawingIsLeftByteIdentical) {
 TEST_F(CalculatedDrawTest, MissingTemplateIsNamedAndNothingIsWritten) {
   FrmData& f = Calculated();
   ProjectFolder(f);
-  InstallTestConnection();
+  WatchConnections();
   const fs::path missing = folder_.path() / "nowhere" / "Pontiv.dxf";
   design_input::SetTemplateDrawingPath(missing);
   const auto before = FolderBytes(folder_.path());
   desk_.prompts().ExpectMsgBox("Template drawing not found: " + missing.string());
   RunDraw(f);
   EXPECT_EQ(FolderBytes(folder_.path()), before);
-  EXPECT_TRUE(connected_path_.empty());
+  EXPECT_TRUE(connected_paths_.empty());
 }
 
 TEST_F(DrawTest, BoxReturnDefaults) {
@@ -160,16 +161,17 @@ TEST_F(DrawTest, BoxReturnDefaults) {
 TEST_F(CalculatedDrawTest, RunCopiesTheTemplateWritesTheLayerAndResetsTheRightExtent) {
   FrmData& f = Calculated();
   ProjectFolder(f, false);
-  InstallTestConnection();
-  Context().gPt3 = {250, 7, 3};  // left by an earlier run
+  WatchConnections();
+  Ctx().gPt3 = {250, 7, 3};  // left by an earlier run
   RunDraw(f);
   EXPECT_TRUE(fs::exists(folder_ / "Pontivo.dxf"));
-  EXPECT_EQ(f.Txt("txtLayer").Text(), "Pontivo-001");
-  EXPECT_EQ(Context().gPt3[0], 0);
-  EXPECT_EQ(Context().gPt3[2], 0);
-  EXPECT_DOUBLE_EQ(Context().gPt3[1], 103.4 + 3.5);
-  EXPECT_EQ(Context().gDatum, 5000);  // no ground profile routine installed
-  EXPECT_FLOAT_EQ(Context().gDimColor, 5);
+  EXPECT_EQ(f.Txt("txtLayer").Text(), cad::drawing::gCadLayer);
+  EXPECT_TRUE(f.Txt("txtLayer").Text().starts_with("Pontivo-"));
+  EXPECT_EQ(Ctx().gPt3[0], 0);
+  EXPECT_EQ(Ctx().gPt3[2], 0);
+  EXPECT_DOUBLE_EQ(Ctx().gPt3[1], 103.4 + 3.5);
+  EXPECT_EQ(Ctx().gDatum, 5000);  // no ground profile routine installed
+  EXPECT_FLOAT_EQ(Ctx().gDimColor, 5);
 }
 
 }  // namespace

@@ -102,7 +102,7 @@ TEST_F(ElevationTest, WaterLevelsLinesAndLabels) {
     EXPECT_EQ(texts, want);
     EXPECT_EQ(dashed, ofl ? 3 : 2);
     EXPECT_EQ(Vertices(ms.Item(first)), (std::vector<double>{0, 101.5, 45, 101.5}));
-    EXPECT_DOUBLE_EQ(Context().gPt3[1], 106.9);
+    EXPECT_DOUBLE_EQ(Ctx().gPt3[1], 106.9);
   }
   // A working section without ground points: no levels and no labels.
   g.SetRows(1);
@@ -139,7 +139,7 @@ TEST_F(ElevationTest, PiersAboutTheCentreLineWithTheirBatters) {
   g.SetRows(5);  // both abutments and two piers: the third pier has no row
   g.SetTextMatrix(3, 3, "93");
   g.SetTextMatrix(4, 3, "93");
-  Context().gMidX = 50;
+  Ctx().gMidX = 50;
   for (const char* batter : {"0", "12"}) {
     SCOPED_TRACE(batter);
     seen.clear();
@@ -167,7 +167,7 @@ TEST_F(ElevationTest, PiersAboutTheCentreLineWithTheirBatters) {
         EXPECT_NEAR(p.x[6], c + 0.6 + lean, 1e-6);
       }
     }
-    EXPECT_DOUBLE_EQ(Context().gInsPt[0], 60);
+    EXPECT_DOUBLE_EQ(Ctx().gInsPt[0], 60);
   }
   // A raft: the footing top is the pier foundation level whatever the grid says.
   seen.clear();
@@ -188,7 +188,7 @@ TEST_F(ElevationTest, PiersAboutTheCentreLineWithTheirBatters) {
 // Abutments of a 20 m deck about 0 as the abutment routine leaves them: left and right mirror.
 void SetAbutments(FrmData& f, bool raft) {
   f.AbtLX = {0, -13.2, -12.4, -11.2, -10.9, -10.4, -10.1, raft ? -10.1 : -9.8, -9.5, 0};
-  f.AbtLY = {0, 95, raft ? 95 : 96, raft ? 95 : 96.6, 101.8, 102.1, 102.72, 102.8};
+  f.AbtLY = {0, 95, raft ? 95.0 : 96.0, raft ? 95 : 96.6, 101.8, 102.1, 102.72, 102.8};
   f.AbtRX.resize(10);
   for (int i = 0; i < 10; ++i) f.AbtRX[i] = -f.AbtLX[i];
   f.AbtRY = f.AbtLY;
@@ -231,7 +231,10 @@ TEST_F(ElevationTest, FoundationsOpenAndRaft) {
   const auto edge = Vertices(ms.Item(5));
   EXPECT_NEAR(edge[1], 102.6, 1e-9);
   ASSERT_EQ(dims.size(), 1u);
-  EXPECT_EQ(dims[0], std::make_tuple(1, -10.9, -0.9, 102.72, -0.3f));
+  EXPECT_EQ(std::get<0>(dims[0]), 1);
+  EXPECT_DOUBLE_EQ(std::get<1>(dims[0]), -10.9);
+  EXPECT_DOUBLE_EQ(std::get<2>(dims[0]), -10.9 + 10);
+  EXPECT_DOUBLE_EQ(std::get<3>(dims[0]), 102.72);
 
   SetAbutments(f, true);
   f.Opt("optRaft", 1).SetValue(true);

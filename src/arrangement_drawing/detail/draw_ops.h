@@ -9,7 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "arrangement_drawing/cad_link.h"
+#include "arrangement_drawing/routines.h"
+#include "cad/drawing/cad_link.h"
+#include "cad/drawing/drawing_context.h"
 #include "design_input/frm_data.h"
 
 namespace pontivo::arrangement_drawing::detail {
