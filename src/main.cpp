@@ -13,6 +13,7 @@
 
 #include "app/paths.h"
 #include "app/startup.h"
+#include "cad/drawing/cad_connect.h"
 #include "design_input/design_globals.h"
 #include "design_input/input_dialogs.h"
 #include "design_input/workspace.h"
@@ -80,6 +81,13 @@ int main(int argc, char** argv) {
   pontivo::report::SetOpenCommand(
       settings.value(QStringLiteral("OpenCommand")).toString().toStdString());
 
+  // The program that shows the project drawing after a connection ("xdg-open" unless set; an
+  // empty setting shows nothing).
+  const QString viewerKey = QStringLiteral("DrawingViewer");
+  if (settings.contains(viewerKey)) {
+    pontivo::cad::drawing::SetViewerCommand(settings.value(viewerKey).toString().toStdString());
+  }
+
   const std::filesystem::path programDir =
       QCoreApplication::applicationDirPath().toStdString();
   // The project workspace (browser, new project, the design window's menus), the input dialogs,
@@ -87,6 +95,7 @@ int main(int argc, char** argv) {
   // for them.
   pontivo::hydraulics::InstallHydraulics();
   pontivo::report::InstallReport();
+  pontivo::cad::drawing::InstallCadLink();
   pontivo::design_input::InstallInputDialogs();
   pontivo::design_input::InstallWorkspace();
   try {
