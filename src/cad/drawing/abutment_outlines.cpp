@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "cad/drawing/context.h"
+#include "cad/drawing/detail/draw_prims.h"
+#include "cad/drawing/drawing_context.h"
 #include "design_input/design_globals.h"
 #include "design_input/frm_data.h"
 #include "platform/vb/number.h"
@@ -19,11 +20,10 @@ namespace {
 constexpr std::size_t kStations = 9;  // 1 to 8, element 0 unused
 constexpr std::size_t kLevels = 8;    // 1 to 7
 
-// A single-precision size as the decimal number it shows (0.3f is 0.3, not 0.30000001).
-double Decimal(float v) { return vb::CDbl(vb::CStr(v)); }
+using detail::Decimal;
 
-double LabelValue(FrmData& f, const char* name, int index = formkit::kNoIndex) {
-  return vb::Val(f.Lbl(name, index).Caption());
+double LabelValue(FrmData& f, const char* name, int index = -1) {
+  return detail::LabelVal(f, name, index);
 }
 
 // One abutment being written: the left one adds offsets towards the river (+x), the right one
@@ -83,7 +83,7 @@ void Outlines(FrmData& f, Plan plan) {
     f.CompHt = static_cast<float>(h[0]);
   }
 
-  gMidX = vb::Val(f.Txt("txtMid").Text());
+  Ctx().gMidX = vb::Val(f.Txt("txtMid").Text());
   if (s.box) {
     f.TotLen = Decimal(design_input::gBoxSpan) * Decimal(design_input::gBoxCells) +
                2 * Decimal(design_input::gBoxT3);
@@ -92,8 +92,8 @@ void Outlines(FrmData& f, Plan plan) {
   }
   const double e = f.TotLen / 2;
   const double brg = Decimal(f.BrgOff);
-  f.AbtLX[5] = gMidX - e + brg;
-  f.AbtRX[5] = gMidX + e - brg;
+  f.AbtLX[5] = Ctx().gMidX - e + brg;
+  f.AbtRX[5] = Ctx().gMidX + e - brg;
 
   Side sides[2] = {{f.AbtLX, f.AbtLY, 1.0}, {f.AbtRX, f.AbtRY, -1.0}};
   // Each row of the tables is written for the left side, then for the right.

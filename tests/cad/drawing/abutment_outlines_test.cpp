@@ -7,10 +7,10 @@
 #include <cmath>
 #include <string>
 
-#include "cad/drawing/context.h"
+#include "cad/drawing/drawing_context.h"
 #include "design_window_fixture.h"
 #include "platform/vb/error.h"
-#include "vb_error.h"
+#include "../../support/vb_error.h"
 
 namespace pontivo::cad::drawing::test {
 namespace {
@@ -60,7 +60,7 @@ TEST_F(AbutmentOutlinesTest, StandardOpenFoundationBattersEachSideByItsOwnHeight
   vlVlv(f);
   // Exact length: the abutment lines at 100 -/+ 11.25, the bearing lines 0.6 inside.
   EXPECT_DOUBLE_EQ(f.TotLen, 22.5);
-  EXPECT_DOUBLE_EQ(gMidX, 100.0);
+  EXPECT_DOUBLE_EQ(Ctx().gMidX, 100.0);
   // Left: H = 104.0 - 96.5 = 7.5; right: H = 104.0 - 97.5 = 6.5.
   EXPECT_FLOAT_EQ(f.CompHt, 7.5f);
   ExpectOutline(f, true,
@@ -214,7 +214,7 @@ TEST_F(AbutmentOutlinesTest, SpanTextNotANumberStopsBeforeTheStations) {
   f.Txt("txtMid").SetText("60");
   f.Txt("txtSpanDist").SetText("7.5m");
   EXPECT_TRUE(pontivo::test::RaisesVbError([&] { vlVlv(f); }, vb::kTypeMismatch));
-  EXPECT_DOUBLE_EQ(gMidX, 60.0);  // written before the length
+  EXPECT_DOUBLE_EQ(Ctx().gMidX, 60.0);  // written before the length
   EXPECT_EQ(f.AbtLX, before);     // stations keep the previous call's values
 }
 
