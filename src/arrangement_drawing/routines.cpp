@@ -1,6 +1,8 @@
 #include "arrangement_drawing/routines.h"
 
+#include "cad/drawing/abutment_outlines.h"
 #include "cad/drawing/cad_link.h"
+#include "cad/drawing/components.h"
 #include "cad/drawing/dimensions.h"
 
 namespace pontivo::arrangement_drawing {
@@ -13,6 +15,10 @@ LinkRoutines CadLinkRoutines() {
   r.DrawDim = [](int horz, double a, double b, double c, float off) {
     cad::drawing::DrawDim(horz, a, b, c, off);
   };
+  r.vlVlv = [](FrmData& f) { cad::drawing::vlVlv(f); };
+  r.vlVlvNew = [](FrmData& f) { cad::drawing::vlVlvNew(f); };
+  r.Pir = [](FrmData& f) { cad::drawing::Pir(f); };
+  r.BxCl = [](FrmData& f) { cad::drawing::BxCl(f); };
   return r;
 }
 
