@@ -23,22 +23,6 @@ using design_input::FrmData;
 
 namespace {
 
-// The drawing arrays of the design window, sized once so that every index the views use
-// exists (values kept).
-void SizeGeometry(FrmData& f) {
-  auto at_least = [](std::vector<double>& v, std::size_t n) {
-    if (v.size() < n) v.resize(n, 0.0);
-  };
-  at_least(f.AbtLX, 10);
-  at_least(f.AbtRX, 10);
-  at_least(f.AbtLY, 8);
-  at_least(f.AbtRY, 8);
-  at_least(f.RetLPts, 10);
-  at_least(f.RetRPts, 10);
-  at_least(f.PirX, 8);
-  at_least(f.PirY, 7);
-}
-
 // The project drawing is there, or is copied from the template now. False (after a message
 // naming the template) when neither is there.
 bool EnsureDrawing(const std::string& path) {

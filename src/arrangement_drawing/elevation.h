@@ -38,6 +38,10 @@ float BearingOffset(double span, bool new_type);
 // Centres of the n - 1 piers of n spans of `span` about `mid` (empty when n is not above 1).
 std::vector<double> PierCentres(double spans, double span, double mid);
 
+// Sizes the design window's drawing arrays (AbtLX ... PirY, RetLPts, RetRPts) so that every
+// index the views use exists; values already there are kept.
+void SizeGeometry(design_input::FrmData& f);
+
 // The ground points of the working section MSFG1(4) (rows 1 .. Rows - 1).
 std::vector<GroundPoint> WorkingSection(design_input::FrmData& f);
 

@@ -20,6 +20,22 @@ bool OpenFoundation(FrmData& f) { return f.Opt("optRaft", 0).Value(); }
 
 }  // namespace
 
+// The drawing arrays of the design window, sized once so that every index the views use
+// exists (values kept).
+void SizeGeometry(FrmData& f) {
+  auto at_least = [](std::vector<double>& v, std::size_t n) {
+    if (v.size() < n) v.resize(n, 0.0);
+  };
+  at_least(f.AbtLX, 10);
+  at_least(f.AbtRX, 10);
+  at_least(f.AbtLY, 8);
+  at_least(f.AbtRY, 8);
+  at_least(f.RetLPts, 10);
+  at_least(f.RetRPts, 10);
+  at_least(f.PirX, 8);
+  at_least(f.PirY, 7);
+}
+
 float BearingOffset(double span, bool new_type) {
   const double threshold = new_type ? 8 : 6;
   return span < threshold ? 0.45f : 0.6f;
@@ -292,6 +308,7 @@ void DrawFoundationsAndDeck(FrmData& f) {
 }
 
 void DrawSlabElevation(FrmData& f) {
+  SizeGeometry(f);
   LinkRoutines& link = Link();
   DrawPiers(f);
   bool new_type = false;

@@ -101,6 +101,7 @@ void DrawWaterLevels(FrmData& f) {
 }
 
 void DrawBoxCellElevation(FrmData& f) {
+  SizeGeometry(f);
   LinkRoutines& link = Link();
   if (link.BxCl) Skip([&] { link.BxCl(f); });
   if (!link.DrawRailing) return;
