@@ -53,20 +53,41 @@ class ProjectDrawingTest : public DrawTest {
   }
 };
 
-TEST_F(ProjectDrawingTest, SlabBridgeIsDrawnSavedAndAuditedClean) {
+TEST_F(ProjectDrawingTest, SlabBridgeAndBoxCellAreDrawnSavedAndAuditedClean) {
   PONTIVO_REQUIRE_EZDXF();
+  struct Case {
+    const char* png;
+    bool raft;
+    bool box_cell;
+    int min_polylines;  // what this views draw at least
+    int min_dimensions;
+  };
+  const Case cases[] = {
+      // Levels, labels, the pier, two abutment outlines, back lines, footings and deck lines.
+      {"slab_elevation.png", false, false, 13, 10},
+      // The raft with its cut-off walls and lines instead of the footings.
+      {"slab_raft_elevation.png", true, false, 17, 10},
+      // The box section instead of the slab bridge.
+      {"box_cell_elevation.png", false, true, 4, 1},
+  };
   FrmData& f = Calculated();
-  RunDraw(f);
-  ASSERT_TRUE(fs::exists(folder_ / "Pontivo.dxf"));
-  const std::string layer = f.Txt("txtLayer").Text();
-  EXPECT_EQ(layer, cad::drawing::gCadLayer);
-  AuditClean();
-  const auto kinds = KindsOnLayer(layer);
-  // Water levels, labels, the pier, two abutment outlines, back lines, footings and deck lines.
-  EXPECT_GE(kinds.count("LWPOLYLINE") ? kinds.at("LWPOLYLINE") : 0, 13);
-  EXPECT_GE(kinds.count("TEXT") ? kinds.at("TEXT") : 0, 4);
-  EXPECT_GE(kinds.count("DIMENSION") ? kinds.at("DIMENSION") : 0, 10);
-  Render("slab_elevation.png");
+  f.Txt("txtMid").SetText("15");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.png);
+    f.Opt("optRaft", c.raft ? 1 : 0).SetValue(true);
+    f.Chk("chkBoxCell").SetValue(c.box_cell ? 1 : 0);
+    RunDraw(f);
+    ASSERT_TRUE(fs::exists(folder_ / "Pontivo.dxf"));
+    const std::string layer = f.Txt("txtLayer").Text();
+    EXPECT_EQ(layer, cad::drawing::gCadLayer);
+    AuditClean();
+    auto kinds = KindsOnLayer(layer);
+    EXPECT_GE(kinds["LWPOLYLINE"], c.min_polylines);
+    EXPECT_GE(kinds["TEXT"], 4);
+    EXPECT_GE(kinds["DIMENSION"], c.min_dimensions);
+    Render(c.png);
+    fs::remove(folder_ / "Pontivo.dxf");
+  }
 }
 
 TEST_F(ProjectDrawingTest, ThreeSpansOfSevenAndAHalfLieOnTheExactGrid) {
