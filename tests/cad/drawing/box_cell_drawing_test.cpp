@@ -77,9 +77,9 @@ TEST_F(BoxCellTest, CellsOfAThreeCellBox) {
     double x0, x3, mid_after;
     std::vector<double> centres;
   } cases[] = {
-      {3, -5.05, 5.05, 6.5, {-3.25, 0, 3.25}},
       // No cell: the outer box is one cell wide, centred (S + T4) / 2 right of the centre line.
       {0, 1.625 - 1.8, 1.625 + 1.8, 1.625, {}},
+      {3, -5.05, 5.05, 6.5, {-3.25, 0, 3.25}},
   };
   FrmData& f = Box(3, 3);
   for (const auto& c : cases) {
