@@ -4,11 +4,20 @@
 #include "cad/drawing/cad_link.h"
 #include "cad/drawing/components.h"
 #include "cad/drawing/dimensions.h"
+#include "cad/drawing/ground_profile.h"
+#include "cad/drawing/railing.h"
+#include "cad/drawing/return_wall_check.h"
 
 namespace pontivo::arrangement_drawing {
 
 LinkRoutines CadLinkRoutines() {
   LinkRoutines r;
+  r.chkB4Draw = [](FrmData& f) { return cad::drawing::chkB4Draw(f); };
+  r.DrawLSec = [](FrmData& f) { cad::drawing::DrawLSec(f); };
+  r.DrawRailing = [](int upto_return, double x1, double x2, float ext_l, float ext_r,
+                     double base_y) {
+    cad::drawing::DrawRailing(upto_return, x1, x2, ext_l, ext_r, base_y);
+  };
   r.ConnectCAD = [](const std::string& path, std::string& layer, int app) {
     cad::drawing::ConnectCAD(path, layer, app);
   };

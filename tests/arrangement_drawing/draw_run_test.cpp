@@ -67,12 +67,25 @@ TEST_F(CalculatedDrawTest, FailedReturnWallCheckConnectsAndChangesNothing) {
   WatchConnections();
   f.Txt("txtNCell").SetText("0");
   f.Opt("optReturn", 1).SetValue(true);
-  Link().chkB4Draw = [](FrmData&) { return false; };
+  f.Chk("chkMirUtoD").SetValue(fk::CheckBox::kChecked);
+  f.Txt("txtRW", 2).SetText("0");
   const auto before = FolderBytes(folder_.path());
   const auto window = Snapshot(f);
+  // The height is mirrored to the right and to the down-stream side: all four are 0.
+  for (const char* wall : {"U/S Left", "U/S Right", "D/S Left", "D/S Right"}) {
+    desk_.prompts().ExpectMsgBox(std::string("Enter Valid Height of ") + wall +
+                                 " Side Return Wall");
+  }
   RunDraw(f);
   EXPECT_TRUE(connected_paths_.empty());
-  EXPECT_TRUE(Changed(window, Snapshot(f)).empty());
+  // Only the mirror copies (left to right, up-stream to down-stream).
+  for (const std::string& changed : Changed(window, Snapshot(f))) {
+    EXPECT_TRUE(changed == "txtRW(1)" || changed == "txtRW(3)" || changed == "txtRW(4)" ||
+                changed == "txtRW(5)" || changed == "txtRW(6)" || changed == "txtRW(7)")
+        << changed;
+  }
+  EXPECT_EQ(f.Txt("txtRW", 6).Text(), "0");
+  EXPECT_EQ(f.Txt("txtNCell").Text(), "0");
   EXPECT_EQ(FolderBytes(folder_.path()), before);
 }
 
@@ -170,7 +183,8 @@ TEST_F(CalculatedDrawTest, RunCopiesTheTemplateWritesTheLayerAndResetsTheRightEx
   EXPECT_EQ(Ctx().gPt3[0], 0);
   EXPECT_EQ(Ctx().gPt3[2], 0);
   EXPECT_DOUBLE_EQ(Ctx().gPt3[1], 103.4 + 3.5);
-  EXPECT_EQ(Ctx().gDatum, 5000);  // no ground profile routine installed
+  // The ground profile leaves the datum 10 below the lowest ground level (100).
+  EXPECT_EQ(Ctx().gDatum, 90);
   EXPECT_FLOAT_EQ(Ctx().gDimColor, 5);
 }
 
