@@ -186,6 +186,18 @@ TEST_F(CalculatedDrawTest, RunCopiesTheTemplateWritesTheLayerAndResetsTheRightEx
   // The ground profile leaves the datum 10 below the lowest ground level (100).
   EXPECT_EQ(Ctx().gDatum, 90);
   EXPECT_FLOAT_EQ(Ctx().gDimColor, 5);
+
+  // A second run draws into the next layer and finds its right extent afresh.
+  const std::string first_layer = f.Txt("txtLayer").Text();
+  Ctx().gPt3[0] = 250;
+  RunDraw(f);
+  EXPECT_NE(f.Txt("txtLayer").Text(), first_layer);
+  EXPECT_EQ(Ctx().gPt3[0], 0);
+  const cad::Document saved(folder_ / "Pontivo.dxf");
+  const cad::Layer* earlier = saved.Content().Layers().Find(first_layer);
+  ASSERT_NE(earlier, nullptr);
+  EXPECT_FALSE(earlier->LayerOn());
+  EXPECT_EQ(saved.Content().CurrentLayer(), f.Txt("txtLayer").Text());
 }
 
 }  // namespace

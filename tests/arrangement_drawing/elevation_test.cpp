@@ -9,11 +9,13 @@
 
 #include "arrangement_drawing/elevation.h"
 #include "draw_fixture.h"
+#include "platform/vb/number.h"
 
 namespace pontivo::arrangement_drawing::test {
 namespace {
 
 namespace fk = formkit;
+using vb::Val;
 
 std::vector<double> Vertices(const cad::Entity& e) {
   return static_cast<const cad::LightWeightPolyline&>(e).Coordinates();
@@ -183,6 +185,23 @@ TEST_F(ElevationTest, PiersAboutTheCentreLineWithTheirBatters) {
   DrawPiers(f);
   EXPECT_TRUE(seen.empty());
   EXPECT_EQ(f.PirX, before);
+}
+
+TEST_F(ElevationTest, APierCentreThatIsNotANumberIsSkippedSilently) {
+  FrmData& f = Open();
+  InMemoryDrawing();
+  std::vector<double> centres;
+  Link().Pir = [&](FrmData& w) { centres.push_back(w.PirX.at(4)); };
+  f.PirX.assign(8, 77);
+  f.PirY.assign(7, 0);
+  f.Txt("txtNos", 1).SetText("3");
+  // Its leading number is 10, but the strict conversion of the centres fails: the centre keeps
+  // what it held, the other vertices follow from it, and nothing is reported.
+  f.Txt("txtSpanDist").SetText("10m");
+  Ctx().gMidX = 50;
+  DrawPiers(f);
+  EXPECT_EQ(centres, (std::vector<double>{77, 77}));
+  EXPECT_EQ(f.PirX[3], 77 - Val(f.Lbl("lblPTW").Caption()) / 2);
 }
 
 // Abutments of a 20 m deck about 0 as the abutment routine leaves them: left and right mirror.
