@@ -24,18 +24,20 @@ using design_input::FrmData;
 namespace {
 
 // The project drawing is there, or is copied from the template now. False (after a message
-// naming the template) when neither is there.
+// naming the template) when the project folder has no drawing and there is no template to copy.
+// A folder that is not there is left to the connection, which reports the missing drawing.
 bool EnsureDrawing(const std::string& path) {
   const fs::path file(path);
+  const fs::path folder = file.parent_path();
   std::error_code ec;
-  if (fs::exists(file, ec)) return true;
-  try {
-    design_input::CopyTemplateDrawing(file.parent_path());
-  } catch (const vb::VbError&) {
+  if (fs::exists(file, ec) || folder.empty() || !fs::is_directory(folder, ec)) return true;
+  const fs::path template_file = design_input::TemplateDrawingPath();
+  if (template_file.empty() || !fs::is_regular_file(template_file, ec)) {
+    formkit::MsgBox("Template drawing not found: " + template_file.string());
+    return false;
   }
-  if (fs::exists(file, ec)) return true;
-  formkit::MsgBox("Template drawing not found: " + design_input::TemplateDrawingPath().string());
-  return false;
+  Skip([&] { design_input::CopyTemplateDrawing(folder); });
+  return true;
 }
 
 }  // namespace

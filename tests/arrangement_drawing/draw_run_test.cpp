@@ -111,6 +111,17 @@ TEST_F(CalculatedDrawTest, UnreachableDrawingShowsNotConnectedAndChangesNoField)
   }
 }
 
+TEST_F(CalculatedDrawTest, AProjectFolderThatIsNotThereIsReportedByTheConnection) {
+  FrmData& f = Calculated();
+  f.Txt("txtProjDir").SetText((folder_.path() / "gone").string() + "/");
+  const auto window = Snapshot(f);
+  desk_.prompts().ExpectMsgBox(cad::drawing::kMsgDrawingNotFound);
+  desk_.prompts().ExpectMsgBox(kNotConnected);
+  RunDraw(f);
+  EXPECT_FALSE(fs::exists(folder_.path() / "gone"));
+  EXPECT_TRUE(Changed(window, Snapshot(f)).empty());
+}
+
 TEST_F(CalculatedDrawTest, DamagedDrawingIsLeftByteIdentical) {
   FrmData& f = Calculated();
   ProjectFolder(f);
