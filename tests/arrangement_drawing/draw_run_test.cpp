@@ -147,6 +147,16 @@ TEST_F(CalculatedDrawTest, MissingTemplateIsNamedAndNothingIsWritten) {
   EXPECT_TRUE(connected_paths_.empty());
 }
 
+TEST_F(CalculatedDrawTest, TheDrawButtonRunsTheInstalledRun) {
+  FrmData& f = Calculated();
+  ProjectFolder(f);
+  InstallDrawing();
+  f.Cmd("cmdDraw").Click();
+  design_input::SetDrawHandler({});
+  EXPECT_TRUE(fs::exists(folder_ / "Pontivo.dxf"));
+  EXPECT_EQ(f.Txt("txtLayer").Text(), cad::drawing::gCadLayer);
+}
+
 TEST_F(DrawTest, BoxReturnDefaults) {
   struct Case {
     const char* ncell;
