@@ -126,9 +126,13 @@ void ConnectCAD(const std::string& DwgPath, std::string& LayerName, int /*AppInd
       LayerName = GeneratedName(n);
       n += 1;
     }
-    cad::Layer& added = layers.Add(LayerName);
-    gCadLayer = LayerName;
-    doc.ActiveLayer(added);
+  });
+  cad::Layer* added = nullptr;
+  err([&] { added = &doc.Layers().Add(LayerName); });
+  gCadLayer = LayerName;
+  err([&] {
+    if (added == nullptr) throw vb::VbError(vb::kObjectVariableNotSet);
+    doc.ActiveLayer(*added);
   });
   err.Clear();
 

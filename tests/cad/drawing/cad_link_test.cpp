@@ -81,6 +81,17 @@ TEST_F(LinkTest, SavedDrawingHasOlderLayersOffAndTheNewOneCurrent) {
   }
 }
 
+TEST_F(LinkTest, ALayerNameTheDrawingRefusesIsSkippedSilently) {
+  const fs::path file = dir_ / "Pontivo.dxf";
+  WriteDrawing(file, {"Walls"});
+  std::string layer = "a<b";
+  ConnectCAD(file.string(), layer, 0);
+  EXPECT_TRUE(gCadConnected);
+  EXPECT_EQ(gCadLayer, "a<b");
+  EXPECT_EQ(gCadDoc->Layers().Count(), 2);
+  EXPECT_TRUE(LTypeExists("DASHED"));
+}
+
 TEST_F(LinkTest, SecondConnectionLoadsNoLinetypeAndStacksLayers) {
   const fs::path file = dir_ / "Pontivo.dxf";
   WriteDrawing(file, {});
