@@ -42,9 +42,8 @@ void FrmLogin::Build() {
 
   Add<fk::Label>("lblLabels", 2)
       .SetCaption(
-          "Please Note : We gives you the facility of taking out-puts in AutoCAD of any "
-          "Version, but not gives the License copy of AutoCAD Software. Please refer or take "
-          "Legal License copy of AutoCAD Software.")
+          "Please Note : Drawings are made as DXF files, which any CAD program opens. A CAD "
+          "program is not part of this software; please use a legally licensed one.")
       .SetAlignment(fk::Alignment::kCenter)
       .SetBackStyle(fk::Label::BackStyle::kTransparent)
       .SetForeColor(0x00C00000)

@@ -535,6 +535,22 @@ void Writer::WriteDimension(Out& o, const DimAligned& dim, const std::string& ow
 
 namespace {
 
+// A cell's text as drawn: the two characters backslash and n are a line break in a table cell,
+// as the drawing code writes them.
+std::string CellLines(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+      out += '\n';
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
 // Row heights as drawn: a row grows to hold the longest text of its cells. The wrapped lines
 // are estimated: 0.9 of the height per character, and 15 % more for breaking at words.
 std::vector<double> DrawnRowHeights(const Table& table, double margin) {
@@ -545,7 +561,7 @@ std::vector<double> DrawnRowHeights(const Table& table, double margin) {
   for (int r = 0; r < table.Rows(); ++r) {
     double need = table.GetRowHeight(r);
     for (int c = 0; c < table.Columns(); ++c) {
-      const std::string& text = table.GetText(r, c);
+      const std::string text = CellLines(table.GetText(r, c));
       if (text.empty() || (r == 0 && c > 0)) continue;
       const double width =
           std::max((r == 0 ? total_width : table.GetColumnWidth(c)) - 2 * margin, h);
@@ -593,7 +609,7 @@ void Writer::WriteTable(Out& o, const Table& table, const std::string& owner) {
     }
     for (int r = 0; r < table.Rows(); ++r) {
       for (int c = 0; c < table.Columns(); ++c) {
-        const std::string& text = table.GetText(r, c);
+        const std::string text = CellLines(table.GetText(r, c));
         if (text.empty() || (r == 0 && c > 0)) continue;
         const bool centred = r <= 1;
         const double left = xs[static_cast<std::size_t>(c)];

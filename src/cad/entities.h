@@ -191,7 +191,7 @@ class DimAligned : public Entity {
 
 // A table of cells: row 0 is the title row across all columns; rows run downwards from the
 // insertion point (the upper left corner). Written as lines and one paragraph text per cell in
-// a block of its own.
+// a block of its own. In a cell's text the two characters backslash and n are a line break.
 class Table : public Entity {
  public:
   Point InsertionPoint() const noexcept { return point_; }

@@ -283,7 +283,7 @@ void FrmData::BuildPageResult() {
   DropList("cmbApplication", 8520, 420, 2400,
            {"AutoCAD.Application", "ZWCAD.Application", "BricscadApp.AcadApplication"});
   Button("cmdDraw", fk::kNoIndex, 11040, 390, 840, "&Draw", 375)
-      .SetToolTipText("to Draw in AutoCAD")
+      .SetToolTipText("to Draw as a DXF file (opens in any CAD program)")
       .SetEnabled(false);
   Button("cmdConect", fk::kNoIndex, 11940, 390, 420, "...", 375);
   Button("cmdExport", fk::kNoIndex, 12420, 390, 840, "Export", 375)

@@ -112,7 +112,8 @@ TEST_F(UserStoreTest, LoginWindowAsStored) {
   EXPECT_TRUE(login.Cmd("cmdCancel").IsCancel());
   EXPECT_EQ(login.BackColor(), 0x00FFC0C0u);
   EXPECT_EQ(login.Lbl("lblLabels", 1).Caption(), "&Password:");
-  EXPECT_NE(login.Lbl("lblLabels", 2).Caption().find("Please Note : We gives you"),
+  // The notice promises no particular CAD program: the drawings are DXF files.
+  EXPECT_NE(login.Lbl("lblLabels", 2).Caption().find("Please Note : Drawings are made as DXF files"),
             std::string::npos);
 }
 

@@ -522,7 +522,7 @@ TEST_F(FrmDataTest, ResultAndComponentPagesAfterLoad) {
               });
   EXPECT_EQ(f.Ctl("rtbRes").Font().name, "Courier New");
   EXPECT_DOUBLE_EQ(f.Ctl("rtbRes").Font().size, 11.25);
-  EXPECT_EQ(f.Ctl("cmdDraw").ToolTipText(), "to Draw in AutoCAD");
+  EXPECT_EQ(f.Ctl("cmdDraw").ToolTipText(), "to Draw as a DXF file (opens in any CAD program)");
   EXPECT_EQ(f.Ctl("cmdExport").ToolTipText(), "to Create Excel Files");
   EXPECT_EQ(f.Ctl("cmdQty").ToolTipText(), "to Create Excel Files");
   EXPECT_EQ(f.Ctl("lbl", 63).Caption().find("ua.lsp") != std::string::npos, true);

@@ -12,6 +12,8 @@
 #include "cad/drawing/drawing_context.h"
 #include "cad_test_support.h"
 #include "design_input/design_globals.h"
+#include "design_input/frm_data.h"
+#include "platform/formkit/forms.h"
 #include "platform/formkit/testing/gtest_desktop.h"
 
 namespace pontivo::cad::drawing::test {
@@ -45,6 +47,30 @@ class DrawingTest : public ::testing::Test {
     ConnectCAD(file.string(), layer, 0);
     EXPECT_TRUE(gCadConnected);
     return *gCadSpace;
+  }
+
+  // The design window, shown as the project browser shows it (without a project).
+  design_input::FrmData& Window() {
+    design_input::SetUserDataDir({});
+    desk_.prompts().ExpectMsgBox("File not found: Vorlen.tmp");
+    auto& f = formkit::Forms::Get<design_input::FrmData>();
+    f.Show(formkit::ShowMode::kModeless);
+    return f;
+  }
+
+  // Saves the drawing and runs the outside checker on it: the audit must be clean. Returns the
+  // dumped model space (empty when ezdxf is missing). Also renders it as <name>.png in the
+  // build folder, for looking at.
+  std::vector<cad::test::Dumped> CheckedDump(const std::string& name) {
+    SaveDrawing();
+    if (!cad::test::EzdxfAvailable()) return {};
+    const std::string file = gCadDoc->FullName().string();
+    const auto audit = cad::test::RunChecker({"audit", file});
+    EXPECT_NE(audit.output.find("errors 0"), std::string::npos) << audit.output;
+    const std::string png = std::string(PONTIVO_CAD_OUT_DIR) + "/" + name + ".png";
+    const auto render = cad::test::RunChecker({"render", file, png});
+    EXPECT_NE(render.output.find("rendered"), std::string::npos) << render.output;
+    return cad::test::ParseDump(cad::test::RunChecker({"dump", file}).output);
   }
 
   // The entities of the model space of that kind, in order.
