@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "app/paths.h"
+#include "arrangement_drawing/draw_run.h"
 #include "app/startup.h"
 #include "catchment/ui/install.h"
 #include "cad/drawing/cad_connect.h"
@@ -92,13 +93,14 @@ int main(int argc, char** argv) {
   const std::filesystem::path programDir =
       QCoreApplication::applicationDirPath().toStdString();
   // The project workspace (browser, new project, the design window's menus), the input dialogs,
-  // the windows of the hydraulic design, the report and the catchment tool take the places the
-  // design window keeps for them.
+  // the windows of the hydraulic design, the report, the catchment tool, the CAD link and the Draw
+  // run take the places the design window keeps for them.
   pontivo::hydraulics::InstallHydraulics();
   pontivo::report::InstallReport();
   pontivo::catchment::ui::InstallCatchmentWindow();
   pontivo::cad::drawing::InstallCadLink();
   pontivo::design_input::InstallInputDialogs();
+  pontivo::arrangement_drawing::InstallDrawing();
   pontivo::design_input::InstallWorkspace();
   try {
     pontivo::app::Main(programDir);

@@ -61,7 +61,7 @@ class FrmData : public formkit::Form {
   std::vector<double> AbtLX, AbtLY, AbtRX, AbtRY;
   std::vector<double> RetLPts, RetRPts;
   std::vector<double> PirX, PirY;
-  std::int32_t TotLen = 0;  // length between the two abutment lines
+  double TotLen = 0;        // length between the two abutment lines, metres
   float CompHt = 0;         // height of the abutment or pier being drawn
   float BrgOff = 0;         // inward offset of one abutment-section vertex from the span end
   float SkewRad = 0;        // skew angle, radians

@@ -1,0 +1,128 @@
+#include "arrangement_drawing/draw_run.h"
+
+#include <filesystem>
+#include <string>
+
+#include "arrangement_drawing/routines.h"
+#include "cad/drawing/cad_link.h"
+#include "cad/drawing/drawing_context.h"
+#include "arrangement_drawing/elevation.h"
+#include "arrangement_drawing/skip.h"
+#include "cad/drawing/cad_connect.h"
+#include "design_input/frm_data.h"
+#include "design_input/placeholders.h"
+#include "design_input/project_files.h"
+#include "platform/formkit/forms.h"
+#include "platform/formkit/prompts.h"
+#include "platform/vb/number.h"
+
+namespace pontivo::arrangement_drawing {
+
+namespace fs = std::filesystem;
+using design_input::FrmData;
+
+namespace {
+
+// The project drawing is there, or is copied from the template now. False (after a message
+// naming the template) when the project folder has no drawing and there is no template to copy.
+// A folder that is not there is left to the connection, which reports the missing drawing.
+bool EnsureDrawing(const std::string& path) {
+  const fs::path file(path);
+  const fs::path folder = file.parent_path();
+  std::error_code ec;
+  if (fs::exists(file, ec) || folder.empty() || !fs::is_directory(folder, ec)) return true;
+  const fs::path template_file = design_input::TemplateDrawingPath();
+  if (template_file.empty() || !fs::is_regular_file(template_file, ec)) {
+    formkit::MsgBox("Template drawing not found: " + template_file.string());
+    return false;
+  }
+  Skip([&] { design_input::CopyTemplateDrawing(folder); });
+  return true;
+}
+
+}  // namespace
+
+void ApplyBoxReturnDefaults(FrmData& f) {
+  Skip([&] {
+    if (vb::Val(f.Txt("txtNCell").Text()) == 0) f.Txt("txtNCell").SetText("2");
+  });
+  Skip([&] {
+    if (vb::Val(f.Txt("txtHCell").Text()) == 0) f.Txt("txtHCell").SetText("3.2");
+  });
+  Skip([&] {
+    if (!f.Opt("optReturn", 1).Value()) return;
+    const double length = vb::Int(vb::Val(f.Txt("txtNCell").Text())) * 2.74 + 2 * 0.61;
+    const std::string text = vb::CStr(length);
+    f.Txt("txtRW", 0).SetText(text);
+    f.Txt("txtRW", 1).SetText(text);
+    const std::string height = f.Txt("txtHCell").Text();
+    for (int i : {2, 3, 6, 7}) f.Txt("txtRW", i).SetText(height);
+  });
+}
+
+void RunDraw(FrmData& f) {
+  // Draw is offered only after a Calculate has filled the results.
+  if (!f.Cmd("cmdDraw").Enabled()) {
+    formkit::MsgBox(kCalculateFirst);
+    return;
+  }
+  // CPBCom: nothing to do.
+  LinkRoutines& link = Link();
+  if (link.chkB4Draw && !link.chkB4Draw(f)) return;
+
+  cad::drawing::DrawingContext& ctx = cad::drawing::Ctx();
+  cad::drawing::gCadConnected = false;
+  SizeGeometry(f);
+  Skip([&] { ctx.gDimColor = vb::CSng(vb::Val(f.Txt("txtDmC").Text())); });
+  ctx.gPt2[2] = 0;
+  ctx.gPt3[2] = 0;
+  // The right extent is found afresh in every run.
+  ctx.gPt3[0] = 0;
+
+  std::string path;
+  Skip([&] { path = cad::drawing::ProjectDrawingPath(f.Txt("txtProjDir").Text()); });
+  if (!EnsureDrawing(path)) return;
+  if (link.ConnectCAD) {
+    Skip([&] {
+      std::string layer = f.Txt("txtLayer").Text();
+      link.ConnectCAD(path, layer, f.Cbo("cmbApplication").ListIndex());
+    });
+  }
+  if (!cad::drawing::gCadConnected) {
+    formkit::MsgBox(kNotConnected);
+    return;
+  }
+  Skip([&] { f.Txt("txtLayer").SetText(cad::drawing::gCadLayer); });
+  ctx.gDatum = 5000;
+  ctx.gTxtHt = 0.2;
+  ctx.gPtCount = 0;
+  ctx.gPtIdx = 0;
+  ApplyBoxReturnDefaults(f);
+  if (link.DrawLSec) Skip([&] { link.DrawLSec(f); });
+
+  DrawWaterLevels(f);
+  Skip([&] { ctx.gMidX = vb::Val(f.Txt("txtMid").Text()); });
+  bool box_cell = false;
+  Skip([&] { box_cell = f.Chk("chkBoxCell").Value() == 1; });
+  if (box_cell) {
+    DrawBoxCellElevation(f);
+  } else {
+    DrawSlabElevation(f);
+  }
+  // The return walls and title of the elevation, the side views, the foundation plan and
+  // frame, the stream longitudinal section, the name plate, the tables and the notes follow
+  // here as they are built.
+
+  Skip([&] { cad::drawing::SaveDrawing(); });
+  Skip([&] {
+    if (cad::drawing::gCadDoc != nullptr) cad::drawing::gCadDoc->Regen(true);
+  });
+}
+
+void InstallDrawing() {
+  design_input::SetDrawHandler([] {
+    RunDraw(formkit::Forms::Get<FrmData>());
+  });
+}
+
+}  // namespace pontivo::arrangement_drawing

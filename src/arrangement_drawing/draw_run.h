@@ -1,0 +1,33 @@
+#pragma once
+// The Draw run: the Click of the design window's Draw button. It checks the return walls,
+// connects to the project drawing, prepares the drawing context and draws the general
+// arrangement drawing view by view, then saves the drawing. From the connection on, a statement
+// that fails is skipped silently (skip.h); only the CAD link's own routines report their
+// failures.
+
+#include <string>
+#include <string_view>
+
+namespace pontivo::design_input {
+class FrmData;
+}
+
+namespace pontivo::arrangement_drawing {
+
+// Installs the run behind cmdDraw (design_input::SetDrawHandler).
+void InstallDrawing();
+
+// The run on the design window.
+void RunDraw(design_input::FrmData& f);
+
+// The box-return defaults the run writes into the window before it draws: txtNCell "2" and
+// txtHCell "3.2" when their value is 0; with "Box Return" selected, the up-stream lengths
+// txtRW(0), (1) from the number of cells and the four heights txtRW(2), (3), (6), (7) from
+// txtHCell.
+void ApplyBoxReturnDefaults(design_input::FrmData& f);
+
+// The message shown when Draw is pressed before a Calculate has completed.
+inline constexpr const char* kCalculateFirst = "1st Press Calculate Button...";
+inline constexpr const char* kNotConnected = "CAD not Connected...";
+
+}  // namespace pontivo::arrangement_drawing

@@ -1,0 +1,66 @@
+#pragma once
+// The sectional elevation of the Draw run: water levels and the labels above the section, the
+// box-cell branch, and the slab bridge (piers, abutments, batter labels, dimensions, railing,
+// foundations and deck lines). Every step draws into the model space of the drawing context
+// (cad_link.h) under the run's error mode: a statement that fails is skipped.
+//
+// Coordinates: x the chainage, y the reduced level, metres, z 0.
+
+#include <vector>
+
+namespace pontivo::design_input {
+class FrmData;
+}
+
+namespace pontivo::arrangement_drawing {
+
+// A ground point of the working section: chainage and level (leading-number values).
+struct GroundPoint {
+  double chainage = 0;
+  double level = 0;
+};
+
+// Ends of the high-flood line: from the first to the last ground point whose level equals the
+// HFL exactly; an end not found (a zero) falls back to the section's first or last chainage at
+// the HFL. `points` must not be empty.
+struct LineEnds {
+  double x0 = 0, y0 = 0, x2 = 0, y2 = 0;
+};
+LineEnds HflLineEnds(const std::vector<GroundPoint>& points, double hfl);
+
+// The chainage of the water-level labels: the middle of the section rounded to a whole number,
+// halves to even.
+double LabelChainage(double first_chainage, double last_chainage);
+
+// The bearing offset of the abutments: 0.45 below a span of 6 (8 for the New type), else 0.6.
+float BearingOffset(double span, bool new_type);
+
+// Centres of the n - 1 piers of n spans of `span` about `mid` (empty when n is not above 1).
+std::vector<double> PierCentres(double spans, double span, double mid);
+
+// Sizes the design window's drawing arrays (AbtLX ... PirY, RetLPts, RetRPts) so that every
+// index the views use exists; values already there are kept.
+void SizeGeometry(design_input::FrmData& f);
+
+// The ground points of the working section MSFG1(4) (rows 1 .. Rows - 1).
+std::vector<GroundPoint> WorkingSection(design_input::FrmData& f);
+
+// Water levels, their labels, the road-top and name-of-work labels and the upper extent.
+void DrawWaterLevels(design_input::FrmData& f);
+// The box-cell culvert in elevation and its railing.
+void DrawBoxCellElevation(design_input::FrmData& f);
+// The slab bridge in sectional elevation: piers, abutments, labels, dimensions, railing,
+// foundations and deck lines.
+void DrawSlabElevation(design_input::FrmData& f);
+
+// Pieces of the slab-bridge elevation, in the order DrawSlabElevation calls them.
+void DrawPiers(design_input::FrmData& f);
+void DrawAbutmentOutlines(design_input::FrmData& f);
+void DrawBatterLabels(design_input::FrmData& f);
+void DrawAbutmentDimensions(design_input::FrmData& f);
+void DrawBackLines(design_input::FrmData& f);
+void DrawDeckRailing(design_input::FrmData& f);
+void DrawBackBatterLines(design_input::FrmData& f);
+void DrawFoundationsAndDeck(design_input::FrmData& f);
+
+}  // namespace pontivo::arrangement_drawing

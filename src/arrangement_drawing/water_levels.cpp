@@ -1,0 +1,115 @@
+// Water levels and the labels above the section; the box-cell branch of the elevation.
+#include <string>
+
+#include "arrangement_drawing/detail/draw_ops.h"
+#include "arrangement_drawing/elevation.h"
+#include "arrangement_drawing/skip.h"
+#include "platform/vb/number.h"
+
+namespace pontivo::arrangement_drawing {
+
+using namespace detail;
+using design_input::FrmData;
+
+LineEnds HflLineEnds(const std::vector<GroundPoint>& points, double hfl) {
+  LineEnds e;
+  bool left_found = false;
+  for (const GroundPoint& p : points) {
+    if (p.level != hfl) continue;
+    if (!left_found) {
+      e.x0 = p.chainage;
+      e.y0 = p.level;
+      left_found = true;
+    } else {
+      e.x2 = p.chainage;
+      e.y2 = p.level;
+    }
+  }
+  // A zero end counts as not found.
+  if (e.y0 == 0) {
+    e.x0 = points.front().chainage;
+    e.y0 = hfl;
+    e.y2 = hfl;
+  }
+  if (e.x2 == 0) {
+    e.x2 = points.back().chainage;
+    e.y2 = hfl;
+  }
+  return e;
+}
+
+double LabelChainage(double first_chainage, double last_chainage) {
+  return vb::RoundHalfEven((first_chainage + last_chainage) / 2);
+}
+
+std::vector<GroundPoint> WorkingSection(FrmData& f) {
+  std::vector<GroundPoint> out;
+  Skip([&] {
+    const auto& g = f.Grid("MSFG1", 4);
+    for (int r = 1; r < g.Rows(); ++r) {
+      out.push_back({vb::Val(g.TextMatrix(r, 1)), vb::Val(g.TextMatrix(r, 2))});
+    }
+  });
+  return out;
+}
+
+namespace {
+
+// A dashed level line across the section and its label at the label chainage.
+void LevelLine(double x0, double y0, double x2, double y2, const std::string& text, double xm) {
+  cad::drawing::DrawingContext& ctx = cad::drawing::Ctx();
+  Skip([&] {
+    ctx.gLinePts = {x0, y0, x2, y2};
+    Pline(ctx.gLinePts);
+  });
+  Skip([&] { ctx.gPline->Linetype("DASHED"); });
+  Skip([&] { Label(text, xm, y0 + 0.1); });
+}
+
+}  // namespace
+
+void DrawWaterLevels(FrmData& f) {
+  cad::drawing::DrawingContext& ctx = cad::drawing::Ctx();
+  const std::vector<GroundPoint> points = WorkingSection(f);
+  double road_top = 0;
+  Skip([&] { road_top = CaptionVal(f, "lblARTLc"); });
+  // A working section without ground points has no chainages to draw the levels along.
+  if (!points.empty()) {
+    const double c1 = points.front().chainage;
+    const double cn = points.back().chainage;
+    const double xm = LabelChainage(c1, cn);
+    Skip([&] {
+      const std::string hfl = f.Lbl("lblHFL").Caption();
+      const LineEnds e = HflLineEnds(points, vb::Val(hfl));
+      LevelLine(e.x0, e.y0, e.x2, e.y2, "HFL=" + hfl, xm);
+    });
+    Skip([&] {
+      const std::string scour = f.Lbl("lblScoreLvl").Caption();
+      const double s = vb::Val(scour);
+      LevelLine(c1, s, cn, s, "Score Lvl.=" + scour, xm);
+    });
+    Skip([&] {
+      if (f.Chk("chkOFL").Value() != 1) return;
+      const std::string ofl = f.Lbl("lblOFL").Caption();
+      const double o = vb::Val(ofl);
+      LevelLine(c1, o, cn, o, "OFL=" + ofl, xm);
+    });
+    Skip([&] { Label("RTL=" + f.Lbl("lblARTLc").Caption(), xm, road_top + 0.81); });
+    Skip([&] { Label("Name of Work : " + f.Txt("txtName").Text(), xm - 5, road_top + 2.5); });
+  }
+  ctx.gPt3[1] = road_top + 3.5;
+}
+
+void DrawBoxCellElevation(FrmData& f) {
+  SizeGeometry(f);
+  LinkRoutines& link = Link();
+  if (link.BxCl) Skip([&] { link.BxCl(f); });
+  if (!link.DrawRailing) return;
+  Skip([&] {
+    link.DrawRailing(f.Chk("chkRailing").Value(), f.AbtLX.at(2), f.AbtRX.at(2),
+                     vb::CSng(TextVal(f, "txtRW", 0)), vb::CSng(TextVal(f, "txtRW", 1)),
+                     f.AbtLY.at(6));
+  });
+}
+
+}  // namespace pontivo::arrangement_drawing

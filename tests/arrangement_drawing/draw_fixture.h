@@ -1,0 +1,74 @@
+#pragma once
+// The design window with the hydraulic design installed (calc_fixture.h), the CAD link's
+// routines in place and its state and drawing context started afresh for each test. A test
+// that watches or stands in for a routine of the link replaces its entry in Link().
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "arrangement_drawing/draw_run.h"
+#include "arrangement_drawing/routines.h"
+#include "cad/document.h"
+#include "cad/drawing/cad_link.h"
+#include "cad/drawing/drawing_context.h"
+#include "cad_test_support.h"
+#include "calc_fixture.h"
+#include "design_input/project_files.h"
+
+namespace pontivo::arrangement_drawing::test {
+
+namespace fs = std::filesystem;
+using design_input::FrmData;
+
+class DrawTest : public hydraulics::test::CalcTest {
+ protected:
+  void SetUp() override {
+    CalcTest::SetUp();
+    Link() = CadLinkRoutines();
+    cad::drawing::ResetCadLink();
+    cad::drawing::ResetContext();
+    design_input::SetTemplateDrawingPath(fs::path(PONTIVO_SOURCE_DATA_DIR) / "Pontiv.dxf");
+  }
+  void TearDown() override {
+    Link() = CadLinkRoutines();
+    cad::drawing::ResetCadLink();
+    cad::drawing::ResetContext();
+    design_input::SetTemplateDrawingPath({});
+    CalcTest::TearDown();
+  }
+
+  static cad::drawing::DrawingContext& Ctx() { return cad::drawing::Ctx(); }
+
+  // A fresh drawing in memory, connected as the model space of the link (no file).
+  cad::Block& InMemoryDrawing() {
+    doc_ = std::make_unique<cad::Document>();
+    if (doc_->Linetypes().Find("DASHED") == nullptr) doc_->Linetypes().Load("DASHED", "acad.lin");
+    cad::drawing::gCadDoc = doc_.get();
+    cad::drawing::gCadSpace = &doc_->ModelSpace();
+    cad::drawing::gCadConnected = true;
+    return doc_->ModelSpace();
+  }
+
+  // The project folder as the window's txtProjDir, with or without a closing separator.
+  std::string ProjectFolder(FrmData& f, bool trailing_separator = true) {
+    std::string dir = folder_.path().string();
+    if (trailing_separator) dir += "/";
+    f.Txt("txtProjDir").SetText(dir);
+    return dir;
+  }
+
+  // Records the path of each connection and then connects as the link does.
+  void WatchConnections() {
+    Link().ConnectCAD = [this](const std::string& path, std::string& layer, int app) {
+      connected_paths_.push_back(path);
+      cad::drawing::ConnectCAD(path, layer, app);
+    };
+  }
+
+  cad::test::TempDir folder_;
+  std::unique_ptr<cad::Document> doc_;
+  std::vector<std::string> connected_paths_;
+};
+
+}  // namespace pontivo::arrangement_drawing::test

@@ -1,0 +1,225 @@
+// The Draw run's spine: its guards before anything is opened, the box-return defaults, the
+// drawing path, the error mode, and the drawing record it keeps between runs.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "arrangement_drawing/skip.h"
+#include "draw_fixture.h"
+#include "platform/vb/error.h"
+
+namespace pontivo::arrangement_drawing::test {
+namespace {
+
+namespace fk = formkit;
+using cad::test::Bytes;
+
+// Every file of a folder with its bytes.
+std::map<std::string, std::string> FolderBytes(const fs::path& dir) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    out[e.path().filename().string()] = Bytes(e.path());
+  }
+  return out;
+}
+
+TEST(SkipMode, DropsRunTimeErrorsAndOtherFailuresAndKeepsTheTarget) {
+  double target = 1;
+  EXPECT_FALSE(Skip([&] {
+    throw vb::VbError(vb::kObjectVariableNotSet);
+    target = 2;  // never reached
+  }));
+  EXPECT_FALSE(Skip([&] { target = std::vector<double>(2).at(5); }));
+  EXPECT_EQ(target, 1);
+  EXPECT_TRUE(Skip([&] { target = 3; }));
+  EXPECT_EQ(target, 3);
+}
+
+TEST_F(DrawTest, WithoutACalculateDrawSaysSoAndWritesNothing) {
+  FrmData& f = Open();
+  ProjectFolder(f);
+  WatchConnections();
+  const auto before = FolderBytes(folder_.path());
+  const auto window = Snapshot(f);
+  desk_.prompts().ExpectMsgBox(kCalculateFirst);
+  RunDraw(f);
+  EXPECT_EQ(FolderBytes(folder_.path()), before);
+  EXPECT_TRUE(Changed(window, Snapshot(f)).empty());
+  EXPECT_TRUE(connected_paths_.empty());
+}
+
+class CalculatedDrawTest : public DrawTest {
+ protected:
+  FrmData& Calculated() {
+    FrmData& f = OpenTrapezoid("1", "101.5");
+    desk_.prompts().ExpectMsgBox("Your velocity is less then 3, so it will take 3");
+    Calculate(f);
+    EXPECT_TRUE(f.Cmd("cmdDraw").Enabled());
+    return f;
+  }
+};
+
+TEST_F(CalculatedDrawTest, FailedReturnWallCheckConnectsAndChangesNothing) {
+  FrmData& f = Calculated();
+  ProjectFolder(f);
+  WatchConnections();
+  f.Txt("txtNCell").SetText("0");
+  f.Opt("optReturn", 1).SetValue(true);
+  f.Chk("chkMirUtoD").SetValue(fk::CheckBox::kChecked);
+  f.Txt("txtRW", 2).SetText("0");
+  const auto before = FolderBytes(folder_.path());
+  const auto window = Snapshot(f);
+  // The height is mirrored to the right and to the down-stream side: all four are 0.
+  for (const char* wall : {"U/S Left", "U/S Right", "D/S Left", "D/S Right"}) {
+    desk_.prompts().ExpectMsgBox(std::string("Enter Valid Height of ") + wall +
+                                 " Side Return Wall");
+  }
+  RunDraw(f);
+  EXPECT_TRUE(connected_paths_.empty());
+  // Only the mirror copies (left to right, up-stream to down-stream).
+  for (const std::string& changed : Changed(window, Snapshot(f))) {
+    EXPECT_TRUE(changed == "txtRW(1)" || changed == "txtRW(3)" || changed == "txtRW(4)" ||
+                changed == "txtRW(5)" || changed == "txtRW(6)" || changed == "txtRW(7)")
+        << changed;
+  }
+  EXPECT_EQ(f.Txt("txtRW", 6).Text(), "0");
+  EXPECT_EQ(f.Txt("txtNCell").Text(), "0");
+  EXPECT_EQ(FolderBytes(folder_.path()), before);
+}
+
+// The drawing path has one separator whether txtProjDir ends with one or not.
+TEST_F(CalculatedDrawTest, UnreachableDrawingShowsNotConnectedAndChangesNoField) {
+  FrmData& f = Calculated();
+  for (bool separator : {false, true}) {
+  SCOPED_TRACE(separator);
+  connected_paths_.clear();
+  ProjectFolder(f, separator);
+  f.Txt("txtNCell").SetText("0");
+  // A connection that fails (as for a damaged drawing, after its own message).
+  Link().ConnectCAD = [this](const std::string& path, std::string&, int) {
+    connected_paths_.push_back(path);
+    throw vb::VbError(vb::kObjectVariableNotSet);
+  };
+  const auto window = Snapshot(f);
+  desk_.prompts().ExpectMsgBox(kNotConnected);
+  RunDraw(f);
+  ASSERT_EQ(connected_paths_.size(), 1u);
+  EXPECT_EQ(connected_paths_[0], (folder_.path() / "Pontivo.dxf").string());
+  EXPECT_TRUE(Changed(window, Snapshot(f)).empty());
+  }
+}
+
+TEST_F(CalculatedDrawTest, AProjectFolderThatIsNotThereIsReportedByTheConnection) {
+  FrmData& f = Calculated();
+  f.Txt("txtProjDir").SetText((folder_.path() / "gone").string() + "/");
+  const auto window = Snapshot(f);
+  desk_.prompts().ExpectMsgBox(cad::drawing::kMsgDrawingNotFound);
+  desk_.prompts().ExpectMsgBox(kNotConnected);
+  RunDraw(f);
+  EXPECT_FALSE(fs::exists(folder_.path() / "gone"));
+  EXPECT_TRUE(Changed(window, Snapshot(f)).empty());
+}
+
+TEST_F(CalculatedDrawTest, DamagedDrawingIsLeftByteIdentical) {
+  FrmData& f = Calculated();
+  ProjectFolder(f);
+  cad::test::PutBytes(folder_ / "Pontivo.dxf", "0\nSECTION\n2\nHEADER\nthis is no drawing\n");
+  WatchConnections();
+  const auto before = FolderBytes(folder_.path());
+  desk_.prompts().ExpectMsgBox(cad::drawing::kMsgDrawingDamaged);
+  desk_.prompts().ExpectMsgBox(kNotConnected);
+  RunDraw(f);
+  EXPECT_EQ(FolderBytes(folder_.path()), before);
+}
+
+TEST_F(CalculatedDrawTest, MissingTemplateIsNamedAndNothingIsWritten) {
+  FrmData& f = Calculated();
+  ProjectFolder(f);
+  WatchConnections();
+  const fs::path missing = folder_.path() / "nowhere" / "Pontiv.dxf";
+  design_input::SetTemplateDrawingPath(missing);
+  const auto before = FolderBytes(folder_.path());
+  desk_.prompts().ExpectMsgBox("Template drawing not found: " + missing.string());
+  RunDraw(f);
+  EXPECT_EQ(FolderBytes(folder_.path()), before);
+  EXPECT_TRUE(connected_paths_.empty());
+}
+
+TEST_F(CalculatedDrawTest, TheDrawButtonRunsTheInstalledRun) {
+  FrmData& f = Calculated();
+  ProjectFolder(f);
+  InstallDrawing();
+  f.Cmd("cmdDraw").Click();
+  design_input::SetDrawHandler({});
+  EXPECT_TRUE(fs::exists(folder_ / "Pontivo.dxf"));
+  EXPECT_EQ(f.Txt("txtLayer").Text(), cad::drawing::gCadLayer);
+}
+
+TEST_F(DrawTest, BoxReturnDefaults) {
+  struct Case {
+    const char* ncell;
+    const char* hcell;
+    bool box_return;
+    const char* want_ncell;
+    const char* want_hcell;
+    const char* want_length;  // txtRW(0) and (1)
+    const char* want_height;  // txtRW(2), (3), (6), (7)
+  };
+  const Case cases[] = {
+      {"0", "0", true, "2", "3.2", "6.7", "3.2"},
+      {"", "2.5", true, "2", "2.5", "6.7", "2.5"},
+      {"1", "3", true, "1", "3", "3.96", "3"},
+      {"0", "", false, "2", "3.2", "5", "4"},
+  };
+  FrmData& f = Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.ncell) + "/" + c.hcell + (c.box_return ? " box" : " solid"));
+    for (int i = 0; i < 8; ++i) f.Txt("txtRW", i).SetText(i % 4 < 2 ? "5" : "4");
+    f.Txt("txtNCell").SetText(c.ncell);
+    f.Txt("txtHCell").SetText(c.hcell);
+    f.Opt("optReturn", c.box_return ? 1 : 0).SetValue(true);
+    ApplyBoxReturnDefaults(f);
+    EXPECT_EQ(f.Txt("txtNCell").Text(), c.want_ncell);
+    EXPECT_EQ(f.Txt("txtHCell").Text(), c.want_hcell);
+    EXPECT_EQ(f.Txt("txtRW", 0).Text(), c.want_length);
+    EXPECT_EQ(f.Txt("txtRW", 1).Text(), c.want_length);
+    for (int i : {2, 3, 6, 7}) EXPECT_EQ(f.Txt("txtRW", i).Text(), c.want_height) << i;
+    // The down-stream lengths are never touched.
+    EXPECT_EQ(f.Txt("txtRW", 4).Text(), "5");
+    EXPECT_EQ(f.Txt("txtRW", 5).Text(), "5");
+  }
+}
+
+TEST_F(CalculatedDrawTest, RunCopiesTheTemplateWritesTheLayerAndResetsTheRightExtent) {
+  FrmData& f = Calculated();
+  ProjectFolder(f, false);
+  WatchConnections();
+  Ctx().gPt3 = {250, 7, 3};  // left by an earlier run
+  RunDraw(f);
+  EXPECT_TRUE(fs::exists(folder_ / "Pontivo.dxf"));
+  EXPECT_EQ(f.Txt("txtLayer").Text(), cad::drawing::gCadLayer);
+  EXPECT_TRUE(f.Txt("txtLayer").Text().starts_with("Pontivo-"));
+  EXPECT_EQ(Ctx().gPt3[0], 0);
+  EXPECT_EQ(Ctx().gPt3[2], 0);
+  EXPECT_DOUBLE_EQ(Ctx().gPt3[1], 103.4 + 3.5);
+  // The ground profile leaves the datum 10 below the lowest ground level (100).
+  EXPECT_EQ(Ctx().gDatum, 90);
+  EXPECT_FLOAT_EQ(Ctx().gDimColor, 5);
+
+  // A second run draws into the next layer and finds its right extent afresh.
+  const std::string first_layer = f.Txt("txtLayer").Text();
+  Ctx().gPt3[0] = 250;
+  RunDraw(f);
+  EXPECT_NE(f.Txt("txtLayer").Text(), first_layer);
+  EXPECT_EQ(Ctx().gPt3[0], 0);
+  const cad::Document saved(folder_ / "Pontivo.dxf");
+  const cad::Layer* earlier = saved.Content().Layers().Find(first_layer);
+  ASSERT_NE(earlier, nullptr);
+  EXPECT_FALSE(earlier->LayerOn());
+  EXPECT_EQ(saved.Content().CurrentLayer(), f.Txt("txtLayer").Text());
+}
+
+}  // namespace
+}  // namespace pontivo::arrangement_drawing::test

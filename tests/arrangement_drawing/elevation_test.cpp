@@ -1,0 +1,306 @@
+// The sectional elevation on the document model: water levels and labels, piers, abutment
+// labels and dimensions, foundations and deck lines.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "arrangement_drawing/elevation.h"
+#include "draw_fixture.h"
+#include "platform/vb/number.h"
+
+namespace pontivo::arrangement_drawing::test {
+namespace {
+
+namespace fk = formkit;
+using vb::Val;
+
+std::vector<double> Vertices(const cad::Entity& e) {
+  return static_cast<const cad::LightWeightPolyline&>(e).Coordinates();
+}
+
+TEST(HflLine, RunsFromTheFirstToTheLastPointAtTheLevel) {
+  struct Case {
+    const char* what;
+    std::vector<GroundPoint> points;
+    LineEnds want;
+  };
+  const Case cases[] = {
+      {"none at the HFL", {{0, 103}, {10, 100}, {30, 103}}, {0, 101.5, 30, 101.5}},
+      {"one", {{0, 103}, {5, 101.5}, {10, 100}, {30, 103}}, {5, 101.5, 30, 101.5}},
+      {"three",
+       {{0, 103}, {4, 101.5}, {10, 100}, {20, 101.5}, {26, 101.5}, {30, 103}},
+       {4, 101.5, 26, 101.5}},
+      {"close is not equal", {{0, 103}, {5, 101.5001}, {30, 103}}, {0, 101.5, 30, 101.5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const LineEnds e = HflLineEnds(c.points, 101.5);
+    EXPECT_EQ(std::tie(e.x0, e.y0, e.x2, e.y2), std::tie(c.want.x0, c.want.y0, c.want.x2, c.want.y2));
+  }
+  // A right end found at chainage 0 counts as not found.
+  const LineEnds back = HflLineEnds({{5, 2}, {0, 2}, {9, 3}}, 2);
+  EXPECT_EQ(back.x0, 5);
+  EXPECT_EQ(back.x2, 9);
+}
+
+TEST(LabelChainage, IsTheMiddleRoundedHalfToEven) {
+  EXPECT_EQ(LabelChainage(0, 45), 22);
+  EXPECT_EQ(LabelChainage(0, 47), 24);
+  EXPECT_EQ(LabelChainage(10, 30), 20);
+}
+
+TEST(BearingOffset, Thresholds) {
+  EXPECT_FLOAT_EQ(BearingOffset(5.99, false), 0.45f);
+  EXPECT_FLOAT_EQ(BearingOffset(6, false), 0.6f);
+  EXPECT_FLOAT_EQ(BearingOffset(7.99, true), 0.45f);
+  EXPECT_FLOAT_EQ(BearingOffset(8, true), 0.6f);
+}
+
+TEST(PierCentres, SymmetricAboutTheCentreLine) {
+  EXPECT_EQ(PierCentres(4, 10, 50), (std::vector<double>{40, 50, 60}));
+  EXPECT_EQ(PierCentres(2, 8, 12), (std::vector<double>{12}));
+  EXPECT_EQ(PierCentres(3, 7.5, 0), (std::vector<double>{-3.75, 3.75}));
+  EXPECT_TRUE(PierCentres(1, 10, 50).empty());
+}
+
+class ElevationTest : public DrawTest {};
+
+TEST_F(ElevationTest, WaterLevelsLinesAndLabels) {
+  FrmData& f = Open();
+  cad::Block& ms = InMemoryDrawing();
+  auto& g = f.Grid("MSFG1", 4);
+  SetPoints(g, {{"0", "103"}, {"10", "100"}, {"20", "100"}, {"45", "103"}});
+  f.Lbl("lblHFL").SetCaption("101.500");
+  f.Lbl("lblScoreLvl").SetCaption("98.2");
+  f.Lbl("lblOFL").SetCaption("101.1");
+  f.Lbl("lblARTLc").SetCaption("103.400");
+  f.Txt("txtName").SetText("Bridge at Km 4");
+  for (int ofl : {0, 1}) {
+    SCOPED_TRACE(ofl);
+    const int first = ms.Count();
+    f.Chk("chkOFL").SetValue(ofl);
+    DrawWaterLevels(f);
+    std::vector<std::string> texts;
+    int dashed = 0;
+    for (int i = first; i < ms.Count(); ++i) {
+      const cad::Entity& e = ms.Item(i);
+      if (e.Kind() == cad::EntityKind::kText) {
+        const auto& t = static_cast<const cad::TextBase&>(e);
+        texts.push_back(t.TextString());
+        EXPECT_EQ(t.InsertionPoint().x, t.TextString().starts_with("Name") ? 17 : 22);
+        EXPECT_DOUBLE_EQ(t.Height(), 0.2);
+      } else {
+        EXPECT_EQ(e.Linetype(), "DASHED");
+        ++dashed;
+      }
+    }
+    std::vector<std::string> want = {"HFL=101.500", "Score Lvl.=98.2"};
+    if (ofl) want.push_back("OFL=101.1");
+    want.push_back("RTL=103.400");
+    want.push_back("Name of Work : Bridge at Km 4");
+    EXPECT_EQ(texts, want);
+    EXPECT_EQ(dashed, ofl ? 3 : 2);
+    EXPECT_EQ(Vertices(ms.Item(first)), (std::vector<double>{0, 101.5, 45, 101.5}));
+    EXPECT_DOUBLE_EQ(Ctx().gPt3[1], 106.9);
+  }
+  // A working section without ground points: no levels and no labels.
+  g.SetRows(1);
+  const int count = ms.Count();
+  DrawWaterLevels(f);
+  EXPECT_EQ(ms.Count(), count);
+}
+
+// The pier vertices each call of Pir sees.
+struct PierSeen {
+  std::vector<double> x, y;
+  float comp_ht;
+};
+
+TEST_F(ElevationTest, PiersAboutTheCentreLineWithTheirBatters) {
+  FrmData& f = Open();
+  InMemoryDrawing();
+  std::vector<PierSeen> seen;
+  Link().Pir = [&](FrmData& w) { seen.push_back({w.PirX, w.PirY, w.CompHt}); };
+  f.PirX.assign(8, 0);
+  f.PirY.assign(7, 0);
+  f.Txt("txtNos", 1).SetText("4");
+  f.Txt("txtSpanDist").SetText("10");
+  f.Chk("chkNew").SetValue(0);
+  f.Opt("optRaft", 0).SetValue(true);
+  f.Lbl("lblPTW").SetCaption("1.2");
+  f.Lbl("lblPFWid").SetCaption("4");
+  f.Lbl("lblPFDep").SetCaption("1");
+  f.Lbl("lblPRL", 8).SetCaption("100.3");
+  f.Lbl("lblPRL", 9).SetCaption("100.0");
+  f.Lbl("lblPRL", 4).SetCaption("92");
+  f.Lbl("lblSlbThkC").SetCaption("0.62");
+  auto& g = f.Grid("MSFG3");
+  g.SetRows(5);  // both abutments and two piers: the third pier has no row
+  g.SetTextMatrix(3, 3, "93");
+  g.SetTextMatrix(4, 3, "93");
+  Ctx().gMidX = 50;
+  for (const char* batter : {"0", "12"}) {
+    SCOPED_TRACE(batter);
+    seen.clear();
+    f.Lbl("lblPBatter").SetCaption(batter);
+    DrawPiers(f);
+    ASSERT_EQ(seen.size(), 3u);
+    const double lean = std::string(batter) == "0" ? 0 : 0.5;
+    for (int i = 0; i < 3; ++i) {
+      const PierSeen& p = seen[i];
+      const double c = 40 + 10 * i;
+      EXPECT_DOUBLE_EQ(p.x[4], c);
+      EXPECT_DOUBLE_EQ(p.x[3], c - 0.6);
+      EXPECT_DOUBLE_EQ(p.x[5], c + 0.6);
+      EXPECT_DOUBLE_EQ(p.x[1], c - 2);
+      EXPECT_DOUBLE_EQ(p.x[7], c + 2);
+      EXPECT_DOUBLE_EQ(p.y[4], 100.3);
+      EXPECT_DOUBLE_EQ(p.y[5], 100.92);
+      EXPECT_DOUBLE_EQ(p.y[3], 100.0);
+      // The third pier stands on the pier foundation level.
+      EXPECT_DOUBLE_EQ(p.y[1], i < 2 ? 93 : 92);
+      EXPECT_DOUBLE_EQ(p.y[2], p.y[1] + 1);
+      if (i < 2) {
+        EXPECT_FLOAT_EQ(p.comp_ht, 6);
+        EXPECT_NEAR(p.x[2], c - 0.6 - lean, 1e-6);
+        EXPECT_NEAR(p.x[6], c + 0.6 + lean, 1e-6);
+      }
+    }
+    EXPECT_DOUBLE_EQ(Ctx().gInsPt[0], 60);
+  }
+  // A raft: the footing top is the pier foundation level whatever the grid says.
+  seen.clear();
+  f.Opt("optRaft", 1).SetValue(true);
+  DrawPiers(f);
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_DOUBLE_EQ(seen[0].y[1], 93);
+  EXPECT_DOUBLE_EQ(seen[0].y[2], 92);
+  // One span: no pier, the vertices stay.
+  seen.clear();
+  f.Txt("txtNos", 1).SetText("1");
+  const auto before = f.PirX;
+  DrawPiers(f);
+  EXPECT_TRUE(seen.empty());
+  EXPECT_EQ(f.PirX, before);
+}
+
+TEST_F(ElevationTest, APierCentreThatIsNotANumberIsSkippedSilently) {
+  FrmData& f = Open();
+  InMemoryDrawing();
+  std::vector<double> centres;
+  Link().Pir = [&](FrmData& w) { centres.push_back(w.PirX.at(4)); };
+  f.PirX.assign(8, 77);
+  f.PirY.assign(7, 0);
+  f.Txt("txtNos", 1).SetText("3");
+  // Its leading number is 10, but the strict conversion of the centres fails: the centre keeps
+  // what it held, the other vertices follow from it, and nothing is reported.
+  f.Txt("txtSpanDist").SetText("10m");
+  Ctx().gMidX = 50;
+  DrawPiers(f);
+  EXPECT_EQ(centres, (std::vector<double>{77, 77}));
+  EXPECT_EQ(f.PirX[3], 77 - Val(f.Lbl("lblPTW").Caption()) / 2);
+}
+
+// Abutments of a 20 m deck about 0 as the abutment routine leaves them: left and right mirror.
+void SetAbutments(FrmData& f, bool raft) {
+  f.AbtLX = {0, -13.2, -12.4, -11.2, -10.9, -10.4, -10.1, raft ? -10.1 : -9.8, -9.5, 0};
+  f.AbtLY = {0, 95, raft ? 95.0 : 96.0, raft ? 95 : 96.6, 101.8, 102.1, 102.72, 102.8};
+  f.AbtRX.resize(10);
+  for (int i = 0; i < 10; ++i) f.AbtRX[i] = -f.AbtLX[i];
+  f.AbtRY = f.AbtLY;
+  if (raft) {
+    f.AbtLX[1] = f.AbtLX[2];
+    f.AbtRX[1] = f.AbtRX[2];
+  }
+  f.RetLPts.assign(10, 0);
+  f.RetRPts.assign(10, 0);
+}
+
+TEST_F(ElevationTest, FoundationsOpenAndRaft) {
+  FrmData& f = Open();
+  cad::Block& ms = InMemoryDrawing();
+  std::vector<std::tuple<int, double, double, double, float>> dims;
+  Link().DrawDim = [&](int h, double a, double b, double c, float off) {
+    dims.emplace_back(h, a, b, c, off);
+  };
+  f.Txt("txtRW", 0).SetText("5");
+  f.Txt("txtRW", 1).SetText("4");
+  f.Txt("txtSpanDist").SetText("10");
+  f.Lbl("lblSlbThkC").SetCaption("0.62");
+  f.Lbl("lblSlbThkE").SetCaption("0.5");
+  f.Txt("txtRaftThk").SetText("0.35");
+  f.Txt("txtCutWallThk").SetText("0.4");
+  f.Txt("txtCutoffDep").SetText("2.0");
+
+  SetAbutments(f, false);
+  f.Opt("optRaft", 0).SetValue(true);
+  DrawFoundationsAndDeck(f);
+  ASSERT_EQ(ms.Count(), 6);
+  EXPECT_EQ(Vertices(ms.Item(0)),
+            (std::vector<double>{-13.2, 96, -9.5, 96, -9.5, 95, -13.2, 95, -13.2, 96}));
+  EXPECT_EQ(Vertices(ms.Item(1)),
+            (std::vector<double>{13.2, 96, 9.5, 96, 9.5, 95, 13.2, 95, 13.2, 96}));
+  // Road top over the return walls, soffit, slab top, slab edge.
+  EXPECT_EQ(Vertices(ms.Item(2)), (std::vector<double>{-17.4, 102.8, 16.4, 102.8}));
+  EXPECT_EQ(Vertices(ms.Item(3)), (std::vector<double>{-10.9, 102.1, 10.9, 102.1}));
+  EXPECT_EQ(Vertices(ms.Item(4)), (std::vector<double>{-10.9, 102.72, 10.9, 102.72}));
+  const auto edge = Vertices(ms.Item(5));
+  EXPECT_NEAR(edge[1], 102.6, 1e-9);
+  ASSERT_EQ(dims.size(), 1u);
+  EXPECT_EQ(std::get<0>(dims[0]), 1);
+  EXPECT_DOUBLE_EQ(std::get<1>(dims[0]), -10.9);
+  EXPECT_DOUBLE_EQ(std::get<2>(dims[0]), -10.9 + 10);
+  EXPECT_DOUBLE_EQ(std::get<3>(dims[0]), 102.72);
+
+  SetAbutments(f, true);
+  f.Opt("optRaft", 1).SetValue(true);
+  const int first = ms.Count();
+  DrawFoundationsAndDeck(f);
+  ASSERT_EQ(ms.Count() - first, 10);
+  EXPECT_EQ(Vertices(ms.Item(first)),
+            (std::vector<double>{-12.4, 95, 12.4, 95, 12.4, 94.65, -12.4, 94.65, -12.4, 95}));
+  EXPECT_EQ(Vertices(ms.Item(first + 1)),
+            (std::vector<double>{-12.4, 95, -12.8, 95, -12.8, 93, -12.4, 93, -12.4, 95}));
+  EXPECT_EQ(Vertices(ms.Item(first + 2)),
+            (std::vector<double>{12.4, 95, 12.8, 95, 12.8, 93, 12.4, 93, 12.4, 95}));
+  const auto under = Vertices(ms.Item(first + 3));
+  EXPECT_NEAR(under[1], 94.55, 1e-9);
+  EXPECT_EQ(Vertices(ms.Item(first + 4)), (std::vector<double>{-12.4, 93, 12.4, 93}));
+  EXPECT_NEAR(Vertices(ms.Item(first + 5))[1], 93.65, 1e-9);
+}
+
+TEST_F(ElevationTest, BatterAndSplayLabelsAndTheSixteenDimensions) {
+  FrmData& f = Open();
+  cad::Block& ms = InMemoryDrawing();
+  std::vector<std::tuple<int, double, double, double, float>> dims;
+  Link().DrawDim = [&](int h, double a, double b, double c, float off) {
+    dims.emplace_back(h, a, b, c, off);
+  };
+  SetAbutments(f, false);
+  f.Lbl("lblABB").SetCaption("4");
+  f.Lbl("lblAbt", 2).SetCaption("0");
+  f.Opt("optRaft", 0).SetValue(true);
+  DrawBatterLabels(f);
+  ASSERT_EQ(ms.Count(), 4);
+  const auto& left = static_cast<const cad::TextBase&>(ms.Item(0));
+  const auto& right = static_cast<const cad::TextBase&>(ms.Item(1));
+  EXPECT_EQ(left.TextString(), "1:4");
+  EXPECT_NEAR(left.Rotation(), 1.3258, 1e-4);
+  EXPECT_NEAR(right.Rotation(), -1.3258, 1e-4);
+  EXPECT_DOUBLE_EQ(left.InsertionPoint().x, (-12.4 - 11.2) / 2);
+  EXPECT_EQ(static_cast<const cad::TextBase&>(ms.Item(2)).TextString(), "1:1");
+  EXPECT_NEAR(static_cast<const cad::TextBase&>(ms.Item(2)).Rotation(), -M_PI / 4, 1e-12);
+
+  DrawAbutmentDimensions(f);
+  ASSERT_EQ(dims.size(), 16u);
+  EXPECT_EQ(dims[0], std::make_tuple(0, -13.2, 102.72, 101.8, -0.3f));
+  EXPECT_EQ(dims[1], std::make_tuple(0, 13.2, 102.72, 101.8, 0.3f));
+  EXPECT_EQ(dims[14], std::make_tuple(1, -13.2, -9.5, 95.0, -0.3f));
+  EXPECT_EQ(dims[15], std::make_tuple(1, 13.2, 9.5, 95.0, -0.3f));
+}
+
+}  // namespace
+}  // namespace pontivo::arrangement_drawing::test
