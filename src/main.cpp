@@ -12,10 +12,10 @@
 #include <string_view>
 
 #include "app/paths.h"
-#include "arrangement_drawing/draw_run.h"
 #include "app/startup.h"
-#include "catchment/ui/install.h"
+#include "arrangement_drawing/draw_run.h"
 #include "cad/drawing/cad_connect.h"
+#include "catchment/ui/install.h"
 #include "design_input/design_globals.h"
 #include "design_input/input_dialogs.h"
 #include "design_input/workspace.h"

@@ -39,14 +39,14 @@ class ComponentTest : public DesignWindowTest {
     const auto dump = cad::test::RunChecker({"dump", gCadDoc->FullName().string()});
     if (dump.status == 2) return {};
     EXPECT_EQ(dump.status, 0) << dump.output;
-    const fs::path png = fs::path(PONTIVO_CAD_OUT_DIR) / (name + ".png");
+    const fs::path png = fs::path(PONTIVO_CAD_OUT_DIR) / ("cad_drawing_" + name + ".png");
     fs::remove(png);
     const auto render = cad::test::RunChecker({"render", gCadDoc->FullName().string(),
                                                png.string()});
     if (render.status == 0) {
       EXPECT_TRUE(fs::exists(png));
     }
-    fs::copy_file(gCadDoc->FullName(), fs::path(PONTIVO_CAD_OUT_DIR) / (name + ".dxf"),
+    fs::copy_file(gCadDoc->FullName(), fs::path(PONTIVO_CAD_OUT_DIR) / ("cad_drawing_" + name + ".dxf"),
                   fs::copy_options::overwrite_existing);
     return cad::test::ParseDump(dump.output);
   }
