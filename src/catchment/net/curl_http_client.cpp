@@ -27,12 +27,20 @@ std::string ErrnoText(int err) { return std::error_code(err, std::generic_catego
 struct FileSink {
   std::FILE* file = nullptr;
   int write_errno = 0;  // set when a write to the file failed
+  long long written = 0;
+  long long limit = 0;  // 0: none
+  bool too_large = false;
 };
 
 std::size_t WriteToFile(char* data, std::size_t size, std::size_t count, void* user) {
   auto* sink = static_cast<FileSink*>(user);
   const std::size_t bytes = size * count;
   if (bytes == 0) return 0;
+  if (sink->limit > 0 && sink->written + static_cast<long long>(bytes) > sink->limit) {
+    sink->too_large = true;
+    return 0;
+  }
+  sink->written += static_cast<long long>(bytes);
   if (std::fwrite(data, 1, bytes, sink->file) != bytes) {
     sink->write_errno = errno != 0 ? errno : EIO;
     return 0;  // tells libcurl to stop with CURLE_WRITE_ERROR
@@ -45,6 +53,14 @@ struct EasyDeleter {
 };
 
 }  // namespace
+
+CurlHttpOptions TileHttpOptions() {
+  CurlHttpOptions o;
+  o.connect_timeout_s = 5;
+  o.total_timeout_s = 15;
+  o.max_body_bytes = 10LL * 1024 * 1024;
+  return o;
+}
 
 CurlHttpClient::CurlHttpClient(CurlHttpOptions options) : options_(std::move(options)) {}
 
@@ -90,6 +106,8 @@ HttpResult CurlHttpClient::Get(const std::string& url, const std::string& destin
   curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, options_.low_speed_time_s);
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &WriteToFile);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+  if (options_.total_timeout_s > 0) curl_easy_setopt(h, CURLOPT_TIMEOUT, options_.total_timeout_s);
+  sink.limit = options_.max_body_bytes;
 
   const CURLcode code = curl_easy_perform(h);
   long http_code = 0;
@@ -108,6 +126,10 @@ HttpResult CurlHttpClient::Get(const std::string& url, const std::string& destin
   if (code == CURLE_HTTP_RETURNED_ERROR) {
     result.status = http_code == 404 ? HttpStatus::kNotFound : HttpStatus::kFailed;
     result.reason = "HTTP " + std::to_string(http_code);
+    return result;
+  }
+  if (code == CURLE_WRITE_ERROR && sink.too_large) {
+    result.reason = "response larger than " + std::to_string(sink.limit) + " bytes";
     return result;
   }
   if (code == CURLE_WRITE_ERROR && sink.write_errno != 0) {

@@ -25,7 +25,14 @@ struct CurlHttpOptions {
   long low_speed_limit_bytes = 1000;
   long low_speed_time_s = 30;
   long max_redirects = 5;
+  // Whole-transfer limit in seconds (0: none).
+  long total_timeout_s = 0;
+  // A body longer than this many bytes ends the request (0: no limit).
+  long long max_body_bytes = 0;
 };
+
+// The options of basemap tile requests: connection 5 s, whole transfer 15 s, body at most 10 MB.
+CurlHttpOptions TileHttpOptions();
 
 class CurlHttpClient final : public HttpClient {
  public:
