@@ -32,6 +32,7 @@ constexpr fk::Color kLegendFrame = fk::Rgb(160, 160, 160);
 
 constexpr double kClampPx = 100000;
 constexpr double kFarPx = 50;
+constexpr double kMergePx = 0.5;
 
 const char* const kHint =
     "Load a DEM (Browse... or Download) to show the map. Click on the map to pick the outlet.";
@@ -71,16 +72,26 @@ class MapPainter {
     GridToView(grid, e, n, ve, vn);
     WorldToScreen(ve, vn, w_, h_, px, py);
   }
-  // The vertices in twips, each coordinate clamped to +-100000 pixels.
+  // The vertices in twips, each coordinate clamped to +-100000 pixels. A vertex within half a
+  // pixel of the one kept before it is left out (the last one always stays): invisible on the
+  // screen, and it keeps the antialiased stroking of long lines fast.
   std::vector<fk::PointF> ToScreenPoints(const GridHeader& grid, const std::vector<double>& xs,
                                          const std::vector<double>& ys) const {
     std::vector<fk::PointF> points;
     const std::size_t n = std::min(xs.size(), ys.size());
     points.reserve(n);
+    double last_x = 0, last_y = 0;
     for (std::size_t i = 0; i < n; ++i) {
       double px = 0, py = 0;
       GridToScreen(grid, xs[i], ys[i], px, py);
-      points.push_back(TP(std::clamp(px, -kClampPx, kClampPx), std::clamp(py, -kClampPx, kClampPx)));
+      px = std::clamp(px, -kClampPx, kClampPx);
+      py = std::clamp(py, -kClampPx, kClampPx);
+      const bool near = i > 0 && std::fabs(px - last_x) < kMergePx && std::fabs(py - last_y) < kMergePx;
+      if (near && i + 1 < n) continue;
+      if (near) points.pop_back();  // the last vertex replaces a kept one next to it
+      points.push_back(TP(px, py));
+      last_x = px;
+      last_y = py;
     }
     return points;
   }

@@ -263,6 +263,29 @@ TEST_F(MapDrawTest, SmoothLayersInOrder) {
   EXPECT_FALSE(gDrawing);
 }
 
+TEST_F(MapDrawTest, SmoothLinesDropVerticesWithinHalfAPixel) {
+  auto result = SmallResult();
+  StreamLine dense;  // 0.1 px steps along x for 10 px, then one step of 0.2 px
+  for (int i = 0; i <= 100; ++i) {
+    dense.X.push_back(500020 + 0.1 * i);
+    dense.Y.push_back(1999950);
+  }
+  dense.X.push_back(500030.2);
+  dense.Y.push_back(1999950);
+  result->Streams = {dense};
+  Redraw(result);
+  const auto& line = list_.Ops()[10];
+  ASSERT_EQ(line.kind, Kind::kPolyline);
+  // Kept: about every 5th vertex, and the true end instead of the one next to it.
+  EXPECT_LE(line.points.size(), 22u);
+  EXPECT_GE(line.points.size(), 17u);
+  EXPECT_NEAR(line.points.front().x, 20 * kTw, 1e-6);
+  EXPECT_NEAR(line.points.back().x, 30.2 * kTw, 1e-6);
+  for (std::size_t i = 1; i < line.points.size(); ++i) {
+    EXPECT_GE(line.points[i].x - line.points[i - 1].x, 0.5 * kTw - 1e-6) << i;
+  }
+}
+
 TEST_F(MapDrawTest, PlainFallbackTintsTheCatchmentAndDrawsWholePixelLines) {
   auto result = SmallResult();
   // A nearby stream far beyond the left edge and back: only the segments near the picture stay.
