@@ -49,8 +49,8 @@ std::int32_t FrmMainCatchment::MapHeightPx() {
 void FrmMainCatchment::RedrawMap() {
   if (!Loaded()) return;
   auto& pic = Pic("picMap");
-  tiles_->SetSettings({NetworkAddressOf(NetworkAddress::kTilesOpenStreetMap),
-                       NetworkAddressOf(NetworkAddress::kTilesOpenTopoMap),
+  tiles_->SetSettings({TileAddressOf(NetworkAddress::kTilesOpenStreetMap),
+                       TileAddressOf(NetworkAddress::kTilesOpenTopoMap),
                        TileCacheRoot(UserProfileDir())});
   MapDrawInputs in;
   in.result = result_;

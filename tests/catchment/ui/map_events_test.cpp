@@ -225,6 +225,21 @@ TEST_F(MapEventsTest, BackgroundChoice) {
   EXPECT_EQ(f_->Pic("picMap").Drawing().Ops().back().text.rfind("Background: DEM (", 0), 0u);
 }
 
+TEST_F(MapEventsTest, EmptyTileAddressMeansNoBasemap) {
+  store_.Save("Rivolan", "Network", "TilesOpenStreetMap", "");
+  LoadDem();
+  gDemSource = "Local file";
+  f_->Cbo("cboBase").SetListIndex(2);
+  f_->Cbo("cboBase").SetListIndex(0);
+  EXPECT_EQ(tile_requests_, 0);
+  EXPECT_EQ(f_->Txt("txtLog").Text().find("Basemap tile download failed"), std::string::npos);
+  EXPECT_EQ(f_->Pic("picMap").Drawing().Ops().back().text,
+            "Background: DEM (Local file)  |  grid: UTM 43N");
+  // OpenTopoMap keeps its default address: it is tried.
+  f_->Cbo("cboBase").SetListIndex(1);
+  EXPECT_EQ(tile_requests_, 1);
+}
+
 TEST_F(MapEventsTest, CoordinatesLabelUsesAPoint) {
   // A desktop that writes decimal commas; the window opened again picks it up.
   ASSERT_TRUE(f_->Unload());
