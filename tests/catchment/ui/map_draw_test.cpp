@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -11,9 +13,11 @@
 
 #include "catchment/core/proj.h"
 #include "catchment/core/records.h"
+#include "catchment/ui/basemap_tiles.h"
 #include "catchment/ui/map_draw.h"
 #include "catchment/ui/map_view.h"
 #include "platform/formkit/canvas.h"
+#include "support/temp_dir.h"
 
 namespace pontivo::catchment::ui {
 namespace {
@@ -390,6 +394,90 @@ TEST_F(MapDrawTest, ErrorEndsTheRedrawWithALogLine) {
   EXPECT_EQ(log_[0], "Map drawing error: out of pens");
   EXPECT_FALSE(gDrawing);
   EXPECT_EQ(canvas.Ops().back().kind, Kind::kRgb);  // what was drawn before stays
+}
+
+// Every request fails; counts them.
+class OfflineHttp : public HttpClient {
+ public:
+  HttpResult Get(const std::string&, const std::string&) override {
+    ++requests;
+    HttpResult r;
+    r.reason = "offline";
+    return r;
+  }
+  int requests = 0;
+};
+
+TEST_F(MapDrawTest, TilesFromTheCacheWithGapsAndTheAttribution) {
+  pontivo::test::TempDir cache;
+  OfflineHttp http;
+  BasemapTiles tiles(http, {"http://127.0.0.1:9/{z}/{x}/{y}.png", "", cache.path().string()},
+                     [this](const std::string& line) { log_.push_back(line); });
+  // Zoom out until the view spans more than one tile.
+  auto range_of_view = [] {
+    double west = 1000, east = -1000, south = 1000, north = -1000;
+    for (double x : {0.0, double{kW}}) {
+      for (double y : {0.0, double{kH}}) {
+        double e = 0, n = 0, lat = 0, lon = 0;
+        ScreenToWorld(x, y, kW, kH, e, n);
+        UtmToLatLon(e, n, 43, false, lat, lon);
+        west = std::min(west, lon);
+        east = std::max(east, lon);
+        south = std::min(south, lat);
+        north = std::max(north, lat);
+      }
+    }
+    return ChooseTiles(west, east, south, north, gViewScale, kBasemapOsm);
+  };
+  TileRange range;
+  for (gViewScale = 30; gViewScale < 1e5; gViewScale *= 1.2) {
+    range = range_of_view();
+    if (range.Count() >= 4) break;
+  }
+  ASSERT_GE(range.Count(), 2);
+  // Only the first tile of the range is cached.
+  const std::string first = tiles.CachePath(kBasemapOsm, range.z, range.x0, range.y0);
+  std::filesystem::create_directories(std::filesystem::path(first).parent_path());
+  std::ofstream(first, std::ios::binary) << std::string("\x89PNG\r\n\x1a\n", 8) << std::string(80, 'x');
+
+  int events = 0;
+  MapDrawInputs in;
+  in.result = SmallResult();
+  in.tiles = &tiles;
+  in.log = [this](const std::string& line) { log_.push_back(line); };
+  in.do_events = [&] {
+    ++events;
+    RedrawMap(list_, kW, kH, in);  // a redraw asked for meanwhile is dropped
+  };
+  gBasemap = kBasemapOsm;
+  RedrawMap(list_, kW, kH, in);
+
+  EXPECT_TRUE(gTilesShown);
+  EXPECT_EQ(events, static_cast<int>(range.Count() / 4));
+  EXPECT_EQ(http.requests, 1);  // the first failure starts the back-off
+  ASSERT_EQ(log_.size(), 4u);
+  const auto& ops = list_.Ops();
+  ASSERT_GE(ops.size(), 4u);
+  EXPECT_EQ(ops[2].kind, Kind::kRect);  // the ground the missing tiles leave
+  EXPECT_EQ(ops[2].fill, fk::Rgb(233, 239, 242));
+  EXPECT_EQ(ops[2].b.x, kW * kTw);
+  EXPECT_EQ(ops[3].kind, Kind::kImage);
+  EXPECT_EQ(ops[3].text, first);
+  int images = 0;
+  for (const auto& op : ops) {
+    images += op.kind == Kind::kImage;
+    EXPECT_NE(op.kind, Kind::kRgb);
+  }
+  EXPECT_EQ(images, 1);
+  EXPECT_EQ(ops.back().text, "\u00A9 OpenStreetMap contributors  |  grid: UTM 43N");
+
+  // No tile at all: the hillshade, and the footer names the DEM.
+  std::filesystem::remove(first);
+  tiles.ResetTileErrors();
+  RedrawMap(list_, kW, kH, in);
+  EXPECT_FALSE(gTilesShown);
+  EXPECT_EQ(list_.Ops()[3].kind, Kind::kRgb);
+  EXPECT_EQ(list_.Ops().back().text.rfind("Background: DEM (", 0), 0u);
 }
 
 TEST_F(MapDrawTest, RenderMapRgbIsTheHillshadeInTheGridZone) {
