@@ -134,6 +134,26 @@ TileRange ChooseTiles(double west, double east, double south, double north, doub
   return r;
 }
 
+TileRange VisibleTiles(std::int32_t w, std::int32_t h, std::int32_t basemap) {
+  double west = 1000, east = -1000, south = 1000, north = -1000;
+  for (std::int32_t d = 0; d <= 3; ++d) {
+    const double f = d / 4.0;
+    const double border[4][2] = {
+        {w * f, 0}, {static_cast<double>(w), h * f}, {w - w * f, static_cast<double>(h)},
+        {0, h - h * f}};
+    for (const auto& p : border) {
+      double e = 0, n = 0, lat = 0, lon = 0;
+      ScreenToWorld(p[0], p[1], w, h, e, n);
+      UtmToLatLon(e, n, gViewZone, gViewSouth, lat, lon);
+      west = std::min(west, lon);
+      east = std::max(east, lon);
+      south = std::min(south, lat);
+      north = std::max(north, lat);
+    }
+  }
+  return ChooseTiles(west, east, south, north, gViewScale, basemap);
+}
+
 std::string TileCacheRoot(const std::string& home) { return home + "/.rivolan/tiles"; }
 
 BasemapTiles::BasemapTiles(HttpClient& http, TileSettings settings, Log log, Clock clock)
@@ -221,23 +241,7 @@ std::string BasemapTiles::GetBasemapTile(std::int32_t basemap, std::int32_t z, s
 bool BasemapTiles::DrawTiles(formkit::Canvas& canvas, std::int32_t w, std::int32_t h,
                              std::int32_t basemap, const std::function<void()>& do_events) {
   if (!(gViewScale > 0) || !std::isfinite(gViewScale)) return false;
-  double west = 1000, east = -1000, south = 1000, north = -1000;
-  for (std::int32_t d = 0; d <= 3; ++d) {
-    const double f = d / 4.0;
-    const double border[4][2] = {
-        {w * f, 0}, {static_cast<double>(w), h * f}, {w - w * f, static_cast<double>(h)},
-        {0, h - h * f}};
-    for (const auto& p : border) {
-      double e = 0, n = 0, lat = 0, lon = 0;
-      ScreenToWorld(p[0], p[1], w, h, e, n);
-      UtmToLatLon(e, n, gViewZone, gViewSouth, lat, lon);
-      west = std::min(west, lon);
-      east = std::max(east, lon);
-      south = std::min(south, lat);
-      north = std::max(north, lat);
-    }
-  }
-  const TileRange r = ChooseTiles(west, east, south, north, gViewScale, basemap);
+  const TileRange r = VisibleTiles(w, h, basemap);
   std::int32_t position = 0;
   std::int32_t drawn = 0;
   for (std::int32_t y = r.y0; y <= r.y1; ++y) {

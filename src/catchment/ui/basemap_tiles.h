@@ -56,6 +56,10 @@ struct TileRange {
 TileRange ChooseTiles(double west, double east, double south, double north, double scale,
                       std::int32_t basemap);
 
+// The tiles that cover the current map view (map_view.h) of w x h pixels: the box of 16 points
+// on the picture's border, four per edge, in WGS 84.
+TileRange VisibleTiles(std::int32_t w, std::int32_t h, std::int32_t basemap);
+
 struct TileSettings {
   // Server address of OpenStreetMap and of OpenTopoMap; an empty one means no basemap: no
   // request is ever made and no tile drawn.
