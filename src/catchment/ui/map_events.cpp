@@ -48,7 +48,6 @@ std::int32_t FrmMainCatchment::MapHeightPx() {
 
 void FrmMainCatchment::RedrawMap() {
   if (!Loaded()) return;
-  auto& pic = Pic("picMap");
   tiles_->SetSettings({TileAddressOf(NetworkAddress::kTilesOpenStreetMap),
                        TileAddressOf(NetworkAddress::kTilesOpenTopoMap),
                        TileCacheRoot(UserProfileDir())});
@@ -61,8 +60,15 @@ void FrmMainCatchment::RedrawMap() {
   const std::int32_t w = MapWidthPx();
   const std::int32_t h = MapHeightPx();
   if (gDrawing || w < 10 || h < 10) return;
-  ::pontivo::catchment::ui::RedrawMap(pic.Drawing(), w, h, in);
-  pic.Refresh();
+  // The map is drawn aside and shown at once when done. The tiles let the window's events run,
+  // and one of them may close the window, taking picMap with it.
+  fk::DrawingList drawing(w * fk::kTwipsPerPixel, h * fk::kTwipsPerPixel);
+  ::pontivo::catchment::ui::RedrawMap(drawing, w, h, in);
+  if (!Loaded() || drawing.Ops().empty()) return;
+  fk::DrawingList& shown = Pic("picMap").Drawing();
+  shown.Reset();
+  drawing.Replay(shown);
+  Pic("picMap").Refresh();
 }
 
 void FrmMainCatchment::BuildMapEvents() {

@@ -240,6 +240,34 @@ TEST_F(MapEventsTest, EmptyTileAddressMeansNoBasemap) {
   EXPECT_EQ(tile_requests_, 1);
 }
 
+// Closes the window from inside a tile request, as a click on the close box would while tiles
+// load.
+class ClosingHttp : public HttpClient {
+ public:
+  explicit ClosingHttp(FrmMainCatchment& f) : f_(f) {}
+  HttpResult Get(const std::string&, const std::string&) override {
+    EXPECT_TRUE(f_.Unload());
+    return {};
+  }
+
+ private:
+  FrmMainCatchment& f_;
+};
+
+TEST_F(MapEventsTest, WindowClosedWhileTilesLoad) {
+  LoadDem();
+  f_->SetTileHttpClient(std::make_unique<ClosingHttp>(*f_));
+  f_->Cbo("cboBase").SetListIndex(1);
+  EXPECT_FALSE(f_->Loaded());
+  EXPECT_FALSE(gDrawing);
+  // Opened again, it draws as usual.
+  f_->SetTileHttpClient(std::make_unique<FailingHttp>(&tile_requests_));
+  f_ = &Open();
+  gBasemap = 2;
+  f_->RedrawMap();
+  EXPECT_EQ(f_->Pic("picMap").Drawing().Ops().back().text.rfind("Background: DEM (", 0), 0u);
+}
+
 TEST_F(MapEventsTest, CoordinatesLabelUsesAPoint) {
   // A desktop that writes decimal commas; the window opened again picks it up.
   ASSERT_TRUE(f_->Unload());
