@@ -84,6 +84,14 @@ const char* RedirectProtocols(const std::string& url, bool https_only) {
 
 }  // namespace detail
 
+CurlHttpOptions TileHttpOptions() {
+  CurlHttpOptions o;
+  o.connect_timeout_s = 5;
+  o.total_timeout_s = 15;
+  o.max_body_bytes = 10LL * 1024 * 1024;
+  return o;
+}
+
 CurlHttpClient::CurlHttpClient(CurlHttpOptions options) : options_(std::move(options)) {}
 
 HttpResult CurlHttpClient::Get(const std::string& url, const std::string& destination_path,
@@ -132,7 +140,9 @@ HttpResult CurlHttpClient::Get(const std::string& url, const std::string& destin
   curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, options_.low_speed_limit_bytes);
   curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, options_.low_speed_time_s);
   curl_easy_setopt(h, CURLOPT_TIMEOUT, options_.total_timeout_s);
-  sink.max_bytes = limits.max_body_bytes > 0 ? limits.max_body_bytes : 0;
+  sink.max_bytes = limits.max_body_bytes > 0     ? limits.max_body_bytes
+                   : options_.max_body_bytes > 0 ? options_.max_body_bytes
+                                                 : 0;
   if (sink.max_bytes > 0) {
     // Refused before the first byte when the server announces a longer body.
     curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(sink.max_bytes));

@@ -36,7 +36,13 @@ struct CurlHttpOptions {
   // Redirects may lead to HTTPS only. A request that starts on HTTPS is always held to this,
   // whatever the setting: a redirect must never take it down to plain HTTP.
   bool https_only_redirects = false;
+  // A body longer than this many bytes ends the request (0: no limit); a request's own limit
+  // (HttpLimits) takes precedence.
+  long long max_body_bytes = 0;
 };
+
+// The options of basemap tile requests: connection 5 s, whole transfer 15 s, body at most 10 MB.
+CurlHttpOptions TileHttpOptions();
 
 namespace detail {
 // The protocols a redirect of a request for `url` may lead to, in libcurl's words: "https"

@@ -73,6 +73,11 @@ const char* DefaultNetworkAddress(NetworkAddress which) {
   return "";
 }
 
+std::string TileAddressOf(NetworkAddress which) {
+  return formkit::GetSetting(kSettingsApp, kNetworkSection, NetworkAddressKey(which),
+                             DefaultNetworkAddress(which));
+}
+
 std::string NetworkAddressOf(NetworkAddress which) {
   const std::string value = formkit::GetSetting(kSettingsApp, kNetworkSection,
                                                 NetworkAddressKey(which), "");

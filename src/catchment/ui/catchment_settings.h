@@ -62,6 +62,9 @@ const char* NetworkAddressKey(NetworkAddress which);
 const char* DefaultNetworkAddress(NetworkAddress which);
 // The address from the "Network" section, else the default.
 std::string NetworkAddressOf(NetworkAddress which);
+// A tile server's address as NetworkAddressOf, except that a key present with an empty value
+// gives "": no basemap from that server.
+std::string TileAddressOf(NetworkAddress which);
 
 // ---- Checks -----------------------------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 #include "catchment/core/errors.h"
 #include "catchment/core/records.h"
 #include "catchment/core/util.h"
+#include "catchment/net/curl_http_client.h"
 #include "catchment/ui/catchment_settings.h"
 #include "catchment/ui/window_layout.h"
 #include "platform/formkit/host.h"
@@ -47,7 +48,9 @@ int RoundEven(double x) { return static_cast<int>(std::nearbyint(x)); }
 
 }  // namespace
 
-FrmMainCatchment::FrmMainCatchment() : Form("frmMainCatchment") {}
+FrmMainCatchment::FrmMainCatchment() : Form("frmMainCatchment") {
+  SetTileHttpClient(std::make_unique<net::CurlHttpClient>(net::TileHttpOptions()));
+}
 
 FrmMainCatchment::~FrmMainCatchment() {
   // A window discarded without its Unload (program end) must not stay the core's Feedback.
@@ -79,6 +82,7 @@ void FrmMainCatchment::Build() {
   Txt("txtLog").SetFont(kLogFont);
 
   OnClick("cmdCancel", [] { gCancel = true; });
+  BuildMapEvents();
 }
 
 void FrmMainCatchment::BuildLeftColumn() {
@@ -264,6 +268,7 @@ void FrmMainCatchment::FormLoad() {
     }
     base.SetListIndex(0);
     LoadSettings();
+    smooth_map_ = GetToolSetting(kKeyMapPlainDrawing, "0") != "1";
     LogMsg(std::string(kToolName) + " " + kToolVersion +
            " ready. Load a DEM (GeoTIFF/ASCII grid) or download one, enter or "
            "click the outlet, then press 'Calculate Catchment'.");
@@ -319,8 +324,6 @@ void FrmMainCatchment::FormUnload(int& cancel) {
   }
 }
 
-// The map view draws here once it exists; until then the map stays empty.
-void FrmMainCatchment::RedrawMap() {}
 
 // ---- Services -----------------------------------------------------------------------------------
 

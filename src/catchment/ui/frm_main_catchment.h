@@ -23,7 +23,9 @@
 #include <string_view>
 
 #include "catchment/core/feedback.h"
+#include "catchment/core/http_client.h"
 #include "catchment/core/run.h"
+#include "catchment/ui/basemap_tiles.h"
 #include "platform/formkit/form.h"
 
 namespace pontivo::catchment::ui {
@@ -51,6 +53,10 @@ inline constexpr int kErrOutOfStringSpace = 14;
 // Colours of the progress bar and of the map's background.
 inline constexpr formkit::Color kProgressBarColor = formkit::Rgb(27, 73, 101);
 inline constexpr formkit::Color kMapBackColor = formkit::Rgb(244, 244, 240);
+
+// The setting that draws the map's overlay plain (whole-pixel lines over a tinted background)
+// instead of smooth: "1" for plain.
+inline constexpr const char* kKeyMapPlainDrawing = "MapPlainDrawing";
 
 class FrmMainCatchment : public formkit::Form, public catchment::Feedback {
  public:
@@ -106,6 +112,22 @@ class FrmMainCatchment : public formkit::Form, public catchment::Feedback {
   // Swaps in a new result (nullptr clears it) and brings the export buttons up to date.
   void SetResult(std::shared_ptr<const DelineationResult> result);
 
+  // ---- Map.
+
+  // Redraws picMap from the map state and the result (map_draw.h); logs its own errors.
+  void RedrawMap();
+  // picMap's inner size in whole pixels.
+  std::int32_t MapWidthPx();
+  std::int32_t MapHeightPx();
+  // The basemap tiles of the map (their server addresses are read from the settings at each
+  // redraw).
+  BasemapTiles& Tiles() { return *tiles_; }
+  // Replaces the HTTP client of the tiles (tests point it at a loopback server).
+  void SetTileHttpClient(std::unique_ptr<HttpClient> http);
+  // Smooth (antialiased) overlay, or the plain fallback; from the setting at each opening.
+  bool SmoothMap() const { return smooth_map_; }
+  void SetSmoothMap(bool smooth) { smooth_map_ = smooth; }
+
   std::int32_t LastPct() const { return last_pct_; }
   // The message of the last failed outlet check.
   const std::string& OutletCheckMsg() const { return outlet_check_msg_; }
@@ -121,7 +143,14 @@ class FrmMainCatchment : public formkit::Form, public catchment::Feedback {
   void FormQueryUnload(int& cancel, formkit::UnloadMode mode) override;
   void FormUnload(int& cancel) override;
   void FillLists();
-  void RedrawMap();
+  void BuildMapEvents();
+  void MapMouseDown(const formkit::MouseArgs& m);
+  void MapMouseMove(const formkit::MouseArgs& m);
+  void MapMouseUp(const formkit::MouseArgs& m);
+  void MapDblClick();
+  void ZoomBy(double factor);
+  void BasemapChosen();
+  void PickOutlet(double px, double py);
 
   std::shared_ptr<const DelineationResult> result_;
   std::int32_t last_pct_ = 0;
@@ -129,6 +158,16 @@ class FrmMainCatchment : public formkit::Form, public catchment::Feedback {
   bool activated_ = false;
   catchment::Feedback* previous_feedback_ = nullptr;
   bool feedback_installed_ = false;
+
+  // Map.
+  std::unique_ptr<HttpClient> tile_http_;
+  std::unique_ptr<BasemapTiles> tiles_;
+  bool smooth_map_ = true;
+  bool DragArmed = false;
+  bool Dragging = false;
+  float DragStartX = 0, DragStartY = 0;  // pixels
+  double DragViewX = 0, DragViewY = 0;
+  float MouseX = 0, MouseY = 0;  // pixels
 };
 
 }  // namespace pontivo::catchment::ui

@@ -39,6 +39,22 @@ void DrawingList::Replay(Canvas& target) const {
       case DrawOp::Kind::kText:
         target.DrawText(op.a.x, op.a.y, op.text, op.font, op.color, op.angle);
         break;
+      case DrawOp::Kind::kPolyline:
+        target.DrawPolyline(op.points, *op.pen);
+        break;
+      case DrawOp::Kind::kPath:
+        target.DrawPath(op.rings, op.pen, op.fill, op.fill_alpha);
+        break;
+      case DrawOp::Kind::kRgb:
+        target.DrawRgb(op.a.x, op.a.y, static_cast<int>(op.b.x), static_cast<int>(op.b.y),
+                       op.pixels);
+        break;
+      case DrawOp::Kind::kImage:
+        target.DrawImage(op.text, op.points[0], op.points[1], op.points[2]);
+        break;
+      case DrawOp::Kind::kAntialias:
+        target.SetAntialias(op.flag);
+        break;
     }
   }
 }
@@ -102,6 +118,52 @@ void DrawingList::DrawText(double x, double y, std::string_view text, const Font
   op.font = font;
   op.color = color;
   op.angle = angle;
+  Add(std::move(op));
+}
+
+void DrawingList::DrawPolyline(const std::vector<PointF>& points, const Pen& pen) {
+  DrawOp op;
+  op.kind = DrawOp::Kind::kPolyline;
+  op.points = points;
+  op.pen = pen;
+  Add(std::move(op));
+}
+
+void DrawingList::DrawPath(const std::vector<std::vector<PointF>>& rings,
+                           const std::optional<Pen>& outline, std::optional<Color> fill,
+                           int fill_alpha) {
+  DrawOp op;
+  op.kind = DrawOp::Kind::kPath;
+  op.rings = rings;
+  op.pen = outline;
+  op.fill = fill;
+  op.fill_alpha = fill_alpha;
+  Add(std::move(op));
+}
+
+void DrawingList::DrawRgb(double x, double y, int width_px, int height_px,
+                          std::shared_ptr<const std::vector<std::int32_t>> pixels) {
+  DrawOp op;
+  op.kind = DrawOp::Kind::kRgb;
+  op.a = {x, y};
+  op.b = {static_cast<double>(width_px), static_cast<double>(height_px)};
+  op.pixels = std::move(pixels);
+  Add(std::move(op));
+}
+
+void DrawingList::DrawImage(const std::string& path, PointF upper_left, PointF upper_right,
+                            PointF lower_left) {
+  DrawOp op;
+  op.kind = DrawOp::Kind::kImage;
+  op.text = path;
+  op.points = {upper_left, upper_right, lower_left};
+  Add(std::move(op));
+}
+
+void DrawingList::SetAntialias(bool on) {
+  DrawOp op;
+  op.kind = DrawOp::Kind::kAntialias;
+  op.flag = on;
   Add(std::move(op));
 }
 

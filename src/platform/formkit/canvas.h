@@ -11,8 +11,14 @@
 // Text is placed by the top-left corner of its unrotated box and turned counter-clockwise by
 // `angle` degrees about that corner (90 reads bottom to top), as the platform's escapement does.
 // Pen widths are in pixels (1 pixel = 15 twips), everything else in twips.
+//
+// A map-style picture also uses: an RGB pixel buffer laid out at a rectangle, an image file
+// mapped onto a parallelogram, polylines, paths of several rings filled with the even-odd rule,
+// translucent pens and fills, and antialiasing switched on or off (on by default).
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,10 +31,14 @@ namespace pontivo::formkit {
 
 enum class LineStyle { kSolid = 0, kDash = 1, kDot = 2 };
 
+inline constexpr double kTwipsPerPixel = 15;
+
 struct Pen {
   Color color = kBlack;
-  int width = 1;  // pixels
+  double width = 1;  // pixels, fractions allowed
   LineStyle style = LineStyle::kSolid;
+  int alpha = 255;          // 0 transparent .. 255 opaque
+  bool round_join = false;  // round joins between the segments of a polyline
 };
 
 struct PointF {
@@ -60,13 +70,37 @@ class Canvas {
   virtual void DrawText(double x, double y, std::string_view text, const Font& font, Color color,
                         double angle = 0) = 0;
   virtual TextExtent MeasureText(std::string_view text, const Font& font) const = 0;
+
+  // A connected line through the points (nothing for fewer than two).
+  virtual void DrawPolyline(const std::vector<PointF>& points, const Pen& pen) = 0;
+  // Several rings as one path filled with the even-odd rule (a ring inside another is a hole),
+  // the fill `fill_alpha` opaque; each ring is closed.
+  virtual void DrawPath(const std::vector<std::vector<PointF>>& rings,
+                        const std::optional<Pen>& outline, std::optional<Color> fill,
+                        int fill_alpha = 255) = 0;
+  // `pixels` (0x00RRGGBB, width_px x height_px, row-major, top row first) one pixel per pixel
+  // with its top-left corner at (x, y).
+  virtual void DrawRgb(double x, double y, int width_px, int height_px,
+                       std::shared_ptr<const std::vector<std::int32_t>> pixels) = 0;
+  // The image file stretched onto the parallelogram whose upper-left, upper-right and
+  // lower-left corners are given. An image the platform cannot decode draws nothing; ask the
+  // host (Host::CanDrawImage) beforehand.
+  virtual void DrawImage(const std::string& path, PointF upper_left, PointF upper_right,
+                         PointF lower_left) = 0;
+  // Antialiasing of everything drawn after the call.
+  virtual void SetAntialias(bool on) = 0;
 };
 
 // One recorded drawing call. `a` and `b` are the two points of a line, or the corner and the
 // size (width, height) of a rectangle, an ellipse or the surface cleared; `points` holds a
-// polygon; `a` is the anchor of a text.
+// polygon, a polyline or the three corners of an image; `rings` a path; `a` is the anchor of a
+// text or the corner of a pixel buffer (`b` then holds its size in pixels); `text` the path of
+// an image; `flag` the antialiasing switched to.
 struct DrawOp {
-  enum class Kind { kClear, kLine, kRect, kEllipse, kPolygon, kText };
+  enum class Kind {
+    kClear, kLine, kRect, kEllipse, kPolygon, kText,
+    kPolyline, kPath, kRgb, kImage, kAntialias
+  };
   Kind kind = Kind::kLine;
   PointF a;
   PointF b;
@@ -77,6 +111,10 @@ struct DrawOp {
   Font font;
   Color color = kBlack;
   double angle = 0;
+  std::vector<std::vector<PointF>> rings;
+  int fill_alpha = 255;
+  std::shared_ptr<const std::vector<std::int32_t>> pixels;
+  bool flag = false;
 };
 
 // A canvas that records every call and replays it onto another canvas. Text is measured by
@@ -107,6 +145,14 @@ class DrawingList : public Canvas {
   void DrawText(double x, double y, std::string_view text, const Font& font, Color color,
                 double angle = 0) override;
   TextExtent MeasureText(std::string_view text, const Font& font) const override;
+  void DrawPolyline(const std::vector<PointF>& points, const Pen& pen) override;
+  void DrawPath(const std::vector<std::vector<PointF>>& rings, const std::optional<Pen>& outline,
+                std::optional<Color> fill, int fill_alpha = 255) override;
+  void DrawRgb(double x, double y, int width_px, int height_px,
+               std::shared_ptr<const std::vector<std::int32_t>> pixels) override;
+  void DrawImage(const std::string& path, PointF upper_left, PointF upper_right,
+                 PointF lower_left) override;
+  void SetAntialias(bool on) override;
 
  private:
   void Add(DrawOp op);

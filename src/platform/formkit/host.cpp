@@ -1,6 +1,9 @@
 #include "platform/formkit/host.h"
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <deque>
 #include <stdexcept>
 #include <utility>
@@ -24,6 +27,13 @@ void Host::DoEvents() {}
 void Host::SetWaitCursor(bool, WaitCursor) {}
 TextExtent Host::MeasureText(const Font& font, std::string_view text) const {
   return ApproximateTextExtent(font, text);
+}
+bool Host::CanDrawImage(const std::string& path) const {
+  static constexpr unsigned char kPng[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  std::ifstream in(path, std::ios::binary);
+  unsigned char head[8] = {};
+  if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
+  return std::equal(std::begin(head), std::end(head), std::begin(kPng));
 }
 void Host::End() {}
 

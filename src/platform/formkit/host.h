@@ -15,6 +15,7 @@
 //   formkit::End();               // end the program
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "platform/formkit/canvas.h"
@@ -63,6 +64,9 @@ class Host {
   virtual void SetWaitCursor(bool busy, WaitCursor kind = WaitCursor::kHourglass);
   // Size of a text in a font, in twips.
   virtual TextExtent MeasureText(const Font& font, std::string_view text) const;
+  // Whether Canvas::DrawImage can draw this image file. Without a desktop: a file that starts
+  // with the PNG signature.
+  virtual bool CanDrawImage(const std::string& path) const;
   virtual void End();
 };
 

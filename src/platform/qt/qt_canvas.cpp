@@ -1,7 +1,14 @@
 #include "platform/qt/qt_canvas.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include <QFontMetricsF>
+#include <QImage>
+#include <QImageReader>
+#include <QPainterPath>
 #include <QPolygonF>
+#include <QTransform>
 
 #include "platform/qt/detail/convert.h"
 
@@ -12,15 +19,40 @@ using detail::PxF;
 namespace {
 
 QPen ToQPen(const formkit::Pen& pen) {
-  QPen p(detail::ToQColor(pen.color));
+  QColor color = detail::ToQColor(pen.color);
+  color.setAlpha(std::clamp(pen.alpha, 0, 255));
+  QPen p(color);
   p.setWidthF(pen.width <= 0 ? 1.0 : pen.width);
+  if (pen.round_join) p.setJoinStyle(Qt::RoundJoin);
   p.setStyle(pen.style == formkit::LineStyle::kDash  ? Qt::DashLine
              : pen.style == formkit::LineStyle::kDot ? Qt::DotLine
                                                      : Qt::SolidLine);
   return p;
 }
 
+constexpr int kMaxImageSide = 4096;
+constexpr int kImageAllocationLimitMb = 128;
+
+// Reads an image file under the allocation limit; a null image when it cannot be read.
+QImage ReadImage(const std::string& path) {
+  QImageReader::setAllocationLimit(kImageAllocationLimitMb);
+  QImageReader reader(QString::fromStdString(path));
+  const QSize size = reader.size();
+  if (!size.isValid() || size.width() > kMaxImageSide || size.height() > kMaxImageSide) {
+    return {};
+  }
+  return reader.read();
+}
+
 }  // namespace
+
+bool CanDecodeImage(const std::string& path) {
+  QImageReader::setAllocationLimit(kImageAllocationLimitMb);
+  QImageReader reader(QString::fromStdString(path));
+  const QSize size = reader.size();
+  return reader.canRead() && size.isValid() && size.width() <= kMaxImageSide &&
+         size.height() <= kMaxImageSide;
+}
 
 QtCanvas::QtCanvas(QPainter& painter, double width, double height)
     : painter_(painter), width_(width), height_(height) {
@@ -77,6 +109,76 @@ void QtCanvas::DrawText(double x, double y, std::string_view text, const formkit
   painter_.drawText(QPointF(0, metrics.ascent()), detail::Q(text));
   painter_.restore();
 }
+
+void QtCanvas::DrawPolyline(const std::vector<formkit::PointF>& points,
+                            const formkit::Pen& pen) {
+  if (points.size() < 2) return;
+  QPolygonF line;
+  for (const auto& p : points) line << QPointF(PxF(p.x), PxF(p.y));
+  painter_.setPen(ToQPen(pen));
+  painter_.setBrush(Qt::NoBrush);
+  painter_.drawPolyline(line);
+}
+
+void QtCanvas::DrawPath(const std::vector<std::vector<formkit::PointF>>& rings,
+                        const std::optional<formkit::Pen>& outline,
+                        std::optional<formkit::Color> fill, int fill_alpha) {
+  QPainterPath path;
+  path.setFillRule(Qt::OddEvenFill);
+  for (const auto& ring : rings) {
+    if (ring.empty()) continue;
+    QPolygonF polygon;
+    for (const auto& p : ring) polygon << QPointF(PxF(p.x), PxF(p.y));
+    path.addPolygon(polygon);
+    path.closeSubpath();
+  }
+  painter_.setPen(outline ? ToQPen(*outline) : QPen(Qt::NoPen));
+  if (fill) {
+    QColor color = detail::ToQColor(*fill);
+    color.setAlpha(std::clamp(fill_alpha, 0, 255));
+    painter_.setBrush(QBrush(color));
+  } else {
+    painter_.setBrush(Qt::NoBrush);
+  }
+  painter_.drawPath(path);
+}
+
+void QtCanvas::DrawRgb(double x, double y, int width_px, int height_px,
+                       std::shared_ptr<const std::vector<std::int32_t>> pixels) {
+  if (!pixels || width_px <= 0 || height_px <= 0 ||
+      pixels->size() < static_cast<std::size_t>(width_px) * static_cast<std::size_t>(height_px)) {
+    return;
+  }
+  QImage image(width_px, height_px, QImage::Format_RGB32);
+  for (int row = 0; row < height_px; ++row) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
+    const std::int32_t* src = pixels->data() + static_cast<std::size_t>(row) * width_px;
+    for (int col = 0; col < width_px; ++col) {
+      line[col] = 0xFF000000u | (static_cast<std::uint32_t>(src[col]) & 0x00FFFFFFu);
+    }
+  }
+  painter_.drawImage(QPointF(PxF(x), PxF(y)), image);
+}
+
+void QtCanvas::DrawImage(const std::string& path, formkit::PointF upper_left,
+                         formkit::PointF upper_right, formkit::PointF lower_left) {
+  const QImage image = ReadImage(path);
+  if (image.isNull() || image.width() <= 0 || image.height() <= 0) return;
+  const double iw = image.width();
+  const double ih = image.height();
+  const QPointF ul(PxF(upper_left.x), PxF(upper_left.y));
+  const QPointF ur(PxF(upper_right.x), PxF(upper_right.y));
+  const QPointF ll(PxF(lower_left.x), PxF(lower_left.y));
+  const QTransform to_corners((ur.x() - ul.x()) / iw, (ur.y() - ul.y()) / iw,
+                              (ll.x() - ul.x()) / ih, (ll.y() - ul.y()) / ih, ul.x(), ul.y());
+  painter_.save();
+  painter_.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  painter_.setTransform(to_corners, true);
+  painter_.drawImage(QPointF(0, 0), image);
+  painter_.restore();
+}
+
+void QtCanvas::SetAntialias(bool on) { painter_.setRenderHint(QPainter::Antialiasing, on); }
 
 formkit::TextExtent QtCanvas::MeasureText(std::string_view text, const formkit::Font& font) const {
   return MeasureQtText(font, text);

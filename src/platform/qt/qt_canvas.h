@@ -34,6 +34,15 @@ class QtCanvas : public formkit::Canvas {
   void DrawText(double x, double y, std::string_view text, const formkit::Font& font,
                 formkit::Color color, double angle = 0) override;
   formkit::TextExtent MeasureText(std::string_view text, const formkit::Font& font) const override;
+  void DrawPolyline(const std::vector<formkit::PointF>& points, const formkit::Pen& pen) override;
+  void DrawPath(const std::vector<std::vector<formkit::PointF>>& rings,
+                const std::optional<formkit::Pen>& outline, std::optional<formkit::Color> fill,
+                int fill_alpha = 255) override;
+  void DrawRgb(double x, double y, int width_px, int height_px,
+               std::shared_ptr<const std::vector<std::int32_t>> pixels) override;
+  void DrawImage(const std::string& path, formkit::PointF upper_left,
+                 formkit::PointF upper_right, formkit::PointF lower_left) override;
+  void SetAntialias(bool on) override;
 
  private:
   void Prepare(const std::optional<formkit::Pen>& outline, std::optional<formkit::Color> fill);
@@ -42,6 +51,10 @@ class QtCanvas : public formkit::Canvas {
   double width_;
   double height_;
 };
+
+// Whether DrawImage can decode the file: an image format Qt reads, at most 4096 x 4096
+// pixels, read under an allocation limit.
+bool CanDecodeImage(const std::string& path);
 
 // Size of a text in a font, in twips, as Qt lays it out.
 formkit::TextExtent MeasureQtText(const formkit::Font& font, std::string_view text);

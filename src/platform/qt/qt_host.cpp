@@ -120,6 +120,8 @@ formkit::TextExtent QtHost::MeasureText(const formkit::Font& font, std::string_v
   return MeasureQtText(font, text);
 }
 
+bool QtHost::CanDrawImage(const std::string& path) const { return CanDecodeImage(path); }
+
 void QtHost::End() {
   ended_ = true;
   for (auto& [form, loop] : modal_loops_) loop->quit();

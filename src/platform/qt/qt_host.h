@@ -42,6 +42,7 @@ class QtHost : public formkit::Host {
   void DoEvents() override;
   void SetWaitCursor(bool busy, formkit::WaitCursor kind) override;
   formkit::TextExtent MeasureText(const formkit::Font& font, std::string_view text) const override;
+  bool CanDrawImage(const std::string& path) const override;
   void End() override;
 
   // The Qt window of a loaded window model, once it has been shown (else nullptr).

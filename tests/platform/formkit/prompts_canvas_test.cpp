@@ -2,7 +2,12 @@
 // picture box.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <memory>
+
+#include "platform/formkit/headless_host.h"
 #include "platform/formkit/testing/gtest_desktop.h"
+#include "support/temp_dir.h"
 #include "test_forms.h"
 
 namespace pontivo::formkit {
@@ -10,6 +15,45 @@ namespace {
 
 using testing::PromptKind;
 using testing::TestDesktop;
+
+TEST(FormkitCanvas, DrawingListRecordsAndReplaysTheMapCalls) {
+  DrawingList list(600, 450);
+  auto pixels = std::make_shared<const std::vector<std::int32_t>>(6, 0x112233);
+  list.SetAntialias(false);
+  list.DrawRgb(15, 30, 3, 2, pixels);
+  list.DrawPolyline({{0, 0}, {15, 15}, {30, 0}}, Pen{kBlue, 2.5, LineStyle::kDash, 200, true});
+  list.DrawPath({{{0, 0}, {90, 0}, {90, 90}}, {{10, 10}, {20, 10}, {20, 20}}}, std::nullopt, kRed,
+                70);
+  list.DrawImage("/tiles/1/0/0.png", {0, 0}, {150, 15}, {-15, 150});
+  DrawingList copy(600, 450);
+  list.Replay(copy);
+  ASSERT_EQ(copy.Ops().size(), 5u);
+  EXPECT_FALSE(copy.Ops()[0].flag);
+  EXPECT_EQ(copy.Ops()[1].pixels, pixels);
+  EXPECT_EQ(copy.Ops()[1].b.x, 3);
+  EXPECT_EQ(copy.Ops()[1].b.y, 2);
+  EXPECT_EQ(copy.Ops()[2].points.size(), 3u);
+  EXPECT_DOUBLE_EQ(copy.Ops()[2].pen->width, 2.5);
+  EXPECT_EQ(copy.Ops()[2].pen->alpha, 200);
+  EXPECT_TRUE(copy.Ops()[2].pen->round_join);
+  EXPECT_EQ(copy.Ops()[3].rings.size(), 2u);
+  EXPECT_EQ(copy.Ops()[3].fill_alpha, 70);
+  EXPECT_EQ(copy.Ops()[4].text, "/tiles/1/0/0.png");
+  EXPECT_EQ(copy.Ops()[4].points[1].x, 150);
+  EXPECT_EQ(copy.Ops()[4].points[2].x, -15);
+}
+
+TEST(FormkitCanvas, HeadlessHostDrawsFilesWithThePngSignature) {
+  pontivo::test::TempDir dir;
+  std::ofstream(dir / "a.png", std::ios::binary) << std::string("\x89PNG\r\n\x1a\n", 8) << "rest";
+  std::ofstream(dir / "b.png", std::ios::binary) << "GIF89a....";
+  std::ofstream(dir / "c.png", std::ios::binary) << "\x89PNG";
+  HeadlessHost host;
+  EXPECT_TRUE(host.CanDrawImage((dir / "a.png").string()));
+  EXPECT_FALSE(host.CanDrawImage((dir / "b.png").string()));
+  EXPECT_FALSE(host.CanDrawImage((dir / "c.png").string()));
+  EXPECT_FALSE(host.CanDrawImage((dir / "missing.png").string()));
+}
 
 TEST(FormkitPrompts, TitleDefaultsToTheApplicationTitle) {
   TestDesktop desk;

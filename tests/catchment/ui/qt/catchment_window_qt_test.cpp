@@ -9,6 +9,8 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QImage>
+#include <QFont>
+#include <QPainter>
 #include <QPixmap>
 #include <cstdlib>
 #include <filesystem>
@@ -17,8 +19,12 @@
 #include <sstream>
 #include <string>
 
+#include "catchment/core/dem.h"
+#include "catchment/core/feedback.h"
 #include "catchment/core/records.h"
+#include "catchment/core/run.h"
 #include "catchment/ui/frm_main_catchment.h"
+#include "catchment/ui/map_view.h"
 #include "platform/formkit/forms.h"
 #include "platform/formkit/settings.h"
 #include "platform/formkit/testing/test_host.h"
@@ -156,6 +162,144 @@ TEST_F(CatchmentQt, WindowIsGrabbed) {
   EXPECT_EQ(image.pixelColor((5760 + 2000) / 15, bar + (540 + 2000) / 15), QColor(244, 244, 240));
   EXPECT_TRUE(prompts_.Messages().empty());
   fk::InstallSettings(previous);
+}
+
+// Any tile request fails the test: the grabs below show the DEM background only.
+class NoNetwork : public HttpClient {
+ public:
+  HttpResult Get(const std::string& url, const std::string&) override {
+    ADD_FAILURE() << "tile request " << url;
+    return {};
+  }
+};
+
+TEST_F(CatchmentQt, MapWithDemAndResultIsGrabbed) {
+  const std::string dem = std::string(PONTIVO_SHARED_DIR) + "/dem/pyflwdir_rhine_elv0.tif";
+  if (!std::filesystem::exists(dem)) GTEST_SKIP() << "missing " << dem;
+  fk::MemorySettings store;
+  fk::SettingsStore* previous = fk::InstallSettings(&store);
+  ResetMapState();
+  auto& f = fk::Forms::Get<FrmMainCatchment>();
+  f.SetTileHttpClient(std::make_unique<NoNetwork>());
+  f.Show();
+  f.Cbo("cboBase").SetListIndex(2);
+  ASSERT_TRUE(LoadDem(dem, "Local file"));
+
+  // The Rhine near the Dutch-German border, as the window's run would do it.
+  RunSettings s;
+  s.OutletLat = 51.8242715;
+  s.OutletLon = 6.2642055;
+  s.SnapDistM = 2000;
+  s.SnapByAccumulation = true;
+  s.StreamThresholdKm2 = 100;
+  s.SmoothStrength = 2;
+  RunFeedback feedback;
+  auto result = std::make_shared<DelineationResult>(RunDelineation(gDem, gDemZ, s, feedback));
+  ASSERT_GT(result->AreaKm2, 100000);
+  gViewZone = result->Grid.UtmZone;
+  gViewSouth = result->Grid.UtmSouth;
+  gMapReady = true;
+  f.SetResult(result);
+  const std::int32_t w = f.MapWidthPx();
+  const std::int32_t h = f.MapHeightPx();
+  ZoomToCatchment(result.get(), w, h);
+
+  qtbind::FormWindow* window = host_.WindowOf(f);
+  ASSERT_NE(window, nullptr);
+  const std::filesystem::path out = PONTIVO_SCREEN_DIR;
+  std::filesystem::create_directories(out);
+  const int bar = window->height() - window->Client()->height();
+  // The outlet's pixel: the snapped marker is drawn there, in its green.
+  double ve = 0, vn = 0, px = 0, py = 0;
+  GridToView(result->Grid, result->SnapE, result->SnapN, ve, vn);
+  WorldToScreen(ve, vn, w, h, px, py);
+  // Pixels of the map picture in the grab (inside the picture's 1-pixel border).
+  auto at = [&](const QImage& image, double x, double y) {
+    return image.pixelColor(static_cast<int>(5760 / 15 + 1 + x), static_cast<int>(bar + 540 / 15 + 1 + y));
+  };
+  for (const bool smooth : {true, false}) {
+    f.SetSmoothMap(smooth);
+    f.RedrawMap();
+    QCoreApplication::processEvents();
+    const QImage image = window->grab().toImage();
+    const auto file = out / (smooth ? "map_smooth.png" : "map_plain.png");
+    ASSERT_TRUE(image.save(QString::fromStdString(file.string())));
+    std::cout << "map grabbed to " << file.string() << '\n';
+    EXPECT_EQ(at(image, px, py), QColor(42, 157, 143)) << smooth;
+    // The legend box's white and the footer's start.
+    EXPECT_EQ(at(image, w - 100, h - 100), QColor(255, 255, 255));
+  }
+  EXPECT_TRUE(prompts_.Messages().empty());
+  ASSERT_TRUE(f.Unload());
+  fk::InstallSettings(previous);
+  ResetMapState();
+}
+
+// Synthetic tiles in a scratch home folder's cache: a light grid square with its address, so
+// that their placement on the UTM map can be looked at. The outermost row and column of the
+// visible range are left out to show the ground colour.
+TEST_F(CatchmentQt, MapWithCachedTilesIsGrabbed) {
+  const std::string dem = std::string(PONTIVO_SHARED_DIR) + "/dem/pyflwdir_rhine_elv0.tif";
+  if (!std::filesystem::exists(dem)) GTEST_SKIP() << "missing " << dem;
+  test::TempDir home;
+  const char* old_home = std::getenv("HOME");
+  const std::string saved_home = old_home != nullptr ? old_home : "";
+  ::setenv("HOME", home.path().c_str(), 1);
+  fk::MemorySettings store;
+  fk::SettingsStore* previous = fk::InstallSettings(&store);
+  ResetMapState();
+  auto& f = fk::Forms::Get<FrmMainCatchment>();
+  auto http = std::make_unique<NoNetwork>();
+  f.SetTileHttpClient(std::make_unique<NoNetwork>());
+  f.Show();
+  f.Cbo("cboBase").SetListIndex(2);
+  ASSERT_TRUE(LoadDem(dem, "Local file"));
+  InitMapZone();
+  const std::int32_t w = f.MapWidthPx();
+  const std::int32_t h = f.MapHeightPx();
+  ZoomToDem(w, h);
+  gViewScale /= 2;  // closer in: a few tiles fill the map
+  const TileRange r = VisibleTiles(w, h, kBasemapOsm);
+  ASSERT_LE(r.Count(), 64);
+  ASSERT_GE(r.Count(), 4);
+  for (std::int32_t y = r.y0; y <= r.y1 - 1; ++y) {
+    for (std::int32_t x = r.x0; x <= r.x1 - 1; ++x) {
+      QImage tile(256, 256, QImage::Format_RGB32);
+      tile.fill(QColor(250, 240, 215));
+      QPainter p(&tile);
+      p.setPen(QPen(QColor(200, 80, 40), 3));
+      p.drawRect(1, 1, 253, 253);
+      p.setFont(QFont("DejaVu Sans", 18));
+      p.drawText(QRect(0, 0, 256, 256), Qt::AlignCenter,
+                 QString("%1/%2/%3").arg(r.z).arg(x).arg(y));
+      p.end();
+      const auto path = home.path() / ".rivolan" / "tiles" / "osm" / std::to_string(r.z) /
+                        std::to_string(x) / (std::to_string(y) + ".png");
+      std::filesystem::create_directories(path.parent_path());
+      ASSERT_TRUE(tile.save(QString::fromStdString(path.string())));
+    }
+  }
+  // The last row and column are missing; the server is never asked (it is empty here).
+  store.Save("Rivolan", "Network", "TilesOpenStreetMap", "");
+  f.Cbo("cboBase").SetListIndex(0);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(gTilesShown);
+  qtbind::FormWindow* window = host_.WindowOf(f);
+  ASSERT_NE(window, nullptr);
+  const QImage image = window->grab().toImage();
+  const std::filesystem::path out = PONTIVO_SCREEN_DIR;
+  std::filesystem::create_directories(out);
+  const auto file = out / "map_tiles.png";
+  ASSERT_TRUE(image.save(QString::fromStdString(file.string())));
+  std::cout << "map grabbed to " << file.string() << '\n';
+  const auto& ops = f.Pic("picMap").Drawing().Ops();
+  EXPECT_EQ(ops.back().text.rfind("\u00A9 OpenStreetMap contributors  |  grid: UTM ", 0), 0u)
+      << ops.back().text;
+  EXPECT_TRUE(prompts_.Messages().empty());
+  ASSERT_TRUE(f.Unload());
+  fk::InstallSettings(previous);
+  ResetMapState();
+  ::setenv("HOME", saved_home.c_str(), 1);
 }
 
 }  // namespace

@@ -1,0 +1,181 @@
+// The map of the catchment window: its redraw and its mouse and toolbar events.
+//
+// A press arms a drag; a move of more than 4 pixels along x or y turns it into a pan, applied
+// at the release; otherwise the release is a click, and a left click picks the outlet when the
+// window is not busy. Panning and zooming work during a run as well.
+
+#include <cmath>
+#include <memory>
+#include <utility>
+
+#include "catchment/core/proj.h"
+#include "catchment/core/records.h"
+#include "catchment/core/util.h"
+#include "catchment/ui/catchment_settings.h"
+#include "catchment/ui/frm_main_catchment.h"
+#include "catchment/ui/map_draw.h"
+#include "catchment/ui/map_view.h"
+#include "platform/formkit/controls.h"
+#include "platform/formkit/host.h"
+#include "platform/formkit/keys.h"
+
+namespace pontivo::catchment::ui {
+
+namespace fk = formkit;
+
+namespace {
+
+constexpr double kDragPixels = 4;
+
+double Px(double twips) { return twips / fk::kTwipsPerPixel; }
+
+}  // namespace
+
+void FrmMainCatchment::SetTileHttpClient(std::unique_ptr<HttpClient> http) {
+  tile_http_ = std::move(http);
+  TileSettings settings = tiles_ ? tiles_->Settings() : TileSettings{};
+  tiles_ = std::make_unique<BasemapTiles>(*tile_http_, std::move(settings),
+                                          [this](const std::string& line) { LogMsg(line); });
+}
+
+std::int32_t FrmMainCatchment::MapWidthPx() {
+  return static_cast<std::int32_t>(std::nearbyint(Px(Pic("picMap").ScaleWidth())));
+}
+
+std::int32_t FrmMainCatchment::MapHeightPx() {
+  return static_cast<std::int32_t>(std::nearbyint(Px(Pic("picMap").ScaleHeight())));
+}
+
+void FrmMainCatchment::RedrawMap() {
+  if (!Loaded()) return;
+  tiles_->SetSettings({TileAddressOf(NetworkAddress::kTilesOpenStreetMap),
+                       TileAddressOf(NetworkAddress::kTilesOpenTopoMap),
+                       TileCacheRoot(UserProfileDir())});
+  MapDrawInputs in;
+  in.result = result_;
+  in.smooth = smooth_map_;
+  in.tiles = tiles_.get();
+  in.do_events = [] { fk::DoEvents(); };
+  in.log = [this](const std::string& line) { LogMsg(line); };
+  const std::int32_t w = MapWidthPx();
+  const std::int32_t h = MapHeightPx();
+  if (gDrawing || w < 10 || h < 10) return;
+  // The map is drawn aside and shown at once when done. The tiles let the window's events run,
+  // and one of them may close the window, taking picMap with it.
+  fk::DrawingList drawing(w * fk::kTwipsPerPixel, h * fk::kTwipsPerPixel);
+  ::pontivo::catchment::ui::RedrawMap(drawing, w, h, in);
+  if (!Loaded() || drawing.Ops().empty()) return;
+  fk::DrawingList& shown = Pic("picMap").Drawing();
+  shown.Reset();
+  drawing.Replay(shown);
+  Pic("picMap").Refresh();
+}
+
+void FrmMainCatchment::BuildMapEvents() {
+  OnMouseDown("picMap", [this](const fk::MouseArgs& m) { MapMouseDown(m); });
+  OnMouseMove("picMap", [this](const fk::MouseArgs& m) { MapMouseMove(m); });
+  OnMouseUp("picMap", [this](const fk::MouseArgs& m) { MapMouseUp(m); });
+  OnDblClick("picMap", [this] { MapDblClick(); });
+  OnClick("cmdZoomIn", [this] { ZoomBy(0.5); });
+  OnClick("cmdZoomOut", [this] { ZoomBy(2); });
+  OnClick("cmdZoomDem", [this] {
+    if (!gMapReady) return;
+    ZoomToDem(MapWidthPx(), MapHeightPx());
+    RedrawMap();
+  });
+  OnClick("cmdZoomCatch", [this] {
+    if (!HaveResult()) return;
+    ZoomToCatchment(result_.get(), MapWidthPx(), MapHeightPx());
+    RedrawMap();
+  });
+  OnClick("cboBase", [this] { BasemapChosen(); });
+}
+
+void FrmMainCatchment::MapMouseDown(const fk::MouseArgs& m) {
+  if (!gMapReady) return;
+  DragArmed = true;
+  Dragging = false;
+  DragStartX = static_cast<float>(Px(m.x));
+  DragStartY = static_cast<float>(Px(m.y));
+  DragViewX = gViewX;
+  DragViewY = gViewY;
+}
+
+void FrmMainCatchment::MapMouseMove(const fk::MouseArgs& m) {
+  const double x = Px(m.x);
+  const double y = Px(m.y);
+  MouseX = static_cast<float>(x);
+  MouseY = static_cast<float>(y);
+  if (!gMapReady) return;
+  double e = 0, n = 0, lat = 0, lon = 0;
+  ScreenToWorld(x, y, MapWidthPx(), MapHeightPx(), e, n);
+  UtmToLatLon(e, n, gViewZone, gViewSouth, lat, lon);
+  Lbl("lblCoords").SetCaption(FmtNum(lat, 6) + ", " + FmtNum(lon, 6) + " (WGS84)");
+  if (DragArmed && (std::fabs(x - DragStartX) > kDragPixels ||
+                    std::fabs(y - DragStartY) > kDragPixels)) {
+    Dragging = true;
+  }
+}
+
+void FrmMainCatchment::MapMouseUp(const fk::MouseArgs& m) {
+  if (!gMapReady || !DragArmed) return;
+  DragArmed = false;
+  const double x = Px(m.x);
+  const double y = Px(m.y);
+  if (Dragging) {
+    gViewX = DragViewX - (x - DragStartX) * gViewScale;
+    gViewY = DragViewY + (y - DragStartY) * gViewScale;
+    RedrawMap();
+    return;
+  }
+  if (m.button != fk::kLeftButton || gBusy) return;
+  PickOutlet(x, y);
+}
+
+void FrmMainCatchment::PickOutlet(double px, double py) {
+  double e = 0, n = 0, lat = 0, lon = 0;
+  ScreenToWorld(px, py, MapWidthPx(), MapHeightPx(), e, n);
+  UtmToLatLon(e, n, gViewZone, gViewSouth, lat, lon);
+  Txt("txtLat").SetText(FmtNum(lat, 7));
+  Txt("txtLon").SetText(FmtNum(lon, 7));
+  gOutletSet = true;
+  gOutletLat = lat;
+  gOutletLon = lon;
+  LogMsg("Outlet picked on map: " + FmtNum(lat, 7) + ", " + FmtNum(lon, 7));
+  if (HaveResult()) {
+    SetResult(nullptr);
+    Txt("txtResults").SetText("Outlet changed - press 'Calculate Catchment'.");
+    SetBusy(false);
+  }
+  RedrawMap();
+}
+
+void FrmMainCatchment::MapDblClick() {
+  if (!gMapReady) return;
+  double e = 0, n = 0;
+  ScreenToWorld(MouseX, MouseY, MapWidthPx(), MapHeightPx(), e, n);
+  gViewX = e;
+  gViewY = n;
+  gViewScale /= 2;
+  RedrawMap();
+}
+
+void FrmMainCatchment::ZoomBy(double factor) {
+  if (!gMapReady) return;
+  gViewScale *= factor;
+  RedrawMap();
+}
+
+void FrmMainCatchment::BasemapChosen() {
+  auto& base = Cbo("cboBase");
+  gBasemap = base.ListIndex();
+  tiles_->ResetTileErrors();
+  if (!gMapReady) return;
+  if (gBasemap == kBasemapOsm || gBasemap == kBasemapOtm) {
+    LogMsg("Basemap: " + base.List(gBasemap) +
+           " (online tiles, cached; internet needed the first time an area is viewed).");
+  }
+  RedrawMap();
+}
+
+}  // namespace pontivo::catchment::ui
