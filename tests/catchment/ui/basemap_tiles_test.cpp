@@ -47,7 +47,7 @@ HttpRoute Route(int status, std::string body,
 class LoopbackOnly : public HttpClient {
  public:
   explicit LoopbackOnly(net::CurlHttpOptions options) : curl_(std::move(options)) {}
-  HttpResult Get(const std::string& url, const std::string& path) override {
+  HttpResult Get(const std::string& url, const std::string& path, const HttpLimits& = {}) override {
     ++requests;
     if (url.rfind("http://127.0.0.1:", 0) != 0) {
       ADD_FAILURE() << "request to a host other than 127.0.0.1: " << url;

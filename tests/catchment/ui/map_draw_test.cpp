@@ -399,7 +399,7 @@ TEST_F(MapDrawTest, ErrorEndsTheRedrawWithALogLine) {
 // Every request fails; counts them.
 class OfflineHttp : public HttpClient {
  public:
-  HttpResult Get(const std::string&, const std::string&) override {
+  HttpResult Get(const std::string&, const std::string&, const HttpLimits& = {}) override {
     ++requests;
     HttpResult r;
     r.reason = "offline";

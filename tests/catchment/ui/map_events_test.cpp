@@ -29,7 +29,7 @@ constexpr double kTw = 15;
 class FailingHttp : public HttpClient {
  public:
   explicit FailingHttp(int* requests) : requests_(requests) {}
-  HttpResult Get(const std::string&, const std::string&) override {
+  HttpResult Get(const std::string&, const std::string&, const HttpLimits& = {}) override {
     ++*requests_;
     HttpResult r;
     r.reason = "offline";
@@ -245,7 +245,7 @@ TEST_F(MapEventsTest, EmptyTileAddressMeansNoBasemap) {
 class ClosingHttp : public HttpClient {
  public:
   explicit ClosingHttp(FrmMainCatchment& f) : f_(f) {}
-  HttpResult Get(const std::string&, const std::string&) override {
+  HttpResult Get(const std::string&, const std::string&, const HttpLimits& = {}) override {
     EXPECT_TRUE(f_.Unload());
     return {};
   }

@@ -167,7 +167,7 @@ TEST_F(CatchmentQt, WindowIsGrabbed) {
 // Any tile request fails the test: the grabs below show the DEM background only.
 class NoNetwork : public HttpClient {
  public:
-  HttpResult Get(const std::string& url, const std::string&) override {
+  HttpResult Get(const std::string& url, const std::string&, const HttpLimits& = {}) override {
     ADD_FAILURE() << "tile request " << url;
     return {};
   }
