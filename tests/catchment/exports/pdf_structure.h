@@ -3,8 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
+
+#include "support/digit_pattern.h"
 
 namespace pontivo::catchment::test {
 
@@ -20,7 +21,7 @@ inline void CheckPdfStructure(const std::string& pdf, std::size_t objects) {
   std::size_t at = xref + head.size();
   for (std::size_t i = 1; i <= objects; ++i, at += 20) {
     const std::string entry = pdf.substr(at, 20);
-    ASSERT_TRUE(std::regex_match(entry, std::regex("[0-9]{10} 00000 n \n"))) << entry;
+    ASSERT_TRUE(pontivo::test::MatchesDigitPattern(entry, "########## 00000 n \n")) << entry;
     const std::size_t off = std::stoul(entry.substr(0, 10));
     const std::string obj = std::to_string(i) + " 0 obj\n";
     EXPECT_EQ(pdf.compare(off, obj.size(), obj), 0) << "object " << i;
