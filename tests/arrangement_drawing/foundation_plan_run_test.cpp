@@ -63,6 +63,7 @@ TEST_F(FoundationPlanRunTest, CalculatedProjectWithItsPlan) {
     const auto audit = RunChecker({"audit", file});
     EXPECT_EQ(cad::test::Lines(audit.output).at(0), "errors 0 fixes 0") << audit.output;
     int titles = 0;
+    int starts_at_vertex4 = 0;
     int below = 0;  // polylines wholly under the upstream deck edge of the plan (its part)
     std::map<std::string, int> plan_linetypes;
     for (const auto& e : ParseDump(RunChecker({"dump", file}).output)) {
@@ -74,6 +75,14 @@ TEST_F(FoundationPlanRunTest, CalculatedProjectWithItsPlan) {
       if (e.type != "LWPOLYLINE") continue;
       bool under = true;
       const std::string& v = e.f.at("v");
+      if (e.f.at("n") == "2") {
+        const std::size_t comma = v.find(',');
+        const double x = std::stod(v.substr(0, comma));
+        const double y = std::stod(v.substr(comma + 1, v.find(',', comma + 1) - comma - 1));
+        if (std::abs(x - f.AbtLX.at(4)) < 1e-9 && std::abs(y - (ctx.gDatum - 10)) < 1e-9) {
+          ++starts_at_vertex4;
+        }
+      }
       for (std::size_t at = 0; at < v.size();) {
         const std::size_t comma = v.find(',', at);
         const std::size_t comma2 = v.find(',', comma + 1);
@@ -87,6 +96,8 @@ TEST_F(FoundationPlanRunTest, CalculatedProjectWithItsPlan) {
       }
     }
     EXPECT_EQ(titles, 1);
+    // The plan starts at the left abutment's section vertex 4 on the upstream deck edge.
+    EXPECT_EQ(starts_at_vertex4, 1);
     EXPECT_GE(below, 20);
     EXPECT_GE(plan_linetypes["DASHED"], 4);
     const auto r = RunChecker({"render", file, std::string(PONTIVO_DRAW_OUT_DIR) + "/" + c.png});
