@@ -6,6 +6,7 @@
 #include "arrangement_drawing/routines.h"
 #include "cad/drawing/cad_link.h"
 #include "cad/drawing/drawing_context.h"
+#include "cad/drawing/foundation_plan.h"
 #include "arrangement_drawing/elevation.h"
 #include "arrangement_drawing/skip.h"
 #include "cad/drawing/cad_connect.h"
@@ -112,6 +113,10 @@ void RunDraw(FrmData& f) {
   // The return walls and title of the elevation, the side views, the foundation plan and
   // frame, the stream longitudinal section, the name plate, the tables and the notes follow
   // here as they are built.
+
+  // Foundation plan, hung under the elevation at the left abutment's section vertex 4.
+  Skip([&] { ctx.gInsPt[0] = f.AbtLX.at(4); });
+  Skip([&] { cad::drawing::Pln(f); });
 
   Skip([&] { cad::drawing::SaveDrawing(); });
   Skip([&] {

@@ -5,12 +5,15 @@
 #include "cad/drawing/dimensions.h"
 #include "cad/drawing/drawing_context.h"
 #include "design_input/frm_data.h"
+#include "platform/vb/error.h"
 #include "platform/vb/number.h"
 
 namespace pontivo::cad::drawing::detail {
 
 cad::LightWeightPolyline& AddPline(std::span<const double> xy) {
   return Ctx().gPline.Create([&]() -> cad::LightWeightPolyline& {
+    // Without a drawing this is the run-time error of an unset object, not a crash.
+    if (gCadSpace == nullptr) throw vb::VbError(vb::kObjectVariableNotSet);
     return gCadSpace->AddLightWeightPolyline(xy);
   });
 }
