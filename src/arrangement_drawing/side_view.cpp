@@ -133,9 +133,8 @@ std::array<double, 8> WallBed(double sigma, double xt, double xh, double y) {
           xt + sigma * 0.1, y - 0.1};
 }
 
-std::array<double, 30> StandardDeck(double xc, double xl, double xr, double ow, double bw,
-                                    double y5, double te, double tc) {
-  (void)xc;
+std::array<double, 30> StandardDeck(double xl, double xr, double ow, double bw, double y5,
+                                    double te, double tc) {
   const double yb = y5 + te;
   std::array<double, 30> v{};
   v[0] = (ow - bw) / 2 + xl;
@@ -317,7 +316,7 @@ double DrawAbutmentSideView(FrmData& f) {
   return xc;
 }
 
-void DrawDeckSection(FrmData& f, double xc) {
+void DrawDeckSection(FrmData& f) {
   cad::drawing::DrawingContext& ctx = cad::drawing::Ctx();
   const double xl = ctx.gLinePts[0], xr = ctx.gLinePts[2];
   double y2 = 0, y5 = 0, ow = 0, bw = 0, te = 0, tc = 0;
@@ -330,7 +329,7 @@ void DrawDeckSection(FrmData& f, double xc) {
   bool new_type = false;
   Skip([&] { new_type = NewType(f); });
   if (!new_type) {
-    Poly(StandardDeck(xc, xl, xr, ow, bw, y5, te, tc));
+    Poly(StandardDeck(xl, xr, ow, bw, y5, te, tc));
     Skip([&] { Dim(true, At(f.RetLPts, 4), At(f.RetLPts, 6), At(f.RetLPts, 5), -0.5f); });
     Dim(true, xl, xr, y2, -0.6f);
     return;
@@ -513,7 +512,7 @@ void DrawSideReturnWalls(FrmData& f, double xc) {
 
 void DrawSideView(FrmData& f) {
   const double xc = DrawAbutmentSideView(f);
-  DrawDeckSection(f, xc);
+  DrawDeckSection(f);
   bool new_type = false, box = false;
   Skip([&] { new_type = NewType(f); });
   Skip([&] { box = BoxCulvert(f); });

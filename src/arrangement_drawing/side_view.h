@@ -38,9 +38,10 @@ std::array<double, 18> PccWall(double sigma, double x0, double y0, double h, dou
 // xh (heel), its top at y.
 std::array<double, 8> WallBed(double sigma, double xt, double xh, double y);
 
-// Standard deck section (15 vertices) over the abutment side view.
-std::array<double, 30> StandardDeck(double xc, double xl, double xr, double ow, double bw,
-                                    double y5, double te, double tc);
+// Standard deck section (15 vertices) over the abutment side view, between the deck edges xl
+// and xr (the soffit vertices at the clear-width edges).
+std::array<double, 30> StandardDeck(double xl, double xr, double ow, double bw, double y5,
+                                    double te, double tc);
 // New-type deck band (7 vertices) with 2.5 % crossfall, from the left edge xl.
 std::array<double, 14> NewDeckBand(double xl, double ow, double y5, double te);
 // Crash-barrier profile (6 vertices) from the edge x0 (left edge: dir +1, right edge: -1).
@@ -50,7 +51,8 @@ std::array<double, 12> BarrierProfile(double x_edge, double yb, double dir);
 void DrawReturnWallsElevation(design_input::FrmData& f);
 // The abutment side view; returns the view's centre line xc (25 right of RetRPts(8)).
 double DrawAbutmentSideView(design_input::FrmData& f);
-void DrawDeckSection(design_input::FrmData& f, double xc);
+// The deck over the abutment side view, between the edges left in gLinePts.
+void DrawDeckSection(design_input::FrmData& f);
 void DrawPierSideView(design_input::FrmData& f);
 // The return walls of the side view; gInsPt(0) becomes AbtLX(4) on every path.
 void DrawSideReturnWalls(design_input::FrmData& f, double xc);

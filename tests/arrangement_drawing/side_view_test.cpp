@@ -94,7 +94,7 @@ TEST(ReturnWallGeometry, RccAndPccSectionsAndBeds) {
 }
 
 TEST(DeckGeometry, StandardOutlineBandAndBarriers) {
-  const auto deck = StandardDeck(0, -4.125, 4.125, 8.25, 7.5, 100, 0.5, 0.6);
+  const auto deck = StandardDeck(-4.125, 4.125, 8.25, 7.5, 100, 0.5, 0.6);
   ExpectNear(deck,
              std::vector<double>{-3.75,  100,    -4.125, 100.35, -4.125, 101.5, -3.925, 101.5,
                                  -3.925, 100.7,  -3.75,  100.7,  -3.75,  100.5, 0,      100.6,
