@@ -8,6 +8,7 @@
 #include "cad/drawing/drawing_context.h"
 #include "cad/drawing/foundation_plan.h"
 #include "arrangement_drawing/elevation.h"
+#include "arrangement_drawing/side_view.h"
 #include "arrangement_drawing/skip.h"
 #include "cad/drawing/cad_connect.h"
 #include "design_input/frm_data.h"
@@ -110,6 +111,8 @@ void RunDraw(FrmData& f) {
   } else {
     DrawSlabElevation(f);
   }
+  DrawReturnWallsElevation(f);
+  DrawSideView(f);
   // The return walls and title of the elevation, the side views, the foundation plan and
   // frame, the stream longitudinal section, the name plate, the tables and the notes follow
   // here as they are built.

@@ -201,7 +201,10 @@ TEST_F(CalculatedDrawTest, RunCopiesTheTemplateWritesTheLayerAndResetsTheRightEx
   EXPECT_TRUE(fs::exists(folder_ / "Pontivo.dxf"));
   EXPECT_EQ(f.Txt("txtLayer").Text(), cad::drawing::gCadLayer);
   EXPECT_TRUE(f.Txt("txtLayer").Text().starts_with("Pontivo-"));
-  EXPECT_EQ(Ctx().gPt3[0], 0);
+  // The extent left by the earlier run is gone; the side view sets the right extent anew.
+  const double right_extent = Ctx().gPt3[0];
+  EXPECT_GT(right_extent, 0);
+  EXPECT_LT(right_extent, 250);
   EXPECT_EQ(Ctx().gPt3[2], 0);
   EXPECT_DOUBLE_EQ(Ctx().gPt3[1], 103.4 + 3.5);
   // The ground profile leaves the datum 10 below the lowest ground level (100).
@@ -213,7 +216,7 @@ TEST_F(CalculatedDrawTest, RunCopiesTheTemplateWritesTheLayerAndResetsTheRightEx
   Ctx().gPt3[0] = 250;
   RunDraw(f);
   EXPECT_NE(f.Txt("txtLayer").Text(), first_layer);
-  EXPECT_EQ(Ctx().gPt3[0], 0);
+  EXPECT_DOUBLE_EQ(Ctx().gPt3[0], right_extent);
   const cad::Document saved(folder_ / "Pontivo.dxf");
   const cad::Layer* earlier = saved.Content().Layers().Find(first_layer);
   ASSERT_NE(earlier, nullptr);
