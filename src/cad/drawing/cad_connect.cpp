@@ -1,8 +1,5 @@
 #include "cad/drawing/cad_connect.h"
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -13,54 +10,17 @@
 #include "design_input/placeholders.h"
 #include "platform/formkit/forms.h"
 #include "platform/formkit/prompts.h"
+#include "platform/formkit/start_detached.h"
 
 namespace pontivo::cad::drawing {
 
 namespace {
 
-// Starts the command detached: an intermediate child starts it and ends at once, so it is no
-// child of ours to wait for. Whether the program could be started comes back through a pipe
-// that closes on a successful exec.
+// Starts the command on the file as a program of its own (formkit::StartDetached).
 class SpawnLauncher : public ViewerLauncher {
  public:
   void Open(const std::string& command, const std::filesystem::path& file) override {
-    std::string program = command;
-    std::string argument = file.string();
-    char* argv[] = {program.data(), argument.data(), nullptr};
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error(std::strerror(errno));
-    const pid_t child = ::fork();
-    if (child < 0) {
-      const int err = errno;
-      ::close(fds[0]);
-      ::close(fds[1]);
-      throw std::runtime_error(std::strerror(err));
-    }
-    if (child == 0) {
-      ::close(fds[0]);
-      ::setsid();
-      const pid_t grandchild = ::fork();
-      if (grandchild == 0) {
-        ::execvp(argv[0], argv);
-        const int err = errno;
-        [[maybe_unused]] const auto written = ::write(fds[1], &err, sizeof err);
-        ::_exit(127);
-      }
-      if (grandchild < 0) {
-        const int err = errno;
-        [[maybe_unused]] const auto written = ::write(fds[1], &err, sizeof err);
-      }
-      ::_exit(0);
-    }
-    ::close(fds[1]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    int err = 0;
-    const ssize_t got = ::read(fds[0], &err, sizeof err);
-    ::close(fds[0]);
-    if (got == static_cast<ssize_t>(sizeof err)) {
-      throw std::runtime_error(command + ": " + std::strerror(err));
-    }
+    formkit::StartDetached(command, file.string());
   }
 };
 
