@@ -53,6 +53,11 @@ FrmMainCatchment::FrmMainCatchment() : Form("frmMainCatchment") {
 }
 
 FrmMainCatchment::~FrmMainCatchment() {
+  // A run still going at program end is stopped and waited for; its completion is dropped.
+  if (worker_.joinable()) {
+    if (run_feedback_) run_feedback_->cancel = true;
+    worker_.join();
+  }
   // A window discarded without its Unload (program end) must not stay the core's Feedback.
   if (feedback_installed_ && CurrentFeedback() == this) SetFeedback(previous_feedback_);
 }
@@ -81,7 +86,8 @@ void FrmMainCatchment::Build() {
   }
   Txt("txtLog").SetFont(kLogFont);
 
-  OnClick("cmdCancel", [] { gCancel = true; });
+  OnClick("cmdCancel", [this] { CancelClick(); });
+  OnClick("cmdCalc", [this] { Calculate(); });
   BuildMapEvents();
 }
 
@@ -310,6 +316,7 @@ void FrmMainCatchment::FormQueryUnload(int& cancel, fk::UnloadMode mode) {
   (void)mode;
   if (!gBusy) return;
   gCancel = true;
+  if (run_feedback_) run_feedback_->cancel = true;
   cancel = 1;
   fk::MsgBox(kBusyCloseMessage, fk::MsgButtons::kOk, fk::MsgIcon::kInformation, kToolName);
 }
