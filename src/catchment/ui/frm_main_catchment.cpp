@@ -88,6 +88,7 @@ void FrmMainCatchment::Build() {
 
   OnClick("cmdCancel", [this] { CancelClick(); });
   OnClick("cmdCalc", [this] { Calculate(); });
+  OnClick("cmdBrowse", [this] { Browse(); });
   BuildMapEvents();
 }
 

@@ -111,6 +111,11 @@ class FrmMainCatchment : public formkit::Form, public catchment::Feedback {
   // thread while the window stays live; the completion is published on the window thread.
   // Does nothing while busy.
   void Calculate();
+  // Browse...: picks a local DEM file (starting in "LastDir") and opens it.
+  void Browse();
+  // Loads the DEM file, asking for its EPSG code when the file names no CRS, and sets up the
+  // summary and the map. A failure is reported and leaves no DEM loaded.
+  void OpenDem(const std::string& path, const std::string& source);
   // Asks the running operation to stop.
   void CancelClick();
   // Tests the outlet against the loaded DEM; logs and keeps its finding in OutletCheckMsg.

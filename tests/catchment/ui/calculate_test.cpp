@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "design_input/catchment_discharge.h"
 #include "design_input/frm_data.h"
 #include "../../design_input/frm_data_fixture.h"
+#include "support/temp_dir.h"
 #include "window_fixture.h"
 
 namespace pontivo::catchment::ui::test {
@@ -216,6 +218,79 @@ TEST_F(CalculateTest, RunErrorIsReportedAndClearsResult) {
   EXPECT_EQ(f_->Txt("txtResults").Text(), "Calculation did not complete - see the log.");
   EXPECT_NE(Log().find("ERROR ("), std::string::npos) << Log();
   EXPECT_EQ(Stored("Thr"), "100000") << "the settings are saved even when the run fails";
+}
+
+}  // namespace
+}  // namespace pontivo::catchment::ui::test
+
+namespace pontivo::catchment::ui::test {
+namespace {
+
+// A 20 x 20 ASCII grid in UTM metres without a projection file: its CRS must be asked for.
+class OpenDemTest : public CalculateTest {
+ protected:
+  std::string WriteCrsLessGrid() {
+    const std::string path = (dir_.path() / "valley.asc").string();
+    std::ofstream out(path);
+    out << "ncols 20\nnrows 20\nxllcorner 300000\nyllcorner 2100000\ncellsize 30\n"
+           "NODATA_value -9999\n";
+    for (int r = 0; r < 20; ++r) {
+      for (int c = 0; c < 20; ++c) out << (100 + std::abs(c - 10) + r) << ' ';
+      out << '\n';
+    }
+    return path;
+  }
+  pontivo::test::TempDir dir_;
+};
+
+TEST_F(OpenDemTest, EpsgPromptAnswers) {
+  struct Case {
+    const char* answer;
+    bool loaded;
+    const char* title;  // of the error box, or nullptr
+  };
+  const Case cases[] = {
+      {"", false, "Elevation data problem"},
+      {"2056", false, "Elevation data problem"},
+      {"32643", true, nullptr},
+  };
+  const std::string path = WriteCrsLessGrid();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    desk_.prompts().ExpectInput(
+        "The coordinate reference system of this DEM could not be identified.\r\n\r\n"
+        "Enter its EPSG code:\r\n"
+        "  4326  = WGS 84 latitude/longitude\r\n"
+        "  326zz = WGS 84 / UTM zone zz North (e.g. 32643)\r\n"
+        "  327zz = WGS 84 / UTM zone zz South",
+        c.answer);
+    if (c.title != nullptr) desk_.prompts().AnswerMsgBox();
+    f_->OpenDem(path, "Local file");
+    EXPECT_EQ(gDemLoaded, c.loaded);
+    EXPECT_FALSE(gBusy);
+    if (c.loaded) {
+      EXPECT_EQ(f_->Txt("txtDem").Text(), path);
+      EXPECT_EQ(gDem.UtmZone, 43);
+      EXPECT_TRUE(gMapReady);
+      EXPECT_NE(f_->Txt("txtLog").Text().find("DEM loaded:"), std::string::npos);
+    } else {
+      EXPECT_EQ(desk_.prompts().Shown().back().title, c.title);
+      EXPECT_EQ(f_->Lbl("lblDemInfo").Caption(), "No DEM loaded.");
+      EXPECT_EQ(f_->Txt("txtDem").Text(), "");
+      EXPECT_FALSE(gMapReady);
+    }
+  }
+  EXPECT_EQ(desk_.prompts().Messages().front(),
+            "No coordinate reference system given - DEM not loaded.");
+}
+
+TEST_F(OpenDemTest, BrowseRemembersTheFolder) {
+  const std::string path = WriteCrsLessGrid();
+  desk_.prompts().AnswerOpenFile(path).AnswerInput("32643");
+  f_->Cmd("cmdBrowse").Click();
+  EXPECT_TRUE(gDemLoaded);
+  EXPECT_EQ(Stored("LastDir"), dir_.path().string());
+  EXPECT_EQ(desk_.prompts().Shown().front().text, "Select DEM");
 }
 
 }  // namespace
