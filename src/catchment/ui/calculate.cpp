@@ -113,14 +113,19 @@ void FrmMainCatchment::Calculate() {
     auto feedback = std::make_shared<RunFeedback>();
     // Log lines and progress travel through the window thread's queue, so they arrive in the
     // order the worker wrote them and before the completion.
-    feedback->on_log = [this](std::string_view text) {
-      fk::CurrentHost().Post([this, line = std::string(text)] { LogMsg(line); });
+    const std::weak_ptr<int> alive = alive_;
+    feedback->on_log = [this, alive](std::string_view text) {
+      fk::CurrentHost().Post([this, alive, line = std::string(text)] {
+        if (!alive.expired()) LogMsg(line);
+      });
     };
-    feedback->on_progress = [this](std::int32_t percent) {
-      fk::CurrentHost().Post([this, percent] { SetProgress(percent); });
+    feedback->on_progress = [this, alive](std::int32_t percent) {
+      fk::CurrentHost().Post([this, alive, percent] {
+        if (!alive.expired()) SetProgress(percent);
+      });
     };
     run_feedback_ = feedback;
-    worker_ = std::thread([this, feedback, dem = gDem, s] {
+    worker_ = std::thread([this, alive, feedback, dem = gDem, s] {
       std::shared_ptr<DelineationResult> result;
       std::exception_ptr error;
       try {
@@ -128,8 +133,8 @@ void FrmMainCatchment::Calculate() {
       } catch (...) {
         error = std::current_exception();
       }
-      fk::CurrentHost().Post([this, result = std::move(result), error] {
-        FinishRun(result, error);
+      fk::CurrentHost().Post([this, alive, result = std::move(result), error] {
+        if (!alive.expired()) FinishRun(result, error);
       });
     });
   } catch (...) {

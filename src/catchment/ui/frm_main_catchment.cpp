@@ -58,6 +58,7 @@ FrmMainCatchment::~FrmMainCatchment() {
     if (run_feedback_) run_feedback_->cancel = true;
     worker_.join();
   }
+  alive_.reset();
   // A window discarded without its Unload (program end) must not stay the core's Feedback.
   if (feedback_installed_ && CurrentFeedback() == this) SetFeedback(previous_feedback_);
 }

@@ -179,6 +179,8 @@ class FrmMainCatchment : public formkit::Form, public catchment::Feedback {
   std::shared_ptr<const DelineationResult> result_;
   std::thread worker_;
   std::shared_ptr<RunFeedback> run_feedback_;
+  // Expires with the window: work a worker posted is dropped once the window is gone.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   std::int32_t last_pct_ = 0;
   std::string outlet_check_msg_;
   bool activated_ = false;

@@ -204,6 +204,23 @@ TEST_F(CalculateTest, CancelDuringRunLeavesNoResult) {
   EXPECT_TRUE(f_->Ctl("cmdCalc").Enabled());
 }
 
+TEST_F(CalculateTest, WindowDiscardedDuringRunDropsTheWorkersPosts) {
+  LoadValley();
+  EnterOutlet(10, 60);
+  // Whether the run ends before the discard or not, its boxes are dismissed unseen.
+  design_input::test::SilentPrompts silent;
+  fk::Prompts* previous = fk::InstallPrompts(&silent);
+  f_->Cmd("cmdCalc").Click();
+  fk::Forms::Reset();  // stops and waits for the worker
+  desk_.host().RunPosted();
+  gBusy = false;
+  f_ = &Open();
+  EXPECT_FALSE(f_->Running());
+  EXPECT_EQ(f_->Txt("txtLog").Text().find(std::string(60, '=')), std::string::npos)
+      << "nothing of the discarded window's run reaches the new one";
+  fk::InstallPrompts(previous);
+}
+
 TEST_F(CalculateTest, RunErrorIsReportedAndClearsResult) {
   LoadValley();
   EnterOutlet(10, 60);
