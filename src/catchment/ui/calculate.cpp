@@ -116,12 +116,12 @@ void FrmMainCatchment::Calculate() {
     const std::weak_ptr<int> alive = alive_;
     feedback->on_log = [this, alive](std::string_view text) {
       fk::CurrentHost().Post([this, alive, line = std::string(text)] {
-        if (!alive.expired()) LogMsg(line);
+        if (!alive.expired() && Loaded()) LogMsg(line);
       });
     };
     feedback->on_progress = [this, alive](std::int32_t percent) {
       fk::CurrentHost().Post([this, alive, percent] {
-        if (!alive.expired()) SetProgress(percent);
+        if (!alive.expired() && Loaded()) SetProgress(percent);
       });
     };
     run_feedback_ = feedback;
@@ -134,7 +134,7 @@ void FrmMainCatchment::Calculate() {
         error = std::current_exception();
       }
       fk::CurrentHost().Post([this, alive, result = std::move(result), error] {
-        if (!alive.expired()) FinishRun(result, error);
+        if (!alive.expired() && Loaded()) FinishRun(result, error);
       });
     });
   } catch (...) {

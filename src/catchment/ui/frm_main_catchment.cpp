@@ -325,6 +325,14 @@ void FrmMainCatchment::FormQueryUnload(int& cancel, fk::UnloadMode mode) {
 
 void FrmMainCatchment::FormUnload(int& cancel) {
   (void)cancel;
+  // Unloaded without the close request's guard (program end): a run still going is stopped and
+  // waited for, and what it posted is dropped with the unloaded window.
+  if (worker_.joinable()) {
+    if (run_feedback_) run_feedback_->cancel = true;
+    worker_.join();
+    run_feedback_.reset();
+    gBusy = false;
+  }
   SaveSettings();
   if (feedback_installed_) {
     SetFeedback(previous_feedback_);
