@@ -53,6 +53,12 @@ FrmMainCatchment::FrmMainCatchment() : Form("frmMainCatchment") {
 }
 
 FrmMainCatchment::~FrmMainCatchment() {
+  // A run still going at program end is stopped and waited for; its completion is dropped.
+  if (worker_.joinable()) {
+    if (run_feedback_) run_feedback_->cancel = true;
+    worker_.join();
+  }
+  alive_.reset();
   // A window discarded without its Unload (program end) must not stay the core's Feedback.
   if (feedback_installed_ && CurrentFeedback() == this) SetFeedback(previous_feedback_);
 }
@@ -81,7 +87,9 @@ void FrmMainCatchment::Build() {
   }
   Txt("txtLog").SetFont(kLogFont);
 
-  OnClick("cmdCancel", [] { gCancel = true; });
+  OnClick("cmdCancel", [this] { CancelClick(); });
+  OnClick("cmdCalc", [this] { Calculate(); });
+  OnClick("cmdBrowse", [this] { Browse(); });
   BuildMapEvents();
 }
 
@@ -310,12 +318,21 @@ void FrmMainCatchment::FormQueryUnload(int& cancel, fk::UnloadMode mode) {
   (void)mode;
   if (!gBusy) return;
   gCancel = true;
+  if (run_feedback_) run_feedback_->cancel = true;
   cancel = 1;
   fk::MsgBox(kBusyCloseMessage, fk::MsgButtons::kOk, fk::MsgIcon::kInformation, kToolName);
 }
 
 void FrmMainCatchment::FormUnload(int& cancel) {
   (void)cancel;
+  // Unloaded without the close request's guard (program end): a run still going is stopped and
+  // waited for, and what it posted is dropped with the unloaded window.
+  if (worker_.joinable()) {
+    if (run_feedback_) run_feedback_->cancel = true;
+    worker_.join();
+    run_feedback_.reset();
+    gBusy = false;
+  }
   SaveSettings();
   if (feedback_installed_) {
     SetFeedback(previous_feedback_);

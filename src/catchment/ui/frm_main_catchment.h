@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "catchment/core/feedback.h"
 #include "catchment/core/http_client.h"
@@ -104,6 +105,27 @@ class FrmMainCatchment : public formkit::Form, public catchment::Feedback {
   void ReadNumber(std::string_view box, std::string_view label, double min, double max, bool& ok,
                   double& value);
 
+  // ---- Commands.
+
+  // Calculate Catchment: checks and saves the inputs, then runs the delineation on a worker
+  // thread while the window stays live; the completion is published on the window thread.
+  // Does nothing while busy.
+  void Calculate();
+  // Browse...: picks a local DEM file (starting in "LastDir") and opens it.
+  void Browse();
+  // Loads the DEM file, asking for its EPSG code when the file names no CRS, and sets up the
+  // summary and the map. A failure is reported and leaves no DEM loaded.
+  void OpenDem(const std::string& path, const std::string& source);
+  // Asks the running operation to stop.
+  void CancelClick();
+  // Tests the outlet against the loaded DEM; logs and keeps its finding in OutletCheckMsg.
+  bool CheckOutlet(double lat, double lon);
+  // The summary of the current result (CR LF line ends); hands the area over to the design
+  // window as a side effect.
+  std::string ResultText();
+  // A run's worker thread has been started and its completion has not yet been published.
+  bool Running() const { return worker_.joinable(); }
+
   // ---- State.
 
   // The result of the last successful run, or nullptr.
@@ -152,7 +174,13 @@ class FrmMainCatchment : public formkit::Form, public catchment::Feedback {
   void BasemapChosen();
   void PickOutlet(double px, double py);
 
+  void FinishRun(std::shared_ptr<DelineationResult> result, std::exception_ptr error);
+
   std::shared_ptr<const DelineationResult> result_;
+  std::thread worker_;
+  std::shared_ptr<RunFeedback> run_feedback_;
+  // Expires with the window: work a worker posted is dropped once the window is gone.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   std::int32_t last_pct_ = 0;
   std::string outlet_check_msg_;
   bool activated_ = false;

@@ -2,10 +2,14 @@
 // A host without a desktop: the one in use until another is installed, and the base of the
 // test host. Modeless windows are only marked visible; a modal window cannot be shown (it
 // throws std::logic_error, which a handler's guard turns into a message); posted work runs
-// when the outermost event handler returns.
+// when the outermost event handler returns. Post may be called from any thread: work posted
+// from another thread waits for the window thread's next RunPosted (or PumpUntil).
 
+#include <chrono>
 #include <deque>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 #include "platform/formkit/host.h"
 
@@ -24,9 +28,14 @@ class HeadlessHost : public Host {
   bool Ended() const { return ended_; }
   // Runs the posted work now (each task inside the handler guard).
   void RunPosted();
-  std::size_t PendingPosts() const { return posted_.size(); }
+  std::size_t PendingPosts() const;
+  // Runs posted work on this thread until done() holds or the time limit has passed; returns
+  // done(). For operations that post their progress and completion from a worker thread.
+  bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
 
  private:
+  mutable std::mutex mutex_;
+  std::thread::id ui_thread_ = std::this_thread::get_id();
   std::deque<std::function<void()>> posted_;
   bool running_ = false;
   bool ended_ = false;

@@ -54,8 +54,27 @@ void HeadlessHost::HideForm(Form&) {}
 void HeadlessHost::UnloadForm(Form&) {}
 
 void HeadlessHost::Post(std::function<void()> task) {
-  posted_.push_back(std::move(task));
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    posted_.push_back(std::move(task));
+  }
+  if (std::this_thread::get_id() != ui_thread_) return;
   if (!detail::InsideEvent()) RunPosted();
+}
+
+std::size_t HeadlessHost::PendingPosts() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return posted_.size();
+}
+
+bool HeadlessHost::PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    RunPosted();
+    if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
 }
 
 void HeadlessHost::EventsDone() { RunPosted(); }
@@ -67,9 +86,14 @@ void HeadlessHost::End() { ended_ = true; }
 void HeadlessHost::RunPosted() {
   if (running_) return;
   running_ = true;
-  while (!posted_.empty()) {
-    auto task = std::move(posted_.front());
-    posted_.pop_front();
+  for (;;) {
+    std::function<void()> task;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (posted_.empty()) break;
+      task = std::move(posted_.front());
+      posted_.pop_front();
+    }
     detail::RunGuarded(task);
   }
   running_ = false;

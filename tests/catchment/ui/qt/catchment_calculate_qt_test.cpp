@@ -1,0 +1,106 @@
+// Calculate Catchment on the Qt binding (offscreen): the run on its worker thread over a real
+// DEM tile while the event loop keeps going, then a grab of the window with the result.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "../../../design_input/frm_data_fixture.h"
+#include "app/design_db.h"
+#include "app/num_helper.h"
+#include "catchment/core/dem.h"
+#include "catchment/core/records.h"
+#include "catchment/ui/frm_main_catchment.h"
+#include "catchment/ui/map_view.h"
+#include "design_input/catchment_discharge.h"
+#include "design_input/frm_data.h"
+#include "platform/formkit/forms.h"
+#include "platform/formkit/settings.h"
+#include "platform/qt/form_window.h"
+#include "platform/qt/qt_host.h"
+
+namespace pontivo::catchment::ui {
+namespace {
+
+namespace fk = formkit;
+
+// Any tile request is answered with a failure: the grab shows the DEM background only.
+class NoTiles : public HttpClient {
+ public:
+  HttpResult Get(const std::string&, const std::string&, const HttpLimits& = {}) override {
+    return {};
+  }
+};
+
+TEST(CatchmentCalculateQt, RunOnWorkerThenGrab) {
+  const std::string dem = std::string(PONTIVO_SHARED_DIR) + "/dem/pyflwdir_rhine_elv0.tif";
+  if (!std::filesystem::exists(dem)) GTEST_SKIP() << "missing " << dem;
+  qtbind::QtHost host;
+  design_input::test::SilentPrompts prompts;
+  fk::Host* previous_host = fk::InstallHost(&host);
+  fk::Prompts* previous_prompts = fk::InstallPrompts(&prompts);
+  fk::MemorySettings store;
+  fk::SettingsStore* previous = fk::InstallSettings(&store);
+  app::gNumHelper = std::make_unique<app::NumHelper>();
+  app::OpenDesignTables(PONTIVO_RUNTIME_DIR);
+  ResetSharedState();
+  ResetMapState();
+  {
+    auto& data = fk::Forms::Get<design_input::FrmData>();
+    data.Show(fk::ShowMode::kModeless);
+    auto& f = fk::Forms::Get<FrmMainCatchment>();
+    f.SetTileHttpClient(std::make_unique<NoTiles>());
+    f.Show();
+    f.Cbo("cboBase").SetListIndex(2);
+    f.OpenDem(dem, "Local file");
+    ASSERT_TRUE(gDemLoaded);
+    f.Txt("txtLat").SetText("51.8242715");
+    f.Txt("txtLon").SetText("6.2642055");
+    f.Txt("txtSnap").SetText("2000");
+    f.Cbo("cboSnapMethod").SetListIndex(1);
+    f.Txt("txtThr").SetText("100");
+    f.Cmd("cmdCalc").Click();
+    EXPECT_TRUE(gBusy);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(100);
+    while (f.Running() && std::chrono::steady_clock::now() < end) {
+      QCoreApplication::processEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(f.Running());
+    ASSERT_TRUE(f.HaveResult()) << f.Txt("txtLog").Text();
+    EXPECT_FALSE(gBusy);
+    EXPECT_GT(f.Result()->AreaKm2, 100000);
+    EXPECT_EQ(data.Cbo("cmbArea").ListIndex(), design_input::kHectares);
+    std::cout << f.Txt("txtResults").Text() << '\n';
+
+    qtbind::FormWindow* window = host.WindowOf(f);
+    ASSERT_NE(window, nullptr);
+    const QImage image = window->grab().toImage();
+    const std::filesystem::path out = PONTIVO_SCREEN_DIR;
+    std::filesystem::create_directories(out);
+    const auto file = out / "calculate_done.png";
+    ASSERT_TRUE(image.save(QString::fromStdString(file.string())));
+    std::cout << "window grabbed to " << file.string() << '\n';
+    gBusy = false;
+  }
+  fk::Forms::Reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  app::CloseDesignTables();
+  app::gNumHelper.reset();
+  fk::InstallSettings(previous);
+  fk::InstallPrompts(previous_prompts);
+  fk::InstallHost(previous_host);
+  ResetSharedState();
+  ResetMapState();
+}
+
+}  // namespace
+}  // namespace pontivo::catchment::ui
