@@ -8,6 +8,7 @@
 #include "cad/drawing/drawing_context.h"
 #include "cad/drawing/foundation_plan.h"
 #include "arrangement_drawing/elevation.h"
+#include "arrangement_drawing/frame.h"
 #include "arrangement_drawing/side_view.h"
 #include "arrangement_drawing/skip.h"
 #include "cad/drawing/cad_connect.h"
@@ -120,6 +121,8 @@ void RunDraw(FrmData& f) {
   // Foundation plan, hung under the elevation at the left abutment's section vertex 4.
   Skip([&] { ctx.gInsPt[0] = f.AbtLX.at(4); });
   Skip([&] { cad::drawing::Pln(f); });
+  DrawFrameAndTitles(f);
+  PlaceNamePlateAndTables();
 
   Skip([&] { cad::drawing::SaveDrawing(); });
   Skip([&] {
