@@ -4,7 +4,11 @@
 // rendered to PNG (build/tests/arrangement_drawing/project_closing_*.png).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <array>
+#include <fstream>
+#include <iterator>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -12,6 +16,7 @@
 
 #include "arrangement_drawing/frame.h"
 #include "cad/drawing/tables_notes.h"
+#include "platform/vb/error.h"
 #include "draw_fixture.h"
 
 namespace pontivo::arrangement_drawing::test {
@@ -169,6 +174,56 @@ TEST_F(ClosingViewsTest, DrawingWithoutNamePlateBlockGoesOn) {
   EXPECT_EQ(inserts, 0);
   EXPECT_EQ(texts, 18);
   EXPECT_EQ(Ctx().gInsPt[0], 125);
+}
+
+// A box culvert's plan sets no lower extent: the frame takes the plan's lowest y less 3, never
+// a value left by an earlier run.
+TEST_F(ClosingViewsTest, BoxCulvertFrameFromItsPlan) {
+  FrmData& f = Calculated();
+  f.Chk("chkBoxCell").SetValue(1);
+  Ctx().gPt2[1] = 123456;
+  RunDraw(f);
+  const double y2 = Ctx().gPt2[1];
+  EXPECT_LT(y2, Ctx().gDatum - 10);
+  EXPECT_GT(y2, Ctx().gDatum - 100);
+  // The inner frame's lower edge lies 2 under it; the name plate sits on it.
+  EXPECT_NEAR(Ctx().gInsPt[1], y2 - 2 - 18 * 0.38, 1e-6);
+}
+
+TEST_F(ClosingViewsTest, LowestYOfTheEntitiesFromAnIndex) {
+  cad::Block& space = InMemoryDrawing();
+  const std::vector<double> low{0, -50, 1, -50};
+  space.AddLightWeightPolyline(low);
+  const std::vector<double> plan{0, 10, 5, 7.5, 9, 12};
+  space.AddLightWeightPolyline(plan);
+  space.AddLine({0, 9, 0}, {3, 6.25, 0});
+  space.AddText("x", {0, -100, 0}, 0.2);
+  EXPECT_EQ(LowestY(space, 1), 6.25);
+  EXPECT_EQ(LowestY(space, 0), -50);
+  EXPECT_THROW(LowestY(space, 3), vb::VbError);
+}
+
+// A drawing that cannot be saved: the run says so, naming the file, and the file on disk is
+// left as it was.
+TEST_F(ClosingViewsTest, FailedSaveIsReportedAndTheFileStaysWhole) {
+  FrmData& f = Calculated();
+  const fs::path file = folder_ / "Pontivo.dxf";
+  Link().ConnectCAD = [&](const std::string& path, std::string& layer, int app) {
+    cad::drawing::ConnectCAD(path, layer, app);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  };
+  desk_.prompts().ExpectMsgBox("The drawing could not be saved: " + file.string() +
+                               "\nPermission denied: " + file.string());
+  RunDraw(f);
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(desk_.prompts().Pending(), 0u);
+  // The template's copy is untouched: nothing of the run reached the disk.
+  std::ifstream saved(file, std::ios::binary);
+  std::ifstream original(fs::path(PONTIVO_SOURCE_DATA_DIR) / "Pontiv.dxf", std::ios::binary);
+  const std::string a((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+  const std::string b((std::istreambuf_iterator<char>(original)),
+                      std::istreambuf_iterator<char>());
+  EXPECT_EQ(a, b);
 }
 
 }  // namespace
