@@ -1,6 +1,9 @@
 #include "arrangement_drawing/draw_run.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 #include "arrangement_drawing/routines.h"
@@ -8,6 +11,11 @@
 #include "cad/drawing/drawing_context.h"
 #include "cad/drawing/foundation_plan.h"
 #include "arrangement_drawing/elevation.h"
+#include "arrangement_drawing/frame.h"
+#include "arrangement_drawing/detail/draw_ops.h"
+#include "cad/document.h"
+#include "cad/entities.h"
+#include "platform/vb/error.h"
 #include "arrangement_drawing/side_view.h"
 #include "arrangement_drawing/skip.h"
 #include "cad/drawing/cad_connect.h"
@@ -43,6 +51,21 @@ bool EnsureDrawing(const std::string& path) {
 }
 
 }  // namespace
+
+double LowestY(const cad::Block& space, int from) {
+  double lowest = std::numeric_limits<double>::infinity();
+  for (int i = std::max(from, 0); i < space.Count(); ++i) {
+    const cad::Entity& e = space.Item(i);
+    if (const auto* p = dynamic_cast<const cad::LightWeightPolyline*>(&e)) {
+      const auto& xy = p->Coordinates();
+      for (std::size_t k = 1; k < xy.size(); k += 2) lowest = std::min(lowest, xy[k]);
+    } else if (const auto* l = dynamic_cast<const cad::Line*>(&e)) {
+      lowest = std::min({lowest, l->StartPoint().y, l->EndPoint().y});
+    }
+  }
+  if (!std::isfinite(lowest)) throw vb::VbError(vb::kInvalidProcedureCall);
+  return lowest;
+}
 
 void ApplyBoxReturnDefaults(FrmData& f) {
   Skip([&] {
@@ -119,9 +142,22 @@ void RunDraw(FrmData& f) {
 
   // Foundation plan, hung under the elevation at the left abutment's section vertex 4.
   Skip([&] { ctx.gInsPt[0] = f.AbtLX.at(4); });
+  int drawn_before_plan = 0;
+  Skip([&] { drawn_before_plan = detail::Space().Count(); });
   Skip([&] { cad::drawing::Pln(f); });
+  // A box plan sets no lower extent: it is the plan's lowest y less the title offset of 3.
+  if (box_cell) {
+    Skip([&] { ctx.gPt2[1] = LowestY(detail::Space(), drawn_before_plan) - 3; });
+  }
+  DrawFrameAndTitles(f);
+  PlaceNamePlateAndTables();
 
-  Skip([&] { cad::drawing::SaveDrawing(); });
+  // A drawing that cannot be saved is reported; the file on disk stays as it was.
+  try {
+    cad::drawing::SaveDrawing();
+  } catch (const std::exception& e) {
+    formkit::MsgBox("The drawing could not be saved: " + path + "\n" + e.what());
+  }
   Skip([&] {
     if (cad::drawing::gCadDoc != nullptr) cad::drawing::gCadDoc->Regen(true);
   });

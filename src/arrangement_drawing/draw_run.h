@@ -8,6 +8,10 @@
 #include <string>
 #include <string_view>
 
+namespace pontivo::cad {
+class Block;
+}
+
 namespace pontivo::design_input {
 class FrmData;
 }
@@ -16,6 +20,10 @@ namespace pontivo::arrangement_drawing {
 
 // Installs the run behind cmdDraw (design_input::SetDrawHandler).
 void InstallDrawing();
+
+// The lowest y of the polylines and lines of the space from entity `from` on (the lower extent
+// of a box culvert's plan); raises 5 when there are none.
+double LowestY(const cad::Block& space, int from);
 
 // The run on the design window.
 void RunDraw(design_input::FrmData& f);

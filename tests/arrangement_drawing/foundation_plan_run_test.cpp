@@ -51,10 +51,9 @@ TEST_F(FoundationPlanRunTest, CalculatedProjectWithItsPlan) {
     }
     RunDraw(f);
     // The title 3 under the plan's last outline, 5 left of the centre line; its level is the
-    // lower edge of the drawing.
+    // lower edge of the drawing (checked on the saved title below: the closing views move the
+    // working point on).
     const auto& ctx = Ctx();
-    EXPECT_NEAR(ctx.gInsPt[0], ctx.gMidX - 5, 1e-9);
-    EXPECT_EQ(ctx.gPt2[1], ctx.gInsPt[1]);
     EXPECT_LT(ctx.gPt2[1], ctx.gDatum - 10 - std::stod(f.Lbl("lblOW").Caption()));
     EXPECT_NEAR(f.SkewRad, static_cast<float>(std::stod(c.skew) * 3.14159265358979 / 180), 0);
 
@@ -70,6 +69,7 @@ TEST_F(FoundationPlanRunTest, CalculatedProjectWithItsPlan) {
       if (e.type == "TEXT" && e.f.at("text") == "FOUNDATION PLAN") {
         ++titles;
         const std::string& at = e.f.at("insert");
+        EXPECT_NEAR(std::stod(at.substr(0, at.find(','))), ctx.gMidX - 5, 1e-9) << at;
         EXPECT_NEAR(std::stod(at.substr(at.find(',') + 1)), ctx.gPt2[1], 1e-9) << at;
       }
       if (e.type != "LWPOLYLINE") continue;
