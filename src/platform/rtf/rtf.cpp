@@ -10,39 +10,6 @@ namespace pontivo::rtf {
 
 namespace {
 
-// The character of the text byte at `pos`, advancing `pos`: a valid UTF-8 sequence as such,
-// any other byte as Windows-1252.
-char32_t DecodeTextByte(std::string_view in, std::size_t& pos) {
-  const auto b0 = static_cast<unsigned char>(in[pos]);
-  int len = 0;
-  char32_t cp = 0;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    len = 2;
-    cp = b0 & 0x1F;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    len = 3;
-    cp = b0 & 0x0F;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    len = 4;
-    cp = b0 & 0x07;
-  }
-  if (len > 0 && pos + static_cast<std::size_t>(len) <= in.size()) {
-    bool ok = true;
-    for (int k = 1; k < len && ok; ++k) {
-      const auto b = static_cast<unsigned char>(in[pos + static_cast<std::size_t>(k)]);
-      ok = (b & 0xC0) == 0x80;
-      cp = (cp << 6) | (b & 0x3F);
-    }
-    constexpr char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (ok && cp >= kMin[len] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF)) {
-      pos += static_cast<std::size_t>(len);
-      return cp;
-    }
-  }
-  ++pos;
-  return textfile::Cp1252ToCodePoint(b0);
-}
-
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -124,7 +91,7 @@ class Parser {
         if (c == ';') EndColor();
       } else {
         group_start_ = false;
-        const char32_t cp = DecodeTextByte(in_, pos_);
+        const char32_t cp = textfile::NextTextCharacter(in_, pos_);
         Emit(cp);
       }
     }
@@ -426,7 +393,7 @@ Document ParsePlain(std::string_view in) {
       end_paragraph(true);
       continue;
     }
-    const char32_t cp = DecodeTextByte(in, pos);
+    const char32_t cp = textfile::NextTextCharacter(in, pos);
     if (cp == 0) continue;
     if (cur.runs.empty()) cur.runs.push_back(Run{});
     textfile::AppendUtf8(cur.runs.back().text, cp);

@@ -46,6 +46,37 @@ char32_t Cp1252ToCodePoint(unsigned char byte) {
   return byte;
 }
 
+char32_t NextTextCharacter(std::string_view in, std::size_t& pos) {
+  const auto b0 = static_cast<unsigned char>(in[pos]);
+  int len = 0;
+  char32_t cp = 0;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    len = 2;
+    cp = b0 & 0x1F;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    len = 3;
+    cp = b0 & 0x0F;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    len = 4;
+    cp = b0 & 0x07;
+  }
+  if (len > 0 && pos + static_cast<std::size_t>(len) <= in.size()) {
+    bool ok = true;
+    for (int k = 1; k < len && ok; ++k) {
+      const auto b = static_cast<unsigned char>(in[pos + static_cast<std::size_t>(k)]);
+      ok = (b & 0xC0) == 0x80;
+      cp = (cp << 6) | (b & 0x3F);
+    }
+    constexpr char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (ok && cp >= kMin[len] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF)) {
+      pos += static_cast<std::size_t>(len);
+      return cp;
+    }
+  }
+  ++pos;
+  return Cp1252ToCodePoint(b0);
+}
+
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);

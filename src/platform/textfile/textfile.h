@@ -16,6 +16,7 @@
 
 #include <filesystem>
 #include <string>
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +31,9 @@ std::string Utf8ToCp1252(std::string_view utf8);
 std::string Cp1252ToUtf8(std::string_view bytes);
 // The character of one Windows-1252 byte, as Cp1252ToUtf8 reads it.
 char32_t Cp1252ToCodePoint(unsigned char byte);
+// The character of the text at `pos`, advancing `pos`: a valid UTF-8 sequence as such, any other
+// byte as Windows-1252 (text that mixes both, as typed text and old files may).
+char32_t NextTextCharacter(std::string_view text, std::size_t& pos);
 // Appends the UTF-8 form of a code point (U+0000 to U+10FFFF) to out.
 void AppendUtf8(std::string& out, char32_t cp);
 
