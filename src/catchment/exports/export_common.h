@@ -33,4 +33,8 @@ struct DemDescription {
 // DEM opened later cannot change what an export of that result says.
 DemDescription CurrentDemDescription();
 
+// The text as Windows-1252 bytes (the PDF report, dBASE fields); a character outside that code
+// page becomes "?", an invalid UTF-8 byte too.
+std::string ToWindows1252(std::string_view utf8);
+
 }  // namespace pontivo::catchment

@@ -1,5 +1,7 @@
 #include "catchment/exports/export_shapefile.h"
 
+#include "catchment/exports/export_common.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -71,7 +73,7 @@ void ByteBuffer::PutBytes(std::string_view bytes) {
 
 void ByteBuffer::PutText(std::string_view text, std::int32_t width) {
   if (width <= 0) return;
-  std::string bytes = detail::Utf8ToWindows1252(text);
+  std::string bytes = ToWindows1252(text);
   bytes.resize(static_cast<std::size_t>(width), ' ');
   PutBytes(bytes);
 }
@@ -84,60 +86,6 @@ void ByteBuffer::PatchInt32BE(std::size_t offset, std::int32_t v) {
 
 void ByteBuffer::Save(const std::string& path) const { WriteBinaryFile(path, bytes()); }
 
-namespace detail {
-
-std::string Utf8ToWindows1252(std::string_view utf8) {
-  // Windows-1252 bytes 0x80..0x9F and the characters they stand for; 0 marks the five bytes the
-  // code page leaves undefined.
-  static constexpr char32_t kHigh[32] = {
-      0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-      0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-  std::string out;
-  out.reserve(utf8.size());
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    const auto b0 = static_cast<unsigned char>(utf8[i]);
-    if (b0 < 0x80) {
-      out.push_back(static_cast<char>(b0));
-      ++i;
-      continue;
-    }
-    int n = 0;
-    char32_t cp = 0, min = 0;
-    if ((b0 & 0xE0) == 0xC0) {
-      n = 1, cp = b0 & 0x1Fu, min = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-      n = 2, cp = b0 & 0x0Fu, min = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-      n = 3, cp = b0 & 0x07u, min = 0x10000;
-    }
-    bool ok = n > 0 && i + static_cast<std::size_t>(n) < utf8.size();
-    for (int k = 1; ok && k <= n; ++k) {
-      const auto b = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
-      if ((b & 0xC0) != 0x80) ok = false;
-      cp = (cp << 6) | (b & 0x3Fu);
-    }
-    if (!ok || cp < min || cp > 0x10FFFF) {
-      out.push_back('?');
-      ++i;
-      continue;
-    }
-    i += static_cast<std::size_t>(n) + 1;
-    char byte = '?';
-    if (cp >= 0xA0 && cp <= 0xFF) {
-      byte = static_cast<char>(cp);
-    } else {
-      for (int k = 0; k < 32; ++k) {
-        if (kHigh[k] != 0 && kHigh[k] == cp) byte = static_cast<char>(0x80 + k);
-      }
-    }
-    out.push_back(byte);
-  }
-  return out;
-}
-
-}  // namespace detail
 
 // ---- Main and index files ---------------------------------------------------------------------
 
@@ -414,7 +362,7 @@ void BuildDbf(ByteBuffer& buf, std::string_view spec, std::span<const std::strin
   buf.PutInt16LE(record_length);
   for (int k = 0; k < 20; ++k) buf.PutByte(0);
   for (const Field& f : fields) {
-    const std::string name = detail::Utf8ToWindows1252(f.name).substr(0, 10);
+    const std::string name = ToWindows1252(f.name).substr(0, 10);
     buf.PutBytes(name);
     for (std::size_t k = name.size(); k < 11; ++k) buf.PutByte(0);
     buf.PutByte(static_cast<unsigned char>(f.type));
@@ -436,7 +384,7 @@ void BuildDbf(ByteBuffer& buf, std::string_view spec, std::span<const std::strin
         value = std::string_view(record).substr(p, q - p);
         p = q + 1;
       }
-      std::string bytes = detail::Utf8ToWindows1252(value);
+      std::string bytes = ToWindows1252(value);
       const auto width = static_cast<std::size_t>(f.length);
       if (bytes.size() > width) bytes.resize(width);
       if (f.type == 'N') bytes.insert(0, width - bytes.size(), ' ');

@@ -105,9 +105,5 @@ void ExportShapefiles(const std::string& path, const DelineationResult& r);
 // (the path with ".prj"). Throws std::invalid_argument for a result without catchment cells.
 void ExportWatershedTif(const std::string& path, const DelineationResult& r);
 
-namespace detail {
-// UTF-8 to Windows-1252; "?" for what 1252 cannot hold and for each malformed byte.
-std::string Utf8ToWindows1252(std::string_view utf8);
-}  // namespace detail
 
 }  // namespace pontivo::catchment

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "catchment/exports/export_common.h"
+
 namespace pontivo::catchment {
 
 // Page geometry of the writer, in points.
@@ -26,9 +28,6 @@ inline constexpr double kPdfTop = 800;        // cursor on a new page
 inline constexpr double kPdfBottom = 50;      // lowest cursor an element may reach
 inline constexpr double kPdfTableWidth = 515;  // width of a framed table row
 
-// The text as Windows-1252 bytes; a character outside that code page becomes "?", an invalid
-// UTF-8 byte too.
-std::string ToWindows1252(std::string_view utf8);
 
 // The text as a PDF literal string: converted to Windows-1252, then backslashes doubled, "(" and
 // ")" escaped, and every "km2" written as "km\262" (km with the superscript two).

@@ -99,7 +99,7 @@ TEST(Windows1252, WhatItHoldsAndWhatBecomesAQuestionMark) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.want);
-    EXPECT_EQ(detail::Utf8ToWindows1252(c.utf8), c.want);
+    EXPECT_EQ(ToWindows1252(c.utf8), c.want);
   }
 }
 
