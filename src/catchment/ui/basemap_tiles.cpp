@@ -80,12 +80,15 @@ std::string TileCacheFolder(std::int32_t basemap) {
   return basemap == kBasemapOtm ? "otm" : "osm";
 }
 
-std::string TileUrl(const std::string& address, std::int32_t z, std::int32_t x, std::int32_t y) {
+std::string TileTemplate(const std::string& address) {
   std::string url = address;
-  if (url.find("{z}") == std::string::npos) {
-    while (!url.empty() && url.back() == '/') url.pop_back();
-    url += "/{z}/{x}/{y}.png";
-  }
+  if (url.empty() || url.find("{z}") != std::string::npos) return url;
+  while (!url.empty() && url.back() == '/') url.pop_back();
+  return url + "/{z}/{x}/{y}.png";
+}
+
+std::string TileUrl(const std::string& address, std::int32_t z, std::int32_t x, std::int32_t y) {
+  std::string url = TileTemplate(address);
   const char letter = static_cast<char>('a' + (std::int64_t{x} + y) % 3);
   ReplaceAll(url, "{s}", std::string(1, letter));
   ReplaceAll(url, "{z}", std::to_string(z));

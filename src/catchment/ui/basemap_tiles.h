@@ -30,6 +30,10 @@ std::string TileAttribution(std::int32_t basemap);
 // "osm" or "otm".
 std::string TileCacheFolder(std::int32_t basemap);
 
+// A server address as a tile template: an address holding {z} unchanged, a base address with
+// "/{z}/{x}/{y}.png" appended (trailing "/" dropped first); "" stays "".
+std::string TileTemplate(const std::string& address);
+
 // The URL of a tile from a server address: a template with {z}, {x}, {y} and optionally {s}
 // (the server letter a, b or c by (x + y) mod 3), or a base address to which "/z/x/y.png" is
 // appended.

@@ -91,6 +91,7 @@ void FrmMainCatchment::Build() {
   OnClick("cmdCalc", [this] { Calculate(); });
   OnClick("cmdBrowse", [this] { Browse(); });
   BuildMapEvents();
+  BuildExportCommands();
 }
 
 void FrmMainCatchment::BuildLeftColumn() {
@@ -449,6 +450,7 @@ void FrmMainCatchment::ReportFailure(std::exception_ptr error, std::string_view 
 
 void FrmMainCatchment::SetResult(std::shared_ptr<const DelineationResult> result) {
   result_ = std::move(result);
+  result_dem_ = result_ ? CurrentDemDescription() : DemDescription{};
   if (Loaded()) SetBusy(gBusy);
 }
 

@@ -26,6 +26,7 @@
 #include "catchment/core/feedback.h"
 #include "catchment/core/http_client.h"
 #include "catchment/core/run.h"
+#include "catchment/exports/export_common.h"
 #include "catchment/ui/basemap_tiles.h"
 #include "platform/formkit/form.h"
 
@@ -126,13 +127,34 @@ class FrmMainCatchment : public formkit::Form, public catchment::Feedback {
   // A run's worker thread has been started and its completion has not yet been published.
   bool Running() const { return worker_.joinable(); }
 
+  // ---- Exports and the Help menu (export_commands.cpp, help_commands.cpp).
+
+  // The Save dialog "Export", starting with <"ExportDir" or $HOME/Documents>/catchment<suffix>.
+  // <extension>; a chosen file's folder becomes "ExportDir". The path, or "" when cancelled.
+  std::string AskExportPath(std::string_view filter, std::string_view suffix,
+                            std::string_view extension);
+  // One export kind by its key (export_commands.h): asks for the file and writes it; nothing
+  // without a result, for an unknown key or a cancelled dialog. Failures go to ReportError
+  // ("Export").
+  void ExportOne(std::string_view key);
+  // Export all to folder...: every kind into a chosen folder under the name "catchment".
+  void ExportAllClick();
+  // Open web map...: the HTML page in the tool's temporary folder, opened with the desktop.
+  void WebMapClick();
+  // Help menu: the limitation statements and the About box.
+  void LimitsClick();
+  void AboutClick();
+
   // ---- State.
 
   // The result of the last successful run, or nullptr.
   const std::shared_ptr<const DelineationResult>& Result() const { return result_; }
   bool HaveResult() const { return result_ != nullptr; }
-  // Swaps in a new result (nullptr clears it) and brings the export buttons up to date.
+  // Swaps in a new result (nullptr clears it) and brings the export buttons up to date. The
+  // loaded DEM's description is kept with a result: no DEM can be opened while a run is under
+  // way, so it is the description of the DEM the run used.
   void SetResult(std::shared_ptr<const DelineationResult> result);
+  const DemDescription& ResultDem() const { return result_dem_; }
 
   // ---- Map.
 
@@ -175,8 +197,10 @@ class FrmMainCatchment : public formkit::Form, public catchment::Feedback {
   void PickOutlet(double px, double py);
 
   void FinishRun(std::shared_ptr<DelineationResult> result, std::exception_ptr error);
+  void BuildExportCommands();
 
   std::shared_ptr<const DelineationResult> result_;
+  DemDescription result_dem_;
   std::thread worker_;
   std::shared_ptr<RunFeedback> run_feedback_;
   // Expires with the window: work a worker posted is dropped once the window is gone.
