@@ -3,6 +3,8 @@
 // change nothing in it. The writers replace each file through a temporary file and a rename, so
 // a failing export leaves no half-written file; the failure is reported through ReportError.
 
+#include "catchment/ui/export_commands.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -14,7 +16,6 @@
 #include "catchment/exports/export_summary.h"
 #include "catchment/ui/basemap_tiles.h"
 #include "catchment/ui/catchment_settings.h"
-#include "catchment/ui/export_commands.h"
 #include "catchment/ui/frm_main_catchment.h"
 #include "catchment/ui/map_draw.h"
 #include "catchment/ui/shell_helpers.h"
@@ -58,8 +59,8 @@ HtmlMapOptions HtmlOptionsFromSettings() {
 
 std::vector<std::uint32_t> RenderReportPicture(const DelineationResult& r) {
   const ReportView view = FitReportView(r);
-  const std::vector<std::uint8_t> rgb = RenderMapRgb(
-      kReportPictureWidth, kReportPictureHeight, view.Cx, view.Cy, view.MetresPerPixel(), r);
+  const std::vector<std::uint8_t> rgb = RenderMapRgb(kReportPictureWidth, kReportPictureHeight,
+                                                     view.Cx, view.Cy, view.MetresPerPixel(), r);
   std::vector<std::uint32_t> pixels(rgb.size() / 3);
   for (std::size_t i = 0; i < pixels.size(); ++i) {
     pixels[i] = (std::uint32_t{rgb[3 * i]} << 16) | (std::uint32_t{rgb[3 * i + 1]} << 8) |

@@ -31,8 +31,8 @@ std::string AboutBoxText(std::string_view registry_address) {
        "stream extraction, outlet snapping, watershed polygonisation and boundary smoothing." +
        crlf;
   t += crlf;
-  t += std::string("DEM download: ") + kCopernicusAttribution + ". Registry: " +
-       std::string(registry_address) + crlf;
+  t += std::string("DEM download: ") + kCopernicusAttribution +
+       ". Registry: " + std::string(registry_address) + crlf;
   t += "HTML map basemaps: (c) OpenStreetMap contributors (ODbL); OpenTopoMap (CC-BY-SA); "
        "Leaflet (BSD-2)." +
        crlf;

@@ -5,6 +5,10 @@
 // through the recorded ShellOpen, failing writers and cancelled dialogs, and the texts of the
 // Limitations and About boxes.
 
+#include "catchment/ui/export_commands.h"
+
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -17,20 +21,17 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
+#include "../../design_input/frm_data_fixture.h"
 #include "app/design_db.h"
 #include "app/num_helper.h"
+#include "catchment/core/dem.h"
 #include "catchment/core/proj.h"
 #include "catchment/core/records.h"
 #include "catchment/core/util.h"
-#include "catchment/core/dem.h"
 #include "catchment/exports/export_pdf.h"
-#include "catchment/ui/export_commands.h"
 #include "catchment/ui/help_commands.h"
 #include "catchment/ui/map_view.h"
 #include "design_input/frm_data.h"
-#include "../../design_input/frm_data_fixture.h"
 #include "report/oracle_tools.h"
 #include "support/temp_dir.h"
 #include "window_fixture.h"
@@ -173,10 +174,22 @@ TEST_F(ExportCommandsTest, EachKindThroughItsButtonIsReadBack) {
     std::vector<std::string> reads;    // what it must print
   };
   const Case cases[] = {
-      {"cmdExpGeoJson", "a.geojson", {"a.geojson"}, "/a.geojson", "ogrinfo",
-       "ogrinfo -ro -al -so a.geojson", {"Feature Count: 1", "Geometry: Polygon", "area_km2"}},
-      {"cmdExpKml", "b.kml", {"b.kml"}, "/b.kml", "ogrinfo", "ogrinfo -ro -al -so b.kml",
-       {"Geometry:", "Feature Count:"}},
+      {"cmdExpGeoJson",
+       "a.geojson",
+       {"a.geojson"},
+       "/a.geojson",
+       "ogrinfo",
+       "ogrinfo -ro -al -so a.geojson",
+       {"Feature Count: 1", "Geometry: Polygon", "area_km2"}},
+      {"cmdExpKml",
+       "b.kml",
+       {"b.kml"},
+       "/b.kml",
+       "ogrinfo",
+       "ogrinfo -ro -al -so b.kml",
+       // One placemark for the catchment, one per stream line, two outlets.
+       {"Layer name: Catchment " + FmtNum(f_->Result()->AreaKm2, 3) + " km2",
+        "Feature Count: " + std::to_string(3 + f_->Result()->Streams.size())}},
       {"cmdExpShp",
        "area.shp",
        {"area_catchment.shp", "area_catchment.shx", "area_catchment.dbf", "area_catchment.prj",
@@ -186,13 +199,32 @@ TEST_F(ExportCommandsTest, EachKindThroughItsButtonIsReadBack) {
        "ogrinfo -ro -al -so area_catchment.shp && ogrinfo -ro -al -so area_outlets.shp",
        {"Geometry: Polygon", "Feature Count: 1", "AREA_KM2: Real", "Geometry: Point",
         "Feature Count: 2", "UTM zone 43N"}},
-      {"cmdExpTif", "w.tif", {"w.tif", "w.prj"}, "/w.tif", "gdalinfo", "gdalinfo w.tif",
+      {"cmdExpTif",
+       "w.tif",
+       {"w.tif", "w.prj"},
+       "/w.tif",
+       "gdalinfo",
+       "gdalinfo w.tif",
        {"Driver: GTiff", "Type=Byte", "NoData Value=0", "UTM zone 43N"}},
-      {"cmdExpCsv", "s.csv", {"s.csv"}, "/s.csv", "", "", {"Parameter,Value\r\n",
-       "Software,Rivolan 1.0.0\r\n"}},
-      {"cmdExpHtml", "m.html", {"m.html"}, "/m.html", "", "", {"<!DOCTYPE html>\n",
-       "var CATCH=", "</html>\n"}},
-      {"cmdExpPdf", "r.pdf", {"r.pdf"}, "/r.pdf", "pdfinfo",
+      {"cmdExpCsv",
+       "s.csv",
+       {"s.csv"},
+       "/s.csv",
+       "",
+       "",
+       {"Parameter,Value\r\n", "Software,Rivolan 1.0.0\r\n"}},
+      {"cmdExpHtml",
+       "m.html",
+       {"m.html"},
+       "/m.html",
+       "",
+       "",
+       {"<!DOCTYPE html>\n", "var CATCH=", "</html>\n"}},
+      {"cmdExpPdf",
+       "r.pdf",
+       {"r.pdf"},
+       "/r.pdf",
+       "pdfinfo",
        "pdfinfo r.pdf && pdftotext -layout r.pdf -",
        {"Title: Catchment delineation report", "PDF version: 1.4", "Page size: 595 x 842 pts (A4)",
         "Catchment Delineation Report", "Legend Catchment Drainage network",
@@ -215,8 +247,8 @@ TEST_F(ExportCommandsTest, EachKindThroughItsButtonIsReadBack) {
                 << " not read back\n";
       continue;
     }
-    for (const std::string& want : c.reads) EXPECT_NE(out.find(want), std::string::npos) << want
-                                                                                      << "\n" << out;
+    for (const std::string& want : c.reads)
+      EXPECT_NE(out.find(want), std::string::npos) << want << "\n" << out;
   }
   // The CSV and the report carry the area of the run.
   EXPECT_NE(FileBytes(dir / "s.csv").find(area_km2), std::string::npos);
@@ -242,10 +274,10 @@ TEST_F(ExportCommandsTest, SaveDialogProposesNameAndRemembersTheFolder) {
 
   struct Step {
     const char* button;
-    std::string answer;     // "" cancels
-    std::string proposed;   // default path the dialog must show
+    std::string answer;    // "" cancels
+    std::string proposed;  // default path the dialog must show
     const char* filter;
-    std::string remembered; // "ExportDir" afterwards
+    std::string remembered;  // "ExportDir" afterwards
   };
   const Step steps[] = {
       {"cmdExpCsv", first + "/x.csv", DefaultExportDir() + "/catchment_summary.csv",
@@ -253,8 +285,8 @@ TEST_F(ExportCommandsTest, SaveDialogProposesNameAndRemembersTheFolder) {
       {"cmdExpPdf", "", first + "/catchment_report.pdf", "PDF report (*.pdf)|*.pdf", first},
       {"cmdExpGeoJson", second + "/y.geojson", first + "/catchment.geojson",
        "GeoJSON (*.geojson)|*.geojson", second},
-      {"cmdExpTif", second + "/z.tif", second + "/catchment_watershed.tif",
-       "GeoTIFF (*.tif)|*.tif", second},
+      {"cmdExpTif", second + "/z.tif", second + "/catchment_watershed.tif", "GeoTIFF (*.tif)|*.tif",
+       second},
       {"cmdExpHtml", "", second + "/catchment_map.html", "HTML map (*.html)|*.html", second},
       {"cmdExpKml", "", second + "/catchment.kml", "KML (*.kml)|*.kml", second},
       {"cmdExpShp", "", second + "/catchment.shp", "Shapefile (*.shp)|*.shp", second},
@@ -325,8 +357,8 @@ TEST_F(ExportCommandsTest, FailingWriterIsReportedAndLeavesNoFile) {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"b.csv", "b.pdf", "b.tif", "b_catchment.shp",
-                                             "plain"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"b.csv", "b.pdf", "b.tif", "b_catchment.shp", "plain"}));
   EXPECT_EQ(FileBytes(dir / "plain"), "x");
 }
 
@@ -351,8 +383,10 @@ TEST_F(ExportCommandsTest, ExportAllWritesEveryFormatAndSaysWhere) {
   EXPECT_EQ(picker.kind, fk::testing::PromptKind::kFolder);
   EXPECT_EQ(picker.title, "Export all results to folder");
   const auto& box = desk_.prompts().Shown().back();
-  EXPECT_EQ(box.text, "Exported GeoJSON, KML, Shapefiles, watershed GeoTIFF, CSV, HTML map and "
-                      "PDF report to\r\n" + folder);
+  EXPECT_EQ(box.text,
+            "Exported GeoJSON, KML, Shapefiles, watershed GeoTIFF, CSV, HTML map and "
+            "PDF report to\r\n" +
+                folder);
   EXPECT_EQ(box.title, "Export");
   EXPECT_EQ(box.icon, fk::MsgIcon::kInformation);
 
@@ -447,6 +481,46 @@ TEST_F(ExportCommandsTest, WebMapGoesToThePrivateTemporaryFolderAndOpens) {
   EXPECT_EQ(Stored(kKeyExportDir), "<absent>");
   EXPECT_EQ((fs::status(fs::path(page).parent_path()).permissions() & fs::perms::all),
             fs::perms::owner_all);
+}
+
+TEST_F(ExportCommandsTest, WebMapTakesTheTileServersFromTheSettings) {
+  RunToResult();
+  pontivo::test::TempDir tmp;
+  ScopedEnv tmpdir("TMPDIR", tmp.path().string());
+  struct Case {
+    const char* name;
+    const char* osm;   // "TilesOpenStreetMap"; nullptr: absent
+    const char* topo;  // "TilesOpenTopoMap"; nullptr: absent
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
+  };
+  const Case cases[] = {
+      {"defaults",
+       nullptr,
+       nullptr,
+       {"\"https://tile.openstreetmap.org/{z}/{x}/{y}.png\"",
+        "\"https://{s}.tile.opentopomap.org/{z}/{x}/{y}.png\""},
+       {}},
+      {"office mirror and no topographic map",
+       "http://127.0.0.1:9/osm/",
+       "",
+       {"\"http://127.0.0.1:9/osm/{z}/{x}/{y}.png\""},
+       {"opentopomap", "tile.openstreetmap.org"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.osm != nullptr)
+      fk::SaveSetting(kSettingsApp, kNetworkSection, "TilesOpenStreetMap", c.osm);
+    if (c.topo != nullptr)
+      fk::SaveSetting(kSettingsApp, kNetworkSection, "TilesOpenTopoMap", c.topo);
+    f_->Cmd("cmdWebMap").Click();
+    ASSERT_FALSE(desk_.prompts().ShellOpened().empty());
+    const std::string html = FileBytes(desk_.prompts().ShellOpened().back());
+    for (const std::string& want : c.present) EXPECT_NE(html.find(want), std::string::npos) << want;
+    for (const std::string& not_want : c.absent) {
+      EXPECT_EQ(html.find(not_want), std::string::npos) << not_want;
+    }
+  }
 }
 
 TEST_F(ExportCommandsTest, WebMapRefusesAPlantedTemporaryFolder) {

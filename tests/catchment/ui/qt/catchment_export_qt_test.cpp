@@ -131,8 +131,8 @@ TEST(CatchmentExportQt, PdfReportAndWebMapAfterARun) {
       std::cout << "[ SKIPPED  ] pdftoppm is not installed: the report page is not rendered\n";
     } else {
       const auto page = out / "export_report_page1";
-      const std::string command = "pdftoppm -f 1 -l 1 -r 90 -png -singlefile " +
-                                  prompts.save_as + " " + page.string();
+      const std::string command =
+          "pdftoppm -f 1 -l 1 -r 90 -png -singlefile " + prompts.save_as + " " + page.string();
       ASSERT_EQ(std::system(command.c_str()), 0) << command;
       const QImage image(QString::fromStdString(page.string() + ".png"));
       EXPECT_FALSE(image.isNull());
