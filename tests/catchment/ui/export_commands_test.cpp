@@ -18,6 +18,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -360,6 +361,30 @@ TEST_F(ExportCommandsTest, FailingWriterIsReportedAndLeavesNoFile) {
   EXPECT_EQ(names,
             (std::vector<std::string>{"b.csv", "b.pdf", "b.tif", "b_catchment.shp", "plain"}));
   EXPECT_EQ(FileBytes(dir / "plain"), "x");
+}
+
+// A settings store that reads but cannot write (a read-only settings file).
+class ReadOnlySettings : public fk::MemorySettings {
+ public:
+  void Save(std::string_view, std::string_view, std::string_view, std::string_view) override {
+    throw std::runtime_error("The settings file is read-only.");
+  }
+};
+
+TEST_F(ExportCommandsTest, FolderThatCannotBeRememberedIsReportedBeforeWriting) {
+  RunToResult();
+  pontivo::test::TempDir dir;
+  ReadOnlySettings read_only;
+  fk::SettingsStore* previous = fk::InstallSettings(&read_only);
+  desk_.prompts().AnswerSaveFile((dir / "x.csv").string());
+  desk_.prompts().AnswerMsgBox();
+  f_->Cmd("cmdExpCsv").Click();
+  fk::InstallSettings(previous);
+  const auto& box = desk_.prompts().Shown().back();
+  EXPECT_EQ(box.title, "Export - unexpected error");
+  EXPECT_EQ(box.text, "The settings file is read-only.");
+  EXPECT_FALSE(fs::exists(dir / "x.csv"));
+  EXPECT_TRUE(f_->HaveResult());
 }
 
 TEST_F(ExportCommandsTest, UnknownKeyDoesNothing) {
