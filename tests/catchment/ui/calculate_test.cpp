@@ -81,6 +81,12 @@ class CalculateTest : public CatchmentWindowTest {
     return desk_.host().PumpUntil([this] { return !f_->Running(); }, 60s);
   }
 
+  // Opens a DEM file and waits until its reading on the worker has been taken over.
+  void OpenDemAndWait(const std::string& path, const std::string& source = "Local file") {
+    f_->OpenDem(path, source);
+    ASSERT_TRUE(WaitForRun());
+  }
+
   // The design window that receives the area, loaded with every prompt of its load dismissed.
   design_input::FrmData& OpenDataWindow() {
     design_input::test::SilentPrompts silent;
@@ -282,7 +288,7 @@ TEST_F(OpenDemTest, EpsgPromptAnswers) {
         "  327zz = WGS 84 / UTM zone zz South",
         c.answer);
     if (c.title != nullptr) desk_.prompts().AnswerMsgBox();
-    f_->OpenDem(path, "Local file");
+    OpenDemAndWait(path);
     EXPECT_EQ(gDemLoaded, c.loaded);
     EXPECT_FALSE(gBusy);
     if (c.loaded) {
@@ -305,6 +311,7 @@ TEST_F(OpenDemTest, BrowseRemembersTheFolder) {
   const std::string path = WriteCrsLessGrid();
   desk_.prompts().AnswerOpenFile(path).AnswerInput("32643");
   f_->Cmd("cmdBrowse").Click();
+  ASSERT_TRUE(WaitForRun());
   EXPECT_TRUE(gDemLoaded);
   EXPECT_EQ(Stored("LastDir"), dir_.path().string());
   EXPECT_EQ(desk_.prompts().Shown().front().text, "Select DEM");
