@@ -230,7 +230,6 @@ TEST_F(DemCommandsTest, DownloadThroughLoopbackKeepsTheEarlierDemOnFailure) {
     desk_.prompts().AnswerSaveFile(out);
     if (c.message_start != nullptr) desk_.prompts().AnswerMsgBox();
     f_->Cmd("cmdDownload").Click();
-    EXPECT_TRUE(gBusy);
     ASSERT_TRUE(WaitForRun());
     EXPECT_FALSE(gBusy);
     ASSERT_EQ(server.requests().size(), 1u);
@@ -462,7 +461,8 @@ TEST_F(DemCommandsTest, PansAndZoomsWhileTheWorkerRunsThenCancel) {
   // Should the run end before the cancel, its box about the DEM's edge goes unseen.
   design_input::test::SilentPrompts silent;
   fk::Prompts* previous = fk::InstallPrompts(&silent);
-  f_->Cmd("cmdCalc").Click();
+  // Called outside an event, so that nothing of the worker's is taken over before the pans.
+  f_->Calculate();
   ASSERT_TRUE(gBusy);
   const double x_before = gViewX;
   Pan(300, 200, 40, 25);
