@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -193,20 +194,27 @@ TEST_F(DemCommandsTest, DownloadThroughLoopbackKeepsTheEarlierDemOnFailure) {
     const char* name;
     bool has_route;  // false: no such key (open ocean)
     HttpRoute route;
-    const char* message_start;  // of the box, nullptr when the download succeeds
+    const char* title;          // of the box, nullptr when the download succeeds
+    const char* message_start;  // of the box's text, nullptr: any
+    bool out_under_a_file;      // the chosen file's folder is a file: the mosaic cannot be written
+    std::size_t requests;       // 0 once the tile is in the cache
   };
   const Case cases[] = {
-      {"ocean: 404 NoSuchKey", false, {}, "No DEM tiles are available for this area"},
-      {"server error 500", true, {500, "Internal error", ""}, "Download failed for "},
+      {"ocean: 404 NoSuchKey", false, {}, "Download failed",
+       "No DEM tiles are available for this area", false, 1},
+      {"server error 500", true, {500, "Internal error", ""}, "Download failed",
+       "Download failed for ", false, 1},
       {"an HTML page instead of the tile", true,
-       {200, "<html><body><h1>Sign in to the network</h1></body></html>", ""},
-       "Download failed for "},
-      {"a stalled answer", true,
-       {200, std::string(100000, 'x'), "", HttpRoute::Delivery::kStall},
-       "Download failed for "},
-      {"a good tile", true, {200, good_tile, ""}, nullptr},
+       {200, "<html><body><h1>Sign in to the network</h1></body></html>", ""}, "Download failed",
+       "Download failed for ", false, 1},
+      {"a stalled answer", true, {200, std::string(100000, 'x'), "", HttpRoute::Delivery::kStall},
+       "Download failed", "Download failed for ", false, 1},
+      {"a good tile", true, {200, good_tile, ""}, nullptr, nullptr, false, 1},
+      // An error of another kind on the worker reaches the box with the command's context.
+      {"mosaic cannot be written", true, {200, good_tile, ""}, "Download - unexpected error",
+       nullptr, true, 0},
   };
-  const std::string earlier = WriteValley("earlier.tif");
+  std::string earlier = WriteValley("earlier.tif");  // the DEM loaded before each download
   OpenDemAndWait(earlier);
   ASSERT_TRUE(gDemLoaded);
   SetNetwork(kKeyDemStallTimeout, "1");
@@ -226,14 +234,21 @@ TEST_F(DemCommandsTest, DownloadThroughLoopbackKeepsTheEarlierDemOnFailure) {
     LoopbackHttpServer server;
     if (c.has_route) server.SetRoute(tile_path, c.route);
     SetNetwork(NetworkAddressKey(NetworkAddress::kDemGlo90), server.base_url());
-    const std::string out = (out_dir / ("dem" + std::to_string(++n) + ".tif")).string();
+    std::string out = (out_dir / ("dem" + std::to_string(++n) + ".tif")).string();
+    if (c.out_under_a_file) {
+      const fs::path blocker = scratch_.path() / "a_file";
+      catchment::test::WriteBytes(blocker.string(), "not a folder");
+      out = (blocker / "dem.tif").string();
+    }
     desk_.prompts().AnswerSaveFile(out);
-    if (c.message_start != nullptr) desk_.prompts().AnswerMsgBox();
+    if (c.title != nullptr) desk_.prompts().AnswerMsgBox();
     f_->Cmd("cmdDownload").Click();
     ASSERT_TRUE(WaitForRun());
     EXPECT_FALSE(gBusy);
-    ASSERT_EQ(server.requests().size(), 1u);
-    EXPECT_EQ(server.requests()[0].path, tile_path);
+    ASSERT_EQ(server.requests().size(), c.requests);
+    if (c.requests > 0) {
+      EXPECT_EQ(server.requests()[0].path, tile_path);
+    }
     const auto& prompts = desk_.prompts().Shown();
     const auto save = std::find_if(prompts.rbegin(), prompts.rend(), [](const auto& p) {
       return p.kind == fk::testing::PromptKind::kSaveFile;
@@ -242,15 +257,19 @@ TEST_F(DemCommandsTest, DownloadThroughLoopbackKeepsTheEarlierDemOnFailure) {
     EXPECT_EQ(save->text, "Save downloaded DEM as");
     EXPECT_EQ(save->start, default_path);
 
-    if (c.message_start != nullptr) {
-      EXPECT_EQ(prompts.back().title, "Download failed");
-      EXPECT_EQ(prompts.back().text.rfind(c.message_start, 0), 0u) << prompts.back().text;
+    if (c.title != nullptr) {
+      EXPECT_EQ(prompts.back().title, c.title) << prompts.back().text;
+      if (c.message_start != nullptr) {
+        EXPECT_EQ(prompts.back().text.rfind(c.message_start, 0), 0u) << prompts.back().text;
+      }
       EXPECT_TRUE(gDemLoaded);
       EXPECT_TRUE(gMapReady);
       EXPECT_EQ(gDemPath, earlier);
       EXPECT_EQ(f_->Txt("txtDem").Text(), earlier);
-      EXPECT_TRUE(FolderEntries(out_dir.string()).empty());
-      EXPECT_TRUE(FolderEntries(cache).empty());
+      EXPECT_EQ(FolderEntries(out_dir.string()).size(), n > 5 ? 2u : 0u)
+          << "only the earlier good download's mosaic and text";
+      EXPECT_FALSE(fs::exists(out));
+      EXPECT_EQ(FolderEntries(cache).size(), c.requests == 0 ? 1u : 0u) << "no partial tile";
     } else {
       EXPECT_EQ(prompts.back().kind, fk::testing::PromptKind::kSaveFile) << "no box";
       ASSERT_TRUE(gDemLoaded) << Log();
@@ -261,6 +280,7 @@ TEST_F(DemCommandsTest, DownloadThroughLoopbackKeepsTheEarlierDemOnFailure) {
       EXPECT_TRUE(fs::exists(fs::path(out).replace_extension(".txt")));
       EXPECT_NE(Log().find("DEM saved: " + out), std::string::npos);
       EXPECT_EQ(FolderEntries(cache), std::set<std::string>{tile_name + ".tif"});
+      earlier = out;
     }
   }
   EXPECT_TRUE(fs::is_directory(home_.path() / "Documents/Rivolan"));
@@ -485,6 +505,42 @@ TEST_F(DemCommandsTest, PansAndZoomsWhileTheWorkerRunsThenCancel) {
     EXPECT_NE(log.find("Cancelled."), std::string::npos) << log;
     EXPECT_FALSE(ExportsEnabled());
     EXPECT_EQ(f_->Txt("txtResults").Text(), "Calculation did not complete - see the log.");
+  }
+}
+
+}  // namespace
+}  // namespace pontivo::catchment::ui::test
+
+namespace pontivo::catchment::ui::test {
+namespace {
+
+TEST_F(DemCommandsTest, CancelWhileReadingLeavesNoDemAndNoBox) {
+  // An ASCII grid of a million cells: its reader looks at the cancel flag every 200,000 values.
+  const std::string path = (scratch_.path() / "large.asc").string();
+  {
+    std::ofstream out(path);
+    out << "ncols 1000\nnrows 1000\nxllcorner 300000\nyllcorner 2080000\ncellsize 30\n"
+           "NODATA_value -9999\n";
+    for (int r = 0; r < 1000; ++r) {
+      for (int c = 0; c < 1000; ++c) out << (100 + (c + r) % 50) << ' ';
+      out << '\n';
+    }
+    std::ofstream((scratch_.path() / "large.prj").string()) << PrjText(32643);
+  }
+  f_->OpenDem(path, "Local file");
+  f_->Cmd("cmdCancel").Click();
+  ASSERT_TRUE(WaitForRun());
+  EXPECT_FALSE(gBusy);
+  const std::string log = Log();
+  EXPECT_NE(log.find("Cancel requested - stopping ..."), std::string::npos);
+  // (Should the whole file have been read before the flag was seen, the DEM is loaded.)
+  if (!gDemLoaded) {
+    EXPECT_NE(log.find("Cancelled."), std::string::npos) << log;
+    EXPECT_FALSE(gDemLoaded);
+    EXPECT_FALSE(gMapReady);
+    EXPECT_EQ(f_->Lbl("lblDemInfo").Caption(), "No DEM loaded.");
+    EXPECT_EQ(f_->Txt("txtDem").Text(), "");
+    EXPECT_TRUE(f_->Ctl("cmdBrowse").Enabled());
   }
 }
 
