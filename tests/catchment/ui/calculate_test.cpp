@@ -49,6 +49,7 @@ TEST_F(CalculateTest, InputChecksComeBeforeAnythingRuns) {
     EXPECT_FALSE(f_->Running());
     EXPECT_FALSE(gBusy);
     EXPECT_EQ(Log().find("===="), std::string::npos) << "nothing started";
+    EXPECT_EQ(Stored("Thr"), "<absent>") << "nothing saved";
   }
 }
 
