@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <system_error>
+#include <utility>
 
 #include "catchment/core/errors.h"
 #include "catchment/core/feedback.h"
@@ -361,22 +362,38 @@ void ReadAsciiGrid(const std::string& path, GridHeader& header, std::vector<floa
   }
 }
 
-bool LoadDem(const std::string& path, const std::string& source) {
-  gDemLoaded = false;
+void ReadDemFile(const std::string& path, GridHeader& header, std::vector<float>& values) {
   if (!FileExists(path)) RaiseError(kErrDemProblem, "File not found: " + path);
   const auto dot = path.rfind('.');
   const std::string ext = dot == std::string::npos ? std::string() : Lower(path.substr(dot));
   AddLog("Reading DEM: " + path);
+  if (ext == ".txt" || ext == ".asc") {
+    ReadAsciiGrid(path, header, values);
+  } else {
+    ReadGeoTiff(path, header, values);
+  }
+}
 
+bool InstallDem(GridHeader header, std::vector<float> values, const std::string& path,
+                const std::string& source) {
+  gDemLoaded = false;
+  gDem = std::move(header);
+  gDemZ = std::move(values);
+  gDemPath = path;
+  gDemSource = source;
+  if (gDem.CrsKind == kCrsUnknown) return false;
+  CheckDem(0);
+  return true;
+}
+
+bool LoadDem(const std::string& path, const std::string& source) {
+  gDemLoaded = false;
+  if (!FileExists(path)) RaiseError(kErrDemProblem, "File not found: " + path);
   GridHeader header;
   // The old DEM is given up now rather than after the new one is read, so that the two never
   // have to fit in memory together.
   std::vector<float>().swap(gDemZ);
-  if (ext == ".txt" || ext == ".asc") {
-    ReadAsciiGrid(path, header, gDemZ);
-  } else {
-    ReadGeoTiff(path, header, gDemZ);
-  }
+  ReadDemFile(path, header, gDemZ);
   gDem = header;
   gDemPath = path;
   gDemSource = source;

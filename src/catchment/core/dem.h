@@ -54,6 +54,17 @@ std::vector<std::string> SplitFields(std::string_view line);
 // throw.
 bool LoadDem(const std::string& path, const std::string& source);
 
+// The reading part of LoadDem, touching no shared state, so that it may run on a worker thread
+// (with its RunFeedback): ".asc" and ".txt" (any letter case) as an ESRI ASCII grid, anything
+// else as a GeoTIFF; logs "Reading DEM: <path>". Throws as LoadDem does.
+void ReadDemFile(const std::string& path, GridHeader& header, std::vector<float>& values);
+
+// Makes a DEM read by ReadDemFile the current one (gDem, gDemZ, gDemPath, gDemSource) and checks
+// it as LoadDem does: returns false when its CRS is unknown (the caller then asks for an EPSG
+// code and calls CheckDem with it), true when it has passed CheckDem.
+bool InstallDem(GridHeader header, std::vector<float> values, const std::string& path,
+                const std::string& source);
+
 // Checks the DEM read by LoadDem and makes it the loaded DEM: applies an EPSG code given by the
 // user (epsg > 0; 0 keeps the CRS the file gave), requires a known CRS, longitude/latitude
 // ranges for a geographic DEM and at least 10 x 10 cells, computes the statistics and sets

@@ -46,10 +46,6 @@ void RemoveFileQuietly(const std::string& path) {
   std::filesystem::remove(path, ec);
 }
 
-void LetWindowProcessEvents() {
-  if (Feedback* f = CurrentFeedback()) f->ProcessEvents();
-}
-
 // Text of a small file that a failed or refused download left behind, "" when there is none or
 // it is too long to be an error body.
 std::string SmallBodyText(const std::string& path) {
@@ -192,7 +188,7 @@ std::string DownloadTile(const std::string& url, const std::string& cache_folder
     return local;
   }
   AddLog("  " + name + ": downloading ...");
-  LetWindowProcessEvents();
+  ProcessWindowEvents();
 
   // The body goes to a ".part" file beside the tile and takes the tile's name only once it is
   // complete, so a transfer that breaks off (or a crash mid-way) never leaves a cut-off tile that

@@ -40,6 +40,11 @@ void ShowProgress(std::int32_t percent) {
   if (g_feedback) g_feedback->SetProgress(percent);
 }
 
+void ProcessWindowEvents() {
+  if (t_run_feedback != nullptr) return;
+  if (g_feedback) g_feedback->ProcessEvents();
+}
+
 void CheckCancel() {
   if (RunFeedback* const run = t_run_feedback) {
     if (run->on_cancel_check) run->on_cancel_check();

@@ -63,6 +63,11 @@ void AddLog(std::string_view text);
 // Passes the percentage unchanged to the window's SetProgress.
 void ShowProgress(std::int32_t percent);
 
+// Lets the window process its pending events, as a long step on the window's own thread does
+// before it blocks. Does nothing on a thread with a RunFeedback: a worker never runs the
+// window's events.
+void ProcessWindowEvents();
+
 // Cooperative cancel check. With a RunFeedback on this thread: calls its on_cancel_check, then
 // throws CatchmentError 1001 "Processing cancelled by user." when its cancel flag is set.
 // Otherwise: lets the window process its pending events, then throws the same error when

@@ -68,6 +68,7 @@ void FrmMainCatchment::CancelClick() {
 }
 
 void FrmMainCatchment::Calculate() {
+  if (DeferDuringRedraw([this] { Calculate(); })) return;
   if (gBusy || worker_.joinable()) return;
   try {
     double lat = 0;
@@ -110,33 +111,14 @@ void FrmMainCatchment::Calculate() {
     LogMsg(std::string(60, '='));
     SetBusy(true);
 
-    auto feedback = std::make_shared<RunFeedback>();
-    // Log lines and progress travel through the window thread's queue, so they arrive in the
-    // order the worker wrote them and before the completion.
-    const std::weak_ptr<int> alive = alive_;
-    feedback->on_log = [this, alive](std::string_view text) {
-      fk::CurrentHost().Post([this, alive, line = std::string(text)] {
-        if (!alive.expired() && Loaded()) LogMsg(line);
-      });
-    };
-    feedback->on_progress = [this, alive](std::int32_t percent) {
-      fk::CurrentHost().Post([this, alive, percent] {
-        if (!alive.expired() && Loaded()) SetProgress(percent);
-      });
-    };
-    run_feedback_ = feedback;
-    worker_ = std::thread([this, alive, feedback, dem = gDem, s] {
-      std::shared_ptr<DelineationResult> result;
-      std::exception_ptr error;
-      try {
-        result = std::make_shared<DelineationResult>(RunDelineation(dem, gDemZ, s, *feedback));
-      } catch (...) {
-        error = std::current_exception();
-      }
-      fk::CurrentHost().Post([this, alive, result = std::move(result), error] {
-        if (!alive.expired() && Loaded()) FinishRun(result, error);
-      });
-    });
+    // The worker reads its own copies of the settings and the DEM header and the DEM's
+    // elevations, which stay as they are while the window is busy.
+    auto slot = std::make_shared<std::shared_ptr<DelineationResult>>();
+    StartWorker(
+        [slot, dem = gDem, s](RunFeedback& feedback) {
+          *slot = std::make_shared<DelineationResult>(RunDelineation(dem, gDemZ, s, feedback));
+        },
+        [this, slot](std::exception_ptr error) { FinishRun(std::move(*slot), error); });
   } catch (...) {
     SetResult(nullptr);
     SetBusy(false);
@@ -148,8 +130,6 @@ void FrmMainCatchment::Calculate() {
 
 void FrmMainCatchment::FinishRun(std::shared_ptr<DelineationResult> result,
                                  std::exception_ptr error) {
-  if (worker_.joinable()) worker_.join();
-  run_feedback_.reset();
   try {
     if (error) std::rethrow_exception(error);
     SetResult(result);

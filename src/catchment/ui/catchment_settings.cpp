@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <system_error>
 
 #include "catchment/core/util.h"
 #include "platform/formkit/settings.h"
@@ -82,6 +83,43 @@ std::string NetworkAddressOf(NetworkAddress which) {
   const std::string value = formkit::GetSetting(kSettingsApp, kNetworkSection,
                                                 NetworkAddressKey(which), "");
   return value.empty() ? std::string(DefaultNetworkAddress(which)) : value;
+}
+
+namespace {
+
+long NetworkSeconds(const char* key, long default_seconds) {
+  const std::string text = formkit::GetSetting(kSettingsApp, kNetworkSection, key, "");
+  long value = 0;
+  const char* end = text.data() + text.size();
+  const auto parsed = std::from_chars(text.data(), end, value);
+  if (text.empty() || parsed.ec != std::errc() || parsed.ptr != end || value < 1) {
+    return default_seconds;
+  }
+  return value;
+}
+
+}  // namespace
+
+net::CurlHttpOptions DemHttpOptions() {
+  net::CurlHttpOptions options;
+  options.connect_timeout_s = NetworkSeconds(kKeyDemConnectTimeout, kDefaultDemConnectTimeout);
+  options.low_speed_time_s = NetworkSeconds(kKeyDemStallTimeout, kDefaultDemStallTimeout);
+  return options;
+}
+
+DemDownloadSettings DemDownloadSettingsOf(const std::string& home) {
+  DemDownloadSettings settings;
+  settings.glo30_base_url = NetworkAddressOf(NetworkAddress::kDemGlo30);
+  settings.glo90_base_url = NetworkAddressOf(NetworkAddress::kDemGlo90);
+  settings.registry_page_url = NetworkAddressOf(NetworkAddress::kDemRegistryPage);
+  settings.home_folder = home;
+  return settings;
+}
+
+std::string DefaultDownloadPath(const std::string& home, double lat, double lon,
+                                double half_width_km, bool glo90) {
+  return home + "/Documents/Rivolan/" + (glo90 ? "COP90" : "COP30") + "_" + FmtNum(lat, 4) +
+         "_" + FmtNum(lon, 4) + "_" + FmtNum(half_width_km, 0) + "km.tif";
 }
 
 std::string DisplayNumber(double x) {

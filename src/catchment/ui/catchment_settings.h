@@ -14,6 +14,9 @@
 #include <string>
 #include <string_view>
 
+#include "catchment/core/dem_download.h"
+#include "catchment/net/curl_http_client.h"
+
 namespace pontivo::catchment::ui {
 
 inline constexpr const char* kSettingsApp = "Rivolan";
@@ -65,6 +68,24 @@ std::string NetworkAddressOf(NetworkAddress which);
 // A tile server's address as NetworkAddressOf, except that a key present with an empty value
 // gives "": no basemap from that server.
 std::string TileAddressOf(NetworkAddress which);
+
+// Time limits of DEM tile requests, whole seconds, in the "Network" section: the connection
+// (default 15) and a stalled transfer, one slower than 1000 bytes a second for that long
+// (default 30). A value that is not a whole number of at least 1 gives the default.
+inline constexpr const char* kKeyDemConnectTimeout = "DemConnectTimeout";
+inline constexpr const char* kKeyDemStallTimeout = "DemStallTimeout";
+inline constexpr long kDefaultDemConnectTimeout = 15;
+inline constexpr long kDefaultDemStallTimeout = 30;
+// The HTTP options of DEM tile requests, with the time limits above.
+net::CurlHttpOptions DemHttpOptions();
+// Where the DEM tiles come from (the "Network" addresses) and the home folder of their cache.
+DemDownloadSettings DemDownloadSettingsOf(const std::string& home);
+
+// The path the Save dialog of a download proposes: <home>/Documents/Rivolan/COP30 (or COP90),
+// "_", the latitude and the longitude with 4 decimals, "_", the half-width with 0 decimals and
+// "km.tif"; e.g. COP30_-12.5000_130.2500_25km.tif.
+std::string DefaultDownloadPath(const std::string& home, double lat, double lon,
+                                double half_width_km, bool glo90);
 
 // ---- Checks -----------------------------------------------------------------------------------
 

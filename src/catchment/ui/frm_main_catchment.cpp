@@ -5,7 +5,9 @@
 #include <ctime>
 #include <new>
 
+#include "catchment/core/dem.h"
 #include "catchment/core/errors.h"
+#include "catchment/core/files.h"
 #include "catchment/core/records.h"
 #include "catchment/core/util.h"
 #include "catchment/net/curl_http_client.h"
@@ -90,6 +92,8 @@ void FrmMainCatchment::Build() {
   OnClick("cmdCancel", [this] { CancelClick(); });
   OnClick("cmdCalc", [this] { Calculate(); });
   OnClick("cmdBrowse", [this] { Browse(); });
+  OnClick("cmdDownload", [this] { Download(); });
+  OnClick("cmdShowOutlet", [this] { ShowOnMap(); });
   BuildMapEvents();
   BuildExportCommands();
 }
@@ -286,7 +290,12 @@ void FrmMainCatchment::FormLoad() {
             "No catchment calculated yet.\r\n\r\nNote: this tool delineates the catchment AREA "
             "draining to the outlet. It does NOT estimate discharge or flood flow.");
     SetProgress(0);
-    // A result from an earlier opening is still there: its exports are available at once.
+    // A DEM and a result from an earlier opening are still there: the DEM's path and summary
+    // show again, and the exports are available at once.
+    if (gDemLoaded) {
+      Txt("txtDem").SetText(gDemPath);
+      Lbl("lblDemInfo").SetCaption(DemSummaryText());
+    }
     if (HaveResult()) SetBusy(gBusy);
   });
 }
@@ -294,7 +303,14 @@ void FrmMainCatchment::FormLoad() {
 void FrmMainCatchment::FormActivate() {
   if (activated_) return;
   activated_ = true;
-  fk::Trapped([&] { RedrawMap(); });
+  fk::Trapped([&] {
+    RedrawMap();
+    // The DEM of the last session opens again; a file that has gone opens nothing, silently.
+    const std::string path = GetToolSetting(kKeyDemPath, "");
+    if (!path.empty() && FileExists(path)) {
+      OpenDem(path, GetToolSetting(kKeyDemSource, kDefaultDemSource));
+    }
+  });
 }
 
 void FrmMainCatchment::FormResize() {
@@ -334,6 +350,7 @@ void FrmMainCatchment::FormUnload(int& cancel) {
     run_feedback_.reset();
     gBusy = false;
   }
+  after_redraw_.clear();
   SaveSettings();
   if (feedback_installed_) {
     SetFeedback(previous_feedback_);
@@ -446,6 +463,53 @@ void FrmMainCatchment::ReportFailure(std::exception_ptr error, std::string_view 
   } catch (...) {
     ReportError(0, "Unknown error", context);
   }
+}
+
+void FrmMainCatchment::StartWorker(std::function<void(RunFeedback&)> work,
+                                   std::function<void(std::exception_ptr)> done) {
+  auto feedback = std::make_shared<RunFeedback>();
+  // Log lines and progress travel through the window thread's queue, so they arrive in the
+  // order the worker wrote them and before the completion.
+  const std::weak_ptr<int> alive = alive_;
+  feedback->on_log = [this, alive](std::string_view text) {
+    fk::CurrentHost().Post([this, alive, line = std::string(text)] {
+      if (!alive.expired() && Loaded()) LogMsg(line);
+    });
+  };
+  feedback->on_progress = [this, alive](std::int32_t percent) {
+    fk::CurrentHost().Post([this, alive, percent] {
+      if (!alive.expired() && Loaded()) SetProgress(percent);
+    });
+  };
+  run_feedback_ = feedback;
+  worker_ = std::thread([this, alive, feedback, work = std::move(work), done = std::move(done)] {
+    std::exception_ptr error;
+    try {
+      const ScopedRunFeedback scope(feedback.get());
+      work(*feedback);
+    } catch (...) {
+      error = std::current_exception();
+    }
+    fk::CurrentHost().Post([this, alive, done, error] {
+      if (alive.expired() || !Loaded()) return;
+      auto finish = [this, done, error] {
+        if (worker_.joinable()) worker_.join();
+        run_feedback_.reset();
+        done(error);
+      };
+      if (!DeferDuringRedraw(finish)) finish();
+    });
+  });
+}
+
+bool FrmMainCatchment::DeferDuringRedraw(std::function<void()> command) {
+  if (!redrawing_) return false;
+  after_redraw_.push_back(std::move(command));
+  return true;
+}
+
+void FrmMainCatchment::MapEvent(std::function<void()> event) {
+  if (!DeferDuringRedraw(event)) event();
 }
 
 void FrmMainCatchment::SetResult(std::shared_ptr<const DelineationResult> result) {

@@ -8,9 +8,11 @@
 // the whole program, so both outlast closing the window; its controls, log and result text start
 // afresh at every opening and its inputs come back from the settings store.
 //
-// While loaded, the window is the core's Feedback: DEM loading and downloads on the window
-// thread log through LogMsg, show progress through SetProgress and let the window's events run
-// at every cancel check.
+// Long operations (reading a DEM file, downloading one, the delineation) run on one worker
+// thread at a time while the window stays live. The worker touches no state of the window: its
+// log lines and progress are posted to the window thread in the order it wrote them, and its
+// completion is posted after it has ended; only then does the window take over what it made.
+// While loaded, the window is also the core's Feedback for work on its own thread.
 //
 // The left column holds the numbered frames (outlet, elevation data, processing settings,
 // export), Calculate and Cancel and the progress bar; the right area the map toolbar, the map,
@@ -18,10 +20,12 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "catchment/core/feedback.h"
 #include "catchment/core/http_client.h"
@@ -114,9 +118,19 @@ class FrmMainCatchment : public formkit::Form, public catchment::Feedback {
   void Calculate();
   // Browse...: picks a local DEM file (starting in "LastDir") and opens it.
   void Browse();
-  // Loads the DEM file, asking for its EPSG code when the file names no CRS, and sets up the
-  // summary and the map. A failure is reported and leaves no DEM loaded.
+  // Opens a DEM file: the previous DEM and result are given up and the file is read on the
+  // worker thread; then, on the window thread, the EPSG code is asked for when the file names
+  // no CRS, and the summary and the map are set up. A failure is reported and leaves no DEM
+  // loaded. Does nothing while busy.
   void OpenDem(const std::string& path, const std::string& source);
+  // Download DEM around outlet: checks the outlet and the half-width, asks where to save
+  // (default $HOME/Documents/Rivolan/COP30_<lat>_<lon>_<n>km.tif), downloads and mosaics the
+  // tiles on the worker thread (server addresses and time limits from the "Network" settings)
+  // and opens the result. A failed download keeps the DEM loaded before. Does nothing while
+  // busy.
+  void Download();
+  // Show on map: marks the typed outlet and centres the map on it (at most 30 m per pixel).
+  void ShowOnMap();
   // Asks the running operation to stop.
   void CancelClick();
   // Tests the outlet against the loaded DEM; logs and keeps its finding in OutletCheckMsg.
@@ -124,7 +138,7 @@ class FrmMainCatchment : public formkit::Form, public catchment::Feedback {
   // The summary of the current result (CR LF line ends); hands the area over to the design
   // window as a side effect.
   std::string ResultText();
-  // A run's worker thread has been started and its completion has not yet been published.
+  // A worker thread has been started and its completion has not yet been published.
   bool Running() const { return worker_.joinable(); }
 
   // ---- Exports and the Help menu (export_commands.cpp, help_commands.cpp).
@@ -196,6 +210,21 @@ class FrmMainCatchment : public formkit::Form, public catchment::Feedback {
   void BasemapChosen();
   void PickOutlet(double px, double py);
 
+  // Runs `work` on the worker thread with the hooks of one operation (run_feedback_: its log
+  // lines and progress posted to the window thread, the cancel flag Cancel sets). Once it has
+  // returned or thrown, `done` runs on the window thread with its error (nullptr on success),
+  // after the worker has ended and after a redraw under way.
+  void StartWorker(std::function<void(RunFeedback&)> work,
+                   std::function<void(std::exception_ptr)> done);
+  // Puts a command off until the redraw under way (whose tile loading lets events run) has
+  // ended; false when no redraw is under way and the caller goes on at once.
+  bool DeferDuringRedraw(std::function<void()> command);
+  // Runs a map event now, or after the redraw under way.
+  void MapEvent(std::function<void()> event);
+  void FinishOpenDem(const std::string& path, const std::string& source, GridHeader header,
+                     std::vector<float> values, std::exception_ptr error);
+  void FinishDownload(const std::string& path, const std::string& source,
+                      std::exception_ptr error);
   void FinishRun(std::shared_ptr<DelineationResult> result, std::exception_ptr error);
   void BuildExportCommands();
 
@@ -208,6 +237,9 @@ class FrmMainCatchment : public formkit::Form, public catchment::Feedback {
   std::int32_t last_pct_ = 0;
   std::string outlet_check_msg_;
   bool activated_ = false;
+  // A map redraw is under way, and the commands that arrived through its event processing.
+  bool redrawing_ = false;
+  std::vector<std::function<void()>> after_redraw_;
   catchment::Feedback* previous_feedback_ = nullptr;
   bool feedback_installed_ = false;
 

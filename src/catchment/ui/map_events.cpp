@@ -5,8 +5,10 @@
 // window is not busy. Panning and zooming work during a run as well.
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "catchment/core/proj.h"
 #include "catchment/core/records.h"
@@ -34,8 +36,12 @@ double Px(double twips) { return twips / fk::kTwipsPerPixel; }
 void FrmMainCatchment::SetTileHttpClient(std::unique_ptr<HttpClient> http) {
   tile_http_ = std::move(http);
   TileSettings settings = tiles_ ? tiles_->Settings() : TileSettings{};
+  // A tile request may close the window; what the tiles log after that goes nowhere (a log
+  // line would otherwise load the window again).
   tiles_ = std::make_unique<BasemapTiles>(*tile_http_, std::move(settings),
-                                          [this](const std::string& line) { LogMsg(line); });
+                                          [this](const std::string& line) {
+                                            if (Loaded()) LogMsg(line);
+                                          });
 }
 
 std::int32_t FrmMainCatchment::MapWidthPx() {
@@ -56,14 +62,36 @@ void FrmMainCatchment::RedrawMap() {
   in.smooth = smooth_map_;
   in.tiles = tiles_.get();
   in.do_events = [] { fk::DoEvents(); };
-  in.log = [this](const std::string& line) { LogMsg(line); };
+  in.log = [this](const std::string& line) {
+    if (Loaded()) LogMsg(line);
+  };
   const std::int32_t w = MapWidthPx();
   const std::int32_t h = MapHeightPx();
   if (gDrawing || w < 10 || h < 10) return;
   // The map is drawn aside and shown at once when done. The tiles let the window's events run,
   // and one of them may close the window, taking picMap with it.
   fk::DrawingList drawing(w * fk::kTwipsPerPixel, h * fk::kTwipsPerPixel);
-  ::pontivo::catchment::ui::RedrawMap(drawing, w, h, in);
+  {
+    // A command that arrives while the tiles let events run waits for the end of the redraw,
+    // then runs after the handler under way, on a window still loaded.
+    struct Redrawing {
+      FrmMainCatchment& f;
+      explicit Redrawing(FrmMainCatchment& form) : f(form) { f.redrawing_ = true; }
+      ~Redrawing() {
+        f.redrawing_ = false;
+        std::vector<std::function<void()>> later;
+        later.swap(f.after_redraw_);
+        if (!f.Loaded()) return;
+        const std::weak_ptr<int> alive = f.alive_;
+        for (auto& command : later) {
+          fk::CurrentHost().Post([form = &f, alive, command = std::move(command)] {
+            if (!alive.expired() && form->Loaded()) command();
+          });
+        }
+      }
+    } redrawing(*this);
+    ::pontivo::catchment::ui::RedrawMap(drawing, w, h, in);
+  }
   if (!Loaded() || drawing.Ops().empty()) return;
   fk::DrawingList& shown = Pic("picMap").Drawing();
   shown.Reset();
@@ -74,21 +102,27 @@ void FrmMainCatchment::RedrawMap() {
 void FrmMainCatchment::BuildMapEvents() {
   OnMouseDown("picMap", [this](const fk::MouseArgs& m) { MapMouseDown(m); });
   OnMouseMove("picMap", [this](const fk::MouseArgs& m) { MapMouseMove(m); });
-  OnMouseUp("picMap", [this](const fk::MouseArgs& m) { MapMouseUp(m); });
-  OnDblClick("picMap", [this] { MapDblClick(); });
-  OnClick("cmdZoomIn", [this] { ZoomBy(0.5); });
-  OnClick("cmdZoomOut", [this] { ZoomBy(2); });
+  // A release or a toolbar click during a redraw acts once the redraw is done (its own redraw
+  // would otherwise be dropped and the map left showing the old view).
+  OnMouseUp("picMap", [this](const fk::MouseArgs& m) { MapEvent([this, m] { MapMouseUp(m); }); });
+  OnDblClick("picMap", [this] { MapEvent([this] { MapDblClick(); }); });
+  OnClick("cmdZoomIn", [this] { MapEvent([this] { ZoomBy(0.5); }); });
+  OnClick("cmdZoomOut", [this] { MapEvent([this] { ZoomBy(2); }); });
   OnClick("cmdZoomDem", [this] {
-    if (!gMapReady) return;
-    ZoomToDem(MapWidthPx(), MapHeightPx());
-    RedrawMap();
+    MapEvent([this] {
+      if (!gMapReady) return;
+      ZoomToDem(MapWidthPx(), MapHeightPx());
+      RedrawMap();
+    });
   });
   OnClick("cmdZoomCatch", [this] {
-    if (!HaveResult()) return;
-    ZoomToCatchment(result_.get(), MapWidthPx(), MapHeightPx());
-    RedrawMap();
+    MapEvent([this] {
+      if (!HaveResult()) return;
+      ZoomToCatchment(result_.get(), MapWidthPx(), MapHeightPx());
+      RedrawMap();
+    });
   });
-  OnClick("cboBase", [this] { BasemapChosen(); });
+  OnClick("cboBase", [this] { MapEvent([this] { BasemapChosen(); }); });
 }
 
 void FrmMainCatchment::MapMouseDown(const fk::MouseArgs& m) {

@@ -9,92 +9,16 @@
 #include <memory>
 #include <string>
 
-#include "app/design_db.h"
-#include "app/num_helper.h"
-#include "catchment/core/proj.h"
+#include "calculate_fixture.h"
+#include "catchment/core/dem.h"
 #include "catchment/core/records.h"
 #include "catchment/ui/map_view.h"
-#include "catchment/core/dem.h"
 #include "design_input/catchment_discharge.h"
 #include "design_input/frm_data.h"
-#include "../../design_input/frm_data_fixture.h"
 #include "support/temp_dir.h"
-#include "window_fixture.h"
 
 namespace pontivo::catchment::ui::test {
 namespace {
-
-using namespace std::chrono_literals;
-
-class CalculateTest : public CatchmentWindowTest {
- protected:
-  CalculateTest() {
-    // The design window, which receives the area, needs the number helper.
-    app::gNumHelper = std::make_unique<app::NumHelper>();
-    app::OpenDesignTables(PONTIVO_RUNTIME_DIR);
-    ResetMapState();
-    f_ = &Open();
-  }
-  ~CalculateTest() override {
-    // A test that fails mid-run still leaves no worker behind.
-    desk_.host().PumpUntil([this] { return !f_->Running(); }, 60s);
-    ResetMapState();
-    app::gNumHelper.reset();
-    app::CloseDesignTables();
-  }
-
-  // A 120 x 120 UTM DEM of 30 m cells in zone 43 N: a V-shaped valley along column 60 that
-  // falls towards the north edge.
-  void LoadValley() {
-    gDem = GridHeader{};
-    gDem.NCols = gDem.NRows = 120;
-    gDem.XMin = 300000;
-    gDem.YMax = 2110000;
-    gDem.CellX = gDem.CellY = 30;
-    gDem.CrsKind = kCrsUtm;
-    gDem.UtmZone = 43;
-    gDem.Epsg = 32643;
-    gDem.CrsName = "WGS 84 / UTM zone 43N";
-    gDemZ.resize(120 * 120);
-    for (int r = 0; r < 120; ++r) {
-      for (int c = 0; c < 120; ++c) {
-        gDemZ[r * 120 + c] = static_cast<float>(100 + 2.0 * std::abs(c - 60) + 0.5 * r);
-      }
-    }
-    ComputeDemStats();
-    gDemLoaded = true;
-    gDemSource = "Local file";
-    InitMapZone();
-    ZoomToDem(f_->MapWidthPx(), f_->MapHeightPx());
-  }
-
-  // Types the outlet at the centre of cell (row, col) of the valley DEM.
-  void EnterOutlet(int row, int col) {
-    double lat = 0;
-    double lon = 0;
-    UtmToLatLon(300000 + (col + 0.5) * 30, 2110000 - (row + 0.5) * 30, 43, false, lat, lon);
-    f_->Txt("txtLat").SetText(std::to_string(lat));
-    f_->Txt("txtLon").SetText(std::to_string(lon));
-  }
-
-  bool WaitForRun() {
-    return desk_.host().PumpUntil([this] { return !f_->Running(); }, 60s);
-  }
-
-  // The design window that receives the area, loaded with every prompt of its load dismissed.
-  design_input::FrmData& OpenDataWindow() {
-    design_input::test::SilentPrompts silent;
-    fk::Prompts* previous = fk::InstallPrompts(&silent);
-    auto& data = fk::Forms::Get<design_input::FrmData>();
-    data.Show(fk::ShowMode::kModeless);
-    fk::InstallPrompts(previous);
-    return data;
-  }
-
-  std::string Log() { return f_->Txt("txtLog").Text(); }
-
-  FrmMainCatchment* f_ = nullptr;
-};
 
 TEST_F(CalculateTest, InputChecksComeBeforeAnythingRuns) {
   struct Case {
@@ -125,6 +49,7 @@ TEST_F(CalculateTest, InputChecksComeBeforeAnythingRuns) {
     EXPECT_FALSE(f_->Running());
     EXPECT_FALSE(gBusy);
     EXPECT_EQ(Log().find("===="), std::string::npos) << "nothing started";
+    EXPECT_EQ(Stored("Thr"), "<absent>") << "nothing saved";
   }
 }
 
@@ -282,7 +207,7 @@ TEST_F(OpenDemTest, EpsgPromptAnswers) {
         "  327zz = WGS 84 / UTM zone zz South",
         c.answer);
     if (c.title != nullptr) desk_.prompts().AnswerMsgBox();
-    f_->OpenDem(path, "Local file");
+    OpenDemAndWait(path);
     EXPECT_EQ(gDemLoaded, c.loaded);
     EXPECT_FALSE(gBusy);
     if (c.loaded) {
@@ -305,6 +230,7 @@ TEST_F(OpenDemTest, BrowseRemembersTheFolder) {
   const std::string path = WriteCrsLessGrid();
   desk_.prompts().AnswerOpenFile(path).AnswerInput("32643");
   f_->Cmd("cmdBrowse").Click();
+  ASSERT_TRUE(WaitForRun());
   EXPECT_TRUE(gDemLoaded);
   EXPECT_EQ(Stored("LastDir"), dir_.path().string());
   EXPECT_EQ(desk_.prompts().Shown().front().text, "Select DEM");

@@ -1,5 +1,6 @@
-// Calculate Catchment on the Qt binding (offscreen): the run on its worker thread over a real
-// DEM tile while the event loop keeps going, then a grab of the window with the result.
+// Opening a DEM and Calculate Catchment on the Qt binding (offscreen): the DEM read and the run
+// on the worker thread over a real DEM tile while the event loop keeps going, then a grab of
+// the window with the result.
 
 #include <gtest/gtest.h>
 
@@ -59,8 +60,26 @@ TEST(CatchmentCalculateQt, RunOnWorkerThenGrab) {
     f.SetTileHttpClient(std::make_unique<NoTiles>());
     f.Show();
     f.Cbo("cboBase").SetListIndex(2);
+    // The event loop keeps going while the worker reads the DEM and while it delineates.
+    auto pump_while_running = [&f] {
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(100);
+      while (f.Running() && std::chrono::steady_clock::now() < end) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+      QCoreApplication::processEvents();
+    };
     f.OpenDem(dem, "Local file");
-    ASSERT_TRUE(gDemLoaded);
+    EXPECT_TRUE(gBusy);
+    pump_while_running();
+    ASSERT_FALSE(f.Running());
+    ASSERT_TRUE(gDemLoaded) << f.Txt("txtLog").Text();
+    EXPECT_FALSE(gBusy);
+    qtbind::FormWindow* window = host.WindowOf(f);
+    ASSERT_NE(window, nullptr);
+    const std::filesystem::path out = PONTIVO_SCREEN_DIR;
+    std::filesystem::create_directories(out);
+    ASSERT_TRUE(window->grab().toImage().save(QString::fromStdString((out / "dem_open.png").string())));
     f.Txt("txtLat").SetText("51.8242715");
     f.Txt("txtLon").SetText("6.2642055");
     f.Txt("txtSnap").SetText("2000");
@@ -68,12 +87,7 @@ TEST(CatchmentCalculateQt, RunOnWorkerThenGrab) {
     f.Txt("txtThr").SetText("100");
     f.Cmd("cmdCalc").Click();
     EXPECT_TRUE(gBusy);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(100);
-    while (f.Running() && std::chrono::steady_clock::now() < end) {
-      QCoreApplication::processEvents();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    QCoreApplication::processEvents();
+    pump_while_running();
     ASSERT_FALSE(f.Running());
     ASSERT_TRUE(f.HaveResult()) << f.Txt("txtLog").Text();
     EXPECT_FALSE(gBusy);
@@ -81,11 +95,7 @@ TEST(CatchmentCalculateQt, RunOnWorkerThenGrab) {
     EXPECT_EQ(data.Cbo("cmbArea").ListIndex(), design_input::kHectares);
     std::cout << f.Txt("txtResults").Text() << '\n';
 
-    qtbind::FormWindow* window = host.WindowOf(f);
-    ASSERT_NE(window, nullptr);
     const QImage image = window->grab().toImage();
-    const std::filesystem::path out = PONTIVO_SCREEN_DIR;
-    std::filesystem::create_directories(out);
     const auto file = out / "calculate_done.png";
     ASSERT_TRUE(image.save(QString::fromStdString(file.string())));
     std::cout << "window grabbed to " << file.string() << '\n';
