@@ -32,6 +32,8 @@ using design_input::GradientRow;
 constexpr const char* kSteep = "Nalla Bed Slope is Steep, please recheck values.....";
 constexpr const char* kFlat = "Nalla Bed Slope is Flat, please recheck values.....";
 constexpr const char* kName = "Minor bridge at Km 12/400";
+// Stands for the dialog's own message on a damaged Data.vd1 (it names the file).
+constexpr const char* kDamaged = "Data.vd1";
 
 // Up-stream chainage and level, down-stream chainage and level of one data row.
 using Bed = std::array<const char*, 4>;
@@ -224,25 +226,26 @@ TEST_F(LSectionTest, CasesDrawOrSkipAndAlwaysUnloadTheDialog) {
   struct Case {
     const char* name;
     std::optional<std::string> vd1;
-    const char* message;   // the dialog's slope message, if any
-    bool drawn;            // the title and its block are there
-    int profile_vertices;  // 0: no profile
+    const char* message;             // the dialog's slope message, if any
+    bool drawn;                      // the title and its block are there
+    int profile_vertices;            // 0: no profile
     std::vector<std::string> texts;  // some texts that must be there
     std::vector<std::string> absent;
   };
+  // clang-format off
   const Case cases[] = {
       {"no gradient file", std::nullopt, nullptr, false, 0, {}, {}},
-      {"one data row",
-       "G0003\r\n00001.0000,00100.0000,00101.0000,00000.0000,00100.0000,,,\r\n", nullptr, false,
-       0, {}, {}},
+      {"damaged gradient file", "G0002\r\n", kDamaged, false, 0, {}, {}},
+      {"one data row", "G0003\r\n00001.0000,00100.0000,00101.0000,00000.0000,00100.0000,,,\r\n",
+       nullptr, false, 0, {}, {}},
       // Gradient 1 : 0: steep. No level to draw at: nothing, not a section at level 31999.
       {"all levels zero", Vd1({{"100", "0", "0", "0"}, {"50", "0", "50", "0"}}), kSteep, false, 0,
        {}, {}},
       // The blank up-stream level of row 2 gives its text 0.000 but no vertex.
-      {"missing level", Vd1({{"100", "101", "0", "100"}, {"50", "", "50", "99.8"}}), nullptr, true,
-       3, {"0.000", "101.000", "99.800", "98", "102"}, {"97", "103"}},
-      {"flat", Vd1({{"100", "100.1", "0", "100"}, {"50", "100.05", "50", "100"}}), kFlat, true, 4,
-       {"100.100", "100.050", "99", "101"}, {}},
+      {"missing level", Vd1({{"100", "101", "0", "100"}, {"50", "", "50", "99.8"}}), nullptr,
+       true, 3, {"0.000", "101.000", "99.800", "98", "102"}, {"97", "103"}},
+      {"flat", Vd1({{"100", "100.1", "0", "100"}, {"50", "100.05", "50", "100"}}), kFlat, true,
+       4, {"100.100", "100.050", "99", "101"}, {}},
       // Chainages entered as -50: the up-stream one is labelled without its sign.
       {"negative chainages", Vd1({{"100", "101", "0", "100"}, {"-50", "100.5", "-50", "100.2"}}),
        nullptr, true, 4, {"50.0", "-50.0", "100.0"}, {}},
@@ -251,14 +254,22 @@ TEST_F(LSectionTest, CasesDrawOrSkipAndAlwaysUnloadTheDialog) {
       {"mistyped level", Vd1({{"100", "40000", "0", "100"}, {"50", "101.5", "50", "100"}}),
        kSteep, true, 4, {"40000.000", "101.500"}, {"99", "100", "101"}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FrmData& f = Project(c.vd1);
     const int showings = GradientShowings();
     cad::Block& space = InMemoryDrawing();
-    if (c.message != nullptr) desk_.prompts().ExpectMsgBox(c.message);
+    if (c.message == kDamaged) {
+      desk_.prompts().AnswerMsgBox();
+    } else if (c.message != nullptr) {
+      desk_.prompts().ExpectMsgBox(c.message);
+    }
     DrawStreamLSection(f);
     EXPECT_EQ(desk_.prompts().Pending(), 0u);
+    if (c.message == kDamaged) {
+      EXPECT_NE(desk_.prompts().Messages().back().find(kDamaged), std::string::npos);
+    }
     EXPECT_FALSE(DialogLoaded());
     EXPECT_EQ(GradientShowings(), showings + 1);
 
@@ -365,8 +376,7 @@ TEST_F(LSectionProjectTest, CalculateAndDrawWithTheGradientSection) {
         std::stod(e.f.at("width")) == 14) {
       ++names;
     }
-    if (e.type == "LWPOLYLINE" && e.f.at("color") == "4" &&
-        Numbers(e.f.at("v")).at(0) == -120) {
+    if (e.type == "LWPOLYLINE" && e.f.at("color") == "4" && Numbers(e.f.at("v")).at(0) == -120) {
       ++profiles;
       EXPECT_EQ(e.f.at("n"), "6");
     }
@@ -379,9 +389,74 @@ TEST_F(LSectionProjectTest, CalculateAndDrawWithTheGradientSection) {
   EXPECT_EQ(profiles, 1);
   EXPECT_EQ(figures, 2);
   EXPECT_EQ(plates, 1);
-  const auto r = RunChecker(
-      {"render", file, std::string(PONTIVO_DRAW_OUT_DIR) + "/lsection_project_typical.png"});
+  const std::string out = std::string(PONTIVO_DRAW_OUT_DIR) + "/lsection_project_typical";
+  auto r = RunChecker({"render", file, out + ".png"});
   EXPECT_EQ(r.status, 0) << r.output;
+  // The section alone: the table from -120 to -90, the levels 97 to 103, the title block below.
+  r = RunChecker({"render", file, out + "_window.png", "-124", "89", "-86", "105"});
+  EXPECT_EQ(r.status, 0) << r.output;
+}
+
+// The dialog's slope messages come up while the run loads it and the run goes on with the
+// section; a point without its level leaves the profile out of that point, not down to level 0.
+TEST_F(LSectionProjectTest, SlopeMessagesAndMissingLevelsDoNotBreakTheDraw) {
+  struct Case {
+    const char* name;
+    std::vector<Bed> rows;
+    const char* message;
+    std::vector<std::string> window;  // x0, y0, x1, y1 of the rendered section
+  };
+  const Case cases[] = {
+      {"steep",
+       {{"100", "104", "0", "100"}, {"50", "102", "50", "100"}},
+       kSteep,
+       {"-114", "91", "-90", "107"}},
+      {"flat",
+       {{"100", "100.1", "0", "100"}, {"50", "100.05", "50", "100"}},
+       kFlat,
+       {"-114", "91", "-90", "103"}},
+      {"missing_level",
+       {{"100", "101", "0", "100"}, {"50", "", "50", "99.8"}},
+       nullptr,
+       {"-114", "90", "-90", "104"}},
+  };
+  FrmData& f = Calculated(std::nullopt);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Project(Vd1(c.rows));
+    fs::remove(folder_ / "Pontivo.dxf");
+    if (c.message != nullptr) desk_.prompts().ExpectMsgBox(c.message);
+    RunDraw(f);
+    EXPECT_EQ(desk_.prompts().Pending(), 0u);
+    EXPECT_FALSE(DialogLoaded());
+    const std::string file = (folder_ / "Pontivo.dxf").string();
+    ASSERT_TRUE(fs::exists(file));
+    if (!cad::test::EzdxfAvailable()) GTEST_SKIP() << "ezdxf is not installed";
+    const auto audit = RunChecker({"audit", file});
+    EXPECT_EQ(cad::test::Lines(audit.output).at(0), "errors 0 fixes 0") << audit.output;
+    int titles = 0, plates = 0, stray = 0, section_vertices = 0;
+    for (const auto& e : ParseDump(RunChecker({"dump", file}).output)) {
+      if (e.type == "TEXT" && e.f.at("text") == "Nalla LSection") ++titles;
+      if (e.type == "INSERT" && e.f.at("name") == kNamePlateBlock) ++plates;
+      if (e.type == "LWPOLYLINE") {
+        const auto v = Numbers(e.f.at("v"));
+        for (std::size_t k = 0; k + 1 < v.size(); k += 3) {
+          if (v[k] > -50) continue;  // the section lies left of everything else
+          ++section_vertices;
+          if (v[k + 1] == 0 || v[k + 1] >= 31000) ++stray;
+        }
+      }
+    }
+    EXPECT_EQ(titles, 1);
+    EXPECT_EQ(plates, 1);
+    EXPECT_GT(section_vertices, 0);
+    EXPECT_EQ(stray, 0);
+    std::vector<std::string> args{
+        "render", file, std::string(PONTIVO_DRAW_OUT_DIR) + "/lsection_" + c.name + ".png"};
+    args.insert(args.end(), c.window.begin(), c.window.end());
+    const auto r = RunChecker(args);
+    EXPECT_EQ(r.status, 0) << r.output;
+  }
 }
 
 // Without a section of two rows (no file, one row) or without any level, the run draws no
