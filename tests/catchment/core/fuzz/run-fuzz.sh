@@ -140,7 +140,9 @@ run() {  # run NAME
   local name=$1
   [[ -x "$work/$name" ]] || return 0
   echo "run-fuzz: running $name for ${seconds}s"
-  if ! (cd "$work" && "./$name" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 \
+  # TMPDIR: the GeoTIFF target writes its files under the work folder, so runs of other build
+  # folders at the same time never remove them.
+  if ! (cd "$work" && TMPDIR="$work" "./$name" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 \
           -artifact_prefix="$work/$name-" "corpus_${name#fuzz_}" >"$name.log" 2>&1); then
     echo "run-fuzz: $name FAILED, log $work/$name.log; crash inputs:"
     ls "$work/$name-"* 2>/dev/null
@@ -154,7 +156,7 @@ run() {  # run NAME
 run fuzz_inflate
 run fuzz_lzw
 run fuzz_geotiff
-rm -rf "${TMPDIR:-/tmp}"/pontivo-fuzz-geotiff-* 2>/dev/null
+rm -rf "$work"/pontivo-fuzz-geotiff-* 2>/dev/null
 
 if [[ $keep == 0 ]]; then
   rm -rf "$work"
