@@ -152,15 +152,19 @@ void RunDraw(FrmData& f) {
   DrawFrameAndTitles(f);
   PlaceNamePlateAndTables();
 
-  // A drawing that cannot be saved is reported; the file on disk stays as it was.
+  // A drawing that cannot be saved is reported; the file on disk stays as it was. A saved
+  // drawing is shown with the viewer command.
+  bool saved = false;
   try {
     cad::drawing::SaveDrawing();
+    saved = true;
   } catch (const std::exception& e) {
     formkit::MsgBox("The drawing could not be saved: " + path + "\n" + e.what());
   }
   Skip([&] {
     if (cad::drawing::gCadDoc != nullptr) cad::drawing::gCadDoc->Regen(true);
   });
+  if (saved) cad::drawing::ShowInViewer(path);
 }
 
 void InstallDrawing() {

@@ -217,6 +217,7 @@ TEST_F(ClosingViewsTest, FailedSaveIsReportedAndTheFileStaysWhole) {
   RunDraw(f);
   fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(desk_.prompts().Pending(), 0u);
+  EXPECT_TRUE(viewer_.opened.empty());  // nothing to show
   // The template's copy is untouched: nothing of the run reached the disk.
   std::ifstream saved(file, std::ios::binary);
   std::ifstream original(fs::path(PONTIVO_SOURCE_DATA_DIR) / "Pontiv.dxf", std::ios::binary);

@@ -1,7 +1,8 @@
 #pragma once
 // The design window with the hydraulic design installed (calc_fixture.h), the CAD link's
 // routines in place and its state and drawing context started afresh for each test. A test
-// that watches or stands in for a routine of the link replaces its entry in Link().
+// that watches or stands in for a routine of the link replaces its entry in Link(). The viewer
+// that a saved drawing is shown with is recorded in viewer_, never started.
 
 #include <filesystem>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "cad_test_support.h"
 #include "calc_fixture.h"
 #include "design_input/project_files.h"
+#include "drawing/recording_launcher.h"
 
 namespace pontivo::arrangement_drawing::test {
 
@@ -66,6 +68,7 @@ class DrawTest : public hydraulics::test::CalcTest {
     };
   }
 
+  cad::drawing::test::RecordingLauncher viewer_;
   cad::test::TempDir folder_;
   std::unique_ptr<cad::Document> doc_;
   std::vector<std::string> connected_paths_;

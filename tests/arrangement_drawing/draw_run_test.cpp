@@ -145,6 +145,7 @@ TEST_F(CalculatedDrawTest, MissingTemplateIsNamedAndNothingIsWritten) {
   RunDraw(f);
   EXPECT_EQ(FolderBytes(folder_.path()), before);
   EXPECT_TRUE(connected_paths_.empty());
+  EXPECT_TRUE(viewer_.opened.empty());
 }
 
 TEST_F(CalculatedDrawTest, TheDrawButtonRunsTheInstalledRun) {
@@ -152,9 +153,19 @@ TEST_F(CalculatedDrawTest, TheDrawButtonRunsTheInstalledRun) {
   ProjectFolder(f);
   InstallDrawing();
   f.Cmd("cmdDraw").Click();
-  design_input::SetDrawHandler({});
   EXPECT_TRUE(fs::exists(folder_ / "Pontivo.dxf"));
   EXPECT_EQ(f.Txt("txtLayer").Text(), cad::drawing::gCadLayer);
+  // The saved drawing is shown with the viewer command, once per run.
+  const std::string file = (folder_ / "Pontivo.dxf").string();
+  EXPECT_EQ(viewer_.opened, (std::vector<std::string>{"xdg-open " + file}));
+  cad::drawing::SetViewerCommand("my-dxf-viewer --new");
+  f.Cmd("cmdDraw").Click();
+  cad::drawing::SetViewerCommand("");  // an empty command shows nothing
+  f.Cmd("cmdDraw").Click();
+  cad::drawing::SetViewerCommand(cad::drawing::kDefaultViewerCommand);
+  design_input::SetDrawHandler({});
+  EXPECT_EQ(viewer_.opened,
+            (std::vector<std::string>{"xdg-open " + file, "my-dxf-viewer --new " + file}));
 }
 
 TEST_F(DrawTest, BoxReturnDefaults) {
