@@ -52,19 +52,38 @@ bool EnsureDrawing(const std::string& path) {
 
 }  // namespace
 
-double LowestY(const cad::Block& space, int from) {
-  double lowest = std::numeric_limits<double>::infinity();
+DrawnBox DrawnExtents(const cad::Block& space, int from) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  DrawnBox box{kInf, kInf, -kInf, -kInf};
+  auto take = [&box](double x, double y) {
+    box.min_x = std::min(box.min_x, x);
+    box.min_y = std::min(box.min_y, y);
+    box.max_x = std::max(box.max_x, x);
+    box.max_y = std::max(box.max_y, y);
+  };
   for (int i = std::max(from, 0); i < space.Count(); ++i) {
     const cad::Entity& e = space.Item(i);
     if (const auto* p = dynamic_cast<const cad::LightWeightPolyline*>(&e)) {
       const auto& xy = p->Coordinates();
-      for (std::size_t k = 1; k < xy.size(); k += 2) lowest = std::min(lowest, xy[k]);
+      for (std::size_t k = 1; k < xy.size(); k += 2) take(xy[k - 1], xy[k]);
     } else if (const auto* l = dynamic_cast<const cad::Line*>(&e)) {
-      lowest = std::min({lowest, l->StartPoint().y, l->EndPoint().y});
+      take(l->StartPoint().x, l->StartPoint().y);
+      take(l->EndPoint().x, l->EndPoint().y);
     }
   }
-  if (!std::isfinite(lowest)) throw vb::VbError(vb::kInvalidProcedureCall);
-  return lowest;
+  if (!std::isfinite(box.min_y)) throw vb::VbError(vb::kInvalidProcedureCall);
+  return box;
+}
+
+double LowestY(const cad::Block& space, int from) { return DrawnExtents(space, from).min_y; }
+
+void TakeInDrawn(const cad::Block& space, int from) {
+  const DrawnBox box = DrawnExtents(space, from);
+  cad::drawing::DrawingContext& ctx = cad::drawing::Ctx();
+  ctx.gPt2[0] = std::min(ctx.gPt2[0], box.min_x);
+  ctx.gPt2[1] = std::min(ctx.gPt2[1], box.min_y);
+  ctx.gPt3[0] = std::max(ctx.gPt3[0], box.max_x);
+  ctx.gPt3[1] = std::max(ctx.gPt3[1], box.max_y);
 }
 
 void ApplyBoxReturnDefaults(FrmData& f) {
@@ -118,6 +137,9 @@ void RunDraw(FrmData& f) {
     return;
   }
   Skip([&] { f.Txt("txtLayer").SetText(cad::drawing::gCadLayer); });
+  // What this run draws starts here; the entities before it belong to earlier runs and others.
+  int drawn_before_run = 0;
+  Skip([&] { drawn_before_run = detail::Space().Count(); });
   ctx.gDatum = 5000;
   ctx.gTxtHt = 0.2;
   ctx.gPtCount = 0;
@@ -149,6 +171,9 @@ void RunDraw(FrmData& f) {
   if (box_cell) {
     Skip([&] { ctx.gPt2[1] = LowestY(detail::Space(), drawn_before_plan) - 3; });
   }
+  // The extents found so far miss a New-type pier side view and a plan whose skewed walls or
+  // aprons reach below its title: the frame takes in everything drawn up to here.
+  Skip([&] { TakeInDrawn(detail::Space(), drawn_before_run); });
   DrawFrameAndTitles(f);
   PlaceNamePlateAndTables();
 
