@@ -158,9 +158,6 @@ void RunDraw(FrmData& f) {
   }
   DrawReturnWallsElevation(f);
   DrawSideView(f);
-  // The return walls and title of the elevation, the side views, the foundation plan and
-  // frame, the stream longitudinal section, the name plate, the tables and the notes follow
-  // here as they are built.
 
   // Foundation plan, hung under the elevation at the left abutment's section vertex 4.
   Skip([&] { ctx.gInsPt[0] = f.AbtLX.at(4); });
@@ -175,6 +172,7 @@ void RunDraw(FrmData& f) {
   // aprons reach below its title: the frame takes in everything drawn up to here.
   Skip([&] { TakeInDrawn(detail::Space(), drawn_before_run); });
   DrawFrameAndTitles(f);
+  DrawStreamLSection(f);
   PlaceNamePlateAndTables();
 
   // A drawing that cannot be saved is reported; the file on disk stays as it was. A saved

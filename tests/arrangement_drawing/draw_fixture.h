@@ -15,6 +15,8 @@
 #include "cad/drawing/drawing_context.h"
 #include "cad_test_support.h"
 #include "calc_fixture.h"
+#include "design_input/input_dialogs.h"
+#include "design_input/placeholders.h"
 #include "design_input/project_files.h"
 #include "drawing/recording_launcher.h"
 
@@ -72,6 +74,23 @@ class DrawTest : public hydraulics::test::CalcTest {
   cad::test::TempDir folder_;
   std::unique_ptr<cad::Document> doc_;
   std::vector<std::string> connected_paths_;
+};
+
+// The same with the design window's input dialogs installed, the gradient dialog frmHGrade2
+// among them (the stream longitudinal section reads its grid from the project's Data.vd1).
+class DialogsDrawTest : public DrawTest {
+ protected:
+  void SetUp() override {
+    DrawTest::SetUp();
+    design_input::InstallInputDialogs();
+  }
+  void TearDown() override {
+    for (const char* name :
+         {"frmSilt", "frmSurface", "frmFormulas", "frmHGrade2", "frmStream", "frmGrge"}) {
+      design_input::ProvideWindow(name, {});
+    }
+    DrawTest::TearDown();
+  }
 };
 
 }  // namespace pontivo::arrangement_drawing::test

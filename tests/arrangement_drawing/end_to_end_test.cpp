@@ -86,7 +86,7 @@ struct LayerCounts {
 const char* const kTitles[] = {"SECTIONAL ELEVATION", "FOUNDATION PLAN", "SIDE VIEW",
                                "Nalla LSection"};
 
-class EndToEndTest : public DrawTest {
+class EndToEndTest : public DialogsDrawTest {
  public:
   struct Project {
     const char* name;  // also the PNG's name
@@ -199,15 +199,14 @@ class EndToEndTest : public DrawTest {
   }
 
   // The counts every Draw of a project gives on its layer.
-  static void ExpectCounts(const LayerCounts& c, const Project& p, bool lsection) {
+  static void ExpectCounts(const LayerCounts& c, const Project& p) {
     EXPECT_EQ(c.titles.count("SECTIONAL ELEVATION") ? c.titles.at("SECTIONAL ELEVATION") : 0, 1);
     EXPECT_EQ(c.titles.count("FOUNDATION PLAN") ? c.titles.at("FOUNDATION PLAN") : 0,
               p.box ? 0 : 1);
     EXPECT_EQ(c.titles.count("SIDE VIEW") ? c.titles.at("SIDE VIEW") : 0,
               p.side_view_title ? 1 : 0);
-    if (lsection) {
-      EXPECT_EQ(c.titles.count("Nalla LSection") ? c.titles.at("Nalla LSection") : 0, 1);
-    }
+    // The stream longitudinal section from the project's Data.vd1.
+    EXPECT_EQ(c.titles.count("Nalla LSection") ? c.titles.at("Nalla LSection") : 0, 1);
     EXPECT_EQ(c.name_plates, 1);
     EXPECT_EQ(c.notes, 18);
     EXPECT_EQ(c.hydraulics_tables, 1);
@@ -283,8 +282,6 @@ class EndToEndTest : public DrawTest {
   }
 };
 
-// Whether the stream longitudinal section is part of the run (its title is counted then).
-constexpr bool kWithLSection = false;
 
 class EachProject : public EndToEndTest, public ::testing::WithParamInterface<int> {};
 
@@ -303,7 +300,7 @@ TEST_P(EachProject, GivesACompleteDrawing) {
   EXPECT_EQ(cad::test::Lines(audit.output).at(0), "errors 0 fixes 0") << audit.output;
   ExpectOnlyLayerOn(file, layer, template_layers);
   const std::string dump = Dump(file);
-  ExpectCounts(Count(dump, layer, f), p, kWithLSection);
+  ExpectCounts(Count(dump, layer, f), p);
   ExpectFramed(dump, layer);
   Render(file, p.name);
   ASSERT_FALSE(viewer_.opened.empty());
@@ -341,7 +338,7 @@ TEST_F(EndToEndTest, SecondDrawKeepsTheFirstLayerAndTheEngineersEdit) {
   EXPECT_EQ(cad::test::Lines(audit.output).at(0), "errors 0 fixes 0") << audit.output;
   const std::string dump = Dump(file);
   const LayerCounts again = Count(dump, second, f);
-  ExpectCounts(again, p, kWithLSection);
+  ExpectCounts(again, p);
   EXPECT_EQ(again.entities, before.entities);
   EXPECT_EQ(Count(dump, first, f).lines, before.lines);
   // The engineer's line, unchanged, on its layer, which the run switched off like the others.

@@ -8,6 +8,7 @@ DXF files for the C++ tests, which parse what this prints.
     ezdxf_check.py make-foreign FILE VER   a drawing with what the program does not model
     ezdxf_check.py compare ORIG SAVED      "same", or one line per difference
     ezdxf_check.py render FILE PNG         the model space drawn by ezdxf's drawing add-on
+    ezdxf_check.py render FILE PNG X0 Y0 X1 Y1   only the window from (X0, Y0) to (X1, Y1)
     ezdxf_check.py header FILE VAR         the value of one header variable ("$CLAYER")
     ezdxf_check.py add-line FILE LAYER X1 Y1 X2 Y2
                                            a line added and saved, as a CAD program would;
@@ -226,7 +227,7 @@ def cmd_compare(orig, saved):
     print("same" if not problems else "\n".join(problems))
 
 
-def cmd_render(path, png):
+def cmd_render(path, png, window=None):
     import logging
     logging.disable(logging.WARNING)
     try:
@@ -237,7 +238,26 @@ def cmd_render(path, png):
         print("matplotlib missing")
         sys.exit(2)
     doc = ezdxf.readfile(path)
-    draw.qsave(doc.modelspace(), png, bg="#FFFFFF", dpi=150)
+    if window is None:
+        draw.qsave(doc.modelspace(), png, bg="#FFFFFF", dpi=150)
+    else:
+        import matplotlib.pyplot as plt
+        from ezdxf.addons.drawing import Frontend, RenderContext
+        from ezdxf.addons.drawing.matplotlib import MatplotlibBackend
+        from ezdxf.addons.drawing.properties import LayoutProperties
+        x0, y0, x1, y1 = (float(v) for v in window)
+        fig = plt.figure(figsize=(16, 16 * (y1 - y0) / (x1 - x0)))
+        ax = fig.add_axes([0, 0, 1, 1])
+        msp = doc.modelspace()
+        paper = LayoutProperties.from_layout(msp)
+        paper.set_colors("#FFFFFF")
+        Frontend(RenderContext(doc), MatplotlibBackend(ax)).draw_layout(
+            msp, layout_properties=paper)
+        ax.set_xlim(x0, x1)
+        ax.set_ylim(y0, y1)
+        ax.set_aspect("equal")
+        fig.savefig(png, dpi=150, facecolor="#FFFFFF")
+        plt.close(fig)
     print("rendered")
 
 
@@ -268,7 +288,7 @@ def main(argv):
     elif cmd == "compare":
         cmd_compare(argv[2], argv[3])
     elif cmd == "render":
-        cmd_render(argv[2], argv[3])
+        cmd_render(argv[2], argv[3], argv[4:8] if len(argv) >= 8 else None)
     elif cmd == "header":
         cmd_header(argv[2], argv[3])
     elif cmd == "add-line":
