@@ -14,6 +14,7 @@
 #include "arrangement_drawing/frame.h"
 #include "arrangement_drawing/detail/draw_ops.h"
 #include "cad/document.h"
+#include "cad/dxf.h"
 #include "cad/entities.h"
 #include "platform/vb/error.h"
 #include "arrangement_drawing/side_view.h"
@@ -44,6 +45,11 @@ bool EnsureDrawing(const std::string& path) {
   const fs::path template_file = design_input::TemplateDrawingPath();
   if (template_file.empty() || !fs::is_regular_file(template_file, ec)) {
     formkit::MsgBox("Template drawing not found: " + template_file.string());
+    return false;
+  }
+  // The copy would fail, or (for the superuser) make a drawing the save then refuses.
+  if (cad::RefusesWrites(folder)) {
+    formkit::MsgBox(std::string(kFolderReadOnly) + folder.string());
     return false;
   }
   Skip([&] { design_input::CopyTemplateDrawing(folder); });

@@ -49,5 +49,8 @@ void ApplyBoxReturnDefaults(design_input::FrmData& f);
 // The message shown when Draw is pressed before a Calculate has completed.
 inline constexpr const char* kCalculateFirst = "1st Press Calculate Button...";
 inline constexpr const char* kNotConnected = "CAD not Connected...";
+// A project folder without a drawing that may not be written: the template is not copied.
+inline constexpr const char* kFolderReadOnly =
+    "The project folder cannot be written, so the drawing cannot be made there: ";
 
 }  // namespace pontivo::arrangement_drawing
