@@ -275,9 +275,15 @@ class EndToEndTest : public DialogsDrawTest {
     EXPECT_TRUE(framed);
   }
 
+  // The whole drawing, and the window of the outer frame with the notes beside it.
   static void Render(const fs::path& file, const std::string& png) {
-    const auto r = RunChecker({"render", file.string(),
-                               std::string(PONTIVO_DRAW_OUT_DIR) + "/end_to_end_" + png + ".png"});
+    const std::string out = std::string(PONTIVO_DRAW_OUT_DIR) + "/end_to_end_" + png;
+    auto r = RunChecker({"render", file.string(), out + ".png"});
+    EXPECT_EQ(r.status, 0) << r.output;
+    const auto& ctx = Ctx();
+    r = RunChecker({"render", file.string(), out + "_frame.png", std::to_string(ctx.gPt2[0] - 12),
+                    std::to_string(ctx.gPt2[1] - 12), std::to_string(ctx.gPt3[0] + 40),
+                    std::to_string(ctx.gPt3[1] + 6)});
     EXPECT_EQ(r.status, 0) << r.output;
   }
 };
