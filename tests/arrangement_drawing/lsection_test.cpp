@@ -4,6 +4,7 @@
 // ezdxf and rendered to PNG (build/tests/arrangement_drawing/lsection_*.png).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -140,10 +141,15 @@ void ExpectNoStrayLevels(const Drawn& d) {
 TEST_F(LSectionTest, TypicalSectionEntityByEntity) {
   FrmData& f = Project(Vd1(kTypical));
   cad::Block& space = InMemoryDrawing();
+  Ctx().gPt2 = {-5, 80, 0};
+  Ctx().gPt3 = {60, 110, 0};
   DrawStreamLSection(f);
   EXPECT_FALSE(DialogLoaded());
   EXPECT_EQ(GradientShowings(), 1);
   EXPECT_EQ(Ctx().gPtCount, 3);
+  // The section lies where its figures put it; the extents that placed the frame stay.
+  EXPECT_EQ(Ctx().gPt2, (std::array<double, 3>{-5, 80, 0}));
+  EXPECT_EQ(Ctx().gPt3, (std::array<double, 3>{60, 110, 0}));
 
   const Drawn d = Collect(space);
   // 12 figures, 7 level labels (97 to 103), title and two scale texts; profile, 4 lines; MText.
