@@ -188,12 +188,24 @@ class EndToEndTest : public DialogsDrawTest {
       if (e.type != "INSERT") continue;
       const std::string& texts = e.f.at("texts");
       if (e.f.at("name") == kNamePlateBlock) ++c.name_plates;
-      if (texts.rfind("HYDRAULICS TABLE", 0) == 0 &&
-          texts.find("DISCHARGE MANNING AT H.F.L.") != std::string::npos && !discharge.empty() &&
-          texts.find("~" + discharge) != std::string::npos) {
+      auto has = [&texts](const std::string& cell) {
+        return texts.find("~" + cell + "~") != std::string::npos ||
+               (texts.size() > cell.size() &&
+                texts.compare(texts.size() - cell.size() - 1, std::string::npos, "~" + cell) == 0);
+      };
+      if (texts.rfind("HYDRAULICS TABLE~", 0) == 0 && has("DISCHARGE MANNING AT H.F.L.") &&
+          !discharge.empty() && has(discharge) && has("TALLIED H.F.L.") &&
+          has(f.Txt("txtHFL").Text() + " m.")) {
         ++c.hydraulics_tables;
       }
-      if (texts.rfind(cad::drawing::kMaterialTitle, 0) == 0) ++c.material_tables;
+      if (texts.rfind("MATERIAL TABLE", 0) == 0 &&
+          std::all_of(std::begin(cad::drawing::kMaterialRows),
+                      std::end(cad::drawing::kMaterialRows),
+                      [&](const cad::drawing::MaterialRow& row) {
+                        return has(row.item) && has(row.description);
+                      })) {
+        ++c.material_tables;
+      }
     }
     return c;
   }
