@@ -875,15 +875,15 @@ void SaveDxfFile(const Drawing& drawing, const std::filesystem::path& file) {
   const std::string bytes = WriteDxf(drawing);
   // A drawing the user may not write stays as it is, even where the folder would let a rename
   // replace it; a read-only folder takes no drawing, not even from the superuser.
-  struct stat st {};
-  const bool regular = ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-  const std::filesystem::path folder =
-      file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-  for (const std::filesystem::path& p : {file, folder}) {
-    if ((p == file && !regular) || !RefusesWrites(p)) continue;
+  auto refuse = [](const std::filesystem::path& p) {
     throw vb::VbError(vb::kPermissionDenied,
                       vb::ErrorDescription(vb::kPermissionDenied) + ": " + p.string());
-  }
+  };
+  struct stat st {};
+  if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && RefusesWrites(file)) refuse(file);
+  const std::filesystem::path folder =
+      file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+  if (RefusesWrites(folder)) refuse(folder);
   textfile::WriteAllBytes(file, bytes);
 }
 
