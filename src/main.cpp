@@ -14,6 +14,7 @@
 #include "app/paths.h"
 #include "app/startup.h"
 #include "arrangement_drawing/draw_run.h"
+#include "arrangement_drawing/frame.h"
 #include "cad/drawing/cad_connect.h"
 #include "catchment/ui/install.h"
 #include "design_input/design_globals.h"
@@ -83,12 +84,15 @@ int main(int argc, char** argv) {
   pontivo::report::SetOpenCommand(
       settings.value(QStringLiteral("OpenCommand")).toString().toStdString());
 
-  // The program that shows the project drawing after a connection ("xdg-open" unless set; an
-  // empty setting shows nothing).
+  // The program that shows the project drawing after a connection and after a Draw
+  // ("xdg-open" unless set; an empty setting shows nothing).
   const QString viewerKey = QStringLiteral("DrawingViewer");
   if (settings.contains(viewerKey)) {
     pontivo::cad::drawing::SetViewerCommand(settings.value(viewerKey).toString().toStdString());
   }
+  // The font file the drawing's current text style takes at each Draw (empty: left as it is).
+  pontivo::arrangement_drawing::TitleFontFile() =
+      settings.value(QStringLiteral("TitleFontFile")).toString().toStdString();
 
   const std::filesystem::path programDir =
       QCoreApplication::applicationDirPath().toStdString();

@@ -14,6 +14,7 @@
 #include "arrangement_drawing/frame.h"
 #include "arrangement_drawing/detail/draw_ops.h"
 #include "cad/document.h"
+#include "cad/dxf.h"
 #include "cad/entities.h"
 #include "platform/vb/error.h"
 #include "arrangement_drawing/side_view.h"
@@ -46,25 +47,49 @@ bool EnsureDrawing(const std::string& path) {
     formkit::MsgBox("Template drawing not found: " + template_file.string());
     return false;
   }
+  // The copy would fail, or (for the superuser) make a drawing the save then refuses.
+  if (cad::RefusesWrites(folder)) {
+    formkit::MsgBox(std::string(kFolderReadOnly) + folder.string());
+    return false;
+  }
   Skip([&] { design_input::CopyTemplateDrawing(folder); });
   return true;
 }
 
 }  // namespace
 
-double LowestY(const cad::Block& space, int from) {
-  double lowest = std::numeric_limits<double>::infinity();
+DrawnBox DrawnExtents(const cad::Block& space, int from) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  DrawnBox box{kInf, kInf, -kInf, -kInf};
+  auto take = [&box](double x, double y) {
+    box.min_x = std::min(box.min_x, x);
+    box.min_y = std::min(box.min_y, y);
+    box.max_x = std::max(box.max_x, x);
+    box.max_y = std::max(box.max_y, y);
+  };
   for (int i = std::max(from, 0); i < space.Count(); ++i) {
     const cad::Entity& e = space.Item(i);
     if (const auto* p = dynamic_cast<const cad::LightWeightPolyline*>(&e)) {
       const auto& xy = p->Coordinates();
-      for (std::size_t k = 1; k < xy.size(); k += 2) lowest = std::min(lowest, xy[k]);
+      for (std::size_t k = 1; k < xy.size(); k += 2) take(xy[k - 1], xy[k]);
     } else if (const auto* l = dynamic_cast<const cad::Line*>(&e)) {
-      lowest = std::min({lowest, l->StartPoint().y, l->EndPoint().y});
+      take(l->StartPoint().x, l->StartPoint().y);
+      take(l->EndPoint().x, l->EndPoint().y);
     }
   }
-  if (!std::isfinite(lowest)) throw vb::VbError(vb::kInvalidProcedureCall);
-  return lowest;
+  if (!std::isfinite(box.min_y)) throw vb::VbError(vb::kInvalidProcedureCall);
+  return box;
+}
+
+double LowestY(const cad::Block& space, int from) { return DrawnExtents(space, from).min_y; }
+
+void TakeInDrawn(const cad::Block& space, int from) {
+  const DrawnBox box = DrawnExtents(space, from);
+  cad::drawing::DrawingContext& ctx = cad::drawing::Ctx();
+  ctx.gPt2[0] = std::min(ctx.gPt2[0], box.min_x);
+  ctx.gPt2[1] = std::min(ctx.gPt2[1], box.min_y);
+  ctx.gPt3[0] = std::max(ctx.gPt3[0], box.max_x);
+  ctx.gPt3[1] = std::max(ctx.gPt3[1], box.max_y);
 }
 
 void ApplyBoxReturnDefaults(FrmData& f) {
@@ -118,6 +143,9 @@ void RunDraw(FrmData& f) {
     return;
   }
   Skip([&] { f.Txt("txtLayer").SetText(cad::drawing::gCadLayer); });
+  // What this run draws starts here; the entities before it belong to earlier runs and others.
+  int drawn_before_run = 0;
+  Skip([&] { drawn_before_run = detail::Space().Count(); });
   ctx.gDatum = 5000;
   ctx.gTxtHt = 0.2;
   ctx.gPtCount = 0;
@@ -146,19 +174,26 @@ void RunDraw(FrmData& f) {
   if (box_cell) {
     Skip([&] { ctx.gPt2[1] = LowestY(detail::Space(), drawn_before_plan) - 3; });
   }
+  // The extents found so far miss a New-type pier side view and a plan whose skewed walls or
+  // aprons reach below its title: the frame takes in everything drawn up to here.
+  Skip([&] { TakeInDrawn(detail::Space(), drawn_before_run); });
   DrawFrameAndTitles(f);
   DrawStreamLSection(f);
   PlaceNamePlateAndTables();
 
-  // A drawing that cannot be saved is reported; the file on disk stays as it was.
+  // A drawing that cannot be saved is reported; the file on disk stays as it was. A saved
+  // drawing is shown with the viewer command.
+  bool saved = false;
   try {
     cad::drawing::SaveDrawing();
+    saved = true;
   } catch (const std::exception& e) {
     formkit::MsgBox("The drawing could not be saved: " + path + "\n" + e.what());
   }
   Skip([&] {
     if (cad::drawing::gCadDoc != nullptr) cad::drawing::gCadDoc->Regen(true);
   });
+  if (saved) cad::drawing::ShowInViewer(path);
 }
 
 void InstallDrawing() {

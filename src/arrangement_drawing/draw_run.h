@@ -21,9 +21,21 @@ namespace pontivo::arrangement_drawing {
 // Installs the run behind cmdDraw (design_input::SetDrawHandler).
 void InstallDrawing();
 
+// The box round the vertices of the polylines and lines of the space from entity `from` on.
+struct DrawnBox {
+  double min_x, min_y, max_x, max_y;
+};
+// Raises 5 when there are no polylines or lines from `from` on.
+DrawnBox DrawnExtents(const cad::Block& space, int from);
+
 // The lowest y of the polylines and lines of the space from entity `from` on (the lower extent
 // of a box culvert's plan); raises 5 when there are none.
 double LowestY(const cad::Block& space, int from);
+
+// Widens the drawing extents gPt2 (lower left) and gPt3 (upper right) so that they take in
+// every polyline and line of the space from entity `from` on; never narrows them. The frame
+// drawn from the extents then encloses every view, whatever its skew or type.
+void TakeInDrawn(const cad::Block& space, int from);
 
 // The run on the design window.
 void RunDraw(design_input::FrmData& f);
@@ -37,5 +49,8 @@ void ApplyBoxReturnDefaults(design_input::FrmData& f);
 // The message shown when Draw is pressed before a Calculate has completed.
 inline constexpr const char* kCalculateFirst = "1st Press Calculate Button...";
 inline constexpr const char* kNotConnected = "CAD not Connected...";
+// A project folder without a drawing that may not be written: the template is not copied.
+inline constexpr const char* kFolderReadOnly =
+    "The project folder cannot be written, so the drawing cannot be made there: ";
 
 }  // namespace pontivo::arrangement_drawing

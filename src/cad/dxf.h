@@ -33,9 +33,15 @@ std::unique_ptr<Drawing> ReadDxfFile(const std::filesystem::path& file);
 
 // The DXF bytes of the drawing.
 std::string WriteDxf(const Drawing& drawing);
+// True when the file or folder is there and may not be written: the user lacks the permission,
+// or it has no write permission at all (which binds the superuser too, whom the system lets
+// write anything).
+bool RefusesWrites(const std::filesystem::path& path);
+
 // Writes the drawing to file through a temporary file in the same folder and a rename. A file
-// without write permission is not replaced; on failure the earlier file stays as it was and no
-// temporary file is left. Raises vb::VbError (70 permission denied, 76 path not found, ...).
+// without write permission is not replaced, nor is a file written into a folder without write
+// permission; on failure the earlier file stays as it was and no temporary file is left.
+// Raises vb::VbError (70 permission denied, 76 path not found, ...).
 void SaveDxfFile(const Drawing& drawing, const std::filesystem::path& file);
 
 }  // namespace pontivo::cad

@@ -865,18 +865,25 @@ std::string WriteDxf(const Drawing& drawing) {
   return writer.Write();
 }
 
+bool RefusesWrites(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  return ::access(path.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0;
+}
+
 void SaveDxfFile(const Drawing& drawing, const std::filesystem::path& file) {
   const std::string bytes = WriteDxf(drawing);
+  // A drawing the user may not write stays as it is, even where the folder would let a rename
+  // replace it; a read-only folder takes no drawing, not even from the superuser.
+  auto refuse = [](const std::filesystem::path& p) {
+    throw vb::VbError(vb::kPermissionDenied,
+                      vb::ErrorDescription(vb::kPermissionDenied) + ": " + p.string());
+  };
   struct stat st {};
-  if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-    // A drawing the user may not write stays as it is, even where the folder would let a rename
-    // replace it (and for the superuser, whom access() lets write anything: a file without any
-    // write permission counts as read-only).
-    if (::access(file.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0) {
-      throw vb::VbError(vb::kPermissionDenied,
-                        vb::ErrorDescription(vb::kPermissionDenied) + ": " + file.string());
-    }
-  }
+  if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && RefusesWrites(file)) refuse(file);
+  const std::filesystem::path folder =
+      file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+  if (RefusesWrites(folder)) refuse(folder);
   textfile::WriteAllBytes(file, bytes);
 }
 

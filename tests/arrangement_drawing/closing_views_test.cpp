@@ -190,7 +190,7 @@ TEST_F(ClosingViewsTest, BoxCulvertFrameFromItsPlan) {
   EXPECT_NEAR(Ctx().gInsPt[1], y2 - 2 - 18 * 0.38, 1e-6);
 }
 
-TEST_F(ClosingViewsTest, LowestYOfTheEntitiesFromAnIndex) {
+TEST_F(ClosingViewsTest, LowestYAndExtentsOfTheEntitiesFromAnIndex) {
   cad::Block& space = InMemoryDrawing();
   const std::vector<double> low{0, -50, 1, -50};
   space.AddLightWeightPolyline(low);
@@ -201,6 +201,19 @@ TEST_F(ClosingViewsTest, LowestYOfTheEntitiesFromAnIndex) {
   EXPECT_EQ(LowestY(space, 1), 6.25);
   EXPECT_EQ(LowestY(space, 0), -50);
   EXPECT_THROW(LowestY(space, 3), vb::VbError);
+
+  // The extents take in what lies outside them and keep what lies inside.
+  Ctx().gPt2 = {2, 8, 0};
+  Ctx().gPt3 = {4, 20, 0};
+  TakeInDrawn(space, 1);
+  EXPECT_EQ(Ctx().gPt2, (std::array<double, 3>{0, 6.25, 0}));
+  EXPECT_EQ(Ctx().gPt3, (std::array<double, 3>{9, 20, 0}));
+  Ctx().gPt2 = {-10, -60, 0};
+  Ctx().gPt3 = {100, 200, 0};
+  TakeInDrawn(space, 0);
+  EXPECT_EQ(Ctx().gPt2, (std::array<double, 3>{-10, -60, 0}));
+  EXPECT_EQ(Ctx().gPt3, (std::array<double, 3>{100, 200, 0}));
+  EXPECT_THROW(TakeInDrawn(space, 3), vb::VbError);
 }
 
 // A drawing that cannot be saved: the run says so, naming the file, and the file on disk is
@@ -217,6 +230,7 @@ TEST_F(ClosingViewsTest, FailedSaveIsReportedAndTheFileStaysWhole) {
   RunDraw(f);
   fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(desk_.prompts().Pending(), 0u);
+  EXPECT_TRUE(viewer_.opened.empty());  // nothing to show
   // The template's copy is untouched: nothing of the run reached the disk.
   std::ifstream saved(file, std::ios::binary);
   std::ifstream original(fs::path(PONTIVO_SOURCE_DATA_DIR) / "Pontiv.dxf", std::ios::binary);

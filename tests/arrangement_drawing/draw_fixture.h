@@ -1,7 +1,8 @@
 #pragma once
 // The design window with the hydraulic design installed (calc_fixture.h), the CAD link's
 // routines in place and its state and drawing context started afresh for each test. A test
-// that watches or stands in for a routine of the link replaces its entry in Link().
+// that watches or stands in for a routine of the link replaces its entry in Link(). The viewer
+// that a saved drawing is shown with is recorded in viewer_, never started.
 
 #include <filesystem>
 #include <memory>
@@ -14,7 +15,10 @@
 #include "cad/drawing/drawing_context.h"
 #include "cad_test_support.h"
 #include "calc_fixture.h"
+#include "design_input/input_dialogs.h"
+#include "design_input/placeholders.h"
 #include "design_input/project_files.h"
+#include "drawing/recording_launcher.h"
 
 namespace pontivo::arrangement_drawing::test {
 
@@ -66,9 +70,27 @@ class DrawTest : public hydraulics::test::CalcTest {
     };
   }
 
+  cad::drawing::test::RecordingLauncher viewer_;
   cad::test::TempDir folder_;
   std::unique_ptr<cad::Document> doc_;
   std::vector<std::string> connected_paths_;
+};
+
+// The same with the design window's input dialogs installed, the gradient dialog frmHGrade2
+// among them (the stream longitudinal section reads its grid from the project's Data.vd1).
+class DialogsDrawTest : public DrawTest {
+ protected:
+  void SetUp() override {
+    DrawTest::SetUp();
+    design_input::InstallInputDialogs();
+  }
+  void TearDown() override {
+    for (const char* name :
+         {"frmSilt", "frmSurface", "frmFormulas", "frmHGrade2", "frmStream", "frmGrge"}) {
+      design_input::ProvideWindow(name, {});
+    }
+    DrawTest::TearDown();
+  }
 };
 
 }  // namespace pontivo::arrangement_drawing::test

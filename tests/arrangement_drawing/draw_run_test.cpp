@@ -41,6 +41,9 @@ TEST_F(DrawTest, WithoutACalculateDrawSaysSoAndWritesNothing) {
   FrmData& f = Open();
   ProjectFolder(f);
   WatchConnections();
+  // An earlier drawing stays as it is.
+  cad::test::PutBytes(folder_ / "Pontivo.dxf",
+                      Bytes(fs::path(PONTIVO_SOURCE_DATA_DIR) / "Pontiv.dxf"));
   const auto before = FolderBytes(folder_.path());
   const auto window = Snapshot(f);
   desk_.prompts().ExpectMsgBox(kCalculateFirst);
@@ -48,6 +51,7 @@ TEST_F(DrawTest, WithoutACalculateDrawSaysSoAndWritesNothing) {
   EXPECT_EQ(FolderBytes(folder_.path()), before);
   EXPECT_TRUE(Changed(window, Snapshot(f)).empty());
   EXPECT_TRUE(connected_paths_.empty());
+  EXPECT_TRUE(viewer_.opened.empty());
 }
 
 class CalculatedDrawTest : public DrawTest {
@@ -122,16 +126,70 @@ TEST_F(CalculatedDrawTest, AProjectFolderThatIsNotThereIsReportedByTheConnection
   EXPECT_TRUE(Changed(window, Snapshot(f)).empty());
 }
 
-TEST_F(CalculatedDrawTest, DamagedDrawingIsLeftByteIdentical) {
+// A damaged drawing, or a file of another kind under the drawing's name: the connection says
+// so, the run says it is not connected, and no file of the folder changes.
+TEST_F(CalculatedDrawTest, DamagedOrForeignDrawingIsLeftByteIdentical) {
+  const std::string binary_dxf = std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + "\x00\x02\x01";
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"damaged header", "0\nSECTION\n2\nHEADER\nthis is no drawing\n"},
+      {"cut off after the header",
+       "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nLINE\n"},
+      {"empty", ""},
+      {"a DWG drawing", std::string("AC1032\0\0\0\0\0\x0f\x01", 13) + std::string(64, '\x55')},
+      {"a binary DXF", binary_dxf},
+      {"a picture", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)},
+  };
   FrmData& f = Calculated();
   ProjectFolder(f);
-  cad::test::PutBytes(folder_ / "Pontivo.dxf", "0\nSECTION\n2\nHEADER\nthis is no drawing\n");
   WatchConnections();
-  const auto before = FolderBytes(folder_.path());
-  desk_.prompts().ExpectMsgBox(cad::drawing::kMsgDrawingDamaged);
-  desk_.prompts().ExpectMsgBox(kNotConnected);
-  RunDraw(f);
-  EXPECT_EQ(FolderBytes(folder_.path()), before);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    cad::drawing::ResetCadLink();
+    cad::test::PutBytes(folder_ / "Pontivo.dxf", c.bytes);
+    const auto before = FolderBytes(folder_.path());
+    desk_.prompts().ExpectMsgBox(cad::drawing::kMsgDrawingDamaged);
+    desk_.prompts().ExpectMsgBox(kNotConnected);
+    RunDraw(f);
+    EXPECT_EQ(desk_.prompts().Pending(), 0u);
+    EXPECT_EQ(FolderBytes(folder_.path()), before);
+    EXPECT_TRUE(viewer_.opened.empty());
+  }
+}
+
+// A project folder that may not be written (by the superuser neither): with an earlier drawing
+// the run draws and says the save failed, naming the drawing and the folder; without one it
+// says the drawing cannot be made there. No file of the folder changes either way.
+TEST_F(CalculatedDrawTest, ReadOnlyProjectFolderIsReportedAndLeftAsItWas) {
+  FrmData& f = Calculated();
+  const fs::path folder = folder_.path() / "project";
+  for (const bool earlier : {true, false}) {
+    SCOPED_TRACE(earlier ? "with an earlier drawing" : "without a drawing");
+    fs::remove_all(folder);
+    fs::create_directory(folder);
+    f.Txt("txtProjDir").SetText(folder.string());
+    const std::string file = (folder / "Pontivo.dxf").string();
+    if (earlier) {
+      RunDraw(f);
+      ASSERT_TRUE(fs::exists(file));
+    }
+    viewer_.opened.clear();
+    const auto before = FolderBytes(folder);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    if (earlier) {
+      desk_.prompts().ExpectMsgBox("The drawing could not be saved: " + file +
+                                   "\nPermission denied: " + folder.string());
+    } else {
+      desk_.prompts().ExpectMsgBox(kFolderReadOnly + folder.string());
+    }
+    RunDraw(f);
+    fs::permissions(folder, fs::perms::owner_all);
+    EXPECT_EQ(desk_.prompts().Pending(), 0u);
+    EXPECT_EQ(FolderBytes(folder), before);
+    EXPECT_TRUE(viewer_.opened.empty());
+  }
 }
 
 TEST_F(CalculatedDrawTest, MissingTemplateIsNamedAndNothingIsWritten) {
@@ -145,6 +203,7 @@ TEST_F(CalculatedDrawTest, MissingTemplateIsNamedAndNothingIsWritten) {
   RunDraw(f);
   EXPECT_EQ(FolderBytes(folder_.path()), before);
   EXPECT_TRUE(connected_paths_.empty());
+  EXPECT_TRUE(viewer_.opened.empty());
 }
 
 TEST_F(CalculatedDrawTest, TheDrawButtonRunsTheInstalledRun) {
@@ -152,9 +211,19 @@ TEST_F(CalculatedDrawTest, TheDrawButtonRunsTheInstalledRun) {
   ProjectFolder(f);
   InstallDrawing();
   f.Cmd("cmdDraw").Click();
-  design_input::SetDrawHandler({});
   EXPECT_TRUE(fs::exists(folder_ / "Pontivo.dxf"));
   EXPECT_EQ(f.Txt("txtLayer").Text(), cad::drawing::gCadLayer);
+  // The saved drawing is shown with the viewer command, once per run.
+  const std::string file = (folder_ / "Pontivo.dxf").string();
+  EXPECT_EQ(viewer_.opened, (std::vector<std::string>{"xdg-open " + file}));
+  cad::drawing::SetViewerCommand("my-dxf-viewer --new");
+  f.Cmd("cmdDraw").Click();
+  cad::drawing::SetViewerCommand("");  // an empty command shows nothing
+  f.Cmd("cmdDraw").Click();
+  cad::drawing::SetViewerCommand(cad::drawing::kDefaultViewerCommand);
+  design_input::SetDrawHandler({});
+  EXPECT_EQ(viewer_.opened,
+            (std::vector<std::string>{"xdg-open " + file, "my-dxf-viewer --new " + file}));
 }
 
 TEST_F(DrawTest, BoxReturnDefaults) {

@@ -88,20 +88,8 @@ const cad::Text* FindText(const Drawn& d, const std::string& text, double x, dou
   return nullptr;
 }
 
-class LSectionTest : public DrawTest {
+class LSectionTest : public DialogsDrawTest {
  protected:
-  void SetUp() override {
-    DrawTest::SetUp();
-    design_input::InstallInputDialogs();
-  }
-  void TearDown() override {
-    for (const char* name :
-         {"frmSilt", "frmSurface", "frmFormulas", "frmHGrade2", "frmStream", "frmGrge"}) {
-      design_input::ProvideWindow(name, {});
-    }
-    DrawTest::TearDown();
-  }
-
   static bool DialogLoaded() { return fk::Forms::Get<design_input::FrmHGrade2>().Loaded(); }
 
   int GradientShowings() {

@@ -9,6 +9,10 @@ DXF files for the C++ tests, which parse what this prints.
     ezdxf_check.py compare ORIG SAVED      "same", or one line per difference
     ezdxf_check.py render FILE PNG         the model space drawn by ezdxf's drawing add-on
     ezdxf_check.py render FILE PNG X0 Y0 X1 Y1   only the window from (X0, Y0) to (X1, Y1)
+    ezdxf_check.py header FILE VAR         the value of one header variable ("$CLAYER")
+    ezdxf_check.py add-line FILE LAYER X1 Y1 X2 Y2
+                                           a line added and saved, as a CAD program would;
+                                           prints its handle
 
 Exit status 0 when the command ran; 2 when ezdxf (or matplotlib for render) is missing.
 """
@@ -257,6 +261,20 @@ def cmd_render(path, png, window=None):
     print("rendered")
 
 
+def cmd_header(path, var):
+    print(ezdxf.readfile(path).header.get(var, ""))
+
+
+def cmd_add_line(path, layer, x1, y1, x2, y2):
+    doc = ezdxf.readfile(path)
+    if layer not in doc.layers:
+        doc.layers.add(layer, color=1)
+    line = doc.modelspace().add_line((float(x1), float(y1)), (float(x2), float(y2)),
+                                     dxfattribs={"layer": layer})
+    doc.save()
+    print(line.dxf.handle)
+
+
 def main(argv):
     cmd = argv[1]
     if cmd == "audit":
@@ -271,6 +289,10 @@ def main(argv):
         cmd_compare(argv[2], argv[3])
     elif cmd == "render":
         cmd_render(argv[2], argv[3], argv[4:8] if len(argv) >= 8 else None)
+    elif cmd == "header":
+        cmd_header(argv[2], argv[3])
+    elif cmd == "add-line":
+        cmd_add_line(*argv[2:8])
     else:
         print("unknown command " + cmd)
         return 1

@@ -59,11 +59,8 @@ TEST(CadSave, AReadOnlyDrawingIsNotReplaced) {
   EXPECT_EQ(Files(dir.path()), 1);
 }
 
+// A folder without write permission takes no drawing, from the superuser neither.
 TEST(CadSave, AFolderThatCannotBeWrittenKeepsTheEarlierFile) {
-  if (::geteuid() == 0) {
-    GTEST_SKIP() << "running as root: folder permissions do not bind the superuser; the "
-                    "read-only drawing and the missing-folder cases cover the refusal";
-  }
   TempDir dir;
   const auto folder = dir / "project";
   fs::create_directory(folder);

@@ -11,6 +11,7 @@
 #include "design_input/frm_data.h"
 #include "design_input/placeholders.h"
 #include "drawing_test_support.h"
+#include "recording_launcher.h"
 #include "platform/formkit/forms.h"
 
 namespace pontivo::cad::drawing::test {
@@ -173,17 +174,8 @@ TEST_F(LinkTest, DamagedFileAfterAGoodOneKeepsTheHeldDrawing) {
   EXPECT_EQ(Bytes(file), "not a drawing");
 }
 
-class RecordingLauncher : public ViewerLauncher {
- public:
-  void Open(const std::string& command, const fs::path& file) override {
-    opened.push_back(command + " " + file.string());
-  }
-  std::vector<std::string> opened;
-};
-
 TEST_F(LinkTest, ConnectButtonConnectsLeavesTheLayerFieldAndShowsTheDrawing) {
   RecordingLauncher launcher;
-  ViewerLauncher* previous = InstallViewerLauncher(&launcher);
   InstallCadLink();
   const fs::path file = dir_ / "Pontivo.dxf";
   WriteDrawing(file, {"Pontivo-000"});
@@ -205,7 +197,6 @@ TEST_F(LinkTest, ConnectButtonConnectsLeavesTheLayerFieldAndShowsTheDrawing) {
   EXPECT_EQ(launcher.opened.size(), 1u);
   SetViewerCommand(kDefaultViewerCommand);
   design_input::SetCadConnectHandler({});
-  InstallViewerLauncher(previous);
 }
 
 TEST(ProjectDrawingPath, AddsASeparatorOnlyWhenMissing) {

@@ -1,0 +1,172 @@
+// draw_bench [--reps N]: times one whole Draw of a typical calculated project. The project is the
+// worked trapezoid (catchment 1 square mile, HFL 101.5) with two spans and its stream section
+// in Data.vd1, calculated once with the shipped design tables on a headless desktop. Each
+// repetition draws it from the template into a fresh Pontivo.dxf (connection, every view, the
+// tables and notes, the save) and is timed as a whole. Prints the best and median time and the
+// number of entities the run drew. Runs beside the design tables and the template (build/bin).
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/design_db.h"
+#include "app/num_helper.h"
+#include "arrangement_drawing/draw_run.h"
+#include "arrangement_drawing/routines.h"
+#include "cad/document.h"
+#include "cad/drawing/cad_connect.h"
+#include "cad/drawing/cad_link.h"
+#include "cad/drawing/drawing_context.h"
+#include "design_input/design_globals.h"
+#include "design_input/frm_data.h"
+#include "design_input/input_dialogs.h"
+#include "design_input/placeholders.h"
+#include "design_input/project_files.h"
+#include "hydraulics/calculate_run.h"
+#include "platform/formkit/forms.h"
+#include "platform/formkit/testing/test_host.h"
+#include "platform/textfile/textfile.h"
+#include "platform/vb/number.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace fk = pontivo::formkit;
+namespace di = pontivo::design_input;
+using Clock = std::chrono::steady_clock;
+
+fs::path ProgramDir() {
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::current_path() : exe.parent_path();
+}
+
+void TypeRow(fk::FlexGrid& g, int r, const char* chainage, const char* level) {
+  g.SetTextMatrix(r, 0, std::to_string(r));
+  g.SetTextMatrix(r, 1, chainage);
+  g.SetTextMatrix(r, 2, level);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int reps = 10;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--reps" && i + 1 < argc) {
+      reps = std::max(1, std::atoi(argv[++i]));
+    } else {
+      std::fprintf(stderr, "usage: draw_bench [--reps N]\n");
+      return 2;
+    }
+  }
+
+  // A headless desktop that answers every message box with OK.
+  fk::testing::TestHost host([](const std::string&) {});
+  fk::testing::ScriptedPrompts prompts([](const std::string&) {});
+  fk::InstallHost(&host);
+  fk::InstallPrompts(&prompts);
+
+  const fs::path program = ProgramDir();
+  di::SetUserDataDir({});
+  pontivo::app::gNumHelper = std::make_unique<pontivo::app::NumHelper>();
+  pontivo::app::OpenDesignTables(program);
+  pontivo::hydraulics::InstallHydraulics();
+  di::InstallInputDialogs();
+  di::SetTemplateDrawingPath(program / di::kTemplateDrawingFile);
+  pontivo::cad::drawing::SetViewerCommand("");  // nothing is shown
+
+  std::string pattern = (fs::temp_directory_path() / "pontivo-draw-bench-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    std::perror("mkdtemp");
+    return 1;
+  }
+  const fs::path folder = pattern;
+  // The stream bed 600 m up and down stream at 1 : 120, a pair of points every 30 m.
+  std::vector<di::GradientRow> bed;
+  for (int k = 1; k <= 20; ++k) {
+    const double d = 30.0 * k;
+    bed.push_back({std::to_string(k), pontivo::vb::CStr(d), pontivo::vb::CStr(100 + d / 120),
+                   pontivo::vb::CStr(d), pontivo::vb::CStr(100 - d / 120), "", ""});
+  }
+  pontivo::textfile::WriteAllText(folder / di::kVd1File, di::GradientFileText(bed));
+
+  auto& f = fk::Forms::Get<di::FrmData>();
+  f.Show(fk::ShowMode::kModeless);
+  // A broad river section, 200 m across, typed every metre: the bed at 100 m between 60 and
+  // 140 m, the banks rising to 104 m at both ends.
+  auto& grid = f.Grid("MSFG1", 0);
+  constexpr int kPoints = 201;
+  grid.SetRows(kPoints + 1);
+  for (int i = 0; i < kPoints; ++i) {
+    const double x = i * 1.0;
+    const double level = x < 60 ? 100 + (60 - x) / 15 : x > 140 ? 100 + (x - 140) / 15 : 100;
+    TypeRow(grid, i + 1, pontivo::vb::CStr(x).c_str(), pontivo::vb::CStr(level).c_str());
+  }
+  f.Txt("txtCo", 0).SetText("0.04");
+  f.Txt("txtCatchment").SetText("12");
+  f.Txt("txtHFL").SetText("102");
+  f.Txt("txtProjDir").SetText(folder.string());
+  f.Txt("txtName").SetText("Minor bridge at Km 12/400");
+  f.Txt("txtMid").SetText("100");
+  f.Cmd("cmdCal").Click();
+  if (!f.Cmd("cmdDraw").Enabled()) {
+    std::fprintf(stderr, "the project did not calculate\n");
+    return 1;
+  }
+
+  std::vector<double> ms;
+  int drawn = 0;
+  const std::string layer = f.Txt("txtLayer").Text();
+  for (int r = 0; r < reps; ++r) {
+    fs::remove(folder / di::kProjectDrawingFile);
+    pontivo::cad::drawing::ResetCadLink();
+    pontivo::cad::drawing::ResetContext();
+    f.Txt("txtLayer").SetText(layer);
+    const auto t0 = Clock::now();
+    pontivo::arrangement_drawing::RunDraw(f);
+    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    drawn = 0;
+    const auto* space = pontivo::cad::drawing::gCadSpace;
+    for (int i = 0; space != nullptr && i < space->Count(); ++i) {
+      if (space->Item(i).Layer() == pontivo::cad::drawing::gCadLayer) ++drawn;
+    }
+  }
+  const auto size = fs::file_size(folder / di::kProjectDrawingFile);
+  // Then Draw again and again into the same drawing, as an engineer redraws after a change:
+  // each run adds its layer to what the file already holds.
+  std::vector<double> again;
+  for (int r = 0; r < 4; ++r) {
+    const auto t0 = Clock::now();
+    pontivo::arrangement_drawing::RunDraw(f);
+    again.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+  }
+  const int held = pontivo::cad::drawing::gCadSpace != nullptr
+                       ? pontivo::cad::drawing::gCadSpace->Count()
+                       : 0;
+  std::sort(ms.begin(), ms.end());
+  std::printf("draw_bench: one whole Draw of a calculated project (%s spans of %s m, New type, "
+              "%d ground points, %zu stream-bed pairs)\n",
+              f.Txt("txtNos", 1).Text().c_str(), f.Txt("txtSpanDist").Text().c_str(), kPoints,
+              bed.size());
+  std::printf("entities drawn %d, Pontivo.dxf %.1f KiB\n", drawn, size / 1024.0);
+  std::printf("Draw: best %.1f ms, median %.1f ms over %d runs\n", ms.front(), ms[ms.size() / 2],
+              reps);
+  std::printf("Draws 2 to 5 into the same drawing: %.1f, %.1f, %.1f, %.1f ms (%d entities in "
+              "the drawing after the fifth)\n",
+              again[0], again[1], again[2], again[3], held);
+  for (const auto& shown : prompts.Shown()) std::printf("message box: %s\n", shown.text.c_str());
+
+  fk::Forms::Reset();
+  pontivo::app::CloseDesignTables();
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+  return 0;
+}

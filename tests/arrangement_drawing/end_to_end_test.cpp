@@ -1,0 +1,377 @@
+// The whole Draw end to end: calculated projects in a temporary project folder (the real
+// Calculate with the shipped design tables, the gradient window with the project's Data.vd1,
+// the drawing written to Pontivo.dxf) read back by ezdxf. Each drawing is audited, its layers
+// and the titles, name plate, notes and tables of the run's layer are counted, the frame is
+// checked to enclose every view, and the drawing is rendered to
+// build/tests/arrangement_drawing/end_to_end_*.png to be looked at. A second Draw after an
+// engineer's edit in another CAD program keeps that edit and the first run's layer.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "arrangement_drawing/frame.h"
+#include "cad/drawing/tables_notes.h"
+#include "draw_fixture.h"
+#include "platform/formkit/prompts.h"
+
+namespace pontivo::arrangement_drawing::test {
+namespace {
+
+namespace fk = formkit;
+using cad::test::Dumped;
+using cad::test::ParseDump;
+using cad::test::RunChecker;
+
+constexpr const char* kVelocityRaised = "Your velocity is less then 3, so it will take 3";
+
+// The stream bed around the site at a slope of 1 : 120 (the design window's default gradient),
+// as the gradient window keeps it in Data.vd1: three pairs of bed points.
+void WriteGradientFile(const fs::path& folder) {
+  using design_input::GradientRow;
+  cad::test::PutBytes(folder / design_input::kVd1File,
+                      design_input::GradientFileText({
+                          GradientRow{"1", "60", "100.5", "60", "99.5", "", ""},
+                          GradientRow{"2", "120", "101", "120", "99", "", ""},
+                          GradientRow{"3", "180", "101.5", "180", "98.5", "", ""},
+                      }));
+}
+
+std::vector<double> Numbers(std::string s) {
+  std::replace(s.begin(), s.end(), ';', ',');
+  std::vector<double> out;
+  std::stringstream in(s);
+  std::string item;
+  while (std::getline(in, item, ',')) out.push_back(std::stod(item));
+  return out;
+}
+
+// The points of an entity of the dump that place it: polyline vertices (bulges dropped), line
+// ends, text and insert points, dimension points.
+std::vector<std::pair<double, double>> Points(const Dumped& e) {
+  std::vector<std::pair<double, double>> out;
+  auto add = [&](const char* key, std::size_t stride) {
+    if (e.f.count(key) == 0) return;
+    const auto n = Numbers(e.f.at(key));
+    for (std::size_t i = 0; i + 1 < n.size(); i += stride) out.emplace_back(n[i], n[i + 1]);
+  };
+  if (e.type == "LWPOLYLINE") add("v", 3);
+  add("start", 2);
+  add("end", 2);
+  add("insert", 2);
+  add("p1", 2);
+  add("p2", 2);
+  add("textpos", 2);
+  return out;
+}
+
+// What the tests count on one layer of a saved drawing.
+struct LayerCounts {
+  std::map<std::string, int> titles;  // one-line texts among kTitles
+  int name_plates = 0;
+  int notes = 0;
+  int hydraulics_tables = 0;  // with the discharge row and its value
+  int material_tables = 0;
+  int dashed = 0;
+  int entities = 0;
+  std::vector<std::string> lines;  // the dump lines, in drawing order
+};
+
+const char* const kTitles[] = {"SECTIONAL ELEVATION", "FOUNDATION PLAN", "SIDE VIEW",
+                               "Nalla LSection"};
+
+class EndToEndTest : public DialogsDrawTest {
+ public:
+  struct Project {
+    const char* name;  // also the PNG's name
+    const char* catchment;
+    const char* hfl;
+    std::function<void(FrmData&)> inputs;  // the variant's inputs, before Calculate
+    std::vector<std::string> calc_messages;
+    bool box = false;
+    bool side_view_title = false;  // standard type with Solid Return
+  };
+
+  static const char* ProjectName(int i) { return Projects().at(i).name; }
+
+  static std::vector<Project> Projects() {
+    auto standard_solid = [](FrmData& f) {
+      f.Chk("chkNew").SetValue(0);
+      f.Opt("optReturn", 0).SetValue(true);
+    };
+    return {
+        {"project1", "1", "101.5", [](FrmData&) {}, {kVelocityRaised}},
+        {"project2", "0.97", "101.6",
+         [](FrmData& f) {
+           f.Chk("chkOFL").SetValue(fk::CheckBox::kChecked);
+           f.Txt("txtOFL").SetText("101");
+           f.Chk("chkCheck").SetValue(fk::CheckBox::kChecked);
+         },
+         {"There is differance of  16.33%  between Inglis & Mannings formula",
+          "Can I change HFL and recalculate Difference", kVelocityRaised,
+          "Your Height is less then 4, so it will take 4"}},
+        {"standard_solid_return", "1", "101.5", standard_solid, {kVelocityRaised}, false, true},
+        {"new_raft_rcc_walls", "1", "101.5",
+         [](FrmData& f) {
+           f.Chk("chkNew").SetValue(1);
+           f.Opt("optRaft", 1).SetValue(true);
+           f.Opt("optRet", 0).SetValue(true);
+         },
+         {kVelocityRaised}},
+        {"new_pcc_walls", "1", "101.5",
+         [](FrmData& f) {
+           f.Chk("chkNew").SetValue(1);
+           f.Opt("optRet", 1).SetValue(true);
+         },
+         {kVelocityRaised}},
+        {"box_culvert", "1", "101.5", [](FrmData& f) { f.Chk("chkBoxCell").SetValue(1); },
+         {kVelocityRaised}, true},
+        {"skew30_standard_raft_solid", "1", "101.5",
+         [standard_solid](FrmData& f) {
+           standard_solid(f);
+           f.Txt("txtSkew").SetText("30");
+           f.Opt("optRaft", 1).SetValue(true);
+         },
+         {kVelocityRaised}, false, true},
+    };
+  }
+
+  // A project folder of its own with the gradient file, the project typed in and calculated.
+  FrmData& Calculated(const Project& p, const fs::path& folder) {
+    fs::create_directories(folder);
+    WriteGradientFile(folder);
+    FrmData& f = OpenTrapezoid(p.catchment, p.hfl);
+    f.Txt("txtProjDir").SetText(folder.string() + "/");
+    f.Txt("txtName").SetText("Minor bridge at Km 12/400");
+    f.Txt("txtMid").SetText("15");
+    p.inputs(f);
+    for (const std::string& m : p.calc_messages) {
+      const bool question = m == "Can I change HFL and recalculate Difference";
+      desk_.prompts().ExpectMsgBox(m, question ? fk::Answer::kYes : fk::Answer::kOk);
+    }
+    Calculate(f);
+    EXPECT_TRUE(f.Cmd("cmdDraw").Enabled());
+    return f;
+  }
+
+  static std::string Dump(const fs::path& file) {
+    const auto dump = RunChecker({"dump", file.string()});
+    EXPECT_EQ(dump.status, 0) << dump.output;
+    return dump.output;
+  }
+
+  static LayerCounts Count(const std::string& dump, const std::string& layer, FrmData& f) {
+    LayerCounts c;
+    const std::string discharge = f.Lbl("lblTotDis").Caption();
+    for (const std::string& line : cad::test::Lines(dump)) {
+      if (line.find("|layer=" + layer + "|") == std::string::npos) continue;
+      c.lines.push_back(line);
+    }
+    for (const Dumped& e : ParseDump(dump)) {
+      if (e.f.count("layer") == 0 || e.f.at("layer") != layer) continue;
+      ++c.entities;
+      if (e.f.count("linetype") && e.f.at("linetype") == "DASHED") ++c.dashed;
+      if (e.type == "TEXT") {
+        for (const char* title : kTitles) {
+          if (e.f.at("text") == title) ++c.titles[title];
+        }
+        for (const char* note : cad::drawing::kGeneralNotes) {
+          if (e.f.at("text") == note) ++c.notes;
+        }
+      }
+      if (e.type != "INSERT") continue;
+      const std::string& texts = e.f.at("texts");
+      if (e.f.at("name") == kNamePlateBlock) ++c.name_plates;
+      auto has = [&texts](const std::string& cell) {
+        return texts.find("~" + cell + "~") != std::string::npos ||
+               (texts.size() > cell.size() &&
+                texts.compare(texts.size() - cell.size() - 1, std::string::npos, "~" + cell) == 0);
+      };
+      if (texts.rfind("HYDRAULICS TABLE~", 0) == 0 && has("DISCHARGE MANNING AT H.F.L.") &&
+          !discharge.empty() && has(discharge) && has("TALLIED H.F.L.") &&
+          has(f.Txt("txtHFL").Text() + " m.")) {
+        ++c.hydraulics_tables;
+      }
+      if (texts.rfind("MATERIAL TABLE", 0) == 0 &&
+          std::all_of(std::begin(cad::drawing::kMaterialRows),
+                      std::end(cad::drawing::kMaterialRows),
+                      [&](const cad::drawing::MaterialRow& row) {
+                        return has(row.item) && has(row.description);
+                      })) {
+        ++c.material_tables;
+      }
+    }
+    return c;
+  }
+
+  // The counts every Draw of a project gives on its layer.
+  static void ExpectCounts(const LayerCounts& c, const Project& p) {
+    EXPECT_EQ(c.titles.count("SECTIONAL ELEVATION") ? c.titles.at("SECTIONAL ELEVATION") : 0, 1);
+    EXPECT_EQ(c.titles.count("FOUNDATION PLAN") ? c.titles.at("FOUNDATION PLAN") : 0,
+              p.box ? 0 : 1);
+    EXPECT_EQ(c.titles.count("SIDE VIEW") ? c.titles.at("SIDE VIEW") : 0,
+              p.side_view_title ? 1 : 0);
+    // The stream longitudinal section from the project's Data.vd1.
+    EXPECT_EQ(c.titles.count("Nalla LSection") ? c.titles.at("Nalla LSection") : 0, 1);
+    EXPECT_EQ(c.name_plates, 1);
+    EXPECT_EQ(c.notes, 18);
+    EXPECT_EQ(c.hydraulics_tables, 1);
+    EXPECT_EQ(c.material_tables, 1);
+    EXPECT_GT(c.dashed, 0);
+  }
+
+  // The layers of a drawing, by name, with whether each is on. ezdxf adds a "Defpoints" layer
+  // of its own to a drawing without one as it reads it: that one is not the drawing's.
+  static std::map<std::string, bool> Layers(const fs::path& file) {
+    const bool has_defpoints = cad::test::Bytes(file).find("\nDefpoints") != std::string::npos;
+    std::map<std::string, bool> out;
+    for (const std::string& line : cad::test::Lines(RunChecker({"tables", file.string()}).output)) {
+      if (line.rfind("LAYER|", 0) != 0) continue;
+      const std::string name = line.substr(6, line.find('|', 6) - 6);
+      if (name == "Defpoints" && !has_defpoints) continue;
+      out[name] = line.find("|on=1|") != std::string::npos;
+    }
+    return out;
+  }
+
+  // The run's layer is new, current and on; every layer that was there before is off.
+  static void ExpectOnlyLayerOn(const fs::path& file, const std::string& layer,
+                                const std::map<std::string, bool>& older) {
+    const auto header = RunChecker({"header", file.string(), "$CLAYER"});
+    EXPECT_EQ(cad::test::Lines(header.output).at(0), layer);
+    EXPECT_EQ(older.count(layer), 0u);
+    const auto now = Layers(file);
+    ASSERT_EQ(now.count(layer), 1u);
+    EXPECT_TRUE(now.at(layer));
+    for (const auto& [name, on] : now) {
+      if (name == layer) continue;
+      EXPECT_EQ(older.count(name), 1u) << name << " is new";
+      EXPECT_FALSE(on) << name;
+    }
+  }
+
+  // Every line, text and dimension of the views drawn before the frame lies inside the inner
+  // frame (the five-vertex polyline whose corners are the extents), and nothing stands at
+  // level 0 or at the sentinel level 31999.
+  static void ExpectFramed(const std::string& dump, const std::string& layer) {
+    const auto& ctx = Ctx();
+    const double left = ctx.gPt2[0] - 5, bottom = ctx.gPt2[1] - 2;
+    const double right = ctx.gPt3[0] + 5, top = ctx.gPt3[1] + 2;
+    bool framed = false;
+    for (const Dumped& e : ParseDump(dump)) {
+      if (e.f.count("layer") == 0 || e.f.at("layer") != layer) continue;
+      for (const auto& [x, y] : Points(e)) {
+        EXPECT_GT(std::abs(y), 1e-9) << e.type << " at level 0";
+        EXPECT_LT(y, 31000) << e.type << " at the sentinel level";
+      }
+      if (e.type == "LWPOLYLINE" && e.f.at("n") == "5") {
+        const auto v = Numbers(e.f.at("v"));
+        if (std::abs(v[0] - left) < 1e-6 && std::abs(v[1] - bottom) < 1e-6 &&
+            std::abs(v[6] - right) < 1e-6 && std::abs(v[4] - top) < 1e-6) {
+          framed = true;
+        }
+      }
+      if (framed || e.type == "INSERT") continue;
+      for (const auto& [x, y] : Points(e)) {
+        EXPECT_TRUE(x >= left && x <= right && y >= bottom && y <= top)
+            << e.type << " at (" << x << ", " << y << ") outside the frame " << left << ".."
+            << right << " x " << bottom << ".." << top;
+      }
+    }
+    EXPECT_TRUE(framed);
+  }
+
+  // The whole drawing, and the window of the outer frame with the notes beside it.
+  static void Render(const fs::path& file, const std::string& png) {
+    const std::string out = std::string(PONTIVO_DRAW_OUT_DIR) + "/end_to_end_" + png;
+    auto r = RunChecker({"render", file.string(), out + ".png"});
+    EXPECT_EQ(r.status, 0) << r.output;
+    const auto& ctx = Ctx();
+    r = RunChecker({"render", file.string(), out + "_frame.png", std::to_string(ctx.gPt2[0] - 12),
+                    std::to_string(ctx.gPt2[1] - 12), std::to_string(ctx.gPt3[0] + 40),
+                    std::to_string(ctx.gPt3[1] + 6)});
+    EXPECT_EQ(r.status, 0) << r.output;
+  }
+};
+
+
+class EachProject : public EndToEndTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EachProject, GivesACompleteDrawing) {
+  PONTIVO_REQUIRE_EZDXF();
+  const Project p = Projects().at(GetParam());
+  const fs::path folder = folder_ / p.name;
+  FrmData& f = Calculated(p, folder);
+  const fs::path file = folder / "Pontivo.dxf";
+  const auto template_layers = Layers(fs::path(PONTIVO_SOURCE_DATA_DIR) / "Pontiv.dxf");
+  RunDraw(f);
+  ASSERT_TRUE(fs::exists(file));
+  const std::string layer = f.Txt("txtLayer").Text();
+  EXPECT_EQ(layer, cad::drawing::gCadLayer);
+  const auto audit = RunChecker({"audit", file.string()});
+  EXPECT_EQ(cad::test::Lines(audit.output).at(0), "errors 0 fixes 0") << audit.output;
+  ExpectOnlyLayerOn(file, layer, template_layers);
+  const std::string dump = Dump(file);
+  ExpectCounts(Count(dump, layer, f), p);
+  ExpectFramed(dump, layer);
+  Render(file, p.name);
+  ASSERT_FALSE(viewer_.opened.empty());
+  EXPECT_EQ(viewer_.opened.back(), "xdg-open " + file.string());
+}
+
+INSTANTIATE_TEST_SUITE_P(Projects, EachProject, ::testing::Range(0, 7),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(EndToEndTest::ProjectName(info.param));
+                         });
+
+// A second Draw after the engineer has drawn into Pontivo.dxf with another CAD program: the
+// next layer with the same views, the first layer's entities as they were, the engineer's line
+// still there.
+TEST_F(EndToEndTest, SecondDrawKeepsTheFirstLayerAndTheEngineersEdit) {
+  PONTIVO_REQUIRE_EZDXF();
+  const Project p = Projects().front();
+  const fs::path folder = folder_ / p.name;
+  FrmData& f = Calculated(p, folder);
+  const fs::path file = folder / "Pontivo.dxf";
+  RunDraw(f);
+  const std::string first = f.Txt("txtLayer").Text();
+  const LayerCounts before = Count(Dump(file), first, f);
+
+  const auto added = RunChecker({"add-line", file.string(), "Engineer", "-40", "95", "-20", "97"});
+  ASSERT_EQ(added.status, 0) << added.output;
+  const std::string engineers_line = Dump(file);
+  ASSERT_NE(engineers_line.find("LINE|layer=Engineer|"), std::string::npos);
+  const auto older = Layers(file);
+
+  RunDraw(f);
+  const std::string second = f.Txt("txtLayer").Text();
+  EXPECT_NE(second, first);
+  const auto audit = RunChecker({"audit", file.string()});
+  EXPECT_EQ(cad::test::Lines(audit.output).at(0), "errors 0 fixes 0") << audit.output;
+  const std::string dump = Dump(file);
+  const LayerCounts again = Count(dump, second, f);
+  ExpectCounts(again, p);
+  EXPECT_EQ(again.entities, before.entities);
+  EXPECT_EQ(Count(dump, first, f).lines, before.lines);
+  // The engineer's line, unchanged, on its layer, which the run switched off like the others.
+  int lines = 0;
+  for (const Dumped& e : ParseDump(dump)) {
+    if (e.type == "LINE" && e.f.at("layer") == "Engineer") {
+      ++lines;
+      EXPECT_EQ(Numbers(e.f.at("start")), (std::vector<double>{-40, 95}));
+      EXPECT_EQ(Numbers(e.f.at("end")), (std::vector<double>{-20, 97}));
+    }
+  }
+  EXPECT_EQ(lines, 1);
+  ExpectOnlyLayerOn(file, second, older);
+  EXPECT_EQ(viewer_.opened.size(), 2u);
+}
+
+}  // namespace
+}  // namespace pontivo::arrangement_drawing::test
