@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -49,11 +51,11 @@ class CalculateTest : public CatchmentWindowTest {
     app::CloseDesignTables();
   }
 
-  // A 120 x 120 UTM DEM of 30 m cells in zone 43 N: a V-shaped valley along column 60 that
-  // falls towards the north edge.
-  void LoadValley() {
+  // Installs an n x n UTM DEM of 30 m cells in zone 43 N, its north-west corner at
+  // (300000, 2110000), with the level z(row, col), and shows it on the map.
+  void InstallUtmDem(int n, const std::function<float(int, int)>& z) {
     gDem = GridHeader{};
-    gDem.NCols = gDem.NRows = 120;
+    gDem.NCols = gDem.NRows = n;
     gDem.XMin = 300000;
     gDem.YMax = 2110000;
     gDem.CellX = gDem.CellY = 30;
@@ -61,17 +63,22 @@ class CalculateTest : public CatchmentWindowTest {
     gDem.UtmZone = 43;
     gDem.Epsg = 32643;
     gDem.CrsName = "WGS 84 / UTM zone 43N";
-    gDemZ.resize(120 * 120);
-    for (int r = 0; r < 120; ++r) {
-      for (int c = 0; c < 120; ++c) {
-        gDemZ[r * 120 + c] = static_cast<float>(100 + 2.0 * std::abs(c - 60) + 0.5 * r);
-      }
+    gDemZ.resize(static_cast<std::size_t>(n) * n);
+    for (int r = 0; r < n; ++r) {
+      for (int c = 0; c < n; ++c) gDemZ[static_cast<std::size_t>(r) * n + c] = z(r, c);
     }
     ComputeDemStats();
     gDemLoaded = true;
     gDemSource = "Local file";
     InitMapZone();
     ZoomToDem(f_->MapWidthPx(), f_->MapHeightPx());
+  }
+
+  // A 120 x 120 DEM: a V-shaped valley along column 60 that falls towards the north edge.
+  void LoadValley() {
+    InstallUtmDem(120, [](int r, int c) {
+      return static_cast<float>(100 + 2.0 * std::abs(c - 60) + 0.5 * r);
+    });
   }
 
   // Types the outlet at the centre of cell (row, col) of the valley DEM.

@@ -35,7 +35,7 @@
 #include "design_input/frm_data.h"
 #include "report/oracle_tools.h"
 #include "support/temp_dir.h"
-#include "window_fixture.h"
+#include "calculate_fixture.h"
 
 namespace pontivo::catchment::ui::test {
 namespace {
@@ -67,58 +67,23 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
-class ExportCommandsTest : public CatchmentWindowTest {
+class ExportCommandsTest : public CalculateTest {
  protected:
-  ExportCommandsTest() {
-    // The design window receives the area of the run, which needs the number helper.
-    app::gNumHelper = std::make_unique<app::NumHelper>();
-    app::OpenDesignTables(PONTIVO_RUNTIME_DIR);
-    ResetMapState();
-    f_ = &Open();
-  }
-  ~ExportCommandsTest() override {
-    desk_.host().PumpUntil([this] { return !f_->Running(); }, 60s);
-    ResetMapState();
-    app::gNumHelper.reset();
-    app::CloseDesignTables();
-  }
-
-  // A 60 x 60 UTM DEM of 30 m cells in zone 43 N: a valley along column 30 falling north, inside
-  // a ridge six cells from the west, east and south edges, so the catchment of an outlet in the
-  // valley stays clear of the edges.
+  // A 60 x 60 DEM: a valley along column 30 falling north, inside a ridge six cells from the
+  // west, east and south edges, so the catchment of an outlet in the valley stays clear of the
+  // edges.
   void LoadRidgedValley() {
-    gDem = GridHeader{};
-    gDem.NCols = gDem.NRows = 60;
-    gDem.XMin = 300000;
-    gDem.YMax = 2110000;
-    gDem.CellX = gDem.CellY = 30;
-    gDem.CrsKind = kCrsUtm;
-    gDem.UtmZone = 43;
-    gDem.Epsg = 32643;
-    gDem.CrsName = "WGS 84 / UTM zone 43N";
-    gDemZ.resize(60 * 60);
-    for (int r = 0; r < 60; ++r) {
-      for (int c = 0; c < 60; ++c) {
-        const int edge = std::min({c, 59 - c, 59 - r});
-        gDemZ[r * 60 + c] =
-            static_cast<float>(100 + 0.5 * r + 1.5 * std::abs(c - 30) + 8.0 * std::min(edge, 6));
-      }
-    }
-    ComputeDemStats();
-    gDemLoaded = true;
-    gDemSource = "Local file";
+    InstallUtmDem(60, [](int r, int c) {
+      const int edge = std::min({c, 59 - c, 59 - r});
+      return static_cast<float>(100 + 0.5 * r + 1.5 * std::abs(c - 30) + 8.0 * std::min(edge, 6));
+    });
     gDemPath = "/data/ridged_valley.asc";
-    InitMapZone();
-    ZoomToDem(f_->MapWidthPx(), f_->MapHeightPx());
   }
 
   // Runs Calculate for an outlet in the valley and waits for the result.
   void RunToResult() {
     // The design window that receives the area, loaded with the prompts of its load dismissed.
-    design_input::test::SilentPrompts silent;
-    fk::Prompts* previous = fk::InstallPrompts(&silent);
-    fk::Forms::Get<design_input::FrmData>().Show(fk::ShowMode::kModeless);
-    fk::InstallPrompts(previous);
+    OpenDataWindow();
     LoadRidgedValley();
     double lat = 0;
     double lon = 0;
@@ -128,20 +93,17 @@ class ExportCommandsTest : public CatchmentWindowTest {
     f_->Txt("txtThr").SetText("0.1");
     f_->Txt("txtSnap").SetText("0");
     f_->Cmd("cmdCalc").Click();
-    ASSERT_TRUE(desk_.host().PumpUntil([this] { return !f_->Running(); }, 60s));
+    ASSERT_TRUE(WaitForRun());
     ASSERT_TRUE(f_->HaveResult()) << Log();
     ASSERT_FALSE(f_->Result()->TouchesEdge) << "the ridge keeps the catchment off the edges";
     ASSERT_FALSE(f_->Result()->Streams.empty());
   }
 
-  std::string Log() { return f_->Txt("txtLog").Text(); }
   std::size_t Count(const std::string& text, const std::string& what) {
     std::size_t n = 0;
     for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
     return n;
   }
-
-  FrmMainCatchment* f_ = nullptr;
 };
 
 TEST_F(ExportCommandsTest, NothingWithoutAResult) {

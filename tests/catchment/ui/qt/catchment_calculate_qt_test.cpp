@@ -26,56 +26,32 @@
 #include "platform/formkit/settings.h"
 #include "platform/qt/form_window.h"
 #include "platform/qt/qt_host.h"
+#include "qt_session.h"
 
 namespace pontivo::catchment::ui {
 namespace {
 
 namespace fk = formkit;
 
-// Any tile request is answered with a failure: the grab shows the DEM background only.
-class NoTiles : public HttpClient {
- public:
-  HttpResult Get(const std::string&, const std::string&, const HttpLimits& = {}) override {
-    return {};
-  }
-};
-
 TEST(CatchmentCalculateQt, RunOnWorkerThenGrab) {
   const std::string dem = std::string(PONTIVO_SHARED_DIR) + "/dem/pyflwdir_rhine_elv0.tif";
   if (!std::filesystem::exists(dem)) GTEST_SKIP() << "missing " << dem;
-  qtbind::QtHost host;
   design_input::test::SilentPrompts prompts;
-  fk::Host* previous_host = fk::InstallHost(&host);
-  fk::Prompts* previous_prompts = fk::InstallPrompts(&prompts);
-  fk::MemorySettings store;
-  fk::SettingsStore* previous = fk::InstallSettings(&store);
-  app::gNumHelper = std::make_unique<app::NumHelper>();
-  app::OpenDesignTables(PONTIVO_RUNTIME_DIR);
-  ResetSharedState();
-  ResetMapState();
+  test::QtSession session(prompts);
   {
     auto& data = fk::Forms::Get<design_input::FrmData>();
     data.Show(fk::ShowMode::kModeless);
-    auto& f = fk::Forms::Get<FrmMainCatchment>();
-    f.SetTileHttpClient(std::make_unique<NoTiles>());
-    f.Show();
+    auto& f = session.ShowCatchmentWindow();
     f.Cbo("cboBase").SetListIndex(2);
     // The event loop keeps going while the worker reads the DEM and while it delineates.
-    auto pump_while_running = [&f] {
-      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(100);
-      while (f.Running() && std::chrono::steady_clock::now() < end) {
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      }
-      QCoreApplication::processEvents();
-    };
+    auto pump_while_running = [&f] { test::PumpQt([&f] { return !f.Running(); }, 100); };
     f.OpenDem(dem, "Local file");
     EXPECT_TRUE(gBusy);
     pump_while_running();
     ASSERT_FALSE(f.Running());
     ASSERT_TRUE(gDemLoaded) << f.Txt("txtLog").Text();
     EXPECT_FALSE(gBusy);
-    qtbind::FormWindow* window = host.WindowOf(f);
+    qtbind::FormWindow* window = session.host().WindowOf(f);
     ASSERT_NE(window, nullptr);
     const std::filesystem::path out = PONTIVO_SCREEN_DIR;
     std::filesystem::create_directories(out);
@@ -99,17 +75,7 @@ TEST(CatchmentCalculateQt, RunOnWorkerThenGrab) {
     const auto file = out / "calculate_done.png";
     ASSERT_TRUE(image.save(QString::fromStdString(file.string())));
     std::cout << "window grabbed to " << file.string() << '\n';
-    gBusy = false;
   }
-  fk::Forms::Reset();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  app::CloseDesignTables();
-  app::gNumHelper.reset();
-  fk::InstallSettings(previous);
-  fk::InstallPrompts(previous_prompts);
-  fk::InstallHost(previous_host);
-  ResetSharedState();
-  ResetMapState();
 }
 
 }  // namespace

@@ -28,19 +28,14 @@
 #include "platform/formkit/settings.h"
 #include "platform/qt/form_window.h"
 #include "platform/qt/qt_host.h"
+#include "qt_session.h"
 #include "support/temp_dir.h"
 
 namespace pontivo::catchment::ui {
 namespace {
 
 namespace fk = formkit;
-
-class NoTiles : public HttpClient {
- public:
-  HttpResult Get(const std::string&, const std::string&, const HttpLimits& = {}) override {
-    return {};
-  }
-};
+using test::PumpQt;
 
 // Dismisses every box, answers the Save dialog with `save_as` and records what would be opened.
 class RecordingPrompts : public design_input::test::SilentPrompts {
@@ -56,36 +51,15 @@ class RecordingPrompts : public design_input::test::SilentPrompts {
   void ShellOpen(const std::string& target) override { opened.push_back(target); }
 };
 
-// Runs the Qt event loop until `done` holds, at most `seconds`.
-bool PumpQt(const std::function<bool()>& done, int seconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (!done() && std::chrono::steady_clock::now() < end) {
-    QCoreApplication::processEvents();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  QCoreApplication::processEvents();
-  return done();
-}
-
 TEST(CatchmentExportQt, PdfReportAndWebMapAfterARun) {
   const std::string dem = std::string(PONTIVO_SHARED_DIR) + "/dem/pyflwdir_rhine_elv0.tif";
   if (!std::filesystem::exists(dem)) GTEST_SKIP() << "missing " << dem;
   pontivo::test::TempDir dir;
-  qtbind::QtHost host;
   RecordingPrompts prompts;
-  fk::Host* previous_host = fk::InstallHost(&host);
-  fk::Prompts* previous_prompts = fk::InstallPrompts(&prompts);
-  fk::MemorySettings store;
-  fk::SettingsStore* previous = fk::InstallSettings(&store);
-  app::gNumHelper = std::make_unique<app::NumHelper>();
-  app::OpenDesignTables(PONTIVO_RUNTIME_DIR);
-  ResetSharedState();
-  ResetMapState();
+  test::QtSession session(prompts);
   {
     fk::Forms::Get<design_input::FrmData>().Show(fk::ShowMode::kModeless);
-    auto& f = fk::Forms::Get<FrmMainCatchment>();
-    f.SetTileHttpClient(std::make_unique<NoTiles>());
-    f.Show();
+    auto& f = session.ShowCatchmentWindow();
     f.Cbo("cboBase").SetListIndex(2);
     f.OpenDem(dem, "Local file");
     ASSERT_TRUE(PumpQt([&] { return !gBusy && !f.Running(); }, 60));
@@ -121,7 +95,7 @@ TEST(CatchmentExportQt, PdfReportAndWebMapAfterARun) {
 
     const std::filesystem::path out = PONTIVO_SCREEN_DIR;
     std::filesystem::create_directories(out);
-    qtbind::FormWindow* window = host.WindowOf(f);
+    qtbind::FormWindow* window = session.host().WindowOf(f);
     ASSERT_NE(window, nullptr);
     const auto grab = out / "export_done.png";
     ASSERT_TRUE(window->grab().toImage().save(QString::fromStdString(grab.string())));
@@ -139,17 +113,7 @@ TEST(CatchmentExportQt, PdfReportAndWebMapAfterARun) {
       std::cout << "report page 1 rendered to " << page.string() << ".png\n";
     }
     for (const std::string& b : prompts.boxes) std::cout << "box: " << b << '\n';
-    gBusy = false;
   }
-  fk::Forms::Reset();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  app::CloseDesignTables();
-  app::gNumHelper.reset();
-  fk::InstallSettings(previous);
-  fk::InstallPrompts(previous_prompts);
-  fk::InstallHost(previous_host);
-  ResetSharedState();
-  ResetMapState();
 }
 
 }  // namespace
