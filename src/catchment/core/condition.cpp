@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "catchment/core/detail/raster_memory.h"
 #include "catchment/core/errors.h"
 #include "catchment/core/feedback.h"
 #include "catchment/core/records.h"
@@ -56,7 +57,8 @@ void ConditionGrid(std::int32_t nrows, std::int32_t ncols, std::span<float> z) {
       nrows >= 0 && ncols >= 0 &&
       z.size() == static_cast<std::size_t>(nrows) * static_cast<std::size_t>(ncols);
   const std::size_t n = sizes_match ? z.size() : 0;
-  auto flag_store = std::make_unique<std::uint8_t[]>(n);  // zeroed
+  const auto flag_store = detail::NewRaster<std::uint8_t>(n);
+  std::fill_n(flag_store.get(), n, std::uint8_t{0});
   ConditionGrid(nrows, ncols, z, std::span<std::uint8_t>(flag_store.get(), n));
 }
 

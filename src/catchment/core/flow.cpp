@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "catchment/core/detail/raster_memory.h"
 #include "catchment/core/feedback.h"
 #include "catchment/core/records.h"
 
@@ -122,7 +123,8 @@ void ComputeD8Grid(std::int32_t nrows, std::int32_t ncols, std::span<const float
 void ComputeAccumulationGrid(std::int32_t nrows, std::int32_t ncols,
                              std::span<const std::uint8_t> dir, std::span<std::int32_t> acc) {
   CheckSize(nrows, ncols, dir.size(), "ComputeAccumulationGrid");
-  auto indegree = std::make_unique<std::uint8_t[]>(dir.size());  // zeroed
+  const auto indegree = detail::NewRaster<std::uint8_t>(dir.size());
+  std::fill_n(indegree.get(), dir.size(), std::uint8_t{0});
   ComputeAccumulationGrid(nrows, ncols, dir, acc,
                           std::span<std::uint8_t>(indegree.get(), dir.size()));
 }

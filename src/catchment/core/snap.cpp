@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "catchment/core/detail/raster_memory.h"
 #include "catchment/core/errors.h"
 #include "catchment/core/feedback.h"
 #include "catchment/core/flow.h"
@@ -166,6 +167,7 @@ std::int32_t DelineateCatchment(const GridHeader& grid, std::span<const std::uin
   const std::int32_t nr = grid.NRows;
   const std::int32_t nc = grid.NCols;
   const std::size_t cells = static_cast<std::size_t>(CellCount(grid));
+  detail::ReserveRaster(mask, cells);
   mask.assign(cells, 0);
   if (expected_cells > 0 && static_cast<std::size_t>(expected_cells) * kPathWalkShare >= cells) {
     return DelineateByPaths(grid, dir, outlet, mask, box);
@@ -173,8 +175,9 @@ std::int32_t DelineateCatchment(const GridHeader& grid, std::span<const std::uin
   // The walk's queue holds every catchment cell once; it grows with the catchment instead of
   // being sized for the whole grid.
   std::vector<std::int32_t> queue;
-  queue.reserve(std::min<std::size_t>(
-      cells, expected_cells > 0 ? static_cast<std::size_t>(expected_cells) : 65536));
+  detail::ReserveRaster(queue, std::min<std::size_t>(cells, expected_cells > 0
+                                                                 ? static_cast<std::size_t>(expected_cells)
+                                                                 : 65536));
   queue.push_back(outlet);
   mask[static_cast<std::size_t>(outlet)] = 1;
   box.RowMin = nr;
