@@ -242,8 +242,12 @@ void ExtractStreams(const GridHeader& grid, std::span<const std::uint8_t> dir,
   // Working data over the box only: upstream counts and started flags.
   const std::int32_t boxCols = k1 - k0 + 1;
   const std::size_t boxCells = static_cast<std::size_t>(r1 - r0 + 1) * boxCols;
-  std::vector<std::uint8_t> upstream(boxCells, 0);
-  std::vector<std::uint8_t> started(boxCells, 0);
+  std::vector<std::uint8_t> upstream;
+  std::vector<std::uint8_t> started;
+  for (std::vector<std::uint8_t>* v : {&upstream, &started}) {
+    detail::ReserveRaster(*v, boxCells);
+    v->assign(boxCells, 0);
+  }
   auto boxIndex = [&](std::int32_t i) {
     return static_cast<std::size_t>(i / nc - r0) * boxCols + (i % nc - k0);
   };
