@@ -258,13 +258,26 @@ void ExtractStreams(const GridHeader& grid, std::span<const std::uint8_t> dir,
     return region[u] == value && acc[u] >= t;
   };
 
+  // isStream and boxIndex for a cell given by its row and column, as the two passes over the
+  // box have them (no division per cell).
+  auto isStreamAt = [&](std::int32_t r, std::int32_t k) {
+    if (r < r0 || r > r1 || k < k0 || k > k1) return false;
+    const auto u = static_cast<std::size_t>(r) * static_cast<std::size_t>(nc) + k;
+    return region[u] == value && acc[u] >= t;
+  };
+  auto boxIndexAt = [&](std::int32_t r, std::int32_t k) {
+    return static_cast<std::size_t>(r - r0) * boxCols + (k - k0);
+  };
+
   // Upstream counts of the region's stream cells.
   for (std::int32_t r = r0; r <= r1; ++r) {
     for (std::int32_t k = k0; k <= k1; ++k) {
-      const std::int32_t i = r * nc + k;
-      if (!isStream(i)) continue;
-      const std::int32_t d = DownstreamCell(dir, nc, i);
-      if (d >= 0 && isStream(d)) ++upstream[boxIndex(d)];
+      if (!isStreamAt(r, k)) continue;
+      const std::uint8_t code = dir[static_cast<std::size_t>(r) * nc + k];
+      if (code == 0) continue;
+      const std::int32_t dr = r + gDRow[code - 1];
+      const std::int32_t dk = k + gDCol[code - 1];
+      if (isStreamAt(dr, dk)) ++upstream[boxIndexAt(dr, dk)];
     }
   }
 
@@ -273,10 +286,9 @@ void ExtractStreams(const GridHeader& grid, std::span<const std::uint8_t> dir,
   starts.reserve(1024);
   for (std::int32_t r = r0; r <= r1; ++r) {
     for (std::int32_t k = k0; k <= k1; ++k) {
-      const std::int32_t i = r * nc + k;
-      if (isStream(i) && upstream[boxIndex(i)] == 0) {
-        starts.push_back(i);
-        started[boxIndex(i)] = 1;
+      if (isStreamAt(r, k) && upstream[boxIndexAt(r, k)] == 0) {
+        starts.push_back(r * nc + k);
+        started[boxIndexAt(r, k)] = 1;
       }
     }
   }
