@@ -3,7 +3,7 @@
 // A raster of a large processing grid spans tens of megabytes. Touched for the first time in
 // 4 KiB pages, every page costs a fault, and on some machines (virtual ones above all) the
 // faults of a fresh 64 MB raster take longer than a whole pass over its cells. Backed by 2 MiB
-// pages the same raster needs 512 times fewer faults. The system hands out such pages only to
+// pages the same raster needs 512 times fewer faults. Many systems hand out such pages only to
 // memory that asks for them before it is first touched, which is what these helpers do: they
 // allocate, give the advice and leave the first touch to the caller. Where the system has no
 // large pages the advice changes nothing; the contents and the results never depend on it.
@@ -30,9 +30,9 @@ inline constexpr std::size_t kLargeRasterBytes = std::size_t{4} << 20;
 void AdviseLargePages(void* data, std::size_t bytes);
 
 // Makes room for n elements in v (capacity at least n) with large pages advised for the new
-// storage, so that a following resize or assign to n elements writes into them. The contents
-// are dropped when new storage is needed. v's size is unchanged only when no new storage is
-// needed; otherwise v is empty afterwards.
+// storage, so that a following resize or assign to n elements writes into them. When v already
+// has the room it is left as it is; otherwise its contents are dropped and it is empty
+// afterwards.
 template <typename T>
 void ReserveRaster(std::vector<T>& v, std::size_t n) {
   if (v.capacity() >= n) return;
