@@ -46,12 +46,22 @@ std::uint8_t D8CodeAtEdge(const float* zp, std::int64_t nr, std::int64_t nc, std
   return best;
 }
 
+// On x86-64 the row loops are also compiled for AVX2, chosen at run time where the processor has
+// it: twice as many cells per vector instruction. The operations are the same IEEE subtractions,
+// divisions and comparisons (no fused multiply-add is involved), so the codes are identical.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define PONTIVO_D8_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define PONTIVO_D8_CLONES
+#endif
+
 // The codes of the cells 1 to nc - 2 of an inner row r, whose eight neighbours all lie inside the
 // grid. Same rule, taken direction by direction over the whole row instead of cell by cell: each
 // pass is a loop over the columns without branches, which the compiler turns into vector code.
 // The directions still come in table order and a drop must still be strictly greater than the
 // best so far, so every cell gets the same code as from D8CodeAtEdge. best_drop and best are
 // scratch rows of nc entries.
+PONTIVO_D8_CLONES
 void D8InnerRow(const float* zp, std::int64_t nc, std::int64_t r, double* best_drop,
                 std::int32_t* best, std::uint8_t* dir_row) {
   const float* const centre = zp + r * nc;
