@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -100,9 +101,10 @@ constexpr std::size_t kPathWalkShare = 4;
 
 // The catchment as the set of cells whose D8 path reaches the outlet: every cell's path is
 // followed down to the first cell already known to be inside (1) or outside (2) the catchment,
-// or to a cell that drains nowhere (outside unless it is the outlet), and then walked again to
-// mark it. Each cell is marked once; no queue. A last pass clears the outside marks and takes the
-// count and the box. The same set, count and box as the walk upstream.
+// or to a cell that drains nowhere (outside unless it is the outlet), and the cells passed on
+// the way are marked alike. Each cell is marked once; no queue (the list of the path being
+// followed holds one path at a time). A last pass clears the outside marks and takes the count
+// and the box. The same set, count and box as the walk upstream.
 std::int32_t DelineateByPaths(const GridHeader& grid, std::span<const std::uint8_t> dir,
                               std::int32_t outlet, std::vector<std::uint8_t>& mask, MaskBox& box) {
   const std::int64_t nr = grid.NRows;
@@ -113,15 +115,26 @@ std::int32_t DelineateByPaths(const GridHeader& grid, std::span<const std::uint8
   const std::uint8_t* const d = dir.data();
   std::uint8_t* const m = mask.data();
   m[outlet] = 1;
+  // The cells of the path being followed, so that marking them needs no second walk down it
+  // (each step of a walk waits for the one before; marking from the list does not).
+  std::vector<std::int32_t> path;
+  path.reserve(4096);
   for (std::int64_t start = 0; start < n; ++start) {
-    if (m[start] != 0) continue;
+    // Most cells are marked by the time the scan reaches them; the library's byte search skips
+    // them many at a time.
+    const void* const unmarked = std::memchr(m + start, 0, static_cast<std::size_t>(n - start));
+    if (unmarked == nullptr) break;
+    start = static_cast<const std::uint8_t*>(unmarked) - m;
+    path.clear();
     std::int64_t i = start;
-    while (m[i] == 0 && d[i] != 0) i += step[d[i]];
-    const std::uint8_t label = m[i] != 0 ? m[i] : 2;
-    for (std::int64_t j = start; m[j] == 0; j += step[d[j]]) {
-      m[j] = label;
-      if (d[j] == 0) break;
+    for (;;) {
+      path.push_back(static_cast<std::int32_t>(i));
+      if (d[i] == 0) break;
+      i += step[d[i]];
+      if (m[i] != 0) break;
     }
+    const std::uint8_t label = m[i] != 0 ? m[i] : 2;
+    for (const std::int32_t j : path) m[j] = label;
     if (start % 262144 == 0) CheckCancel();
   }
   std::int64_t count = 0;
