@@ -188,9 +188,9 @@ std::int32_t DelineateCatchment(const GridHeader& grid, std::span<const std::uin
   // The walk's queue holds every catchment cell once; it grows with the catchment instead of
   // being sized for the whole grid.
   std::vector<std::int32_t> queue;
-  detail::ReserveRaster(queue, std::min<std::size_t>(cells, expected_cells > 0
-                                                                 ? static_cast<std::size_t>(expected_cells)
-                                                                 : 65536));
+  detail::ReserveRaster(
+      queue, std::min<std::size_t>(
+                 cells, expected_cells > 0 ? static_cast<std::size_t>(expected_cells) : 65536));
   queue.push_back(outlet);
   mask[static_cast<std::size_t>(outlet)] = 1;
   box.RowMin = nr;

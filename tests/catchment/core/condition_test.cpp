@@ -126,8 +126,8 @@ TEST(FloodHeap, DistinctElevationsLeaveSorted) {
 TEST(FloodHeap, PopsInTheOrderOfTheOneLevelRules) {
   struct Case {
     unsigned seed;
-    int levels;       // distinct elevations above the last one taken
-    bool monotone;    // pushes never below the last entry taken
+    int levels;     // distinct elevations above the last one taken
+    bool monotone;  // pushes never below the last entry taken
   } cases[] = {{1, 3, true}, {2, 40, true}, {3, 1, true}, {4, 7, false}, {5, 1000, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.seed);
@@ -142,8 +142,8 @@ TEST(FloodHeap, PopsInTheOrderOfTheOneLevelRules) {
     int mismatches = 0;
     for (int step = 0; step < 60000; ++step) {
       // Pushes outweigh pops in the first half and pops the second, so the heap fills and empties.
-      const bool push = heap.Count() == 0 || (next() % 100 < (step < 30000 ? 60u : 38u) &&
-                                              heap.Count() < 20000);
+      const bool push =
+          heap.Count() == 0 || (next() % 100 < (step < 30000 ? 60u : 38u) && heap.Count() < 20000);
       if (push) {
         const float z = (c.monotone ? floor : -50.0f) + static_cast<float>(next() % c.levels);
         const auto cell = static_cast<std::int32_t>(step);

@@ -47,8 +47,8 @@ TEST(ReserveRaster, MakesRoomAndKeepsAVectorThatHasIt) {
 
 // Storage of every size starts on a large-page boundary and can be written to its end.
 TEST(NewRaster, IsAlignedToALargePageAndWritable) {
-  for (const std::size_t n : {std::size_t{0}, std::size_t{1}, std::size_t{4096},
-                              (std::size_t{16} << 20) + 3}) {
+  for (const std::size_t n :
+       {std::size_t{0}, std::size_t{1}, std::size_t{4096}, (std::size_t{16} << 20) + 3}) {
     SCOPED_TRACE(n);
     const detail::RasterPtr<std::uint8_t> bytes = detail::NewRaster<std::uint8_t>(n);
     ASSERT_NE(bytes.get(), nullptr);
