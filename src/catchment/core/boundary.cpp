@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "catchment/core/detail/raster_memory.h"
 #include "catchment/core/feedback.h"
 #include "catchment/core/proj.h"
 #include "catchment/core/util.h"
@@ -64,8 +65,10 @@ namespace {
 // per vertex (low: first slot, high: second; 0 = empty): 1 east, 2 south, 3 west, 4 north.
 class OutSlots {
  public:
-  OutSlots(std::int32_t vertices, std::int32_t w)
-      : codes_(static_cast<std::size_t>(vertices), 0), step_{0, 1, w, -1, -w} {}
+  OutSlots(std::int32_t vertices, std::int32_t w) : step_{0, 1, w, -1, -w} {
+    detail::ReserveRaster(codes_, static_cast<std::size_t>(vertices));
+    codes_.assign(static_cast<std::size_t>(vertices), 0);
+  }
 
   // The target of the first or second edge of v, -1 when the slot is empty.
   std::int32_t First(std::int32_t v) const { return Target(v, Code(v) & 0xF); }

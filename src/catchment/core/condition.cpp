@@ -1,11 +1,13 @@
 #include "catchment/core/condition.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
 #include <vector>
 
+#include "catchment/core/detail/raster_memory.h"
 #include "catchment/core/errors.h"
 #include "catchment/core/feedback.h"
 #include "catchment/core/records.h"
@@ -56,7 +58,8 @@ void ConditionGrid(std::int32_t nrows, std::int32_t ncols, std::span<float> z) {
       nrows >= 0 && ncols >= 0 &&
       z.size() == static_cast<std::size_t>(nrows) * static_cast<std::size_t>(ncols);
   const std::size_t n = sizes_match ? z.size() : 0;
-  auto flag_store = std::make_unique<std::uint8_t[]>(n);  // zeroed
+  const auto flag_store = detail::NewRaster<std::uint8_t>(n);
+  std::fill_n(flag_store.get(), n, std::uint8_t{0});
   ConditionGrid(nrows, ncols, z, std::span<std::uint8_t>(flag_store.get(), n));
 }
 
@@ -195,9 +198,19 @@ void ConditionGrid(std::int32_t nrows, std::int32_t ncols, std::span<float> z,
       }
     };
     if (!(fl[cell] & kEdge)) {
-      for (int k = 0; k < 8; ++k) {
-        const std::int64_t nb = cell + offset[k];
-        if (!(fl[nb] & kClosed)) reach(nb);
+      // Which neighbours are still open is read first, one bit per table index, and the open
+      // ones are then reached in table order. Closing a neighbour changes no other neighbour's
+      // flag, so this reaches the same cells in the same order as testing them one by one, with
+      // fewer hard-to-predict branches: most cells find only one or two neighbours open.
+      const std::uint8_t* const above = fl + cell - nc;
+      const std::uint8_t* const here = fl + cell;
+      const std::uint8_t* const below = fl + cell + nc;
+      const unsigned closed = (above[0] & kClosed) | (above[1] & kClosed) << 1 |
+                              (here[1] & kClosed) << 2 | (below[1] & kClosed) << 3 |
+                              (below[0] & kClosed) << 4 | (below[-1] & kClosed) << 5 |
+                              (here[-1] & kClosed) << 6 | (above[-1] & kClosed) << 7;
+      for (unsigned open = ~closed & 0xFFu; open != 0; open &= open - 1) {
+        reach(cell + offset[std::countr_zero(open)]);
       }
     } else {
       const std::int64_t r = cell / nc;

@@ -23,8 +23,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <span>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace pontivo::catchment {
 
@@ -57,8 +62,9 @@ void ConditionDem();
 namespace detail {
 
 // The conditioning's priority queue: a binary min-heap of (elevation, cell) entries at
-// positions 1 to Count(). Its storage starts small and doubles when full, so it only ever holds
-// about as many entries as the flood front has (not one per cell of the grid).
+// positions 1 to Count(), kept in two parallel arrays. Its storage starts small and doubles when
+// full, so it only ever holds about as many entries as the flood front has (not one per cell of
+// the grid).
 //   HeapPush: the new entry rises while it is strictly below its parent, so an entry equal to
 //             its parent stays below it.
 //   HeapPop:  the last entry is taken out and sinks from the root: the right child is taken
@@ -71,27 +77,30 @@ class FloodHeap {
   // capacity: the number of entries the storage holds at first (at least 1).
   explicit FloodHeap(std::int64_t capacity)
       : capacity_(capacity < 1 ? 1 : capacity),
-        entries_(std::make_unique_for_overwrite<Entry[]>(static_cast<std::size_t>(capacity_) + 1)) {
-  }
+        z_(NewArray<float>(capacity_)),
+        cell_(NewArray<std::int32_t>(capacity_)) {}
 
   bool Empty() const { return count_ == 0; }
   std::int64_t Count() const { return count_; }
 
   // The lowest entry, the one HeapPop removes next. Only on a non-empty heap.
-  float TopZ() const { return entries_[1].z; }
-  std::int32_t TopCell() const { return entries_[1].cell; }
+  float TopZ() const { return z_[1]; }
+  std::int32_t TopCell() const { return cell_[1]; }
 
   void HeapPush(float z, std::int32_t cell) {
     if (count_ == capacity_) Grow();
-    Entry* const e = entries_.get();
+    float* const hz = z_.get();
+    std::int32_t* const hc = cell_.get();
     std::int64_t i = ++count_;
     while (i > 1) {
       const std::int64_t p = i >> 1;
-      if (!(z < e[p].z)) break;
-      e[i] = e[p];
+      if (!(z < hz[p])) break;
+      hz[i] = hz[p];
+      hc[i] = hc[p];
       i = p;
     }
-    e[i] = Entry{z, cell};
+    hz[i] = z;
+    hc[i] = cell;
   }
 
   // Removes the lowest entry and returns its cell. Only on a non-empty heap.
@@ -104,53 +113,114 @@ class FloodHeap {
   // never decrease downwards, so L climbs back exactly to the first position of the path where
   // the one-pass rule ("move down while strictly above the lower child") would have stopped:
   // entries equal to L stay above it in both forms.
+  //
+  // The way down is the slow part: each level's choice waits for the previous one. Where three
+  // whole levels lie below the hole, the choices among them are made together: the elevations of
+  // the 2 + 4 + 8 entries below are compared pairwise (right strictly below left) all at once,
+  // and the path is read from those comparisons. It is the same path, one level after another,
+  // only with the comparisons worked out ahead.
   std::int32_t HeapPop() {
-    Entry* const e = entries_.get();
-    const std::int32_t result = e[1].cell;
-    const Entry last = e[count_];
+    float* const hz = z_.get();
+    std::int32_t* const hc = cell_.get();
+    const std::int32_t result = hc[1];
+    const float last_z = hz[count_];
+    const std::int32_t last_cell = hc[count_];
     const std::int64_t count = --count_;
     std::int64_t i = 1;
-    std::int64_t c = 2;
+    while (8 * i + 7 <= count) {
+      // Bit k of each mask: the right entry of pair k of that level is strictly below the left.
+      const unsigned below2 = RightLower(hz + 2 * i, 1);
+      const unsigned below4 = RightLower(hz + 4 * i, 2);
+      const unsigned below8 = RightLower(hz + 8 * i, 4);
+      const std::int64_t p2 = below2;  // offsets within each level of the subtree
+      const std::int64_t p4 = 2 * p2 + ((below4 >> p2) & 1);
+      const std::int64_t p8 = 2 * p4 + ((below8 >> p4) & 1);
+      const std::int64_t c2 = 2 * i + p2;
+      const std::int64_t c4 = 4 * i + p4;
+      const std::int64_t c8 = 8 * i + p8;
+      hz[i] = hz[c2];
+      hc[i] = hc[c2];
+      hz[c2] = hz[c4];
+      hc[c2] = hc[c4];
+      hz[c4] = hz[c8];
+      hc[c4] = hc[c8];
+      i = c8;
+    }
+    std::int64_t c = 2 * i;
     while (c <= count) {
-      // The next level's entries are needed after this comparison; the deep levels of a large
-      // heap are not in the cache, so they are asked for now.
-      if (2 * c <= count) __builtin_prefetch(&e[2 * c]);
       // Which child is lower is a coin toss, so this is written without a branch. When c is the
-      // last position, e[c + 1] is the entry just taken out, still inside the array, and the
+      // last position, hz[c + 1] is the entry just taken out, still inside the array, and the
       // test c < count discards it.
-      c += static_cast<std::int64_t>((c < count) & (e[c + 1].z < e[c].z));
-      e[i] = e[c];
+      c += static_cast<std::int64_t>((c < count) & (hz[c + 1] < hz[c]));
+      hz[i] = hz[c];
+      hc[i] = hc[c];
       i = c;
       c = 2 * i;
     }
     while (i > 1) {
       const std::int64_t p = i >> 1;
-      if (!(last.z <= e[p].z)) break;
-      e[i] = e[p];
+      if (!(last_z <= hz[p])) break;
+      hz[i] = hz[p];
+      hc[i] = hc[p];
       i = p;
     }
-    e[i] = last;
+    hz[i] = last_z;
+    hc[i] = last_cell;
     return result;
   }
 
  private:
-  // Elevation and cell side by side (the two parallel arrays of the method, interleaved): a
-  // sift step reads and moves both, so one cache line serves it.
-  struct Entry {
-    float z;
-    std::int32_t cell;
+  // Bits 0 to pairs - 1 (pairs is 1, 2 or 4): bit k is set when z[2k + 1] < z[2k].
+  static unsigned RightLower(const float* z, int pairs) {
+#if defined(__SSE2__)
+    if (pairs == 4) {
+      const __m128 a = _mm_loadu_ps(z);
+      const __m128 b = _mm_loadu_ps(z + 4);
+      const __m128 left = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+      const __m128 right = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+      return static_cast<unsigned>(_mm_movemask_ps(_mm_cmplt_ps(right, left)));
+    }
+    if (pairs == 2) {
+      const __m128 a = _mm_loadu_ps(z);
+      const __m128 left = _mm_shuffle_ps(a, a, _MM_SHUFFLE(2, 0, 2, 0));
+      const __m128 right = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 1, 3, 1));
+      return static_cast<unsigned>(_mm_movemask_ps(_mm_cmplt_ps(right, left))) & 3u;
+    }
+#endif
+    unsigned bits = 0;
+    for (int k = 0; k < pairs; ++k) bits |= static_cast<unsigned>(z[2 * k + 1] < z[2 * k]) << k;
+    return bits;
+  }
+
+  // Storage for positions 0 to capacity, on a cache-line boundary so that the entries below a
+  // position share as few lines as they can.
+  static constexpr std::align_val_t kAlign{64};
+  struct AlignedDelete {
+    void operator()(void* p) const { ::operator delete(p, kAlign); }
   };
+  template <typename T>
+  using Array = std::unique_ptr<T[], AlignedDelete>;
+  template <typename T>
+  static Array<T> NewArray(std::int64_t capacity) {
+    const auto n = static_cast<std::size_t>(capacity) + 1;
+    return Array<T>(::new (::operator new(n * sizeof(T), kAlign)) T[n]);
+  }
+
   // Doubles the storage, keeping the entries where they are.
   void Grow() {
     const std::int64_t capacity = 2 * capacity_;
-    auto entries = std::make_unique_for_overwrite<Entry[]>(static_cast<std::size_t>(capacity) + 1);
-    std::copy(entries_.get(), entries_.get() + count_ + 1, entries.get());
-    entries_ = std::move(entries);
+    Array<float> z = NewArray<float>(capacity);
+    Array<std::int32_t> cell = NewArray<std::int32_t>(capacity);
+    std::copy(z_.get(), z_.get() + count_ + 1, z.get());
+    std::copy(cell_.get(), cell_.get() + count_ + 1, cell.get());
+    z_ = std::move(z);
+    cell_ = std::move(cell);
     capacity_ = capacity;
   }
 
   std::int64_t capacity_;  // positions 1..capacity_ exist
-  std::unique_ptr<Entry[]> entries_;
+  Array<float> z_;
+  Array<std::int32_t> cell_;
   std::int64_t count_ = 0;
 };
 

@@ -13,6 +13,7 @@
 #include <system_error>
 #include <utility>
 
+#include "catchment/core/detail/raster_memory.h"
 #include "catchment/core/errors.h"
 #include "catchment/core/feedback.h"
 #include "catchment/core/files.h"
@@ -335,6 +336,7 @@ void ReadAsciiGrid(const std::string& path, GridHeader& header, std::vector<floa
   const std::size_t capacity = room < expected ? static_cast<std::size_t>(room) : expected;
   // Drop the old raster before taking the new one, so that two never coexist.
   std::vector<float>().swap(values);
+  detail::ReserveRaster(values, capacity);
   values.resize(capacity);
   float* const out = values.data();
 

@@ -1,10 +1,12 @@
 #include "catchment/core/flow.h"
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
+#include "catchment/core/detail/raster_memory.h"
 #include "catchment/core/feedback.h"
 #include "catchment/core/records.h"
 
@@ -44,12 +46,22 @@ std::uint8_t D8CodeAtEdge(const float* zp, std::int64_t nr, std::int64_t nc, std
   return best;
 }
 
+// On x86-64 the row loops are also compiled for AVX2, chosen at run time where the processor has
+// it: twice as many cells per vector instruction. The operations are the same IEEE subtractions,
+// divisions and comparisons (no fused multiply-add is involved), so the codes are identical.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define PONTIVO_D8_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define PONTIVO_D8_CLONES
+#endif
+
 // The codes of the cells 1 to nc - 2 of an inner row r, whose eight neighbours all lie inside the
 // grid. Same rule, taken direction by direction over the whole row instead of cell by cell: each
 // pass is a loop over the columns without branches, which the compiler turns into vector code.
 // The directions still come in table order and a drop must still be strictly greater than the
 // best so far, so every cell gets the same code as from D8CodeAtEdge. best_drop and best are
 // scratch rows of nc entries.
+PONTIVO_D8_CLONES
 void D8InnerRow(const float* zp, std::int64_t nc, std::int64_t r, double* best_drop,
                 std::int32_t* best, std::uint8_t* dir_row) {
   const float* const centre = zp + r * nc;
@@ -122,7 +134,8 @@ void ComputeD8Grid(std::int32_t nrows, std::int32_t ncols, std::span<const float
 void ComputeAccumulationGrid(std::int32_t nrows, std::int32_t ncols,
                              std::span<const std::uint8_t> dir, std::span<std::int32_t> acc) {
   CheckSize(nrows, ncols, dir.size(), "ComputeAccumulationGrid");
-  auto indegree = std::make_unique<std::uint8_t[]>(dir.size());  // zeroed
+  const auto indegree = detail::NewRaster<std::uint8_t>(dir.size());
+  std::fill_n(indegree.get(), dir.size(), std::uint8_t{0});
   ComputeAccumulationGrid(nrows, ncols, dir, acc,
                           std::span<std::uint8_t>(indegree.get(), dir.size()));
 }
@@ -157,29 +170,58 @@ void ComputeAccumulationGrid(std::int32_t nrows, std::int32_t ncols,
   // not depend on which such order is taken. Walking down the flow path keeps the accesses in
   // neighbouring rows, where a queue of all sources first would sweep the whole grid once for
   // every step of the longest path.
+  //
+  // Each step of a walk waits for the one before it, so two walks go side by side, one step of
+  // each in turn, and the processor works on both at once. A cell is claimed (marked read) the
+  // moment it becomes ready, by the scan for sources or by the walk that brings its last inflow,
+  // so the other walk can never take it as well.
   constexpr std::uint8_t kRead = 0xFF;  // never a real in-degree
   std::int64_t read = 0;
-  for (std::int64_t start = 0; start < n; ++start) {
-    if (deg[start] != 0) continue;
-    std::int64_t i = start;
-    for (;;) {
-      deg[i] = kRead;
-      std::int64_t next = -1;
-      const std::uint8_t code = dp[i];
-      if (code != 0) {
-        const std::int64_t d = i + step[code];
-        ap[d] += ap[i];
-        if (--deg[d] == 0) next = d;
+  std::int64_t scan = 0;
+  // The next cell without inflow at or after scan (in-degree 0), claimed; -1 when none is left.
+  // Sources lie scattered among cells with inflow; the library's byte search skips the others
+  // many at a time instead of testing them one by one.
+  auto next_source = [&]() -> std::int64_t {
+    const void* const zero = std::memchr(deg + scan, 0, static_cast<std::size_t>(n - scan));
+    if (zero == nullptr) {
+      scan = n;
+      return -1;
+    }
+    scan = static_cast<const std::uint8_t*>(zero) - deg;
+    deg[scan] = kRead;
+    return scan++;
+  };
+  // Reads cell i and returns the cell downstream of it when i brought its last inflow, else -1.
+  auto take = [&](std::int64_t i) -> std::int64_t {
+    std::int64_t next = -1;
+    const std::uint8_t code = dp[i];
+    if (code != 0) {
+      const std::int64_t d = i + step[code];
+      ap[d] += ap[i];
+      if (--deg[d] == 0) {
+        deg[d] = kRead;
+        next = d;
       }
-      ++read;
-      if (read % kAccCellsPerCheck == 0) {
-        // Nearest integer with halves to even: the default rounding mode.
-        ShowProgress(static_cast<std::int32_t>(
-            std::nearbyint(static_cast<double>(read) / static_cast<double>(n) * 10.0 + 50.0)));
-        CheckCancel();
-      }
-      if (next < 0) break;
-      i = next;
+    }
+    ++read;
+    if (read % kAccCellsPerCheck == 0) {
+      // Nearest integer with halves to even: the default rounding mode.
+      ShowProgress(static_cast<std::int32_t>(
+          std::nearbyint(static_cast<double>(read) / static_cast<double>(n) * 10.0 + 50.0)));
+      CheckCancel();
+    }
+    return next;
+  };
+  std::int64_t a = next_source();
+  std::int64_t b = next_source();
+  while (a >= 0 || b >= 0) {
+    if (a >= 0) {
+      a = take(a);
+      if (a < 0) a = next_source();
+    }
+    if (b >= 0) {
+      b = take(b);
+      if (b < 0) b = next_source();
     }
   }
 }

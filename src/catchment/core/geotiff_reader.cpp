@@ -34,6 +34,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "catchment/core/detail/raster_memory.h"
 #include "catchment/core/errors.h"
 #include "catchment/core/feedback.h"
 #include "catchment/core/files.h"
@@ -761,6 +762,7 @@ void ReadImage(const std::string& path, TiffFile& file, GridHeader& header,
            Int(static_cast<std::int64_t>(d.byte_counts.size())) + ".");
   }
 
+  detail::ReserveRaster(raster, static_cast<std::size_t>(cells));
   raster.assign(static_cast<std::size_t>(cells), kNoData);
   Bytes input;
   Bytes buffer;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "catchment/core/detail/raster_memory.h"
 #include "catchment/core/dem.h"
 #include "catchment/core/errors.h"
 #include "catchment/core/feedback.h"
@@ -225,6 +226,7 @@ void BuildProcessingGrid(const GridHeader& dem, std::span<const float> dem_z, do
   SetCrsFromEpsg(g, UtmEpsg(zone, south));
   std::vector<float>().swap(grid_z);
   grid = g;
+  detail::ReserveRaster(grid_z, static_cast<std::size_t>(CellCount(grid)));
   if (aligned) {
     grid_z.reserve(static_cast<std::size_t>(CellCount(grid)));
   } else {

@@ -15,6 +15,7 @@
 #include "catchment/core/boundary.h"
 #include "catchment/core/condition.h"
 #include "catchment/core/dem.h"
+#include "catchment/core/detail/raster_memory.h"
 #include "catchment/core/errors.h"
 #include "catchment/core/feedback.h"
 #include "catchment/core/flow.h"
@@ -33,7 +34,7 @@ using Clock = std::chrono::steady_clock;
 // T array in it; the caller writes every element before reading it.
 class WordStore {
  public:
-  explicit WordStore(std::size_t n) : n_(n), raw_(static_cast<std::byte*>(::operator new(n * 4))) {}
+  explicit WordStore(std::size_t n) : n_(n), raw_(detail::NewRaster<std::byte>(n * 4).release()) {}
   ~WordStore() { Release(); }
   WordStore(const WordStore&) = delete;
   WordStore& operator=(const WordStore&) = delete;
@@ -45,7 +46,7 @@ class WordStore {
   }
 
   void Release() {
-    ::operator delete(raw_);
+    detail::RasterDelete()(raw_);
     raw_ = nullptr;
     n_ = 0;
   }
@@ -173,7 +174,8 @@ DelineationResult Run(const GridHeader& dem, std::span<const float> dem_z, const
   WordStore words(cells_n);
   const std::span<float> cond_z = words.As<float>();
   std::copy(res.GridZ.begin(), res.GridZ.end(), cond_z.begin());
-  auto byte_store = std::make_unique<std::uint8_t[]>(cells_n);  // zeroed, as the flags start
+  auto byte_store = detail::NewRaster<std::uint8_t>(cells_n);
+  std::fill_n(byte_store.get(), cells_n, std::uint8_t{0});  // as the flags start
   const std::span<std::uint8_t> bytes(byte_store.get(), cells_n);
   ShowProgress(22);
   AddLog("Conditioning DEM: Priority-Flood + epsilon (fills depressions, drains flats) ...");
@@ -189,6 +191,7 @@ DelineationResult Run(const GridHeader& dem, std::span<const float> dem_z, const
   t0 = Clock::now();
   AddLog("Computing flow accumulation ...");
   const std::span<std::int32_t> acc = words.As<std::int32_t>();  // every count is written
+  detail::ReserveRaster(res.Mask, cells_n);
   res.Mask.assign(cells_n, 0);
   ComputeAccumulationGrid(nr, nc, dir, acc, res.Mask);
   tm.accumulation_s = SecondsSince(t0);

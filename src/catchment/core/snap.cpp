@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <utility>
 
+#include "catchment/core/detail/raster_memory.h"
 #include "catchment/core/errors.h"
 #include "catchment/core/feedback.h"
 #include "catchment/core/flow.h"
@@ -99,9 +101,10 @@ constexpr std::size_t kPathWalkShare = 4;
 
 // The catchment as the set of cells whose D8 path reaches the outlet: every cell's path is
 // followed down to the first cell already known to be inside (1) or outside (2) the catchment,
-// or to a cell that drains nowhere (outside unless it is the outlet), and then walked again to
-// mark it. Each cell is marked once; no queue. A last pass clears the outside marks and takes the
-// count and the box. The same set, count and box as the walk upstream.
+// or to a cell that drains nowhere (outside unless it is the outlet), and the cells passed on
+// the way are marked alike. Each cell is marked once; no queue (the list of the path being
+// followed holds one path at a time). A last pass clears the outside marks and takes the count
+// and the box. The same set, count and box as the walk upstream.
 std::int32_t DelineateByPaths(const GridHeader& grid, std::span<const std::uint8_t> dir,
                               std::int32_t outlet, std::vector<std::uint8_t>& mask, MaskBox& box) {
   const std::int64_t nr = grid.NRows;
@@ -112,15 +115,26 @@ std::int32_t DelineateByPaths(const GridHeader& grid, std::span<const std::uint8
   const std::uint8_t* const d = dir.data();
   std::uint8_t* const m = mask.data();
   m[outlet] = 1;
+  // The cells of the path being followed, so that marking them needs no second walk down it
+  // (each step of a walk waits for the one before; marking from the list does not).
+  std::vector<std::int32_t> path;
+  path.reserve(4096);
   for (std::int64_t start = 0; start < n; ++start) {
-    if (m[start] != 0) continue;
+    // Most cells are marked by the time the scan reaches them; the library's byte search skips
+    // them many at a time.
+    const void* const unmarked = std::memchr(m + start, 0, static_cast<std::size_t>(n - start));
+    if (unmarked == nullptr) break;
+    start = static_cast<const std::uint8_t*>(unmarked) - m;
+    path.clear();
     std::int64_t i = start;
-    while (m[i] == 0 && d[i] != 0) i += step[d[i]];
-    const std::uint8_t label = m[i] != 0 ? m[i] : 2;
-    for (std::int64_t j = start; m[j] == 0; j += step[d[j]]) {
-      m[j] = label;
-      if (d[j] == 0) break;
+    for (;;) {
+      path.push_back(static_cast<std::int32_t>(i));
+      if (d[i] == 0) break;
+      i += step[d[i]];
+      if (m[i] != 0) break;
     }
+    const std::uint8_t label = m[i] != 0 ? m[i] : 2;
+    for (const std::int32_t j : path) m[j] = label;
     if (start % 262144 == 0) CheckCancel();
   }
   std::int64_t count = 0;
@@ -166,6 +180,7 @@ std::int32_t DelineateCatchment(const GridHeader& grid, std::span<const std::uin
   const std::int32_t nr = grid.NRows;
   const std::int32_t nc = grid.NCols;
   const std::size_t cells = static_cast<std::size_t>(CellCount(grid));
+  detail::ReserveRaster(mask, cells);
   mask.assign(cells, 0);
   if (expected_cells > 0 && static_cast<std::size_t>(expected_cells) * kPathWalkShare >= cells) {
     return DelineateByPaths(grid, dir, outlet, mask, box);
@@ -173,8 +188,9 @@ std::int32_t DelineateCatchment(const GridHeader& grid, std::span<const std::uin
   // The walk's queue holds every catchment cell once; it grows with the catchment instead of
   // being sized for the whole grid.
   std::vector<std::int32_t> queue;
-  queue.reserve(std::min<std::size_t>(
-      cells, expected_cells > 0 ? static_cast<std::size_t>(expected_cells) : 65536));
+  detail::ReserveRaster(
+      queue, std::min<std::size_t>(
+                 cells, expected_cells > 0 ? static_cast<std::size_t>(expected_cells) : 65536));
   queue.push_back(outlet);
   mask[static_cast<std::size_t>(outlet)] = 1;
   box.RowMin = nr;
@@ -239,8 +255,12 @@ void ExtractStreams(const GridHeader& grid, std::span<const std::uint8_t> dir,
   // Working data over the box only: upstream counts and started flags.
   const std::int32_t boxCols = k1 - k0 + 1;
   const std::size_t boxCells = static_cast<std::size_t>(r1 - r0 + 1) * boxCols;
-  std::vector<std::uint8_t> upstream(boxCells, 0);
-  std::vector<std::uint8_t> started(boxCells, 0);
+  std::vector<std::uint8_t> upstream;
+  std::vector<std::uint8_t> started;
+  for (std::vector<std::uint8_t>* v : {&upstream, &started}) {
+    detail::ReserveRaster(*v, boxCells);
+    v->assign(boxCells, 0);
+  }
   auto boxIndex = [&](std::int32_t i) {
     return static_cast<std::size_t>(i / nc - r0) * boxCols + (i % nc - k0);
   };
@@ -251,13 +271,26 @@ void ExtractStreams(const GridHeader& grid, std::span<const std::uint8_t> dir,
     return region[u] == value && acc[u] >= t;
   };
 
+  // isStream and boxIndex for a cell given by its row and column, as the two passes over the
+  // box have them (no division per cell).
+  auto isStreamAt = [&](std::int32_t r, std::int32_t k) {
+    if (r < r0 || r > r1 || k < k0 || k > k1) return false;
+    const auto u = static_cast<std::size_t>(r) * static_cast<std::size_t>(nc) + k;
+    return region[u] == value && acc[u] >= t;
+  };
+  auto boxIndexAt = [&](std::int32_t r, std::int32_t k) {
+    return static_cast<std::size_t>(r - r0) * boxCols + (k - k0);
+  };
+
   // Upstream counts of the region's stream cells.
   for (std::int32_t r = r0; r <= r1; ++r) {
     for (std::int32_t k = k0; k <= k1; ++k) {
-      const std::int32_t i = r * nc + k;
-      if (!isStream(i)) continue;
-      const std::int32_t d = DownstreamCell(dir, nc, i);
-      if (d >= 0 && isStream(d)) ++upstream[boxIndex(d)];
+      if (!isStreamAt(r, k)) continue;
+      const std::uint8_t code = dir[static_cast<std::size_t>(r) * nc + k];
+      if (code == 0) continue;
+      const std::int32_t dr = r + gDRow[code - 1];
+      const std::int32_t dk = k + gDCol[code - 1];
+      if (isStreamAt(dr, dk)) ++upstream[boxIndexAt(dr, dk)];
     }
   }
 
@@ -266,10 +299,9 @@ void ExtractStreams(const GridHeader& grid, std::span<const std::uint8_t> dir,
   starts.reserve(1024);
   for (std::int32_t r = r0; r <= r1; ++r) {
     for (std::int32_t k = k0; k <= k1; ++k) {
-      const std::int32_t i = r * nc + k;
-      if (isStream(i) && upstream[boxIndex(i)] == 0) {
-        starts.push_back(i);
-        started[boxIndex(i)] = 1;
+      if (isStreamAt(r, k) && upstream[boxIndexAt(r, k)] == 0) {
+        starts.push_back(r * nc + k);
+        started[boxIndexAt(r, k)] = 1;
       }
     }
   }

@@ -118,6 +118,50 @@ TEST(FloodHeap, DistinctElevationsLeaveSorted) {
   EXPECT_EQ(count, 1000);
 }
 
+// Long runs of pushes and pops against the rules taken one level at a time, on heaps that grow
+// to thousands of entries (deep enough for the several-level steps of the way down and for the
+// storage to grow) and shrink to nothing again. The elevations come from a few values only, so
+// that most comparisons meet ties, and pushes never go below the last entry taken, as in the
+// flood; a second pass mixes in arbitrary values.
+TEST(FloodHeap, PopsInTheOrderOfTheOneLevelRules) {
+  struct Case {
+    unsigned seed;
+    int levels;     // distinct elevations above the last one taken
+    bool monotone;  // pushes never below the last entry taken
+  } cases[] = {{1, 3, true}, {2, 40, true}, {3, 1, true}, {4, 7, false}, {5, 1000, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seed);
+    detail::FloodHeap heap(1);
+    test::RefFloodHeap reference(20000);
+    std::uint32_t state = c.seed;
+    auto next = [&state] {
+      state = state * 1664525u + 1013904223u;
+      return state >> 8;
+    };
+    float floor = 0;
+    int mismatches = 0;
+    for (int step = 0; step < 60000; ++step) {
+      // Pushes outweigh pops in the first half and pops the second, so the heap fills and empties.
+      const bool push =
+          heap.Count() == 0 || (next() % 100 < (step < 30000 ? 60u : 38u) && heap.Count() < 20000);
+      if (push) {
+        const float z = (c.monotone ? floor : -50.0f) + static_cast<float>(next() % c.levels);
+        const auto cell = static_cast<std::int32_t>(step);
+        heap.HeapPush(z, cell);
+        reference.Push(z, cell);
+      } else {
+        floor = heap.TopZ();
+        if (heap.HeapPop() != reference.Pop()) ++mismatches;
+      }
+      ASSERT_EQ(heap.Count(), reference.Count());
+    }
+    while (heap.Count() > 0) {
+      if (heap.HeapPop() != reference.Pop()) ++mismatches;
+    }
+    EXPECT_EQ(mismatches, 0);
+  }
+}
+
 TEST(ConditionGrid, NeedsAHundredValidCells) {
   struct Case {
     const char* name;

@@ -36,48 +36,63 @@ inline float RefNextUp(float z) {
 // Priority-Flood + epsilon, as the rule reads: heap in two parallel 1-based arrays, seeding row
 // by row, the pit queue before the heap, neighbours in table order with bounds tests. Returns
 // false (z unchanged) when fewer than 100 cells are valid.
-inline bool RefCondition(int nr, int nc, std::vector<float>& z) {
-  const int n = nr * nc;
-  std::vector<float> hz(static_cast<std::size_t>(n) + 1);
-  std::vector<int> hc(static_cast<std::size_t>(n) + 1);
-  int count = 0;
-  auto push = [&](float v, int cell) {
-    ++count;
-    int i = count;
+// The conditioning's heap as the rules read: two parallel 1-based arrays, an entry rises while
+// strictly below its parent, the last entry sinks from the root one level at a time (right child
+// only when strictly lower) while strictly above the lower child.
+class RefFloodHeap {
+ public:
+  explicit RefFloodHeap(int capacity)
+      : hz_(static_cast<std::size_t>(capacity) + 1), hc_(static_cast<std::size_t>(capacity) + 1) {}
+  int Count() const { return count_; }
+  void Push(float v, int cell) {
+    ++count_;
+    int i = count_;
     while (i > 1) {
       const int p = i / 2;
-      if (v < hz[p]) {
-        hz[i] = hz[p];
-        hc[i] = hc[p];
+      if (v < hz_[p]) {
+        hz_[i] = hz_[p];
+        hc_[i] = hc_[p];
         i = p;
       } else {
         break;
       }
     }
-    hz[i] = v;
-    hc[i] = cell;
-  };
-  auto pop = [&]() {
-    const int result = hc[1];
-    const float lz = hz[count];
-    const int lc = hc[count];
-    --count;
+    hz_[i] = v;
+    hc_[i] = cell;
+  }
+  int Pop() {
+    const int result = hc_[1];
+    const float lz = hz_[count_];
+    const int lc = hc_[count_];
+    --count_;
     int i = 1;
-    while (2 * i <= count) {
+    while (2 * i <= count_) {
       int c = 2 * i;
-      if (c < count && hz[c + 1] < hz[c]) c = c + 1;
-      if (lz > hz[c]) {
-        hz[i] = hz[c];
-        hc[i] = hc[c];
+      if (c < count_ && hz_[c + 1] < hz_[c]) c = c + 1;
+      if (lz > hz_[c]) {
+        hz_[i] = hz_[c];
+        hc_[i] = hc_[c];
         i = c;
       } else {
         break;
       }
     }
-    hz[i] = lz;
-    hc[i] = lc;
+    hz_[i] = lz;
+    hc_[i] = lc;
     return result;
-  };
+  }
+
+ private:
+  std::vector<float> hz_;
+  std::vector<int> hc_;
+  int count_ = 0;
+};
+
+inline bool RefCondition(int nr, int nc, std::vector<float>& z) {
+  const int n = nr * nc;
+  RefFloodHeap heap(n);
+  auto push = [&](float v, int cell) { heap.Push(v, cell); };
+  auto pop = [&]() { return heap.Pop(); };
   std::vector<char> closed(static_cast<std::size_t>(n), 0);
   int valid = 0;
   for (int r = 0; r < nr; ++r) {
@@ -97,7 +112,7 @@ inline bool RefCondition(int nr, int nc, std::vector<float>& z) {
   }
   if (valid < 100) return false;
   std::deque<int> pit;
-  while (!pit.empty() || count > 0) {
+  while (!pit.empty() || heap.Count() > 0) {
     int cell;
     if (!pit.empty()) {
       cell = pit.front();

@@ -44,7 +44,7 @@ flags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recov
 # The reader and what it uses of the catchment core.
 reader_sources=("$core/geotiff_reader.cpp" "$core/inflate.cpp" "$core/lzw.cpp" "$core/errors.cpp"
                 "$core/feedback.cpp" "$core/files.cpp" "$core/proj.cpp" "$core/util.cpp"
-                "$core/records.cpp")
+                "$core/records.cpp" "$core/raster_memory.cpp")
 
 status=0
 build() {  # build NAME SOURCES... [-- LIBS...]
