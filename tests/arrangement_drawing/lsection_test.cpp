@@ -332,6 +332,36 @@ std::vector<double> Numbers(const std::string& v) {
   return out;
 }
 
+// What the saved drawing holds of the section and the closing steps, read from ezdxf's dump:
+// section titles, name-plate inserts, polyline vertices of the section (left of everything
+// else), those of them at level 0 or 31000 and above, and vertices of any polyline at 31000
+// and above.
+struct SavedCounts {
+  int titles = 0;
+  int plates = 0;
+  int section_vertices = 0;
+  int section_stray = 0;
+  int high = 0;
+};
+
+SavedCounts CountSaved(const std::vector<cad::test::Dumped>& entities) {
+  SavedCounts n;
+  for (const auto& e : entities) {
+    if (e.type == "TEXT" && e.f.at("text") == "Nalla LSection") ++n.titles;
+    if (e.type == "INSERT" && e.f.at("name") == kNamePlateBlock) ++n.plates;
+    if (e.type != "LWPOLYLINE") continue;
+    const auto v = Numbers(e.f.at("v"));
+    for (std::size_t k = 0; k + 1 < v.size(); k += 3) {
+      const double level = v[k + 1];
+      if (level >= 31000) ++n.high;
+      if (v[k] > -50) continue;
+      ++n.section_vertices;
+      if (level == 0 || level >= 31000) ++n.section_stray;
+    }
+  }
+  return n;
+}
+
 // Calculate, then Draw, on a project with its gradient section: the section is in the saved
 // drawing once, on the run's layer, where its chainages and levels put it; ezdxf reads it
 // without a finding and renders the whole drawing.
@@ -428,23 +458,11 @@ TEST_F(LSectionProjectTest, SlopeMessagesAndMissingLevelsDoNotBreakTheDraw) {
     if (!cad::test::EzdxfAvailable()) GTEST_SKIP() << "ezdxf is not installed";
     const auto audit = RunChecker({"audit", file});
     EXPECT_EQ(cad::test::Lines(audit.output).at(0), "errors 0 fixes 0") << audit.output;
-    int titles = 0, plates = 0, stray = 0, section_vertices = 0;
-    for (const auto& e : ParseDump(RunChecker({"dump", file}).output)) {
-      if (e.type == "TEXT" && e.f.at("text") == "Nalla LSection") ++titles;
-      if (e.type == "INSERT" && e.f.at("name") == kNamePlateBlock) ++plates;
-      if (e.type == "LWPOLYLINE") {
-        const auto v = Numbers(e.f.at("v"));
-        for (std::size_t k = 0; k + 1 < v.size(); k += 3) {
-          if (v[k] > -50) continue;  // the section lies left of everything else
-          ++section_vertices;
-          if (v[k + 1] == 0 || v[k + 1] >= 31000) ++stray;
-        }
-      }
-    }
-    EXPECT_EQ(titles, 1);
-    EXPECT_EQ(plates, 1);
-    EXPECT_GT(section_vertices, 0);
-    EXPECT_EQ(stray, 0);
+    const SavedCounts n = CountSaved(ParseDump(RunChecker({"dump", file}).output));
+    EXPECT_EQ(n.titles, 1);
+    EXPECT_EQ(n.plates, 1);
+    EXPECT_GT(n.section_vertices, 0);
+    EXPECT_EQ(n.section_stray, 0);
     std::vector<std::string> args{
         "render", file, std::string(PONTIVO_DRAW_OUT_DIR) + "/lsection_" + c.name + ".png"};
     args.insert(args.end(), c.window.begin(), c.window.end());
@@ -472,20 +490,10 @@ TEST_F(LSectionProjectTest, DrawWithoutASectionStillClosesAndSaves) {
     const std::string file = (folder_ / "Pontivo.dxf").string();
     ASSERT_TRUE(fs::exists(file));
     if (!cad::test::EzdxfAvailable()) GTEST_SKIP() << "ezdxf is not installed";
-    int titles = 0, plates = 0, stray = 0;
-    for (const auto& e : ParseDump(RunChecker({"dump", file}).output)) {
-      if (e.type == "TEXT" && e.f.at("text") == "Nalla LSection") ++titles;
-      if (e.type == "INSERT" && e.f.at("name") == kNamePlateBlock) ++plates;
-      if (e.type == "LWPOLYLINE") {
-        const auto v = Numbers(e.f.at("v"));
-        for (std::size_t k = 1; k < v.size(); k += 3) {
-          if (v[k] >= 31000) ++stray;
-        }
-      }
-    }
-    EXPECT_EQ(titles, 0);
-    EXPECT_EQ(plates, 1);
-    EXPECT_EQ(stray, 0);
+    const SavedCounts n = CountSaved(ParseDump(RunChecker({"dump", file}).output));
+    EXPECT_EQ(n.titles, 0);
+    EXPECT_EQ(n.plates, 1);
+    EXPECT_EQ(n.high, 0);
   }
 }
 
