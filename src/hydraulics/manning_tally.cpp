@@ -9,19 +9,13 @@ namespace pontivo::hydraulics {
 
 namespace {
 
-// num / den with the classic runtime's failures.
-double Divide(double num, double den) {
-  if (den == 0) throw vb::VbError(num == 0 ? vb::kOverflow : vb::kDivisionByZero);
-  return num / den;
-}
-
 constexpr float kAcceptedDifference = 5;  // per cent
 
 }  // namespace
 
 float ManningVelocity(float area, float perimeter, float roughness, float gradient) {
   if (roughness == 0 || !(perimeter > 0)) return 0;
-  const double slope = Divide(1, gradient);
+  const double slope = vb::Divide(1, gradient);
   if (slope < 0) throw vb::VbError(vb::kInvalidProcedureCall);
   const double radius = static_cast<float>(area / perimeter);
   const double v =
@@ -49,16 +43,16 @@ double MovedHfl(double hfl, float difference) {
 
 float LevelShift(double distance, float gradient, bool upstream) {
   if (distance == 0) return 0;
-  const double shift = Divide(distance, gradient);
+  const double shift = vb::Divide(distance, gradient);
   return vb::CSng(upstream ? -shift : shift);
 }
 
 float WeightedWettedArea(float a1, float a2, float a3, float q1, float q2, float q3) {
   const double a = a2;
-  return vb::CSng(a + Divide(a1 * static_cast<double>(q1), q2) +
-                  Divide(a3 * static_cast<double>(q3), q2));
+  return vb::CSng(a + vb::Divide(a1 * static_cast<double>(q1), q2) +
+                  vb::Divide(a3 * static_cast<double>(q3), q2));
 }
 
-float LinearWaterway(double area, float depth) { return vb::CSng(Divide(area, depth)); }
+float LinearWaterway(double area, float depth) { return vb::CSng(vb::Divide(area, depth)); }
 
 }  // namespace pontivo::hydraulics

@@ -33,11 +33,6 @@ namespace detail {
 
 bool ReportContext::Checked(std::string_view name) const { return f.Chk(name).Value() == 1; }
 
-double Divide(double x, double y) {
-  if (y == 0) throw vb::VbError(x == 0 ? vb::kOverflow : vb::kDivisionByZero);
-  return x / y;
-}
-
 }  // namespace detail
 
 std::string ReportRtf(FrmData& f) {

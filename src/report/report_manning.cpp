@@ -34,7 +34,7 @@ constexpr int kFirstGradientRow = 2;  // rows 0 and 1 of the dialog's grid are i
 
 // S of 1:N as a number: 1 / N with N taken strictly from txtGradent.
 float SlopeOf(const ReportContext& c) {
-  return vb::CSng(Divide(1, vb::CSng(c.f.Txt("txtGradent").Text())));
+  return vb::CSng(vb::Divide(1, vb::CSng(c.f.Txt("txtGradent").Text())));
 }
 
 std::string RoughnessText(const ReportContext& c, int k) {
@@ -130,7 +130,7 @@ void WriteGradient(ReportContext& c) {
   // Read after the dialog's load, which may have rewritten it.
   const std::string gradient = c.f.Txt("txtGradent").Text();
   c.out += "       Hydraulic Gradient (S) = 1:" + RtfEsc(gradient) + " (i.e. " +
-           vb::Format(Divide(1, vb::Val(gradient)), "#0.0000") + ") \\par " + "\\par ";
+           vb::Format(vb::Divide(1, vb::Val(gradient)), "#0.0000") + ") \\par " + "\\par ";
   c.out +=
       "\\b Discharge by Manning's Formula \\b0 (Ref - IRC Pocket book for bridge Engineers "
       "P.N. 191) \\par ";
@@ -157,8 +157,8 @@ void WriteManningAtOfl(ReportContext& c) {
   c.out += "\\par Max. Depth below OFL   \\tab = " + depth + " m.";
   c.out += "\\par Linear waterway at OFL \\tab =  Wetted Area / Depth below OFL";
   c.out += "\\par                        \\tab = " + wet_area + " / " + depth;
-  const float waterway = vb::CSng(Divide(vb::CSng(sheet.Lbl("lblTotWetArea").Caption()),
-                                         vb::CSng(sheet.Lbl("lblMaxDtHFL").Caption())));
+  const float waterway = vb::CSng(vb::Divide(vb::CSng(sheet.Lbl("lblTotWetArea").Caption()),
+                                             vb::CSng(sheet.Lbl("lblMaxDtHFL").Caption())));
   c.out += "\\par                        \\tab = " + c.FmtB(waterway) + " m. \\par ";
 }
 
@@ -191,9 +191,9 @@ void WriteManningAtHfl(ReportContext& c) {
       (hydraulics::DifferenceAccepted(f.DisDiff) ? "  % So HFL Tallied" : "  % So HFL Not Tallied");
   if (c.Checked("chkOFL")) {
     auto& sheet = fk::Forms::Get<hydraulics::FrmOFL>();
-    const float share = vb::CSng(
-        Divide(vb::Val(sheet.Lbl("lblTotDis").Caption()), vb::Val(f.Lbl("lblTotDis").Caption())) *
-        100);
+    const float share = vb::CSng(vb::Divide(vb::Val(sheet.Lbl("lblTotDis").Caption()),
+                                            vb::Val(f.Lbl("lblTotDis").Caption())) *
+                                 100);
     c.out += "\\par OFL Discharge is " + c.FmtB(share) + "% of HFL Discharge \\par ";
   }
   c.out += "\\par Average Velocity       \\tab = " + c.Cap("lblAvgVl") + " m./Sec";

@@ -65,7 +65,7 @@ void WriteScour(ReportContext& c) {
          ")^1/3 \\par ";
     o += "\\par                         \\tab = " + score + " m. \\par ";
   } else {
-    const float qb = vb::CSng(Divide(q, vb::Val(f.Lbl("lblWaterWay").Caption())));
+    const float qb = vb::CSng(vb::Divide(q, vb::Val(f.Lbl("lblWaterWay").Caption())));
     o += "\\par      Scour Depth  = dsm \\tab = 1.34 X [(Qb^2)/ksf]^1/3 \\par ";
     o += "\\par                                  Where Qb\\tab  = Design Discharge / linear "
          "waterway";
@@ -94,7 +94,7 @@ void WriteScour(ReportContext& c) {
                                         vb::CSng(f.Txt("txtSpanDist").Text()));
         // D1 by its formula, whichever formula gave the normal scour depth.
         const float d1 = NormalScourD1(q, silt);
-        const float d2 = vb::CSng(std::pow(Divide(w, l), 0.61) * d1);
+        const float d2 = vb::CSng(std::pow(vb::Divide(w, l), 0.61) * d1);
         o += "\\par     Here P<W D2 corresponds to P \\par ";
         o += "\\par              D2 = D1x(W/L)^0.61  \\par ";
         o += "\\par                       Where W = Regime width of Stream \\par ";

@@ -388,6 +388,11 @@ float Int(float value) { return std::floor(value); }
 double Fix(double value) { return std::trunc(value); }
 float Fix(float value) { return std::trunc(value); }
 
+double Divide(double num, double den) {
+  if (den == 0) throw VbError(num == 0 ? kOverflow : kDivisionByZero);
+  return num / den;
+}
+
 double RoundHalfEven(double value) {
   if (!std::isfinite(value)) return value;
   const double fl = std::floor(value);

@@ -53,6 +53,10 @@ float Int(float value);
 double Fix(double value);
 float Fix(float value);
 
+// num / den, failing as the classic runtime's "/" does: VbError 11 (Division by zero) for a
+// zero divisor, VbError 6 (Overflow) for 0 / 0.
+double Divide(double num, double den);
+
 // Rounding of the binary value to a whole number, halves to the even neighbour.
 double RoundHalfEven(double value);
 

@@ -68,7 +68,4 @@ std::string LaneText(const ReportContext& c);
 // A compartment table (OFL sheet or design window): all rows of the grid, nine columns.
 void WriteCompartmentTable(ReportContext& c, const formkit::FlexGrid& grid);
 
-// x / y, failing as the classic runtime does (Division by zero; Overflow for 0 / 0).
-double Divide(double x, double y);
-
 }  // namespace pontivo::report::detail

@@ -104,6 +104,14 @@ TEST(StrictConversion, OverflowAtTheTypeLimits) {
   EXPECT_EQ(ErrorOf([] { CInt(std::nan("")); }), kOverflow);
 }
 
+TEST(Divide, FailsOnAZeroDivisorAsTheRuntimeDoes) {
+  EXPECT_EQ(Divide(1, 8), 0.125);
+  EXPECT_EQ(Divide(-3, 2), -1.5);
+  EXPECT_EQ(ErrorOf([] { Divide(1, 0); }), kDivisionByZero);
+  EXPECT_EQ(ErrorOf([] { Divide(-1, 0); }), kDivisionByZero);
+  EXPECT_EQ(ErrorOf([] { Divide(0, 0); }), kOverflow);
+}
+
 TEST(Rounding, WholeNumbersHalfToEven) {
   struct Case {
     double value;
