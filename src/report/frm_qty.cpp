@@ -1,13 +1,11 @@
 #include "report/frm_qty.h"
 
-#include <exception>
 #include <string>
 
 #include "design_input/frm_data.h"
 #include "platform/formkit/forms.h"
 #include "platform/formkit/grid.h"
-#include "platform/formkit/prompts.h"
-#include "platform/vb/error.h"
+#include "platform/formkit/trap.h"
 #include "platform/vb/number.h"
 
 namespace pontivo::report {
@@ -45,13 +43,7 @@ void FrmQty::Build() {
 }
 
 void FrmQty::FormLoad() {
-  try {
-    Fill();
-  } catch (const vb::VbError& e) {
-    fk::MsgBox(e.description());
-  } catch (const std::exception& e) {
-    fk::MsgBox(e.what());
-  }
+  fk::Trapped([this] { Fill(); });
 }
 
 // Everything is written in the order of the sheet, so that a failure leaves the cells before it.

@@ -1,6 +1,5 @@
 #include "report/frm_reports.h"
 
-#include <exception>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -9,7 +8,7 @@
 #include "design_input/frm_data.h"
 #include "platform/formkit/controls.h"
 #include "platform/formkit/forms.h"
-#include "platform/formkit/prompts.h"
+#include "platform/formkit/trap.h"
 #include "platform/textfile/textfile.h"
 #include "platform/vb/error.h"
 
@@ -70,13 +69,7 @@ void FrmReports::Build() {
 }
 
 void FrmReports::FormLoad() {
-  try {
-    Fill();
-  } catch (const vb::VbError& e) {
-    fk::MsgBox(e.description());
-  } catch (const std::exception& e) {
-    fk::MsgBox(e.what());
-  }
+  fk::Trapped([this] { Fill(); });
 }
 
 void FrmReports::Fill() {

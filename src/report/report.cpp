@@ -1,13 +1,12 @@
 #include "report/report.h"
 
-#include <exception>
-
 #include "app/num_helper.h"
 #include "design_input/design_globals.h"
 #include "design_input/frm_data.h"
 #include "design_input/placeholders.h"
 #include "platform/formkit/forms.h"
 #include "platform/formkit/prompts.h"
+#include "platform/formkit/trap.h"
 #include "platform/vb/error.h"
 #include "report/detail/report_context.h"
 #include "report/export.h"
@@ -59,15 +58,11 @@ void BuildReport(FrmData& f) {
     fk::MsgBox("1st Press Calculate Button...");
     return;
   }
-  try {
+  fk::Trapped([&] {
     std::string rtf = ReportRtf(f);
     f.Shp("shpSign").SetFillColor(LampColor(design_input::gSafeState));
     f.Rtb("rtbRes").SetTextRTF(std::move(rtf));
-  } catch (const vb::VbError& e) {
-    fk::MsgBox(e.description());
-  } catch (const std::exception& e) {
-    fk::MsgBox(e.what());
-  }
+  });
 }
 
 void InstallReport() {
