@@ -10,13 +10,12 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "file_bytes.h"
 #include "platform/rtf/rtf.h"
 #include "report_projects.h"
 
@@ -25,6 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using F = FrmData&;
+using pontivo::test::FileBytes;
 
 class FakeOpener : public DocumentOpener {
  public:
@@ -40,18 +40,11 @@ class FakeOpener : public DocumentOpener {
   std::string failure;
 };
 
-std::string Bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // Every file of a folder with its bytes.
 std::map<std::string, std::string> Folder(const fs::path& dir) {
   std::map<std::string, std::string> files;
   for (const auto& e : fs::directory_iterator(dir)) {
-    files[e.path().filename().string()] = e.is_regular_file() ? Bytes(e.path()) : "<folder>";
+    files[e.path().filename().string()] = e.is_regular_file() ? FileBytes(e.path()) : "<folder>";
   }
   return files;
 }
@@ -92,7 +85,7 @@ TEST_F(ExportTest, WritesTheReportWithItsInformationAndBorderThenOpensIt) {
   f.Cmd("cmdExport").Click();
   EXPECT_TRUE(Messages().empty());
 
-  const std::string doc = Bytes(Hyd());
+  const std::string doc = FileBytes(Hyd());
   const std::string& report = Rtf(f);
   const std::string prolog =
       "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Aptos "
@@ -117,7 +110,7 @@ TEST_F(ExportTest, WritesTheReportWithItsInformationAndBorderThenOpensIt) {
   SetOpenCommand("my-viewer");
   f.Txt("txtName").SetText("second");
   f.Cmd("cmdExport").Click();
-  EXPECT_NE(Bytes(Hyd()).find("{\\subject second}"), std::string::npos);
+  EXPECT_NE(FileBytes(Hyd()).find("{\\subject second}"), std::string::npos);
   ASSERT_EQ(opener_.calls.size(), 2u);
   EXPECT_EQ(opener_.calls[1].command, "my-viewer");
 }
@@ -127,7 +120,7 @@ TEST_F(ExportTest, AReopenedProjectExportsItsStoredTextAsParagraphs) {
   // What reopening a project puts into the box: the plain text Save stored.
   f.Rtb("rtbRes").SetText("Name of Work : {A}\\B\r\nSNo\tChn.\t\r\n30\xC2\xB0\r\n");
   f.Cmd("cmdExport").Click();
-  const std::string doc = Bytes(Hyd());
+  const std::string doc = FileBytes(Hyd());
   EXPECT_NE(doc.find("\\viewkind4\\uc1\\pard\\f0\\fs20 Name of Work : \\{A\\}\\\\B\\par SNo\\tab "
                      "Chn.\\tab \\par 30\\u176?\\par }"),
             std::string::npos);
@@ -142,7 +135,7 @@ TEST_F(ExportTest, AnEmptyReportBoxStillGivesADocument) {
   F f = Calculated("Bridge");
   f.Rtb("rtbRes").SetText("");
   f.Cmd("cmdExport").Click();
-  const std::string doc = Bytes(Hyd());
+  const std::string doc = FileBytes(Hyd());
   EXPECT_TRUE(doc.ends_with("\\viewkind4\\uc1\\pard\\f0\\fs20 }"));
   EXPECT_EQ(opener_.calls.size(), 1u);
 }

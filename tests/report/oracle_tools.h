@@ -6,13 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "file_bytes.h"
 #include "temp_dir.h"
 
 namespace pontivo::report::test {
+
+using pontivo::test::FileBytes;
 
 inline bool Have(const std::string& program) {
   return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
@@ -34,13 +35,6 @@ inline std::string CommandOutput(const std::string& command) {
     ::pclose(pipe);
   }
   return out;
-}
-
-inline std::string FileBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 // Converts `file` with LibreOffice to `format` ("pdf", "txt:Text (encoded):UTF8") into `out_dir`,
