@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
-#include <ostream>
 #include <string>
 
 #include "catchment/core/dem.h"
@@ -17,6 +16,7 @@
 #include "catchment/exports/export_geo.h"
 #include "catchment/exports/export_shapefile.h"
 #include "catchment/exports/export_summary.h"
+#include "support/catchment_real_dems.h"
 #include "support/shell_command.h"
 #include "support/temp_dir.h"
 
@@ -28,35 +28,14 @@ using pontivo::test::RunShell;
 using pontivo::test::ShellOutput;
 using pontivo::test::ShellQuote;
 
-struct RealCase {
-  const char* file;
-  RunSettings settings;
-};
-
-// Shown in the test names instead of the record's bytes.
-void PrintTo(const RealCase& c, std::ostream* os) { *os << c.file; }
-
-RunSettings Settings(double lat, double lon, double snap, double threshold, std::int32_t gap,
-                     std::int32_t smooth) {
-  RunSettings s;
-  s.OutletLat = lat;
-  s.OutletLon = lon;
-  s.SnapDistM = snap;
-  s.SnapByAccumulation = true;
-  s.StreamThresholdKm2 = threshold;
-  s.GapFillCells = gap;
-  s.SmoothStrength = smooth;
-  return s;
-}
-
-class RealDemExport : public ::testing::TestWithParam<RealCase> {
+class RealDemExport : public ::testing::TestWithParam<pontivo::test::RealDemOutlet> {
  protected:
   void TearDown() override { ResetSharedState(); }
 };
 
 TEST_P(RealDemExport, EveryFormatTimedAndReadBack) {
-  const RealCase& tc = GetParam();
-  const std::string file = std::string(PONTIVO_SHARED_DIR) + "/dem/" + tc.file;
+  const pontivo::test::RealDemOutlet& tc = GetParam();
+  const std::string file = pontivo::test::SharedDemPath(tc);
   if (!std::filesystem::exists(file)) GTEST_SKIP() << "missing " << file;
   ResetSharedState();
   ASSERT_TRUE(LoadDem(file, "Local file"));
@@ -118,16 +97,11 @@ TEST_P(RealDemExport, EveryFormatTimedAndReadBack) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SharedDems, RealDemExport,
-    ::testing::Values(
-        // 2 m lidar, a small catchment near the north edge, smoothed at strength 3.
-        RealCase{"opengeos_dtm.tif", Settings(38.8127228, -77.0531864, 10, 0.01, 10, 3)},
-        // The Rhine at 30 arc-seconds: a catchment of about 160,000 km2.
-        RealCase{"pyflwdir_rhine_elv0.tif", Settings(51.8242715, 6.2642055, 2000, 100, 0, 2)}),
-    [](const ::testing::TestParamInfo<RealCase>& info) {
-      return info.index == 0 ? std::string("OpengeosDtm") : std::string("Rhine");
-    });
+INSTANTIATE_TEST_SUITE_P(SharedDems, RealDemExport,
+                         ::testing::Values(pontivo::test::kOpengeosDtm, pontivo::test::kRhine),
+                         [](const ::testing::TestParamInfo<pontivo::test::RealDemOutlet>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace pontivo::catchment
