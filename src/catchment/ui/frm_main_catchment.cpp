@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <new>
 
 #include "catchment/core/dem.h"
@@ -37,14 +36,8 @@ constexpr const char* kResultCommands[] = {"cmdExpGeoJson", "cmdExpKml", "cmdExp
                                            "cmdExpTif",     "cmdExpCsv", "cmdExpHtml",
                                            "cmdExpPdf",     "cmdExpAll", "cmdWebMap"};
 
-std::string TimeOfDay() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char buffer[16];
-  std::strftime(buffer, sizeof buffer, "%H:%M:%S", &local);
-  return buffer;
-}
+// The current local time as "hh:nn:ss": the time part of NowStamp().
+std::string TimeOfDay() { return NowStamp().substr(11); }
 
 int RoundEven(double x) { return static_cast<int>(std::nearbyint(x)); }
 

@@ -16,41 +16,14 @@ data=$(cd "$here/../../../data" && pwd)
 seconds=${1:-${FUZZ_SECONDS:-20}}
 cxx=${CLANGXX:-clang++}
 
-if ! command -v "$cxx" >/dev/null 2>&1; then
-  echo "run-fuzz: $cxx not found; skipped"
-  exit 77
-fi
-
-if [[ -n ${FUZZ_WORK_DIR:-} ]]; then
-  work=$FUZZ_WORK_DIR
-  keep=1
-  mkdir -p "$work"
-else
-  work=$(mktemp -d "${TMPDIR:-/tmp}/pontivo-cad-fuzz.XXXXXX")
-  keep=0
-fi
-
-probe="$work/probe.cpp"
-echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' >"$probe"
-if ! "$cxx" -fsanitize=fuzzer,address,undefined "$probe" -o "$work/probe" >/dev/null 2>&1; then
-  echo "run-fuzz: $cxx cannot build libFuzzer targets (libclang-rt missing?); skipped"
-  [[ $keep == 1 ]] || rm -rf "$work"
-  exit 77
-fi
-
-flags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
-       -I"$src")
+source "$here/../../support/fuzz_common.sh"
+fuzz_prepare pontivo-cad-fuzz.XXXXXX
+flags+=(-I"$src")
 # The drawing library and what it uses of the platform's Qt-free layer.
 sources=("$src"/cad/*.cpp "$src"/cad/detail/*.cpp "$src"/platform/vb/*.cpp
          "$src/platform/textfile/textfile.cpp")
 
-echo "run-fuzz: building fuzz_dxf"
-if ! "$cxx" "${flags[@]}" "$here/fuzz_dxf.cpp" "${sources[@]}" -o "$work/fuzz_dxf" \
-     >"$work/fuzz_dxf.build.log" 2>&1; then
-  echo "run-fuzz: building fuzz_dxf failed, see $work/fuzz_dxf.build.log"
-  tail -20 "$work/fuzz_dxf.build.log"
-  exit 1
-fi
+fuzz_build fuzz_dxf "$here/fuzz_dxf.cpp" "${sources[@]}" || exit 1
 
 # Seeds: the template, and pieces of it that end early or hold one entity of each kind.
 mkdir -p "$work/corpus_dxf"
@@ -89,22 +62,5 @@ for n, cut in enumerate((len(lines) // 3, len(lines) // 2, len(lines) - 3)):
     open(os.path.join(out, "cut%d.dxf" % n), "wb").write(b"\r\n".join(lines[:cut]))
 PY
 
-echo "run-fuzz: running fuzz_dxf for ${seconds}s"
-status=0
-if ! (cd "$work" && ./fuzz_dxf -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 \
-        -max_len=65536 -artifact_prefix="$work/fuzz_dxf-" corpus_dxf >fuzz_dxf.log 2>&1); then
-  echo "run-fuzz: fuzz_dxf FAILED, log $work/fuzz_dxf.log; crash inputs:"
-  ls "$work/fuzz_dxf-"* 2>/dev/null
-  grep -m1 -A12 'ERROR\|runtime error\|deadly signal' "$work/fuzz_dxf.log"
-  keep=1
-  status=1
-else
-  grep -E '^#[0-9]+.*(DONE|pulse)' "$work/fuzz_dxf.log" | tail -1
-fi
-
-if [[ $keep == 0 ]]; then
-  rm -rf "$work"
-else
-  echo "run-fuzz: work folder kept: $work"
-fi
-exit $status
+fuzz_run fuzz_dxf -max_len=65536
+fuzz_finish

@@ -19,46 +19,29 @@
 #include "catchment/core/run.h"
 #include "catchment/core/util.h"
 #include "dem_test_support.h"
+#include "support/catchment_real_dems.h"
 
 namespace pontivo::catchment {
 namespace {
 
 struct RealCase {
-  const char* file;
+  pontivo::test::RealDemOutlet dem;
   const char* what;
-  RunSettings settings;
   double minAreaKm2, maxAreaKm2;  // plausible range of the catchment area
 };
-
-// Outlets picked on the main stream of each tile (the cell of largest accumulation away from
-// the border, found with an earlier run of the routing).
-RunSettings Settings(double lat, double lon, double snap, double thresholdKm2, std::int32_t gap,
-                     std::int32_t smooth) {
-  RunSettings s;
-  s.OutletLat = lat;
-  s.OutletLon = lon;
-  s.SnapDistM = snap;
-  s.SnapByAccumulation = true;
-  s.StreamThresholdKm2 = thresholdKm2;
-  s.GapFillCells = gap;
-  s.WindowKm = 0;
-  s.TargetResM = 0;
-  s.SmoothStrength = smooth;
-  return s;
-}
 
 class RealRunTest : public test::SharedStateTest, public ::testing::WithParamInterface<RealCase> {};
 
 TEST_P(RealRunTest, CompletesWithASaneCatchment) {
   const RealCase& tc = GetParam();
-  const std::string file = std::string(PONTIVO_SHARED_DIR) + "/dem/" + tc.file;
+  const std::string file = pontivo::test::SharedDemPath(tc.dem);
   if (!std::filesystem::exists(file)) GTEST_SKIP() << "missing " << file;
   ASSERT_TRUE(LoadDem(file, "Local file"));
   log_.lines.clear();
 
-  const RunSettings& s = tc.settings;
+  const RunSettings& s = tc.dem.settings;
   const DelineationResult res = test::RunOnLoadedDem(s, log_);
-  std::cout << "---- " << tc.file << " (" << tc.what << ")\n";
+  std::cout << "---- " << tc.dem.file << " (" << tc.what << ")\n";
   for (const std::string& line : log_.lines) std::cout << line << "\n";
   std::cout << "area " << FmtNum(res.AreaKm2, 4) << " km2, ellipsoid " << FmtNum(res.AreaEllKm2, 4)
             << " km2, polygon " << FmtNum(res.PolyAreaKm2, 4) << " km2, perimeter "
@@ -129,17 +112,10 @@ TEST_P(RealRunTest, CompletesWithASaneCatchment) {
 
 INSTANTIATE_TEST_SUITE_P(
     SharedDems, RealRunTest,
-    ::testing::Values(
-        // A 2 m lidar terrain model in NAD83 / UTM zone 18N (treated as WGS 84): a drainage
-        // line near the north edge; small gaps filled, boundary smoothed at strength 3.
-        RealCase{"opengeos_dtm.tif", "2 m UTM lidar",
-                 Settings(38.8127228, -77.0531864, 10, 0.01, 10, 3), 0.01, 0.3},
-        // The Rhine basin at 30 arc-seconds, resampled to UTM zone 32 at about 607 m: the outlet
-        // on the Rhine near the Dutch-German border. The river drains about 160,000 km2 there.
-        RealCase{"pyflwdir_rhine_elv0.tif", "Rhine, geographic 30\"",
-                 Settings(51.8242715, 6.2642055, 2000, 100, 0, 2), 100000, 200000}),
+    ::testing::Values(RealCase{pontivo::test::kOpengeosDtm, "2 m UTM lidar", 0.01, 0.3},
+                      RealCase{pontivo::test::kRhine, "Rhine, geographic 30\"", 100000, 200000}),
     [](const ::testing::TestParamInfo<RealCase>& info) {
-      return info.index == 0 ? std::string("OpengeosDtm") : std::string("Rhine");
+      return std::string(info.param.dem.name);
     });
 
 }  // namespace

@@ -4,8 +4,6 @@
 // xmllint for the KML's well-formedness; gdalinfo for the watershed GeoTIFF. Each test skips,
 // saying which, when its tool is not installed (scripts/install-deps installs them).
 #include <gtest/gtest.h>
-#include <stdio.h>
-#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -17,6 +15,7 @@
 #include "catchment/exports/export_shapefile.h"
 #include "catchment/exports/export_summary.h"
 #include "export_fixtures.h"
+#include "support/shell_command.h"
 #include "support/temp_dir.h"
 
 namespace pontivo::catchment {
@@ -24,32 +23,14 @@ namespace {
 
 const std::string kOracle = std::string(PONTIVO_EXPORTS_TEST_DIR) + "/oracle.py";
 
-struct Output {
-  int status = -1;
-  std::string text;
-};
+using pontivo::test::HaveProgram;
+using pontivo::test::RunShell;
+using pontivo::test::ShellOutput;
+using pontivo::test::ShellQuote;
 
-Output RunCommand(const std::string& command) {
-  Output out;
-  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return out;
-  char buf[4096];
-  std::size_t n = 0;
-  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.text.append(buf, n);
-  const int rc = ::pclose(pipe);
-  out.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  return out;
-}
-
-bool Have(const std::string& tool) { return RunCommand("command -v " + tool).status == 0; }
 bool HaveGdalPython() {
-  return RunCommand("/usr/bin/python3 -c 'from osgeo import ogr, osr, gdal'").status == 0;
+  return RunShell("/usr/bin/python3 -c 'from osgeo import ogr, osr, gdal'").status == 0;
 }
-
-std::string Quote(const std::string& path) { return "'" + path + "'"; }
-
-#define REQUIRE_TOOL(ok, what) \
-  if (!(ok)) GTEST_SKIP() << what << " is not installed (scripts/install-deps installs it)"
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -74,7 +55,7 @@ void ExpectHas(const std::string& text, const std::string& piece) {
 // ---- CSV --------------------------------------------------------------------------------------
 
 TEST(CsvOracle, PythonCsvReadsEveryFieldBack) {
-  REQUIRE_TOOL(Have("/usr/bin/python3"), "python3");
+  REQUIRE_TOOL(HaveProgram("/usr/bin/python3"), "python3");
   pontivo::test::TempDir dir;
   const std::string path = (dir / "catchment_summary.csv").string();
   DelineationResult r = test::MakeResult();
@@ -83,7 +64,7 @@ TEST(CsvOracle, PythonCsvReadsEveryFieldBack) {
   dem.Path = "/data/dem, \"v2\"\r\nfinal/h\xC3\xB6he \xC3\xBC.tif";  // CR LF inside the name
   ExportCsv(path, r, dem);
 
-  const Output out = RunCommand("/usr/bin/python3 " + kOracle + " csv " + Quote(path));
+  const ShellOutput out = RunShell("/usr/bin/python3 " + kOracle + " csv " + ShellQuote(path));
   ASSERT_EQ(out.status, 0) << out.text;
   ASSERT_EQ(out.text.rfind("bom no\n", 0), 0u) << out.text;
   std::vector<std::vector<std::string>> records;
@@ -145,8 +126,8 @@ TEST(GeoJsonOracle, JsonGeosAndProjReadTheCatchment) {
     DemDescription dem = test::MakeDem();
     dem.Source = "Copernicus \"GLO-30\"\\tiles\r\nnext\tline <b>";
     ExportGeoJson(path, r, dem);
-    const Output out = RunCommand("/usr/bin/python3 " + kOracle + " geojson " + Quote(path) + " " +
-                                  std::to_string(r.ResEpsg));
+    const ShellOutput out = RunShell("/usr/bin/python3 " + kOracle + " geojson " +
+                                     ShellQuote(path) + " " + std::to_string(r.ResEpsg));
     ASSERT_EQ(out.status, 0) << out.text;
     ExpectHas(out.text, "lines 7 cr 0\n");
     ExpectHas(out.text, "top FeatureCollection 1\n");
@@ -181,11 +162,11 @@ TEST(GeoJsonOracle, JsonGeosAndProjReadTheCatchment) {
 }
 
 TEST(GeoJsonOracle, OgrinfoReadsTheFeature) {
-  REQUIRE_TOOL(Have("ogrinfo"), "ogrinfo (gdal-bin)");
+  REQUIRE_TOOL(HaveProgram("ogrinfo"), "ogrinfo (gdal-bin)");
   pontivo::test::TempDir dir;
   const std::string path = (dir / "catchment.geojson").string();
   ExportGeoJson(path, test::MakeResult(test::Shape::kTwoPartsAndHole), test::MakeDem());
-  const Output out = RunCommand("ogrinfo -al " + Quote(path));
+  const ShellOutput out = RunShell("ogrinfo -al " + ShellQuote(path));
   ASSERT_EQ(out.status, 0) << out.text;
   ExpectHas(out.text, "Geometry: Multi Polygon");
   ExpectHas(out.text, "Feature Count: 1");
@@ -198,17 +179,17 @@ TEST(GeoJsonOracle, OgrinfoReadsTheFeature) {
 // ---- KML --------------------------------------------------------------------------------------
 
 TEST(KmlOracle, WellFormedAndReadByOgr) {
-  REQUIRE_TOOL(Have("xmllint"), "xmllint (libxml2-utils)");
-  REQUIRE_TOOL(Have("ogrinfo"), "ogrinfo (gdal-bin)");
+  REQUIRE_TOOL(HaveProgram("xmllint"), "xmllint (libxml2-utils)");
+  REQUIRE_TOOL(HaveProgram("ogrinfo"), "ogrinfo (gdal-bin)");
   pontivo::test::TempDir dir;
   const std::string path = (dir / "catchment.kml").string();
   DelineationResult r = test::MakeResult(test::Shape::kTwoPartsAndHole);
   ExportKml(path, r);
-  const Output lint = RunCommand("xmllint --noout " + Quote(path));
+  const ShellOutput lint = RunShell("xmllint --noout " + ShellQuote(path));
   EXPECT_EQ(lint.status, 0) << lint.text;
   EXPECT_EQ(lint.text, "");
 
-  const Output out = RunCommand("ogrinfo -al " + Quote(path));
+  const ShellOutput out = RunShell("ogrinfo -al " + ShellQuote(path));
   ASSERT_EQ(out.status, 0) << out.text;
   ExpectHas(out.text, "Layer name: Catchment 0.018 km2");
   ExpectHas(out.text, "Feature Count: 6");
@@ -238,7 +219,8 @@ TEST(KmlOracle, WellFormedAndReadByOgr) {
 
   // The shared styles as a KML reader decodes their alpha-blue-green-red colours.
   REQUIRE_TOOL(HaveGdalPython(), "python3-gdal");
-  const Output styles = RunCommand("/usr/bin/python3 " + kOracle + " kmlstyles " + Quote(path));
+  const ShellOutput styles =
+      RunShell("/usr/bin/python3 " + kOracle + " kmlstyles " + ShellQuote(path));
   EXPECT_EQ(styles.text,
             "catch PEN(c:#0B5ED7FF,w:2.500000px);BRUSH(fc:#1E90FF40)\n"
             "stream PEN(c:#0077B6FF,w:2.000000px)\n");
@@ -247,7 +229,7 @@ TEST(KmlOracle, WellFormedAndReadByOgr) {
 // ---- Shapefile sets ---------------------------------------------------------------------------
 
 TEST(ShapefileOracle, OgrinfoReadsEverySet) {
-  REQUIRE_TOOL(Have("ogrinfo"), "ogrinfo (gdal-bin)");
+  REQUIRE_TOOL(HaveProgram("ogrinfo"), "ogrinfo (gdal-bin)");
   pontivo::test::TempDir dir;
   const std::string base = (dir / "catchment").string();
   DelineationResult r = test::MakeResult(test::Shape::kTwoPartsAndHole);
@@ -298,7 +280,7 @@ TEST(ShapefileOracle, OgrinfoReadsEverySet) {
   };
   for (const auto& set : sets) {
     SCOPED_TRACE(set.suffix);
-    const Output out = RunCommand("ogrinfo -al " + Quote(base + set.suffix + ".shp"));
+    const ShellOutput out = RunShell("ogrinfo -al " + ShellQuote(base + set.suffix + ".shp"));
     ASSERT_EQ(out.status, 0) << out.text;
     // The .prj read as WGS 84 / UTM zone 33N.
     ExpectHas(out.text, "PROJCRS[\"WGS 84 / UTM zone 33N\"");
@@ -315,13 +297,13 @@ TEST(ShapefileOracle, GeosFindsThePolygonValid) {
   const std::string base = (dir / "c").string();
   for (const auto shape : {test::Shape::kOneRing, test::Shape::kTwoPartsAndHole}) {
     ExportShapefiles(base, test::MakeResult(shape, true));
-    const Output out =
-        RunCommand("/usr/bin/python3 " + kOracle + " ogrvalid " + Quote(base + "_catchment.shp"));
+    const ShellOutput out = RunShell("/usr/bin/python3 " + kOracle + " ogrvalid " +
+                                     ShellQuote(base + "_catchment.shp"));
     ASSERT_EQ(out.status, 0) << out.text;
     EXPECT_EQ(out.text, shape == test::Shape::kOneRing
                             ? "feature 0 POLYGON valid True parts 1\n"
                             : "feature 0 MULTIPOLYGON valid True parts 2\n");
-    const Output prj = RunCommand("ogrinfo -so -al " + Quote(base + "_catchment.shp"));
+    const ShellOutput prj = RunShell("ogrinfo -so -al " + ShellQuote(base + "_catchment.shp"));
     ExpectHas(prj.text, "PROJCRS[\"WGS 84 / UTM zone 33S\"");
     ExpectHas(prj.text, "ID[\"EPSG\",32733]]");
   }
@@ -330,7 +312,7 @@ TEST(ShapefileOracle, GeosFindsThePolygonValid) {
 // ---- Watershed GeoTIFF ------------------------------------------------------------------------
 
 TEST(WatershedOracle, GdalinfoReadsTheMask) {
-  REQUIRE_TOOL(Have("gdalinfo"), "gdalinfo (gdal-bin)");
+  REQUIRE_TOOL(HaveProgram("gdalinfo"), "gdalinfo (gdal-bin)");
   REQUIRE_TOOL(HaveGdalPython(), "python3-gdal");
   const struct {
     bool south;
@@ -347,12 +329,12 @@ TEST(WatershedOracle, GdalinfoReadsTheMask) {
     pontivo::test::TempDir dir;
     const std::string path = (dir / "catchment_watershed.tif").string();
     ExportWatershedTif(path, test::MakeResult(test::Shape::kOneRing, c.south));
-    const Output out = RunCommand("/usr/bin/python3 " + kOracle + " raster " + Quote(path));
+    const ShellOutput out = RunShell("/usr/bin/python3 " + kOracle + " raster " + ShellQuote(path));
     ASSERT_EQ(out.status, 0) << out.text;
     EXPECT_EQ(out.text, std::string("size 7 6\n") + c.geotransform + "\ntype Byte\nnodata 0.0\n" +
                             c.epsg + "\nvalues 0:22 1:20\n");
-    const Output prj =
-        RunCommand("gdalsrsinfo -o epsg " + Quote((dir / "catchment_watershed.prj").string()));
+    const ShellOutput prj =
+        RunShell("gdalsrsinfo -o epsg " + ShellQuote((dir / "catchment_watershed.prj").string()));
     ExpectHas(prj.text, std::string("EPSG:") + (c.south ? "32733" : "32633"));
   }
 }

@@ -2,14 +2,11 @@
 // every writer is timed and the time printed for a person to read (no timing is asserted), and
 // the files go through the outside readers where they are installed.
 #include <gtest/gtest.h>
-#include <stdio.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <iostream>
-#include <ostream>
 #include <string>
 
 #include "catchment/core/dem.h"
@@ -19,52 +16,26 @@
 #include "catchment/exports/export_geo.h"
 #include "catchment/exports/export_shapefile.h"
 #include "catchment/exports/export_summary.h"
+#include "support/catchment_real_dems.h"
+#include "support/shell_command.h"
 #include "support/temp_dir.h"
 
 namespace pontivo::catchment {
 namespace {
 
-int Status(const std::string& command, std::string* text = nullptr) {
-  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return -1;
-  char buf[4096];
-  std::size_t n = 0;
-  std::string out;
-  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-  const int rc = ::pclose(pipe);
-  if (text) *text = out;
-  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
+using pontivo::test::HaveProgram;
+using pontivo::test::RunShell;
+using pontivo::test::ShellOutput;
+using pontivo::test::ShellQuote;
 
-struct RealCase {
-  const char* file;
-  RunSettings settings;
-};
-
-// Shown in the test names instead of the record's bytes.
-void PrintTo(const RealCase& c, std::ostream* os) { *os << c.file; }
-
-RunSettings Settings(double lat, double lon, double snap, double threshold, std::int32_t gap,
-                     std::int32_t smooth) {
-  RunSettings s;
-  s.OutletLat = lat;
-  s.OutletLon = lon;
-  s.SnapDistM = snap;
-  s.SnapByAccumulation = true;
-  s.StreamThresholdKm2 = threshold;
-  s.GapFillCells = gap;
-  s.SmoothStrength = smooth;
-  return s;
-}
-
-class RealDemExport : public ::testing::TestWithParam<RealCase> {
+class RealDemExport : public ::testing::TestWithParam<pontivo::test::RealDemOutlet> {
  protected:
   void TearDown() override { ResetSharedState(); }
 };
 
 TEST_P(RealDemExport, EveryFormatTimedAndReadBack) {
-  const RealCase& tc = GetParam();
-  const std::string file = std::string(PONTIVO_SHARED_DIR) + "/dem/" + tc.file;
+  const pontivo::test::RealDemOutlet& tc = GetParam();
+  const std::string file = pontivo::test::SharedDemPath(tc);
   if (!std::filesystem::exists(file)) GTEST_SKIP() << "missing " << file;
   ResetSharedState();
   ASSERT_TRUE(LoadDem(file, "Local file"));
@@ -97,38 +68,40 @@ TEST_P(RealDemExport, EveryFormatTimedAndReadBack) {
   timed("summary CSV", [&] { ExportCsv(base + "_summary.csv", r, dem); });
   std::cout << "  all: " << FmtNum(total * 1000, 2) << " ms\n";
 
-  std::string out;
-  if (Status("command -v ogrinfo") == 0) {
-    ASSERT_EQ(Status("ogrinfo -al -so '" + base + "_catchment.shp'", &out), 0) << out;
-    EXPECT_NE(out.find("Feature Count: 1"), std::string::npos) << out;
-    ASSERT_EQ(Status("ogrinfo -al -so '" + base + "_streams.shp'", &out), 0) << out;
-    EXPECT_NE(out.find("Feature Count: " + std::to_string(r.Streams.size())), std::string::npos);
-    ASSERT_EQ(Status("ogrinfo -al -so '" + base + ".kml'", &out), 0) << out;
-    ASSERT_EQ(Status("ogrinfo -al -so '" + base + ".geojson'", &out), 0) << out;
+  if (HaveProgram("ogrinfo")) {
+    ShellOutput out = RunShell("ogrinfo -al -so " + ShellQuote(base + "_catchment.shp"));
+    ASSERT_EQ(out.status, 0) << out.text;
+    EXPECT_NE(out.text.find("Feature Count: 1"), std::string::npos) << out.text;
+    out = RunShell("ogrinfo -al -so " + ShellQuote(base + "_streams.shp"));
+    ASSERT_EQ(out.status, 0) << out.text;
+    EXPECT_NE(out.text.find("Feature Count: " + std::to_string(r.Streams.size())),
+              std::string::npos);
+    for (const std::string& path : {base + ".kml", base + ".geojson"}) {
+      out = RunShell("ogrinfo -al -so " + ShellQuote(path));
+      ASSERT_EQ(out.status, 0) << out.text;
+    }
   }
-  if (Status("/usr/bin/python3 -c 'from osgeo import ogr'") == 0) {
+  if (RunShell("/usr/bin/python3 -c 'from osgeo import ogr'").status == 0) {
     // GEOS on the smoothed boundary as written, in both the Shapefile and the GeoJSON.
     const std::string oracle = std::string(PONTIVO_EXPORTS_TEST_DIR) + "/oracle.py";
     for (const std::string& path : {base + "_catchment.shp", base + ".geojson"}) {
-      ASSERT_EQ(Status("/usr/bin/python3 " + oracle + " ogrvalid '" + path + "'", &out), 0) << out;
-      EXPECT_NE(out.find("POLYGON valid True"), std::string::npos) << path << ": " << out;
+      const ShellOutput out =
+          RunShell("/usr/bin/python3 " + oracle + " ogrvalid " + ShellQuote(path));
+      ASSERT_EQ(out.status, 0) << out.text;
+      EXPECT_NE(out.text.find("POLYGON valid True"), std::string::npos) << path << ": " << out.text;
     }
   }
-  if (Status("command -v xmllint") == 0) {
-    EXPECT_EQ(Status("xmllint --noout '" + base + ".kml'", &out), 0) << out;
+  if (HaveProgram("xmllint")) {
+    const ShellOutput out = RunShell("xmllint --noout " + ShellQuote(base + ".kml"));
+    EXPECT_EQ(out.status, 0) << out.text;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SharedDems, RealDemExport,
-    ::testing::Values(
-        // 2 m lidar, a small catchment near the north edge, smoothed at strength 3.
-        RealCase{"opengeos_dtm.tif", Settings(38.8127228, -77.0531864, 10, 0.01, 10, 3)},
-        // The Rhine at 30 arc-seconds: a catchment of about 160,000 km2.
-        RealCase{"pyflwdir_rhine_elv0.tif", Settings(51.8242715, 6.2642055, 2000, 100, 0, 2)}),
-    [](const ::testing::TestParamInfo<RealCase>& info) {
-      return info.index == 0 ? std::string("OpengeosDtm") : std::string("Rhine");
-    });
+INSTANTIATE_TEST_SUITE_P(SharedDems, RealDemExport,
+                         ::testing::Values(pontivo::test::kOpengeosDtm, pontivo::test::kRhine),
+                         [](const ::testing::TestParamInfo<pontivo::test::RealDemOutlet>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace pontivo::catchment

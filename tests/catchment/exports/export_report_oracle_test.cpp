@@ -3,8 +3,6 @@
 // a closed loopback port, for the page. Each test skips, saying which, when its tool (or, for the
 // page, the Leaflet files of scripts/fetch-leaflet) is missing.
 #include <gtest/gtest.h>
-#include <stdio.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdint>
@@ -22,33 +20,16 @@
 #include "catchment/exports/export_pdf.h"
 #include "export_bytes.h"
 #include "export_fixtures.h"
+#include "support/shell_command.h"
 #include "support/temp_dir.h"
 
 namespace pontivo::catchment {
 namespace {
 
-struct Output {
-  int status = -1;
-  std::string text;
-};
-
-Output Shell(const std::string& command) {
-  Output out;
-  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return out;
-  char buf[4096];
-  std::size_t n = 0;
-  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.text.append(buf, n);
-  const int rc = ::pclose(pipe);
-  out.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  return out;
-}
-
-bool Have(const std::string& tool) { return Shell("command -v " + tool).status == 0; }
-std::string Quote(const std::string& path) { return "'" + path + "'"; }
-
-#define REQUIRE_TOOL(ok, what) \
-  if (!(ok)) GTEST_SKIP() << what << " is not installed (scripts/install-deps installs it)"
+using pontivo::test::HaveProgram;
+using pontivo::test::RunShell;
+using pontivo::test::ShellOutput;
+using pontivo::test::ShellQuote;
 
 void ExpectHas(const std::string& text, const std::string& piece) {
   EXPECT_NE(text.find(piece), std::string::npos) << "missing: " << piece << "\nin:\n" << text;
@@ -83,8 +64,9 @@ DemDescription UmlautDem() {
 }
 
 TEST(PdfReportOracle, ToolsReadTheReport) {
-  REQUIRE_TOOL(Have("qpdf"), "qpdf");
-  REQUIRE_TOOL(Have("pdfinfo") && Have("pdftotext") && Have("pdfimages"), "poppler-utils");
+  REQUIRE_TOOL(HaveProgram("qpdf"), "qpdf");
+  REQUIRE_TOOL(HaveProgram("pdfinfo") && HaveProgram("pdftotext") && HaveProgram("pdfimages"),
+               "poppler-utils");
   pontivo::test::TempDir dir;
   const std::string path = (dir / "catchment_report.pdf").string();
   DelineationResult r = test::MakeResult(test::Shape::kTwoPartsAndHole);
@@ -92,12 +74,12 @@ TEST(PdfReportOracle, ToolsReadTheReport) {
   const auto px = Pixels();
   ExportPdf(path, r, UmlautDem(), MapPicture{kReportPictureWidth, kReportPictureHeight, px});
 
-  const Output check = Shell("qpdf --check " + Quote(path));
+  const ShellOutput check = RunShell("qpdf --check " + ShellQuote(path));
   EXPECT_EQ(check.status, 0) << check.text;
   ExpectHas(check.text, "No syntax or stream encoding errors found");
   EXPECT_EQ(check.text.find("WARNING"), std::string::npos) << check.text;
 
-  const Output info = Shell("pdfinfo " + Quote(path));
+  const ShellOutput info = RunShell("pdfinfo " + ShellQuote(path));
   EXPECT_EQ(info.status, 0) << info.text;
   EXPECT_EQ(InfoField(info.text, "Title"), "Catchment delineation report") << info.text;
   EXPECT_EQ(InfoField(info.text, "Producer"), "Rivolan");
@@ -105,14 +87,14 @@ TEST(PdfReportOracle, ToolsReadTheReport) {
   EXPECT_EQ(InfoField(info.text, "PDF version"), "1.4");
   EXPECT_EQ(InfoField(info.text, "Pages"), "3");
 
-  const Output text = Shell("pdftotext -enc UTF-8 -layout " + Quote(path) + " -");
+  const ShellOutput text = RunShell("pdftotext -enc UTF-8 -layout " + ShellQuote(path) + " -");
   EXPECT_EQ(text.status, 0) << text.text;
   ExpectHas(text.text, "Catchment area: 0.0180 km\xC2\xB2 (1.80 ha)");
   ExpectHas(text.text, "/data/H\xC3\xB6hen/dem_\xC3\xB6.tif");
   ExpectHas(text.text, "WARNING: Catchment touches the processing grid edge");
   ExpectHas(text.text, "Limitations");
 
-  const Output images = Shell("pdfimages -list " + Quote(path));
+  const ShellOutput images = RunShell("pdfimages -list " + ShellQuote(path));
   EXPECT_EQ(images.status, 0) << images.text;
   // Header, rule, then exactly one image row: page 1, 1030 x 860, rgb, 3 components, 8 bits.
   std::vector<std::string> rows;
@@ -143,7 +125,7 @@ TEST(PdfReportOracle, ToolsReadTheReport) {
 // The page in headless Chromium with Leaflet inline: no request can leave the machine (every
 // one goes to a proxy on a closed loopback port), so the map must come up from the page alone.
 TEST(HtmlMapOracle, ChromiumDrawsTheCatchmentOffline) {
-  REQUIRE_TOOL(Have("chromium"), "chromium");
+  REQUIRE_TOOL(HaveProgram("chromium"), "chromium");
   const std::string assets = std::string(PONTIVO_RUNTIME_DIR) + "/assets/leaflet";
   if (!FileExists(assets + "/leaflet.css") || !FileExists(assets + "/leaflet.js")) {
     GTEST_SKIP() << "Leaflet is not in " << assets << " (scripts/fetch-leaflet, then build)";
@@ -161,12 +143,12 @@ TEST(HtmlMapOracle, ChromiumDrawsTheCatchmentOffline) {
   ExpectHas(html, "\n<style>" + test::ReadBytes(assets + "/leaflet.css") + "</style>\n");
 
   const std::string profile = (dir / "profile").string();
-  const Output dom = Shell(
+  const ShellOutput dom = RunShell(
       "timeout 90 chromium --headless --no-sandbox --disable-gpu --no-first-run "
       "--disable-background-networking --disable-component-update --disable-sync "
       "--proxy-server=127.0.0.1:9 --user-data-dir=" +
-      Quote(profile) + " --window-size=900,700 --virtual-time-budget=5000 --dump-dom " +
-      Quote("file://" + page));
+      ShellQuote(profile) + " --window-size=900,700 --virtual-time-budget=5000 --dump-dom " +
+      ShellQuote("file://" + page));
   ASSERT_EQ(dom.status, 0) << dom.text;
   ExpectHas(dom.text, "leaflet-container");
   // The catchment polygon as an SVG path in its outline and fill colours.
@@ -215,8 +197,8 @@ TEST(ReportRealDem, HtmlAndPdfTimed) {
   std::cout << "  HTML map page: " << FmtNum(std::chrono::duration<double, std::milli>(t1 - t0).count(), 2)
             << " ms\n  PDF report: " << FmtNum(std::chrono::duration<double, std::milli>(t2 - t1).count(), 2)
             << " ms\n";
-  if (Have("qpdf")) {
-    const Output check = Shell("qpdf --check " + Quote((dir / "r.pdf").string()));
+  if (HaveProgram("qpdf")) {
+    const ShellOutput check = RunShell("qpdf --check " + ShellQuote((dir / "r.pdf").string()));
     EXPECT_EQ(check.status, 0) << check.text;
   }
 }

@@ -17,52 +17,17 @@ fixtures="$here/../data"
 seconds=${1:-${FUZZ_SECONDS:-20}}
 cxx=${CLANGXX:-clang++}
 
-if ! command -v "$cxx" >/dev/null 2>&1; then
-  echo "run-fuzz: $cxx not found; skipped"
-  exit 77
-fi
-
-if [[ -n ${FUZZ_WORK_DIR:-} ]]; then
-  work=$FUZZ_WORK_DIR
-  keep=1
-  mkdir -p "$work"
-else
-  work=$(mktemp -d "${TMPDIR:-/tmp}/pontivo-fuzz.XXXXXX")
-  keep=0
-fi
-
-probe="$work/probe.cpp"
-echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' >"$probe"
-if ! "$cxx" -fsanitize=fuzzer,address,undefined "$probe" -o "$work/probe" >/dev/null 2>&1; then
-  echo "run-fuzz: $cxx cannot build libFuzzer targets (libclang-rt missing?); skipped"
-  [[ $keep == 1 ]] || rm -rf "$work"
-  exit 77
-fi
-
-flags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
-       -I"$src")
+source "$here/../../../support/fuzz_common.sh"
+fuzz_prepare pontivo-fuzz.XXXXXX
+flags+=(-I"$src")
 # The reader and what it uses of the catchment core.
 reader_sources=("$core/geotiff_reader.cpp" "$core/inflate.cpp" "$core/lzw.cpp" "$core/errors.cpp"
                 "$core/feedback.cpp" "$core/files.cpp" "$core/proj.cpp" "$core/util.cpp"
                 "$core/records.cpp" "$core/raster_memory.cpp")
 
-status=0
-build() {  # build NAME SOURCES... [-- LIBS...]
-  local name=$1
-  shift
-  echo "run-fuzz: building $name"
-  if ! "$cxx" "${flags[@]}" "$@" -o "$work/$name" >"$work/$name.build.log" 2>&1; then
-    echo "run-fuzz: building $name failed, see $work/$name.build.log"
-    tail -20 "$work/$name.build.log"
-    keep=1
-    status=1
-    return 1
-  fi
-}
-
-build fuzz_inflate "$here/fuzz_inflate.cpp" "$core/inflate.cpp" "$core/errors.cpp" -lz
-build fuzz_lzw "$here/fuzz_lzw.cpp" "$core/lzw.cpp" "$core/errors.cpp"
-build fuzz_geotiff "$here/fuzz_geotiff.cpp" "${reader_sources[@]}"
+fuzz_build fuzz_inflate "$here/fuzz_inflate.cpp" "$core/inflate.cpp" "$core/errors.cpp" -lz
+fuzz_build fuzz_lzw "$here/fuzz_lzw.cpp" "$core/lzw.cpp" "$core/errors.cpp"
+fuzz_build fuzz_geotiff "$here/fuzz_geotiff.cpp" "${reader_sources[@]}"
 
 # Seeds. Decoder inputs carry the small header the targets expect (see each target).
 mkdir -p "$work/corpus_inflate" "$work/corpus_lzw" "$work/corpus_geotiff"
@@ -136,31 +101,12 @@ for i, data in enumerate(texts + [bytes(rnd.randrange(3) for _ in range(20000))]
         f.write(struct.pack("<H", min(len(data), 65535)) + lzw(data))
 PY
 
-run() {  # run NAME
-  local name=$1
-  [[ -x "$work/$name" ]] || return 0
-  echo "run-fuzz: running $name for ${seconds}s"
-  # TMPDIR: the GeoTIFF target writes its files under the work folder, so runs of other build
-  # folders at the same time never remove them.
-  if ! (cd "$work" && TMPDIR="$work" "./$name" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 \
-          -artifact_prefix="$work/$name-" "corpus_${name#fuzz_}" >"$name.log" 2>&1); then
-    echo "run-fuzz: $name FAILED, log $work/$name.log; crash inputs:"
-    ls "$work/$name-"* 2>/dev/null
-    grep -m1 -A12 'ERROR\|runtime error\|deadly signal' "$work/$name.log"
-    keep=1
-    status=1
-  else
-    grep -E '^#[0-9]+.*(DONE|pulse)' "$work/$name.log" | tail -1
-  fi
-}
+# TMPDIR: the GeoTIFF target writes its files under the work folder, so runs of other build
+# folders at the same time never remove them.
+run() { TMPDIR="$work" fuzz_run "$1"; }
 run fuzz_inflate
 run fuzz_lzw
 run fuzz_geotiff
 rm -rf "$work"/pontivo-fuzz-geotiff-* 2>/dev/null
 
-if [[ $keep == 0 ]]; then
-  rm -rf "$work"
-else
-  echo "run-fuzz: work folder kept: $work"
-fi
-exit $status
+fuzz_finish
