@@ -148,7 +148,7 @@ void FrmScore::Build() {
   Add<fk::Shape>("linDivide").Move(5880, 0, 15, 6930);
 
   const char* const left[] = {
-      "Regime width (W) of stream = 4.84 x Q^(1/3)=",
+      "Regime width (W) of stream = 4.84 x Q^(1/2)=",
       "Actual width of stream = P =",
       "Normal Score Depth = D1 = 0.473x(Q)^1/3 /(f)^1/3 =",
       "D2 = D1 x (W/L)^0.61 =",

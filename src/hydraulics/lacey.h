@@ -10,8 +10,8 @@
 
 namespace pontivo::hydraulics {
 
-// Regime width of the stream: W = 4.84 Q^(1/3).
-inline double LaceyRegimeWidth(double q) { return 4.84 * std::pow(q, 1.0 / 3.0); }
+// Regime width of the stream: W = 4.84 Q^(1/2) (the regime wetted perimeter of a wide stream).
+inline double LaceyRegimeWidth(double q) { return 4.84 * std::sqrt(q); }
 
 // Regime (normal) scour depth from the discharge alone: d = 0.473 (Q / f)^(1/3), taken as
 // 0.473 Q^(1/3) / f^(1/3).

@@ -8,6 +8,7 @@
 
 #include "hydraulics/deck_rules.h"
 #include "hydraulics/frm_ofl.h"
+#include "hydraulics/lacey.h"
 #include "platform/formkit/forms.h"
 #include "platform/vb/error.h"
 #include "platform/vb/number.h"
@@ -19,10 +20,11 @@ namespace fk = formkit;
 
 namespace {
 
-// Lacey's regime width of a stream, W = 4.84 Q^(1/2) (W in m, Q in m3/s).
+// Lacey's regime width of a stream (hydraulics::LaceyRegimeWidth), with the runtime's failure
+// for a negative discharge.
 float RegimeWidth(float q) {
   if (q < 0) throw vb::VbError(vb::kInvalidProcedureCall);
-  return vb::CSng(4.84 * std::sqrt(static_cast<double>(q)));
+  return vb::CSng(hydraulics::LaceyRegimeWidth(q));
 }
 
 // Lacey's normal scour depth D1 = 0.473 Q^(1/3) / f^(1/3) (hydraulics::LaceyScourByDischarge),

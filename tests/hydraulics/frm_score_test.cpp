@@ -66,14 +66,15 @@ TEST_F(FrmScoreTest, WorkedOflCaseMatchesTheHandValues) {
   Sheet().Chk("chkNala").SetValue(0);
   Sheet().Calc();
   EXPECT_TRUE(Messages().empty());
-  // W = 4.84 x 125^(1/3) = 24.2; D1 = 0.473 x 5 / 1 = 2.365; D2 = (24.2 / 24.2)^0.61 x D1;
+  // W = 4.84 x 125^(1/2) = 54.113; D1 = 0.473 x 5 / 1 = 2.365;
+  // D2 = (54.113 / 24.2)^0.61 x D1 = 2.23607^0.61 x 2.365 = 1.63379 x 2.365 = 3.864;
   // D3 = 1.34 x 25 / 1 = 33.5 is the final D with the nala not confined;
   // cut-off RL = 100 - 1.1 x 33.5 = 63.15, below Dr = 95 - (0.35 + 0.3 + 2) = 92.35, so it is
   // adopted; at the actual section 63.15 + 0.25 = 63.4.
   EXPECT_EQ(Captions("lblA", 2, 9),
-            (std::vector<std::string>{"2.365", "2.365", "33.500", "33.500", "63.150", "92.350",
+            (std::vector<std::string>{"2.365", "3.864", "33.500", "33.500", "63.150", "92.350",
                                       "63.150", "63.400"}));
-  EXPECT_EQ(Sheet().Lbl("lblA", 0).Caption(), "24.200");
+  EXPECT_EQ(Sheet().Lbl("lblA", 0).Caption(), "54.113");
   EXPECT_EQ(Sheet().Txt("txtBRL").Text(), "63.40");
   EXPECT_EQ(Captions("lblG", 0, 15), kAfflux);
   EXPECT_FALSE(Sheet().Visible());  // Calc fills the sheet without showing it
@@ -83,8 +84,8 @@ TEST_F(FrmScoreTest, ConfinedNalaLeavesD3OutAndAdoptsTheLowerLevel) {
   OpenWorkedCase(/*ofl=*/true);
   ASSERT_EQ(Sheet().Chk("chkNala").Value(), 1);  // ticked when the sheet loads
   Sheet().Calc();
-  // Final D = max(D1, D2) = 2.365; 100 - 2.6015 is above Dr, so Dr is adopted.
-  EXPECT_EQ(Sheet().Lbl("lblA", 5).Caption(), "2.365");
+  // Final D = max(D1, D2) = 3.864; 100 - 4.25 is above Dr, so Dr is adopted.
+  EXPECT_EQ(Sheet().Lbl("lblA", 5).Caption(), "3.864");
   EXPECT_EQ(Sheet().Lbl("lblA", 8).Caption(), "92.350");
   EXPECT_EQ(Sheet().Lbl("lblA", 9).Caption(), "92.600");
   EXPECT_EQ(Sheet().Txt("txtBRL").Text(), "92.60");
@@ -110,7 +111,7 @@ TEST_F(FrmScoreTest, WithoutOflTheHflValuesAreUsed) {
   // Aa = 0.3 x 20 = 6, Ab = 1 x 20 = 20.
   EXPECT_EQ(Captions("lblG", 0, 5),
             (std::vector<std::string>{"100.000", "125.000", "0.300", "20.000", "6.000", "20.000"}));
-  EXPECT_EQ(Sheet().Lbl("lblA", 0).Caption(), "24.200");
+  EXPECT_EQ(Sheet().Lbl("lblA", 0).Caption(), "54.113");
 }
 
 TEST_F(FrmScoreTest, ZeroSiltFactorStopsTheSheetWithWhatWasWritten) {
@@ -120,7 +121,7 @@ TEST_F(FrmScoreTest, ZeroSiltFactorStopsTheSheetWithWhatWasWritten) {
   desk_.prompts().ExpectMsgBox("Division by zero");
   Sheet().Calc();
   EXPECT_EQ(Messages(), std::vector<std::string>{"Division by zero"});
-  EXPECT_EQ(Sheet().Lbl("lblA", 0).Caption(), "24.200");
+  EXPECT_EQ(Sheet().Lbl("lblA", 0).Caption(), "54.113");
   EXPECT_EQ(Sheet().Lbl("lblA", 2).Caption(), "earlier");
 }
 
