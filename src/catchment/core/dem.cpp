@@ -396,13 +396,7 @@ bool LoadDem(const std::string& path, const std::string& source) {
   // have to fit in memory together.
   std::vector<float>().swap(gDemZ);
   ReadDemFile(path, header, gDemZ);
-  gDem = header;
-  gDemPath = path;
-  gDemSource = source;
-
-  if (gDem.CrsKind == kCrsUnknown) return false;
-  CheckDem(0);
-  return true;
+  return InstallDem(std::move(header), std::move(gDemZ), path, source);
 }
 
 void CheckDem(std::int32_t epsg) {
