@@ -1,6 +1,7 @@
 #pragma once
-// Helpers of the drawing tests: a temporary folder, file bytes, the outside checker (ezdxf, run
-// through tests/cad/ezdxf_check.py) and the parsing of what it prints.
+// Helpers of the drawing tests: a temporary folder (the shared one of tests/support), file
+// bytes, the outside checker (ezdxf, run through tests/cad/ezdxf_check.py) and the parsing of
+// what it prints.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "cad/errors.h"
+#include "support/temp_dir.h"
 
 namespace pontivo::cad::test {
 
@@ -34,24 +36,7 @@ inline void PutBytes(const fs::path& p, const std::string& bytes) {
 }
 
 // A fresh folder per test, removed afterwards.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "pontivo-cad-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-  fs::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  fs::path path_;
-};
+using pontivo::test::TempDir;
 
 struct CheckerRun {
   int status = -1;
