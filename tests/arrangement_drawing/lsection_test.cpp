@@ -310,10 +310,7 @@ TEST_F(LSectionTest, FailingDrawingCallsStillUnloadTheDialog) {
 class LSectionProjectTest : public LSectionTest {
  protected:
   FrmData& Calculated(const std::optional<std::string>& vd1) {
-    FrmData& f = OpenTrapezoid("1", "101.5");
-    desk_.prompts().ExpectMsgBox("Your velocity is less then 3, so it will take 3");
-    Calculate(f);
-    EXPECT_TRUE(f.Cmd("cmdDraw").Enabled());
+    FrmData& f = DrawTest::Calculated();
     Project(vd1);
     f.Txt("txtMid").SetText("15");
     return f;
