@@ -10,7 +10,6 @@
 #include <limits>
 #include <numbers>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +25,7 @@ namespace pontivo::arrangement_drawing::test {
 namespace {
 
 namespace fk = formkit;
+using cad::test::DumpNumbers;
 using cad::test::ParseDump;
 using cad::test::RunChecker;
 using design_input::GradientRow;
@@ -317,18 +317,6 @@ class LSectionProjectTest : public LSectionTest {
   }
 };
 
-std::vector<double> Numbers(const std::string& v) {
-  std::vector<double> out;
-  std::string s = v;
-  for (char& c : s) {
-    if (c == ';') c = ',';
-  }
-  std::stringstream in(s);
-  std::string item;
-  while (std::getline(in, item, ',')) out.push_back(std::stod(item));
-  return out;
-}
-
 // What the saved drawing holds of the section and the closing steps, read from ezdxf's dump:
 // section titles, name-plate inserts, polyline vertices of the section (left of everything
 // else), those of them at level 0 or 31000 and above, and vertices of any polyline at 31000
@@ -347,7 +335,7 @@ SavedCounts CountSaved(const std::vector<cad::test::Dumped>& entities) {
     if (e.type == "TEXT" && e.f.at("text") == "Nalla LSection") ++n.titles;
     if (e.type == "INSERT" && e.f.at("name") == kNamePlateBlock) ++n.plates;
     if (e.type != "LWPOLYLINE") continue;
-    const auto v = Numbers(e.f.at("v"));
+    const auto v = DumpNumbers(e.f.at("v"));
     for (std::size_t k = 0; k + 1 < v.size(); k += 3) {
       const double level = v[k + 1];
       if (level >= 31000) ++n.high;
@@ -377,7 +365,7 @@ TEST_F(LSectionProjectTest, CalculateAndDrawWithTheGradientSection) {
   for (const auto& e : ParseDump(RunChecker({"dump", file}).output)) {
     if (e.type == "TEXT") {
       const std::string& t = e.f.at("text");
-      const auto at = Numbers(e.f.at("insert"));
+      const auto at = DumpNumbers(e.f.at("insert"));
       if (t == "Nalla LSection") {
         ++titles;
         EXPECT_EQ(e.f.at("layer"), layer);
@@ -397,7 +385,8 @@ TEST_F(LSectionProjectTest, CalculateAndDrawWithTheGradientSection) {
         std::stod(e.f.at("width")) == 14) {
       ++names;
     }
-    if (e.type == "LWPOLYLINE" && e.f.at("color") == "4" && Numbers(e.f.at("v")).at(0) == -120) {
+    if (e.type == "LWPOLYLINE" && e.f.at("color") == "4" &&
+        DumpNumbers(e.f.at("v")).at(0) == -120) {
       ++profiles;
       EXPECT_EQ(e.f.at("n"), "6");
     }

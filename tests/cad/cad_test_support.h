@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -110,6 +111,17 @@ inline std::vector<Dumped> ParseDump(const std::string& output) {
     }
     out.push_back(std::move(d));
   }
+  return out;
+}
+
+// The numbers of a field of "dump" ("1,2;3,4": commas within a point, semicolons between
+// points), in order.
+inline std::vector<double> DumpNumbers(std::string field) {
+  std::replace(field.begin(), field.end(), ';', ',');
+  std::vector<double> out;
+  std::stringstream in(field);
+  std::string item;
+  while (std::getline(in, item, ',')) out.push_back(std::stod(item));
   return out;
 }
 
