@@ -56,15 +56,6 @@ int HexDigit(char c) {
   return -1;
 }
 
-// The Windows-1252 byte of a code point, or -1.
-int Cp1252Byte(char32_t cp) {
-  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
-  for (int b = 0x80; b < 0xA0; ++b) {
-    if (textfile::Cp1252ToCodePoint(static_cast<unsigned char>(b)) == cp) return b;
-  }
-  return -1;
-}
-
 std::string UnicodeEscape(char32_t cp) {
   std::array<char, 16> buf{};
   std::snprintf(buf.data(), buf.size(), "\\U+%04X", static_cast<unsigned>(cp));
@@ -85,7 +76,7 @@ void AppendEncoded(std::string& out, char32_t cp, TextEncoding encoding) {
     out += static_cast<char>(cp);
     return;
   }
-  const int b = encoding == TextEncoding::kCp1252 ? Cp1252Byte(cp) : -1;
+  const int b = encoding == TextEncoding::kCp1252 ? textfile::CodePointToCp1252(cp) : -1;
   if (b >= 0) {
     out += static_cast<char>(b);
   } else if (cp <= 0xFFFF) {

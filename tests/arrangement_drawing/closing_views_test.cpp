@@ -10,7 +10,6 @@
 #include <fstream>
 #include <iterator>
 #include <cmath>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,24 +21,13 @@
 namespace pontivo::arrangement_drawing::test {
 namespace {
 
+using cad::test::DumpNumbers;
 using cad::test::ParseDump;
 using cad::test::RunChecker;
 
-std::vector<double> Numbers(const std::string& v) {
-  std::vector<double> out;
-  std::string item;
-  std::string s = v;
-  for (char& c : s) {
-    if (c == ';') c = ',';
-  }
-  std::stringstream in(s);
-  while (std::getline(in, item, ',')) out.push_back(std::stod(item));
-  return out;
-}
-
 // x, y of the vertices of an LWPOLYLINE's "v" field (bulges dropped).
 std::vector<double> Xy(const std::string& v) {
-  const std::vector<double> n = Numbers(v);
+  const std::vector<double> n = DumpNumbers(v);
   std::vector<double> out;
   for (std::size_t i = 0; i + 2 < n.size() + 1; i += 3) {
     out.push_back(n[i]);
@@ -59,10 +47,7 @@ bool Near(const std::vector<double>& a, const std::array<double, 10>& b) {
 class ClosingViewsTest : public DrawTest {
  protected:
   FrmData& Calculated() {
-    FrmData& f = OpenTrapezoid("1", "101.5");
-    desk_.prompts().ExpectMsgBox("Your velocity is less then 3, so it will take 3");
-    Calculate(f);
-    EXPECT_TRUE(f.Cmd("cmdDraw").Enabled());
+    FrmData& f = DrawTest::Calculated();
     ProjectFolder(f);
     f.Txt("txtName").SetText("Minor bridge at Km 12/400");
     f.Txt("txtMid").SetText("15");
@@ -121,16 +106,16 @@ TEST_F(ClosingViewsTest, FrameTitlesNamePlateTablesAndNotes) {
         ++names;
         EXPECT_NEAR(std::stod(e.f.at("height")), 0.41, 1e-9);
         EXPECT_NEAR(std::stod(e.f.at("width")), 13, 1e-9);
-        const auto at = Numbers(e.f.at("insert"));
+        const auto at = DumpNumbers(e.f.at("insert"));
         EXPECT_NEAR(at[0], p + 5 - 13.5, 1e-6);
         EXPECT_NEAR(at[1], y2 - 2 + 11.5, 1e-6);
       }
       if (e.type == "INSERT" && e.f.at("name") == kNamePlateBlock) {
         ++plates;
-        const auto at = Numbers(e.f.at("insert"));
+        const auto at = DumpNumbers(e.f.at("insert"));
         EXPECT_NEAR(at[0], p + 5, 1e-6);
         EXPECT_NEAR(at[1], y2 - 2, 1e-6);
-        EXPECT_EQ(Numbers(e.f.at("scale")), (std::vector<double>{1, 1, 1}));
+        EXPECT_EQ(DumpNumbers(e.f.at("scale")), (std::vector<double>{1, 1, 1}));
         EXPECT_EQ(std::stod(e.f.at("rotation")), 0);
       }
       if (e.type == "INSERT" && e.f.at("texts").rfind("HYDRAULICS TABLE", 0) == 0) {

@@ -44,6 +44,13 @@ class DrawTest : public hydraulics::test::CalcTest {
 
   static cad::drawing::DrawingContext& Ctx() { return cad::drawing::Ctx(); }
 
+  // The worked trapezoid calculated (CalculatedTrapezoid), Draw then enabled.
+  FrmData& Calculated() {
+    FrmData& f = CalculatedTrapezoid();
+    EXPECT_TRUE(f.Cmd("cmdDraw").Enabled());
+    return f;
+  }
+
   // A fresh drawing in memory, connected as the model space of the link (no file).
   cad::Block& InMemoryDrawing() {
     doc_ = std::make_unique<cad::Document>();

@@ -54,16 +54,7 @@ TEST_F(DrawTest, WithoutACalculateDrawSaysSoAndWritesNothing) {
   EXPECT_TRUE(viewer_.opened.empty());
 }
 
-class CalculatedDrawTest : public DrawTest {
- protected:
-  FrmData& Calculated() {
-    FrmData& f = OpenTrapezoid("1", "101.5");
-    desk_.prompts().ExpectMsgBox("Your velocity is less then 3, so it will take 3");
-    Calculate(f);
-    EXPECT_TRUE(f.Cmd("cmdDraw").Enabled());
-    return f;
-  }
-};
+using CalculatedDrawTest = DrawTest;
 
 TEST_F(CalculatedDrawTest, FailedReturnWallCheckConnectsAndChangesNothing) {
   FrmData& f = Calculated();

@@ -12,7 +12,6 @@
 #include <functional>
 #include <limits>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +25,7 @@ namespace {
 
 namespace fk = formkit;
 using cad::test::Dumped;
+using cad::test::DumpNumbers;
 using cad::test::ParseDump;
 using cad::test::RunChecker;
 
@@ -43,22 +43,13 @@ void WriteGradientFile(const fs::path& folder) {
                       }));
 }
 
-std::vector<double> Numbers(std::string s) {
-  std::replace(s.begin(), s.end(), ';', ',');
-  std::vector<double> out;
-  std::stringstream in(s);
-  std::string item;
-  while (std::getline(in, item, ',')) out.push_back(std::stod(item));
-  return out;
-}
-
 // The points of an entity of the dump that place it: polyline vertices (bulges dropped), line
 // ends, text and insert points, dimension points.
 std::vector<std::pair<double, double>> Points(const Dumped& e) {
   std::vector<std::pair<double, double>> out;
   auto add = [&](const char* key, std::size_t stride) {
     if (e.f.count(key) == 0) return;
-    const auto n = Numbers(e.f.at(key));
+    const auto n = DumpNumbers(e.f.at(key));
     for (std::size_t i = 0; i + 1 < n.size(); i += stride) out.emplace_back(n[i], n[i + 1]);
   };
   if (e.type == "LWPOLYLINE") add("v", 3);
@@ -271,7 +262,7 @@ class EndToEndTest : public DialogsDrawTest {
         EXPECT_LT(y, 31000) << e.type << " at the sentinel level";
       }
       if (e.type == "LWPOLYLINE" && e.f.at("n") == "5") {
-        const auto v = Numbers(e.f.at("v"));
+        const auto v = DumpNumbers(e.f.at("v"));
         if (std::abs(v[0] - left) < 1e-6 && std::abs(v[1] - bottom) < 1e-6 &&
             std::abs(v[6] - right) < 1e-6 && std::abs(v[4] - top) < 1e-6) {
           framed = true;
@@ -364,8 +355,8 @@ TEST_F(EndToEndTest, SecondDrawKeepsTheFirstLayerAndTheEngineersEdit) {
   for (const Dumped& e : ParseDump(dump)) {
     if (e.type == "LINE" && e.f.at("layer") == "Engineer") {
       ++lines;
-      EXPECT_EQ(Numbers(e.f.at("start")), (std::vector<double>{-40, 95}));
-      EXPECT_EQ(Numbers(e.f.at("end")), (std::vector<double>{-20, 97}));
+      EXPECT_EQ(DumpNumbers(e.f.at("start")), (std::vector<double>{-40, 95}));
+      EXPECT_EQ(DumpNumbers(e.f.at("end")), (std::vector<double>{-20, 97}));
     }
   }
   EXPECT_EQ(lines, 1);

@@ -10,7 +10,6 @@
 #include <limits>
 #include <numbers>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +25,7 @@ namespace pontivo::arrangement_drawing::test {
 namespace {
 
 namespace fk = formkit;
+using cad::test::DumpNumbers;
 using cad::test::ParseDump;
 using cad::test::RunChecker;
 using design_input::GradientRow;
@@ -310,27 +310,12 @@ TEST_F(LSectionTest, FailingDrawingCallsStillUnloadTheDialog) {
 class LSectionProjectTest : public LSectionTest {
  protected:
   FrmData& Calculated(const std::optional<std::string>& vd1) {
-    FrmData& f = OpenTrapezoid("1", "101.5");
-    desk_.prompts().ExpectMsgBox("Your velocity is less then 3, so it will take 3");
-    Calculate(f);
-    EXPECT_TRUE(f.Cmd("cmdDraw").Enabled());
+    FrmData& f = DrawTest::Calculated();
     Project(vd1);
     f.Txt("txtMid").SetText("15");
     return f;
   }
 };
-
-std::vector<double> Numbers(const std::string& v) {
-  std::vector<double> out;
-  std::string s = v;
-  for (char& c : s) {
-    if (c == ';') c = ',';
-  }
-  std::stringstream in(s);
-  std::string item;
-  while (std::getline(in, item, ',')) out.push_back(std::stod(item));
-  return out;
-}
 
 // What the saved drawing holds of the section and the closing steps, read from ezdxf's dump:
 // section titles, name-plate inserts, polyline vertices of the section (left of everything
@@ -350,7 +335,7 @@ SavedCounts CountSaved(const std::vector<cad::test::Dumped>& entities) {
     if (e.type == "TEXT" && e.f.at("text") == "Nalla LSection") ++n.titles;
     if (e.type == "INSERT" && e.f.at("name") == kNamePlateBlock) ++n.plates;
     if (e.type != "LWPOLYLINE") continue;
-    const auto v = Numbers(e.f.at("v"));
+    const auto v = DumpNumbers(e.f.at("v"));
     for (std::size_t k = 0; k + 1 < v.size(); k += 3) {
       const double level = v[k + 1];
       if (level >= 31000) ++n.high;
@@ -380,7 +365,7 @@ TEST_F(LSectionProjectTest, CalculateAndDrawWithTheGradientSection) {
   for (const auto& e : ParseDump(RunChecker({"dump", file}).output)) {
     if (e.type == "TEXT") {
       const std::string& t = e.f.at("text");
-      const auto at = Numbers(e.f.at("insert"));
+      const auto at = DumpNumbers(e.f.at("insert"));
       if (t == "Nalla LSection") {
         ++titles;
         EXPECT_EQ(e.f.at("layer"), layer);
@@ -400,7 +385,8 @@ TEST_F(LSectionProjectTest, CalculateAndDrawWithTheGradientSection) {
         std::stod(e.f.at("width")) == 14) {
       ++names;
     }
-    if (e.type == "LWPOLYLINE" && e.f.at("color") == "4" && Numbers(e.f.at("v")).at(0) == -120) {
+    if (e.type == "LWPOLYLINE" && e.f.at("color") == "4" &&
+        DumpNumbers(e.f.at("v")).at(0) == -120) {
       ++profiles;
       EXPECT_EQ(e.f.at("n"), "6");
     }

@@ -20,10 +20,7 @@ using cad::test::RunChecker;
 class ProjectDrawingTest : public DrawTest {
  protected:
   FrmData& Calculated() {
-    FrmData& f = OpenTrapezoid("1", "101.5");
-    desk_.prompts().ExpectMsgBox("Your velocity is less then 3, so it will take 3");
-    Calculate(f);
-    EXPECT_TRUE(f.Cmd("cmdDraw").Enabled());
+    FrmData& f = DrawTest::Calculated();
     ProjectFolder(f);
     f.Txt("txtName").SetText("Minor bridge at Km 12/400");
     return f;

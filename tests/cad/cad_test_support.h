@@ -1,10 +1,12 @@
 #pragma once
-// Helpers of the drawing tests: a temporary folder, file bytes, the outside checker (ezdxf, run
-// through tests/cad/ezdxf_check.py) and the parsing of what it prints.
+// Helpers of the drawing tests: a temporary folder (the shared one of tests/support), file
+// bytes, the outside checker (ezdxf, run through tests/cad/ezdxf_check.py) and the parsing of
+// what it prints.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "cad/errors.h"
+#include "support/temp_dir.h"
 
 namespace pontivo::cad::test {
 
@@ -34,24 +37,7 @@ inline void PutBytes(const fs::path& p, const std::string& bytes) {
 }
 
 // A fresh folder per test, removed afterwards.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "pontivo-cad-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-  fs::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  fs::path path_;
-};
+using pontivo::test::TempDir;
 
 struct CheckerRun {
   int status = -1;
@@ -125,6 +111,17 @@ inline std::vector<Dumped> ParseDump(const std::string& output) {
     }
     out.push_back(std::move(d));
   }
+  return out;
+}
+
+// The numbers of a field of "dump" ("1,2;3,4": commas within a point, semicolons between
+// points), in order.
+inline std::vector<double> DumpNumbers(std::string field) {
+  std::replace(field.begin(), field.end(), ';', ',');
+  std::vector<double> out;
+  std::stringstream in(field);
+  std::string item;
+  while (std::getline(in, item, ',')) out.push_back(std::stod(item));
   return out;
 }
 

@@ -89,6 +89,15 @@ class CalcTest : public ::testing::Test {
   // Runs Calculate as the engineer does, by its button.
   static void Calculate(FrmData& f) { f.Cmd("cmdCal").Click(); }
 
+  // The worked trapezoid (catchment 1, HFL 101.5) calculated by its button, which raises the
+  // velocity to 3 and says so.
+  FrmData& CalculatedTrapezoid() {
+    FrmData& f = OpenTrapezoid("1", "101.5");
+    desk_.prompts().ExpectMsgBox("Your velocity is less then 3, so it will take 3");
+    Calculate(f);
+    return f;
+  }
+
   // The texts of the message boxes shown since the window opened.
   std::vector<std::string> Messages() {
     std::vector<std::string> out;

@@ -21,10 +21,7 @@ constexpr std::size_t kStations = 9;  // 1 to 8, element 0 unused
 constexpr std::size_t kLevels = 8;    // 1 to 7
 
 using detail::Decimal;
-
-double LabelValue(FrmData& f, const char* name, int index = -1) {
-  return detail::LabelVal(f, name, index);
-}
+using detail::LabelVal;
 
 // One abutment being written: the left one adds offsets towards the river (+x), the right one
 // subtracts them.
@@ -63,18 +60,18 @@ void Outlines(FrmData& f, Plan plan) {
   s.open = f.Opt("optRaft", 0).Value();
   s.box = f.Chk("chkBoxCell").Value() != 0;
 
-  const double soffit = LabelValue(f, "lblARL", 14);
+  const double soffit = LabelVal(f, "lblARL", 14);
   const double top = soffit - 0.3;  // level 4
   // Footing top (level 2) above the foundation level of the open foundation.
-  const double footing = plan == Plan::kStandard ? LabelValue(f, "lblAFDep")
-                                                 : LabelValue(f, "lblAbt", 4);
+  const double footing = plan == Plan::kStandard ? LabelVal(f, "lblAFDep")
+                                                 : LabelVal(f, "lblAbt", 4);
 
   // Body heights: a box culvert's own height on both sides; a slab bridge's abutments from
   // their footing top (a raft: the founding level) to the abutment top.
   double h[2];
   if (s.box) {
-    s.h_box = vb::Val(f.Txt("txtBoxCellHht").Text()) + LabelValue(f, "lblBox", 2) +
-              LabelValue(f, "lblBox", 3);
+    s.h_box = vb::Val(f.Txt("txtBoxCellHht").Text()) + LabelVal(f, "lblBox", 2) +
+              LabelVal(f, "lblBox", 3);
     h[0] = h[1] = s.h_box;
     f.CompHt = static_cast<float>(s.h_box);
   } else {
@@ -102,9 +99,9 @@ void Outlines(FrmData& f, Plan plan) {
   };
 
   if (plan == Plan::kStandard) {
-    const double a = LabelValue(f, "lblAFB");
-    const double b = LabelValue(f, "lblABB");
-    const double w = LabelValue(f, "lblATW");
+    const double a = LabelVal(f, "lblAFB");
+    const double b = LabelVal(f, "lblABB");
+    const double w = LabelVal(f, "lblATW");
     const double proj = f.Cbo("cboStrata").ListIndex() > 1 ? 0.6 : 0.3;
     // Share of the body height over which the batters run: above the 0.3 H step of an open
     // footing, the full height on a raft.
@@ -125,11 +122,11 @@ void Outlines(FrmData& f, Plan plan) {
       sides[i].y[3] = s.open ? sides[i].y[2] + 0.3 * h[i] : s.found[i];
     }
   } else {
-    const double h1 = LabelValue(f, "lblAbt", 0);
-    const double h2 = LabelValue(f, "lblAbt", 1);
-    const double n = LabelValue(f, "lblAbt", 2);
-    const double x1 = LabelValue(f, "lblAbt", 5);
-    const double x2 = LabelValue(f, "lblAbt", 6);
+    const double h1 = LabelVal(f, "lblAbt", 0);
+    const double h2 = LabelVal(f, "lblAbt", 1);
+    const double n = LabelVal(f, "lblAbt", 2);
+    const double x1 = LabelVal(f, "lblAbt", 5);
+    const double x2 = LabelVal(f, "lblAbt", 6);
     // An n of 0 is a vertical front face.
     row(6, [&](int, Side& d) { return d.x[5] + d.dir * (n != 0 ? h1 / n : 0.0); });
     row(7, [&](int, Side& d) { return d.x[6] + d.dir * h2; });
@@ -146,7 +143,7 @@ void Outlines(FrmData& f, Plan plan) {
     }
   }
 
-  const double slab = LabelValue(f, "lblSlbThkC");
+  const double slab = LabelVal(f, "lblSlbThkC");
   const double wearing = vb::Val(f.Txt("txtWearCrse").Text());
   for (Side& d : sides) {
     d.y[5] = soffit;

@@ -23,14 +23,6 @@ constexpr std::array<char32_t, 32> kHigh = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98..9F
 };
 
-int CodePointToByte(char32_t cp) {
-  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
-  for (std::size_t i = 0; i < kHigh.size(); ++i) {
-    if (kHigh[i] == cp) return static_cast<int>(0x80 + i);
-  }
-  return -1;
-}
-
 std::string PathText(const std::filesystem::path& path) { return path.string(); }
 
 // The error for a failed system call on path.
@@ -44,6 +36,14 @@ std::string PathText(const std::filesystem::path& path) { return path.string(); 
 char32_t Cp1252ToCodePoint(unsigned char byte) {
   if (byte >= 0x80 && byte <= 0x9F) return kHigh[byte - 0x80];
   return byte;
+}
+
+int CodePointToCp1252(char32_t cp) {
+  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
+  for (std::size_t i = 0; i < kHigh.size(); ++i) {
+    if (kHigh[i] == cp) return static_cast<int>(0x80 + i);
+  }
+  return -1;
 }
 
 char32_t NextTextCharacter(std::string_view in, std::size_t& pos) {
@@ -157,7 +157,7 @@ std::string Utf8ToCp1252(std::string_view utf8) {
       ++i;
       continue;
     }
-    const int byte = CodePointToByte(cp);
+    const int byte = CodePointToCp1252(cp);
     out += byte < 0 ? '?' : static_cast<char>(byte);
     i += static_cast<std::size_t>(len);
   }

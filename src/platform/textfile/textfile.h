@@ -31,6 +31,8 @@ std::string Utf8ToCp1252(std::string_view utf8);
 std::string Cp1252ToUtf8(std::string_view bytes);
 // The character of one Windows-1252 byte, as Cp1252ToUtf8 reads it.
 char32_t Cp1252ToCodePoint(unsigned char byte);
+// The Windows-1252 byte of a code point, or -1 when 1252 has none (Cp1252ToCodePoint reversed).
+int CodePointToCp1252(char32_t cp);
 // The character of the text at `pos`, advancing `pos`: a valid UTF-8 sequence as such, any other
 // byte as Windows-1252 (text that mixes both, as typed text and old files may).
 char32_t NextTextCharacter(std::string_view text, std::size_t& pos);

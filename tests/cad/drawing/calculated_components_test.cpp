@@ -30,9 +30,7 @@ class CalculatedComponentsTest : public hydraulics::test::CalcTest {
     CalcTest::TearDown();
   }
   FrmData& Calculated() {
-    FrmData& f = OpenTrapezoid("1", "101.5");
-    desk_.prompts().ExpectMsgBox("Your velocity is less then 3, so it will take 3");
-    Calculate(f);
+    FrmData& f = CalculatedTrapezoid();
     EXPECT_FALSE(f.Lbl("lblTotDis").Caption().empty());
     return f;
   }

@@ -35,9 +35,7 @@ class CalculatedDrawingTest : public hydraulics::test::CalcTest {
 };
 
 TEST_F(CalculatedDrawingTest, ProfileRailingAndTablesOfTheWorkedProject) {
-  FrmData& f = OpenTrapezoid("1", "101.5");
-  desk_.prompts().ExpectMsgBox("Your velocity is less then 3, so it will take 3");
-  Calculate(f);
+  FrmData& f = CalculatedTrapezoid();
   ASSERT_FALSE(f.Lbl("lblTotDis").Caption().empty());
 
   ASSERT_TRUE(chkB4Draw(f));
