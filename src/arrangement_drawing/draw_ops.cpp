@@ -16,10 +16,14 @@ void Pline(std::span<const double> xy) {
 }
 
 void Label(std::string_view text, double x, double y) {
+  Label(text, x, y, cad::drawing::Ctx().gTxtHt);
+}
+
+void Label(std::string_view text, double x, double y, double height) {
   cad::drawing::DrawingContext& ctx = cad::drawing::Ctx();
   ctx.gInsPt = {x, y, 0};
   ctx.gTxt.Create([&]() -> cad::TextBase& {
-    return Space().AddText(text, cad::Point{x, y, 0}, ctx.gTxtHt);
+    return Space().AddText(text, cad::Point{x, y, 0}, height);
   });
 }
 

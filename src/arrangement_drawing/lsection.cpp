@@ -100,19 +100,10 @@ Extent Measure(const std::vector<BedRow>& rows) {
   return e;
 }
 
-// A one-line text of the given height at (x, y); it becomes gTxt and gInsPt moves there.
-void AddText(std::string_view text, double x, double y, double height) {
-  cad::drawing::DrawingContext& ctx = cad::drawing::Ctx();
-  ctx.gInsPt = {x, y, 0};
-  ctx.gTxt.Create([&]() -> cad::TextBase& {
-    return Space().AddText(text, cad::Point{x, y, 0}, height);
-  });
-}
-
 // A figure of the table: turned a quarter, narrowed, centred on the vertical through x.
 void Figure(const std::string& text, double x, double y) {
   cad::drawing::DrawingContext& ctx = cad::drawing::Ctx();
-  Skip([&] { AddText(text, x + ctx.gTxtHt / 2, y, ctx.gTxtHt); });
+  Skip([&] { Label(text, x + ctx.gTxtHt / 2, y); });
   Skip([&] { ctx.gTxt->Rotation(kFigureRotation); });
   Skip([&] { ctx.gTxt->ScaleFactor(kFigureWidth); });
 }
@@ -163,15 +154,15 @@ void DrawSection(FrmData& f, const std::vector<BedRow>& rows) {
     if (count > INT16_MAX) throw vb::VbError(vb::kOverflow);
     for (int i = 0; i < static_cast<int>(count); ++i) {
       const double v = b + i;
-      Skip([&] { AddText(vb::CStr(v), e.x_left - 1, v - h / 2, h); });
+      Skip([&] { Label(vb::CStr(v), e.x_left - 1, v - h / 2, h); });
     }
   });
 
   const double xt = e.x_title;
-  Skip([&] { AddText("Nalla LSection", xt, b - 4.1, 3 * h); });
-  Skip([&] { AddText("SCALE HOR 1:1000", xt, b - 4.8, h); });
+  Skip([&] { Label("Nalla LSection", xt, b - 4.1, 3 * h); });
+  Skip([&] { Label("SCALE HOR 1:1000", xt, b - 4.8, h); });
   Skip([&] { ctx.gTxt->ScaleFactor(1); });
-  Skip([&] { AddText("VER 1:100", xt + 1.15, b - 5.18, h); });
+  Skip([&] { Label("VER 1:100", xt + 1.15, b - 5.18, h); });
   Skip([&] { ctx.gTxt->ScaleFactor(1); });
   ctx.gInsPt = {xt - 7, b - 6.18, 0};
   Skip([&] {

@@ -20,9 +20,10 @@ namespace pontivo::arrangement_drawing::detail {
 cad::Block& Space();
 // An open polyline through the flat x, y list; it becomes gPline.
 void Pline(std::span<const double> xy);
-// A one-line text of height gTxtHt at (x, y), the working point gInsPt moved there; it becomes
-// gTxt.
+// A one-line text at (x, y), of height gTxtHt unless another is given, the working point gInsPt
+// moved there; it becomes gTxt.
 void Label(std::string_view text, double x, double y);
+void Label(std::string_view text, double x, double y, double height);
 
 // Leading-number values of a label's caption and a text box's text.
 double CaptionVal(design_input::FrmData& f, std::string_view name, int index = -1);
