@@ -21,9 +21,9 @@
 #include "arrangement_drawing/draw_run.h"
 #include "arrangement_drawing/routines.h"
 #include "cad/document.h"
-#include "cad/drawing/cad_connect.h"
-#include "cad/drawing/cad_link.h"
-#include "cad/drawing/drawing_context.h"
+#include "component_drawing/cad_connect.h"
+#include "component_drawing/cad_link.h"
+#include "component_drawing/drawing_context.h"
 #include "design_input/design_globals.h"
 #include "design_input/frm_data.h"
 #include "design_input/input_dialogs.h"
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
   pontivo::hydraulics::InstallHydraulics();
   di::InstallInputDialogs();
   di::SetTemplateDrawingPath(program / di::kTemplateDrawingFile);
-  pontivo::cad::drawing::SetViewerCommand("");  // nothing is shown
+  pontivo::component_drawing::SetViewerCommand("");  // nothing is shown
 
   std::string pattern = (fs::temp_directory_path() / "pontivo-draw-bench-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) {
@@ -127,16 +127,16 @@ int main(int argc, char** argv) {
   const std::string layer = f.Txt("txtLayer").Text();
   for (int r = 0; r < reps; ++r) {
     fs::remove(folder / di::kProjectDrawingFile);
-    pontivo::cad::drawing::ResetCadLink();
-    pontivo::cad::drawing::ResetContext();
+    pontivo::component_drawing::ResetCadLink();
+    pontivo::component_drawing::ResetContext();
     f.Txt("txtLayer").SetText(layer);
     const auto t0 = Clock::now();
     pontivo::arrangement_drawing::RunDraw(f);
     ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     drawn = 0;
-    const auto* space = pontivo::cad::drawing::gCadSpace;
+    const auto* space = pontivo::component_drawing::gCadSpace;
     for (int i = 0; space != nullptr && i < space->Count(); ++i) {
-      if (space->Item(i).Layer() == pontivo::cad::drawing::gCadLayer) ++drawn;
+      if (space->Item(i).Layer() == pontivo::component_drawing::gCadLayer) ++drawn;
     }
   }
   const auto size = fs::file_size(folder / di::kProjectDrawingFile);
@@ -148,8 +148,8 @@ int main(int argc, char** argv) {
     pontivo::arrangement_drawing::RunDraw(f);
     again.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
   }
-  const int held = pontivo::cad::drawing::gCadSpace != nullptr
-                       ? pontivo::cad::drawing::gCadSpace->Count()
+  const int held = pontivo::component_drawing::gCadSpace != nullptr
+                       ? pontivo::component_drawing::gCadSpace->Count()
                        : 0;
   std::sort(ms.begin(), ms.end());
   std::printf("draw_bench: one whole Draw of a calculated project (%s spans of %s m, New type, "

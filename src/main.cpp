@@ -15,7 +15,7 @@
 #include "app/startup.h"
 #include "arrangement_drawing/draw_run.h"
 #include "arrangement_drawing/frame.h"
-#include "cad/drawing/cad_connect.h"
+#include "component_drawing/cad_connect.h"
 #include "catchment/ui/install.h"
 #include "design_input/design_globals.h"
 #include "design_input/input_dialogs.h"
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
   // ("xdg-open" unless set; an empty setting shows nothing).
   const QString viewerKey = QStringLiteral("DrawingViewer");
   if (settings.contains(viewerKey)) {
-    pontivo::cad::drawing::SetViewerCommand(settings.value(viewerKey).toString().toStdString());
+    pontivo::component_drawing::SetViewerCommand(settings.value(viewerKey).toString().toStdString());
   }
   // The font file the drawing's current text style takes at each Draw (empty: left as it is).
   pontivo::arrangement_drawing::TitleFontFile() =
@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
   pontivo::hydraulics::InstallHydraulics();
   pontivo::report::InstallReport();
   pontivo::catchment::ui::InstallCatchmentWindow();
-  pontivo::cad::drawing::InstallCadLink();
+  pontivo::component_drawing::InstallCadLink();
   pontivo::design_input::InstallInputDialogs();
   pontivo::arrangement_drawing::InstallDrawing();
   pontivo::design_input::InstallWorkspace();

@@ -6,21 +6,21 @@
 namespace pontivo::arrangement_drawing::detail {
 
 cad::Block& Space() {
-  if (cad::drawing::gCadSpace == nullptr) throw vb::VbError(vb::kObjectVariableNotSet);
-  return *cad::drawing::gCadSpace;
+  if (component_drawing::gCadSpace == nullptr) throw vb::VbError(vb::kObjectVariableNotSet);
+  return *component_drawing::gCadSpace;
 }
 
 void Pline(std::span<const double> xy) {
-  cad::drawing::Ctx().gPline.Create(
+  component_drawing::Ctx().gPline.Create(
       [&]() -> cad::LightWeightPolyline& { return Space().AddLightWeightPolyline(xy); });
 }
 
 void Label(std::string_view text, double x, double y) {
-  Label(text, x, y, cad::drawing::Ctx().gTxtHt);
+  Label(text, x, y, component_drawing::Ctx().gTxtHt);
 }
 
 void Label(std::string_view text, double x, double y, double height) {
-  cad::drawing::DrawingContext& ctx = cad::drawing::Ctx();
+  component_drawing::DrawingContext& ctx = component_drawing::Ctx();
   ctx.gInsPt = {x, y, 0};
   ctx.gTxt.Create([&]() -> cad::TextBase& {
     return Space().AddText(text, cad::Point{x, y, 0}, height);

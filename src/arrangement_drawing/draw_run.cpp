@@ -7,9 +7,9 @@
 #include <string>
 
 #include "arrangement_drawing/routines.h"
-#include "cad/drawing/cad_link.h"
-#include "cad/drawing/drawing_context.h"
-#include "cad/drawing/foundation_plan.h"
+#include "component_drawing/cad_link.h"
+#include "component_drawing/drawing_context.h"
+#include "component_drawing/foundation_plan.h"
 #include "arrangement_drawing/elevation.h"
 #include "arrangement_drawing/frame.h"
 #include "arrangement_drawing/detail/draw_ops.h"
@@ -19,7 +19,7 @@
 #include "platform/vb/error.h"
 #include "arrangement_drawing/side_view.h"
 #include "arrangement_drawing/skip.h"
-#include "cad/drawing/cad_connect.h"
+#include "component_drawing/cad_connect.h"
 #include "design_input/frm_data.h"
 #include "design_input/placeholders.h"
 #include "design_input/project_files.h"
@@ -85,7 +85,7 @@ double LowestY(const cad::Block& space, int from) { return DrawnExtents(space, f
 
 void TakeInDrawn(const cad::Block& space, int from) {
   const DrawnBox box = DrawnExtents(space, from);
-  cad::drawing::DrawingContext& ctx = cad::drawing::Ctx();
+  component_drawing::DrawingContext& ctx = component_drawing::Ctx();
   ctx.gPt2[0] = std::min(ctx.gPt2[0], box.min_x);
   ctx.gPt2[1] = std::min(ctx.gPt2[1], box.min_y);
   ctx.gPt3[0] = std::max(ctx.gPt3[0], box.max_x);
@@ -120,8 +120,8 @@ void RunDraw(FrmData& f) {
   LinkRoutines& link = Link();
   if (link.chkB4Draw && !link.chkB4Draw(f)) return;
 
-  cad::drawing::DrawingContext& ctx = cad::drawing::Ctx();
-  cad::drawing::gCadConnected = false;
+  component_drawing::DrawingContext& ctx = component_drawing::Ctx();
+  component_drawing::gCadConnected = false;
   SizeGeometry(f);
   Skip([&] { ctx.gDimColor = vb::CSng(vb::Val(f.Txt("txtDmC").Text())); });
   ctx.gPt2[2] = 0;
@@ -130,7 +130,7 @@ void RunDraw(FrmData& f) {
   ctx.gPt3[0] = 0;
 
   std::string path;
-  Skip([&] { path = cad::drawing::ProjectDrawingPath(f.Txt("txtProjDir").Text()); });
+  Skip([&] { path = component_drawing::ProjectDrawingPath(f.Txt("txtProjDir").Text()); });
   if (!EnsureDrawing(path)) return;
   if (link.ConnectCAD) {
     Skip([&] {
@@ -138,11 +138,11 @@ void RunDraw(FrmData& f) {
       link.ConnectCAD(path, layer, f.Cbo("cmbApplication").ListIndex());
     });
   }
-  if (!cad::drawing::gCadConnected) {
+  if (!component_drawing::gCadConnected) {
     formkit::MsgBox(kNotConnected);
     return;
   }
-  Skip([&] { f.Txt("txtLayer").SetText(cad::drawing::gCadLayer); });
+  Skip([&] { f.Txt("txtLayer").SetText(component_drawing::gCadLayer); });
   // What this run draws starts here; the entities before it belong to earlier runs and others.
   int drawn_before_run = 0;
   Skip([&] { drawn_before_run = detail::Space().Count(); });
@@ -169,7 +169,7 @@ void RunDraw(FrmData& f) {
   Skip([&] { ctx.gInsPt[0] = f.AbtLX.at(4); });
   int drawn_before_plan = 0;
   Skip([&] { drawn_before_plan = detail::Space().Count(); });
-  Skip([&] { cad::drawing::Pln(f); });
+  Skip([&] { component_drawing::Pln(f); });
   // A box plan sets no lower extent: it is the plan's lowest y less the title offset of 3.
   if (box_cell) {
     Skip([&] { ctx.gPt2[1] = LowestY(detail::Space(), drawn_before_plan) - 3; });
@@ -185,15 +185,15 @@ void RunDraw(FrmData& f) {
   // drawing is shown with the viewer command.
   bool saved = false;
   try {
-    cad::drawing::SaveDrawing();
+    component_drawing::SaveDrawing();
     saved = true;
   } catch (const std::exception& e) {
     formkit::MsgBox("The drawing could not be saved: " + path + "\n" + e.what());
   }
   Skip([&] {
-    if (cad::drawing::gCadDoc != nullptr) cad::drawing::gCadDoc->Regen(true);
+    if (component_drawing::gCadDoc != nullptr) component_drawing::gCadDoc->Regen(true);
   });
-  if (saved) cad::drawing::ShowInViewer(path);
+  if (saved) component_drawing::ShowInViewer(path);
 }
 
 void InstallDrawing() {

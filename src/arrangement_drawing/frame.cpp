@@ -5,9 +5,9 @@
 
 #include "arrangement_drawing/detail/draw_ops.h"
 #include "arrangement_drawing/skip.h"
-#include "cad/drawing/cad_link.h"
-#include "cad/drawing/drawing_context.h"
-#include "cad/drawing/tables_notes.h"
+#include "component_drawing/cad_link.h"
+#include "component_drawing/drawing_context.h"
+#include "component_drawing/tables_notes.h"
 #include "design_input/frm_data.h"
 
 namespace pontivo::arrangement_drawing {
@@ -21,7 +21,7 @@ std::string& TitleFontFile() {
 }
 
 void DrawFrameAndTitles(FrmData& f) {
-  cad::drawing::DrawingContext& ctx = cad::drawing::Ctx();
+  component_drawing::DrawingContext& ctx = component_drawing::Ctx();
   const double x2 = ctx.gPt2[0];
   const double y2 = ctx.gPt2[1];
   const double y3 = ctx.gPt3[1];
@@ -48,27 +48,27 @@ void DrawFrameAndTitles(FrmData& f) {
     });
   });
   ctx.gInsPt[1] += 9;
-  Skip([&] { cad::drawing::HydTable(ctx.gInsPt[0], ctx.gInsPt[1]); });
+  Skip([&] { component_drawing::HydTable(ctx.gInsPt[0], ctx.gInsPt[1]); });
   Skip([&] { ctx.gTxt->Height(0.41); });
 
   Skip([&] {
     const std::string& font = TitleFontFile();
     std::error_code ec;
     if (font.empty() || !std::filesystem::is_regular_file(font, ec)) return;
-    if (cad::drawing::gCadDoc == nullptr) return;
-    cad::drawing::gCadDoc->ActiveTextStyle().FontFile(font);
+    if (component_drawing::gCadDoc == nullptr) return;
+    component_drawing::gCadDoc->ActiveTextStyle().FontFile(font);
   });
 }
 
 void PlaceNamePlateAndTables() {
-  cad::drawing::DrawingContext& ctx = cad::drawing::Ctx();
+  component_drawing::DrawingContext& ctx = component_drawing::Ctx();
   ctx.gInsPt = {ctx.gPt3[0] + 5, ctx.gPt2[1] - 2, 0};
   Skip([&] {
     Space().InsertBlock(cad::Point{ctx.gInsPt[0], ctx.gInsPt[1], 0}, kNamePlateBlock, 1, 1, 1,
                         0);
   });
-  Skip([&] { cad::drawing::MatTable(20, 20); });
-  Skip([&] { cad::drawing::GenNotes(30, 0); });
+  Skip([&] { component_drawing::MatTable(20, 20); });
+  Skip([&] { component_drawing::GenNotes(30, 0); });
 }
 
 }  // namespace pontivo::arrangement_drawing

@@ -30,8 +30,8 @@
 #include "arrangement_drawing/detail/draw_ops.h"
 #include "arrangement_drawing/frame.h"
 #include "arrangement_drawing/skip.h"
-#include "cad/drawing/cad_link.h"
-#include "cad/drawing/drawing_context.h"
+#include "component_drawing/cad_link.h"
+#include "component_drawing/drawing_context.h"
 #include "design_input/frm_data.h"
 #include "design_input/placeholders.h"
 #include "platform/formkit/form.h"
@@ -102,20 +102,20 @@ Extent Measure(const std::vector<BedRow>& rows) {
 
 // A figure of the table: turned a quarter, narrowed, centred on the vertical through x.
 void Figure(const std::string& text, double x, double y) {
-  cad::drawing::DrawingContext& ctx = cad::drawing::Ctx();
+  component_drawing::DrawingContext& ctx = component_drawing::Ctx();
   Skip([&] { Label(text, x + ctx.gTxtHt / 2, y); });
   Skip([&] { ctx.gTxt->Rotation(kFigureRotation); });
   Skip([&] { ctx.gTxt->ScaleFactor(kFigureWidth); });
 }
 
 void SingleLine(double x1, double y1, double x2, double y2) {
-  cad::drawing::DrawingContext& ctx = cad::drawing::Ctx();
+  component_drawing::DrawingContext& ctx = component_drawing::Ctx();
   ctx.gLinePts = {x1, y1, x2, y2};
   Skip([&] { Pline(ctx.gLinePts); });
 }
 
 void DrawSection(FrmData& f, const std::vector<BedRow>& rows) {
-  cad::drawing::DrawingContext& ctx = cad::drawing::Ctx();
+  component_drawing::DrawingContext& ctx = component_drawing::Ctx();
   const Extent e = Measure(rows);
   if (!e.has_level) return;
   const double h = ctx.gTxtHt;
@@ -219,7 +219,7 @@ void DrawStreamLSection(FrmData& f) {
   Skip([&] {
     const auto n = static_cast<long>(rows.size());
     if (n > INT16_MAX) throw vb::VbError(vb::kOverflow);
-    cad::drawing::Ctx().gPtCount = static_cast<std::int16_t>(n);
+    component_drawing::Ctx().gPtCount = static_cast<std::int16_t>(n);
   });
   DrawSection(f, rows);
 }

@@ -35,11 +35,11 @@ void Poly(std::span<const double> xy) {
 
 void ClosedPoly(std::span<const double> xy) {
   if (!Skip([&] { Pline(xy); })) return;
-  Skip([&] { cad::drawing::Ctx().gPline->Closed(true); });
+  Skip([&] { component_drawing::Ctx().gPline->Closed(true); });
 }
 
 void Segment(double x0, double y0, double x1, double y1) {
-  auto& p = cad::drawing::Ctx().gLinePts;
+  auto& p = component_drawing::Ctx().gLinePts;
   p = {x0, y0, x1, y1};
   Poly(p);
 }
@@ -58,7 +58,7 @@ bool StrictCaption(FrmData& f, std::string_view name, int index, double& out) {
 }
 
 void Title(std::string_view text, double x, double y) {
-  cad::drawing::DrawingContext& ctx = cad::drawing::Ctx();
+  component_drawing::DrawingContext& ctx = component_drawing::Ctx();
   ctx.gInsPt = {x, y, 0};
   Skip([&] {
     ctx.gTxt.Create([&]() -> cad::TextBase& {
@@ -188,7 +188,7 @@ std::array<double, 12> BarrierProfile(double x_edge, double yb, double dir) {
 // ---- the sectional elevation's return walls, strips and title ----
 
 void DrawReturnWallsElevation(FrmData& f) {
-  cad::drawing::DrawingContext& ctx = cad::drawing::Ctx();
+  component_drawing::DrawingContext& ctx = component_drawing::Ctx();
   bool new_type = false, rcc = false;
   Skip([&] { new_type = NewType(f); });
   Skip([&] { rcc = f.Opt("optRet", 0).Value(); });
@@ -250,7 +250,7 @@ void DrawReturnWallsElevation(FrmData& f) {
 // ---- the side view ----
 
 double DrawAbutmentSideView(FrmData& f) {
-  cad::drawing::DrawingContext& ctx = cad::drawing::Ctx();
+  component_drawing::DrawingContext& ctx = component_drawing::Ctx();
   LinkRoutines& link = Link();
   double xc = 0;
   Skip([&] { xc = At(f.RetRPts, 8) + 25; });
@@ -317,7 +317,7 @@ double DrawAbutmentSideView(FrmData& f) {
 }
 
 void DrawDeckSection(FrmData& f) {
-  cad::drawing::DrawingContext& ctx = cad::drawing::Ctx();
+  component_drawing::DrawingContext& ctx = component_drawing::Ctx();
   const double xl = ctx.gLinePts[0], xr = ctx.gLinePts[2];
   double y2 = 0, y5 = 0, ow = 0, bw = 0, te = 0, tc = 0;
   Skip([&] { y2 = At(f.AbtRY, 2); });
@@ -342,7 +342,7 @@ void DrawDeckSection(FrmData& f) {
 }
 
 void DrawPierSideView(FrmData& f) {
-  cad::drawing::DrawingContext& ctx = cad::drawing::Ctx();
+  component_drawing::DrawingContext& ctx = component_drawing::Ctx();
   ctx.gLinePts[0] = ctx.gLinePts[0] + 20;
   const double xl = ctx.gLinePts[0];
   double y1 = 0, y5 = 0, ow = 0, te = 0, a = 0, cc = 0, g1 = 0, g2 = 0, frl = 0;
@@ -392,7 +392,7 @@ void DrawPierSideView(FrmData& f) {
 namespace {
 
 void DrawSolidWalls(FrmData& f, double xc, double yt) {
-  cad::drawing::DrawingContext& ctx = cad::drawing::Ctx();
+  component_drawing::DrawingContext& ctx = component_drawing::Ctx();
   double bw = 0, h_l = 0, h_r = 0, b = 0;
   Skip([&] { bw = CaptionVal(f, "lblBW"); });
   Skip([&] { h_l = TextVal(f, "txtRW", 2); });
@@ -493,7 +493,7 @@ void DrawPccWalls(FrmData& f, double xc, double yt) {
 }  // namespace
 
 void DrawSideReturnWalls(FrmData& f, double xc) {
-  cad::drawing::DrawingContext& ctx = cad::drawing::Ctx();
+  component_drawing::DrawingContext& ctx = component_drawing::Ctx();
   bool new_type = false, solid = false, rcc = false;
   Skip([&] { new_type = NewType(f); });
   Skip([&] { solid = f.Opt("optReturn", 0).Value(); });

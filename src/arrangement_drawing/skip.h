@@ -7,7 +7,7 @@
 
 #include <utility>
 
-#include "cad/drawing/resume_next.h"
+#include "component_drawing/resume_next.h"
 
 namespace pontivo::arrangement_drawing {
 
@@ -15,7 +15,7 @@ namespace pontivo::arrangement_drawing {
 // whether it ran to its end.
 template <class F>
 bool Skip(F&& statement) {
-  cad::drawing::ResumeNext dropped;
+  component_drawing::ResumeNext dropped;
   return dropped(std::forward<F>(statement));
 }
 

@@ -50,7 +50,7 @@ std::vector<double> PierCentres(double spans, double span, double mid) {
 }
 
 void DrawPiers(FrmData& f) {
-  cad::drawing::DrawingContext& ctx = cad::drawing::Ctx();
+  component_drawing::DrawingContext& ctx = component_drawing::Ctx();
   double spans = 0;
   Skip([&] { spans = TextVal(f, "txtNos", 1); });
   if (!(spans > 1)) return;
@@ -127,7 +127,7 @@ void DrawAbutmentOutlines(FrmData& f) {
 }
 
 void DrawBatterLabels(FrmData& f) {
-  cad::drawing::DrawingContext& ctx = cad::drawing::Ctx();
+  component_drawing::DrawingContext& ctx = component_drawing::Ctx();
   const auto& LX = f.AbtLX;
   const auto& LY = f.AbtLY;
   const auto& RX = f.AbtRX;
@@ -220,7 +220,7 @@ void DrawDeckRailing(FrmData& f) {
 }
 
 void DrawBackBatterLines(FrmData& f) {
-  cad::drawing::DrawingContext& ctx = cad::drawing::Ctx();
+  component_drawing::DrawingContext& ctx = component_drawing::Ctx();
   Skip([&] {
     ctx.gLinePts = {f.AbtLX.at(3), f.AbtLY.at(4), f.AbtLX.at(2), f.AbtLY.at(3)};
   });
@@ -232,7 +232,7 @@ void DrawBackBatterLines(FrmData& f) {
 }
 
 void DrawFoundationsAndDeck(FrmData& f) {
-  cad::drawing::DrawingContext& ctx = cad::drawing::Ctx();
+  component_drawing::DrawingContext& ctx = component_drawing::Ctx();
   const auto& LX = f.AbtLX;
   const auto& LY = f.AbtLY;
   const auto& RX = f.AbtRX;

@@ -57,7 +57,7 @@ namespace {
 
 // A dashed level line across the section and its label at the label chainage.
 void LevelLine(double x0, double y0, double x2, double y2, const std::string& text, double xm) {
-  cad::drawing::DrawingContext& ctx = cad::drawing::Ctx();
+  component_drawing::DrawingContext& ctx = component_drawing::Ctx();
   Skip([&] {
     ctx.gLinePts = {x0, y0, x2, y2};
     Pline(ctx.gLinePts);
@@ -69,7 +69,7 @@ void LevelLine(double x0, double y0, double x2, double y2, const std::string& te
 }  // namespace
 
 void DrawWaterLevels(FrmData& f) {
-  cad::drawing::DrawingContext& ctx = cad::drawing::Ctx();
+  component_drawing::DrawingContext& ctx = component_drawing::Ctx();
   const std::vector<GroundPoint> points = WorkingSection(f);
   double road_top = 0;
   Skip([&] { road_top = CaptionVal(f, "lblARTLc"); });

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "arrangement_drawing/frame.h"
-#include "cad/drawing/tables_notes.h"
+#include "component_drawing/tables_notes.h"
 #include "platform/vb/error.h"
 #include "draw_fixture.h"
 
@@ -124,7 +124,7 @@ TEST_F(ClosingViewsTest, FrameTitlesNamePlateTablesAndNotes) {
       }
       if (e.type == "INSERT" && e.f.at("texts").rfind("MATERIAL TABLE", 0) == 0) ++mat;
       if (e.type == "TEXT") {
-        for (const char* note : cad::drawing::kGeneralNotes) {
+        for (const char* note : component_drawing::kGeneralNotes) {
           if (e.f.at("text") == note) ++notes;
         }
       }
@@ -207,7 +207,7 @@ TEST_F(ClosingViewsTest, FailedSaveIsReportedAndTheFileStaysWhole) {
   FrmData& f = Calculated();
   const fs::path file = folder_ / "Pontivo.dxf";
   Link().ConnectCAD = [&](const std::string& path, std::string& layer, int app) {
-    cad::drawing::ConnectCAD(path, layer, app);
+    component_drawing::ConnectCAD(path, layer, app);
     fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   };
   desk_.prompts().ExpectMsgBox("The drawing could not be saved: " + file.string() +

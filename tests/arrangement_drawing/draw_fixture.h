@@ -11,14 +11,14 @@
 #include "arrangement_drawing/draw_run.h"
 #include "arrangement_drawing/routines.h"
 #include "cad/document.h"
-#include "cad/drawing/cad_link.h"
-#include "cad/drawing/drawing_context.h"
+#include "component_drawing/cad_link.h"
+#include "component_drawing/drawing_context.h"
 #include "cad_test_support.h"
 #include "calc_fixture.h"
 #include "design_input/input_dialogs.h"
 #include "design_input/placeholders.h"
 #include "design_input/project_files.h"
-#include "drawing/recording_launcher.h"
+#include "component_drawing/recording_launcher.h"
 
 namespace pontivo::arrangement_drawing::test {
 
@@ -30,19 +30,19 @@ class DrawTest : public hydraulics::test::CalcTest {
   void SetUp() override {
     CalcTest::SetUp();
     Link() = CadLinkRoutines();
-    cad::drawing::ResetCadLink();
-    cad::drawing::ResetContext();
+    component_drawing::ResetCadLink();
+    component_drawing::ResetContext();
     design_input::SetTemplateDrawingPath(fs::path(PONTIVO_SOURCE_DATA_DIR) / "Pontiv.dxf");
   }
   void TearDown() override {
     Link() = CadLinkRoutines();
-    cad::drawing::ResetCadLink();
-    cad::drawing::ResetContext();
+    component_drawing::ResetCadLink();
+    component_drawing::ResetContext();
     design_input::SetTemplateDrawingPath({});
     CalcTest::TearDown();
   }
 
-  static cad::drawing::DrawingContext& Ctx() { return cad::drawing::Ctx(); }
+  static component_drawing::DrawingContext& Ctx() { return component_drawing::Ctx(); }
 
   // The worked trapezoid calculated (CalculatedTrapezoid), Draw then enabled.
   FrmData& Calculated() {
@@ -55,9 +55,9 @@ class DrawTest : public hydraulics::test::CalcTest {
   cad::Block& InMemoryDrawing() {
     doc_ = std::make_unique<cad::Document>();
     if (doc_->Linetypes().Find("DASHED") == nullptr) doc_->Linetypes().Load("DASHED", "acad.lin");
-    cad::drawing::gCadDoc = doc_.get();
-    cad::drawing::gCadSpace = &doc_->ModelSpace();
-    cad::drawing::gCadConnected = true;
+    component_drawing::gCadDoc = doc_.get();
+    component_drawing::gCadSpace = &doc_->ModelSpace();
+    component_drawing::gCadConnected = true;
     return doc_->ModelSpace();
   }
 
@@ -73,11 +73,11 @@ class DrawTest : public hydraulics::test::CalcTest {
   void WatchConnections() {
     Link().ConnectCAD = [this](const std::string& path, std::string& layer, int app) {
       connected_paths_.push_back(path);
-      cad::drawing::ConnectCAD(path, layer, app);
+      component_drawing::ConnectCAD(path, layer, app);
     };
   }
 
-  cad::drawing::test::RecordingLauncher viewer_;
+  component_drawing::test::RecordingLauncher viewer_;
   cad::test::TempDir folder_;
   std::unique_ptr<cad::Document> doc_;
   std::vector<std::string> connected_paths_;

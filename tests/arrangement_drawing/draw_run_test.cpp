@@ -110,7 +110,7 @@ TEST_F(CalculatedDrawTest, AProjectFolderThatIsNotThereIsReportedByTheConnection
   FrmData& f = Calculated();
   f.Txt("txtProjDir").SetText((folder_.path() / "gone").string() + "/");
   const auto window = Snapshot(f);
-  desk_.prompts().ExpectMsgBox(cad::drawing::kMsgDrawingNotFound);
+  desk_.prompts().ExpectMsgBox(component_drawing::kMsgDrawingNotFound);
   desk_.prompts().ExpectMsgBox(kNotConnected);
   RunDraw(f);
   EXPECT_FALSE(fs::exists(folder_.path() / "gone"));
@@ -138,10 +138,10 @@ TEST_F(CalculatedDrawTest, DamagedOrForeignDrawingIsLeftByteIdentical) {
   WatchConnections();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    cad::drawing::ResetCadLink();
+    component_drawing::ResetCadLink();
     cad::test::PutBytes(folder_ / "Pontivo.dxf", c.bytes);
     const auto before = FolderBytes(folder_.path());
-    desk_.prompts().ExpectMsgBox(cad::drawing::kMsgDrawingDamaged);
+    desk_.prompts().ExpectMsgBox(component_drawing::kMsgDrawingDamaged);
     desk_.prompts().ExpectMsgBox(kNotConnected);
     RunDraw(f);
     EXPECT_EQ(desk_.prompts().Pending(), 0u);
@@ -203,15 +203,15 @@ TEST_F(CalculatedDrawTest, TheDrawButtonRunsTheInstalledRun) {
   InstallDrawing();
   f.Cmd("cmdDraw").Click();
   EXPECT_TRUE(fs::exists(folder_ / "Pontivo.dxf"));
-  EXPECT_EQ(f.Txt("txtLayer").Text(), cad::drawing::gCadLayer);
+  EXPECT_EQ(f.Txt("txtLayer").Text(), component_drawing::gCadLayer);
   // The saved drawing is shown with the viewer command, once per run.
   const std::string file = (folder_ / "Pontivo.dxf").string();
   EXPECT_EQ(viewer_.opened, (std::vector<std::string>{"xdg-open " + file}));
-  cad::drawing::SetViewerCommand("my-dxf-viewer --new");
+  component_drawing::SetViewerCommand("my-dxf-viewer --new");
   f.Cmd("cmdDraw").Click();
-  cad::drawing::SetViewerCommand("");  // an empty command shows nothing
+  component_drawing::SetViewerCommand("");  // an empty command shows nothing
   f.Cmd("cmdDraw").Click();
-  cad::drawing::SetViewerCommand(cad::drawing::kDefaultViewerCommand);
+  component_drawing::SetViewerCommand(component_drawing::kDefaultViewerCommand);
   design_input::SetDrawHandler({});
   EXPECT_EQ(viewer_.opened,
             (std::vector<std::string>{"xdg-open " + file, "my-dxf-viewer --new " + file}));
@@ -259,7 +259,7 @@ TEST_F(CalculatedDrawTest, RunCopiesTheTemplateWritesTheLayerAndResetsTheRightEx
   Ctx().gPt3 = {250, 7, 3};  // left by an earlier run
   RunDraw(f);
   EXPECT_TRUE(fs::exists(folder_ / "Pontivo.dxf"));
-  EXPECT_EQ(f.Txt("txtLayer").Text(), cad::drawing::gCadLayer);
+  EXPECT_EQ(f.Txt("txtLayer").Text(), component_drawing::gCadLayer);
   EXPECT_TRUE(f.Txt("txtLayer").Text().starts_with("Pontivo-"));
   // The extent left by the earlier run is gone; the side view sets the right extent anew.
   const double right_extent = Ctx().gPt3[0];

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "arrangement_drawing/frame.h"
-#include "cad/drawing/tables_notes.h"
+#include "component_drawing/tables_notes.h"
 #include "draw_fixture.h"
 #include "platform/formkit/prompts.h"
 
@@ -172,7 +172,7 @@ class EndToEndTest : public DialogsDrawTest {
         for (const char* title : kTitles) {
           if (e.f.at("text") == title) ++c.titles[title];
         }
-        for (const char* note : cad::drawing::kGeneralNotes) {
+        for (const char* note : component_drawing::kGeneralNotes) {
           if (e.f.at("text") == note) ++c.notes;
         }
       }
@@ -190,9 +190,9 @@ class EndToEndTest : public DialogsDrawTest {
         ++c.hydraulics_tables;
       }
       if (texts.rfind("MATERIAL TABLE", 0) == 0 &&
-          std::all_of(std::begin(cad::drawing::kMaterialRows),
-                      std::end(cad::drawing::kMaterialRows),
-                      [&](const cad::drawing::MaterialRow& row) {
+          std::all_of(std::begin(component_drawing::kMaterialRows),
+                      std::end(component_drawing::kMaterialRows),
+                      [&](const component_drawing::MaterialRow& row) {
                         return has(row.item) && has(row.description);
                       })) {
         ++c.material_tables;
@@ -304,7 +304,7 @@ TEST_P(EachProject, GivesACompleteDrawing) {
   RunDraw(f);
   ASSERT_TRUE(fs::exists(file));
   const std::string layer = f.Txt("txtLayer").Text();
-  EXPECT_EQ(layer, cad::drawing::gCadLayer);
+  EXPECT_EQ(layer, component_drawing::gCadLayer);
   const auto audit = RunChecker({"audit", file.string()});
   EXPECT_EQ(cad::test::Lines(audit.output).at(0), "errors 0 fixes 0") << audit.output;
   ExpectOnlyLayerOn(file, layer, template_layers);

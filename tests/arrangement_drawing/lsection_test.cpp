@@ -302,7 +302,7 @@ TEST_F(LSectionTest, FailingDrawingCallsStillUnloadTheDialog) {
   FrmData& f = Project(Vd1(kTypical));
   fk::Forms::Get<design_input::FrmHGrade2>().Load();
   ASSERT_TRUE(DialogLoaded());
-  cad::drawing::gCadSpace = nullptr;
+  component_drawing::gCadSpace = nullptr;
   EXPECT_NO_THROW(DrawStreamLSection(f));
   EXPECT_FALSE(DialogLoaded());
 }

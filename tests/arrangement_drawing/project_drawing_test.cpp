@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "arrangement_drawing/elevation.h"
-#include "cad/drawing/components.h"
+#include "component_drawing/components.h"
 #include "draw_fixture.h"
 
 namespace pontivo::arrangement_drawing::test {
@@ -76,7 +76,7 @@ TEST_F(ProjectDrawingTest, SlabBridgeAndBoxCellAreDrawnSavedAndAuditedClean) {
     RunDraw(f);
     ASSERT_TRUE(fs::exists(folder_ / "Pontivo.dxf"));
     const std::string layer = f.Txt("txtLayer").Text();
-    EXPECT_EQ(layer, cad::drawing::gCadLayer);
+    EXPECT_EQ(layer, component_drawing::gCadLayer);
     AuditClean();
     auto kinds = KindsOnLayer(layer);
     EXPECT_GE(kinds["LWPOLYLINE"], c.min_polylines);
@@ -96,7 +96,7 @@ TEST_F(ProjectDrawingTest, ThreeSpansOfSevenAndAHalfLieOnTheExactGrid) {
   std::vector<double> centres;
   Link().Pir = [&](FrmData& w) {
     centres.push_back(w.PirX.at(4));
-    cad::drawing::Pir(w);
+    component_drawing::Pir(w);
   };
   InMemoryDrawing();
   Ctx().gMidX = 15;

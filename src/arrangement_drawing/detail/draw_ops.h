@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "arrangement_drawing/routines.h"
-#include "cad/drawing/cad_link.h"
-#include "cad/drawing/drawing_context.h"
+#include "component_drawing/cad_link.h"
+#include "component_drawing/drawing_context.h"
 #include "design_input/frm_data.h"
 
 namespace pontivo::arrangement_drawing::detail {

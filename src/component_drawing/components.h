@@ -1,0 +1,45 @@
+#pragma once
+// The component drawings of the general arrangement: one pier in the sectional elevation (Pir)
+// and in the foundation plan (PierPlan), the box-cell culvert in elevation (BxCl) and in plan
+// (BxClPln), and one pair of new-standard return walls in plan (retwallplan).
+//
+// Each draws into the model space of the CAD link (gCadSpace) and passes points through the
+// drawing context; sizes and options are read from the main design window's captions and texts
+// as the Calculate run left them. Pir and PierPlan trap their errors: the first one ends the
+// routine with a plain message box showing its description, and what was drawn stays. BxCl,
+// BxClPln and retwallplan pass their errors on to the caller.
+
+#include <cstdint>
+
+namespace pontivo::design_input {
+class FrmData;
+}
+
+namespace pontivo::component_drawing {
+
+// One pier in elevation from the vertices the Draw run put in PirX(1..7) and PirY(1..6): the
+// block under the deck (a new-standard pier: its cap), the stem, the footing of an open
+// foundation with the extra steps of MSFGPFoot, the batter note "1:N" and the slab joint.
+void Pir(design_input::FrmData& f);
+
+// One pier in the foundation plan, centred on (px, py): the footing (open foundation only,
+// dashed), the shaft with semicircular cutwaters and the cap over the deck width (dashed), each
+// with two dimensions. The pier axis lies along the skew. Sets SkewRad from txtSkew.
+void PierPlan(design_input::FrmData& f, float& px, float& py);
+
+// The box-cell culvert in sectional elevation, centred on gMidX; leaves gMidX after the last
+// cell, AbtLX(2), AbtRX(2) at the outer faces and AbtLY(6), AbtRY(6) at the road top level.
+void BxCl(design_input::FrmData& f);
+
+// The box-cell culvert in plan, its upstream face at gDatum - 10; draws the return walls of
+// both ends through retwallplan.
+void BxClPln(design_input::FrmData& f);
+
+// The upstream and downstream return walls of one end in plan. qus 1: the left end (walls run
+// towards -x); any other value: the right end. insptx: with bx 0 the abutment's reference line
+// (the start line is found from AbtLX(2) and AbtLX(4)), otherwise the start line itself;
+// inspty: the upstream deck edge; sang: skew in radians (copied into SkewRad).
+void retwallplan(design_input::FrmData& f, std::int16_t& qus, double& insptx, double& inspty,
+                 float& sang, std::int16_t& bx);
+
+}  // namespace pontivo::component_drawing

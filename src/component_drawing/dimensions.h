@@ -1,0 +1,20 @@
+#pragma once
+// The dimension helpers every view uses: one aligned dimension in the model space of the link
+// (cad_link.h), in the colour gDimColor of the drawing context, through the shared points
+// design_input::gDimP1, gDimP2 and gDimTxtPt (their z is left as it is, 0).
+//
+// A failure is shown in a message box with its description and ends the call.
+
+namespace pontivo::component_drawing {
+
+// Horz not 0: from x = A to x = B on the line y = C, text point ((A + B) / 2, C + Off); drawn
+// only when A differs from B. Horz 0: from y = B to y = C on the line x = A, text point
+// (A + Off, (B + C) / 2); drawn only when B differs from C. A, B and C all 0: nothing at all
+// (the points are not written either).
+void DrawDim(int Horz, double A, double B, double C, float Off);
+
+// From (X1, Y1) to (X2, Y2); the text point is the middle moved by Off in y (Horz not 0) or in
+// x (Horz 0). X1, Y1 and X2 all 0: nothing. Coinciding points are drawn.
+void DrawDimPts(int Horz, double X1, double Y1, double X2, double Y2, float Off);
+
+}  // namespace pontivo::component_drawing

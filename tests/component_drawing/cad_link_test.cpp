@@ -1,0 +1,208 @@
+// The connection to the project drawing: the layer made current, the linetypes, the drawing
+// held against the file on disk, missing and damaged files, and the cmdConect button.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "component_drawing/cad_connect.h"
+#include "component_drawing/cad_link.h"
+#include "cad/dxf.h"
+#include "design_input/frm_data.h"
+#include "design_input/placeholders.h"
+#include "drawing_test_support.h"
+#include "recording_launcher.h"
+#include "platform/formkit/forms.h"
+
+namespace pontivo::component_drawing::test {
+namespace {
+
+using cad::test::Bytes;
+using cad::test::PutBytes;
+
+using LinkTest = DrawingTest;
+
+struct LayerCase {
+  std::vector<std::string> layers;  // after "0"
+  std::string requested;
+  std::string made;
+};
+
+TEST_F(LinkTest, NamesTheNewLayerByTheCounterRule) {
+  const std::vector<LayerCase> cases = {
+      {{"Pontivo-004", "Pontivo-005"}, "Pontivo-004", "Pontivo-006"},
+      {{"Road"}, "Road", "Pontivo-001"},
+      {{"road"}, "ROAD", "Pontivo-001"},
+      {{"Pontivo-001"}, "Pontivo-000", "Pontivo-000"},
+      {{"Pontivo-999"}, "Pontivo-999", "Pontivo-1000"},
+      {{}, "Bridge plan", "Bridge plan"},
+      // The generated name was met earlier in the walk: stepped on to a free one.
+      {{"Pontivo-002", "Pontivo-001"}, "Pontivo-001", "Pontivo-003"},
+      {{"Pontivo-003", "Pontivo-002", "Pontivo-001"}, "Pontivo-001", "Pontivo-004"},
+      // Last three characters "0.5": the counter is 1.5 rounded to the even neighbour.
+      {{"A0.5"}, "A0.5", "Pontivo-002"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.requested);
+    ResetCadLink();
+    const fs::path file = dir_ / "Pontivo.dxf";
+    WriteDrawing(file, c.layers);
+    std::string layer = c.requested;
+    ConnectCAD(file.string(), layer, 0);
+    ASSERT_TRUE(gCadConnected);
+    EXPECT_EQ(layer, c.made);
+    EXPECT_EQ(gCadLayer, c.made);
+    EXPECT_EQ(gCadDoc->ActiveLayer().Name(), c.made);
+    EXPECT_EQ(gCadDoc->Layers().Count(), static_cast<int>(c.layers.size()) + 2);
+  }
+}
+
+TEST_F(LinkTest, SavedDrawingHasOlderLayersOffAndTheNewOneCurrent) {
+  const fs::path file = dir_ / "Pontivo.dxf";
+  WriteDrawing(file, {"Pontivo-000", "Walls"});
+  std::string layer = "Pontivo-000";
+  ConnectCAD(file.string(), layer, 2);
+  ASSERT_TRUE(gCadConnected);
+  SaveDrawing();
+
+  cad::Document back(file);
+  EXPECT_EQ(back.ActiveLayer().Name(), "Pontivo-001");
+  for (const char* off : {"0", "Pontivo-000", "Walls"}) {
+    EXPECT_FALSE(back.Layers().Item(std::string_view(off)).LayerOn()) << off;
+  }
+  EXPECT_TRUE(back.Layers().Item(std::string_view("Pontivo-001")).LayerOn());
+  EXPECT_NE(back.Linetypes().Find("CENTER"), nullptr);
+  EXPECT_NE(back.Linetypes().Find("DASHED"), nullptr);
+
+  if (cad::test::EzdxfAvailable()) {
+    const auto run = cad::test::RunChecker({"tables", file.string()});
+    EXPECT_NE(run.output.find("Pontivo-001"), std::string::npos) << run.output;
+    const auto audit = cad::test::RunChecker({"audit", file.string()});
+    EXPECT_NE(audit.output.find("errors 0"), std::string::npos) << audit.output;
+  }
+}
+
+TEST_F(LinkTest, ALayerNameTheDrawingRefusesIsSkippedSilently) {
+  const fs::path file = dir_ / "Pontivo.dxf";
+  WriteDrawing(file, {"Walls"});
+  std::string layer = "a<b";
+  ConnectCAD(file.string(), layer, 0);
+  EXPECT_TRUE(gCadConnected);
+  EXPECT_EQ(gCadLayer, "a<b");
+  EXPECT_EQ(gCadDoc->Layers().Count(), 2);
+  EXPECT_TRUE(LTypeExists("DASHED"));
+}
+
+TEST_F(LinkTest, SecondConnectionLoadsNoLinetypeAndStacksLayers) {
+  const fs::path file = dir_ / "Pontivo.dxf";
+  WriteDrawing(file, {});
+  std::string layer = "Pontivo-000";
+  ConnectCAD(file.string(), layer, 0);
+  const int types = gCadDoc->Linetypes().Count();
+  EXPECT_TRUE(LTypeExists("center"));
+  EXPECT_TRUE(LTypeExists("Dashed"));
+  std::string again = "Pontivo-000";
+  ConnectCAD(file.string(), again, 0);
+  EXPECT_EQ(gCadDoc->Linetypes().Count(), types);
+  // The drawing held (unchanged on disk) is kept, so the first layer is there: a new one.
+  EXPECT_EQ(again, "Pontivo-001");
+  EXPECT_FALSE(gCadDoc->Layers().Item(std::string_view("Pontivo-000")).LayerOn());
+}
+
+TEST_F(LinkTest, RereadsTheFileWhenItChangedOnDisk) {
+  const fs::path file = dir_ / "Pontivo.dxf";
+  WriteDrawing(file, {});
+  std::string layer = "Pontivo-000";
+  ConnectCAD(file.string(), layer, 0);
+  gCadSpace->AddText("held only", {1, 1, 0}, 0.2);
+  SaveDrawing();
+  // Saved through the link: held and on disk agree, no new read.
+  cad::Document* held = gCadDoc;
+  gCadSpace->AddText("not saved", {2, 2, 0}, 0.2);
+  std::string l2 = "x";
+  ConnectCAD(file.string(), l2, 0);
+  EXPECT_EQ(gCadDoc, held);
+  EXPECT_EQ(gCadSpace->Count(), 2);
+
+  // A CAD program edits the file: the next connection reads it again.
+  {
+    cad::Document other(file);
+    other.ModelSpace().AddText("edited elsewhere", {3, 3, 0}, 0.2);
+    other.Layers().Add("Edited");
+    other.Save();
+  }
+  std::string l3 = "y";
+  ConnectCAD(file.string(), l3, 0);
+  ASSERT_TRUE(gCadConnected);
+  EXPECT_NE(gCadDoc->Layers().Find("Edited"), nullptr);
+  EXPECT_EQ(gCadSpace->Count(), 2);  // "held only" and "edited elsewhere"; not "not saved"
+}
+
+TEST_F(LinkTest, DamagedDrawingIsToldAndLeftAlone) {
+  const fs::path file = dir_ / "Pontivo.dxf";
+  const std::string damaged = "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nLINE\r\n garbage";
+  PutBytes(file, damaged);
+  desk_.prompts().ExpectMsgBox(kMsgDrawingDamaged);
+  std::string layer = "Pontivo-000";
+  ConnectCAD(file.string(), layer, 0);
+  EXPECT_FALSE(gCadConnected);
+  EXPECT_EQ(layer, "Pontivo-000");
+  EXPECT_EQ(Bytes(file), damaged);
+}
+
+TEST_F(LinkTest, MissingDrawingIsToldAndNotConnected) {
+  desk_.prompts().ExpectMsgBox(kMsgDrawingNotFound);
+  std::string layer = "Pontivo-000";
+  ConnectCAD((dir_ / "Pontivo.dxf").string(), layer, 1);
+  EXPECT_FALSE(gCadConnected);
+  EXPECT_FALSE(fs::exists(dir_ / "Pontivo.dxf"));
+}
+
+TEST_F(LinkTest, DamagedFileAfterAGoodOneKeepsTheHeldDrawing) {
+  const fs::path file = dir_ / "Pontivo.dxf";
+  WriteDrawing(file, {"Kept"});
+  std::string layer = "Pontivo-000";
+  ConnectCAD(file.string(), layer, 0);
+  ASSERT_TRUE(gCadConnected);
+  PutBytes(file, "not a drawing");
+  desk_.prompts().ExpectMsgBox(kMsgDrawingDamaged);
+  std::string again = "Pontivo-000";
+  gCadConnected = false;  // as the Draw run clears it
+  ConnectCAD(file.string(), again, 0);
+  EXPECT_FALSE(gCadConnected);
+  EXPECT_NE(gCadDoc->Layers().Find("Kept"), nullptr);
+  EXPECT_EQ(Bytes(file), "not a drawing");
+}
+
+TEST_F(LinkTest, ConnectButtonConnectsLeavesTheLayerFieldAndShowsTheDrawing) {
+  RecordingLauncher launcher;
+  InstallCadLink();
+  const fs::path file = dir_ / "Pontivo.dxf";
+  WriteDrawing(file, {"Pontivo-000"});
+  desk_.prompts().ExpectMsgBox("File not found: Vorlen.tmp");
+  design_input::SetUserDataDir({});
+  auto& f = formkit::Forms::Get<design_input::FrmData>();
+  f.Show(formkit::ShowMode::kModeless);
+  f.Txt("txtProjDir").SetText(dir_.path().string());  // no separator at the end
+  f.Cmd("cmdConect").Click();
+  EXPECT_TRUE(gCadConnected);
+  EXPECT_EQ(gCadLayer, "Pontivo-001");
+  EXPECT_EQ(f.Txt("txtLayer").Text(), "Pontivo-000");
+  ASSERT_EQ(launcher.opened.size(), 1u);
+  EXPECT_EQ(launcher.opened[0], "xdg-open " + file.string());
+
+  // An empty viewer command shows nothing.
+  SetViewerCommand("");
+  f.Cmd("cmdConect").Click();
+  EXPECT_EQ(launcher.opened.size(), 1u);
+  SetViewerCommand(kDefaultViewerCommand);
+  design_input::SetCadConnectHandler({});
+}
+
+TEST(ProjectDrawingPath, AddsASeparatorOnlyWhenMissing) {
+  EXPECT_EQ(ProjectDrawingPath("/p/Bridge"), "/p/Bridge/Pontivo.dxf");
+  EXPECT_EQ(ProjectDrawingPath("/p/Bridge/"), "/p/Bridge/Pontivo.dxf");
+}
+
+}  // namespace
+}  // namespace pontivo::component_drawing::test

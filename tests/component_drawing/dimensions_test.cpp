@@ -1,0 +1,94 @@
+// The dimension helpers: which calls draw, the three shared points and the colour.
+
+#include <array>
+#include <vector>
+
+#include "component_drawing/dimensions.h"
+#include "drawing_test_support.h"
+
+namespace pontivo::component_drawing::test {
+namespace {
+
+using P3 = std::array<double, 3>;
+
+struct DimCase {
+  const char* what;
+  bool pts;  // DrawDimPts, else DrawDim
+  int horz;
+  double a, b, c, d;  // DrawDim: A, B, C; DrawDimPts: X1, Y1, X2, Y2
+  float off;
+  bool drawn;
+  P3 p1, p2, text;  // the shared points afterwards
+};
+
+using DimensionTest = DrawingTest;
+
+TEST_F(DimensionTest, DrawsOrSkipsAndSetsTheSharedPoints) {
+  const P3 before{9, 9, 0};
+  const std::vector<DimCase> cases = {
+      {"all zero", false, 1, 0, 0, 0, 0, 0.5f, false, before, before, before},
+      {"horizontal, equal ends", false, 1, 3, 3, 7, 0, 0.5f, false, {3, 7, 0}, {3, 7, 0},
+       {3, 7.5, 0}},
+      {"vertical from 2 to 5 at x 0", false, 0, 0, 2, 5, 0, 0.3f, true, {0, 2, 0}, {0, 5, 0},
+       {0.3, 3.5, 0}},
+      {"vertical, equal ends", false, 0, 4, 6, 6, 0, 0.3f, false, {4, 6, 0}, {4, 6, 0},
+       {4.3, 6, 0}},
+      {"horizontal 10 to 14 at 100", false, 1, 10, 14, 100, 0, -0.3f, true, {10, 100, 0},
+       {14, 100, 0}, {12, 100 + static_cast<double>(-0.3f), 0}},
+      {"points, first three zero", true, 1, 0, 0, 0, 3, 1, false, before, before, before},
+      // Called all the same: the drawing refuses a dimension of length 0 (message below).
+      {"points, equal", true, 1, 2, 2, 2, 2, 1, false, {2, 2, 0}, {2, 2, 0}, {2, 3, 0}},
+      {"points, vertical offset in x", true, 0, 1, 1, 3, 5, 0.5f, true, {1, 1, 0}, {3, 5, 0},
+       {2.5, 3, 0}},
+  };
+  ConnectNew();
+  Ctx().gDimColor = 5;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    design_input::gDimP1 = design_input::gDimP2 = design_input::gDimTxtPt = before;
+    const int count = gCadSpace->Count();
+    if (c.pts && c.a == c.c && c.b == c.d) {
+      desk_.prompts().ExpectMsgBox(
+          "Invalid procedure call or argument (AddDimAligned: the two points are the same)");
+    }
+    if (c.pts) {
+      DrawDimPts(c.horz, c.a, c.b, c.c, c.d, c.off);
+    } else {
+      DrawDim(c.horz, c.a, c.b, c.c, c.off);
+    }
+    EXPECT_EQ(gCadSpace->Count(), count + (c.drawn ? 1 : 0));
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(design_input::gDimP1[k], c.p1[k], 1e-6);
+      EXPECT_NEAR(design_input::gDimP2[k], c.p2[k], 1e-6);
+      EXPECT_NEAR(design_input::gDimTxtPt[k], c.text[k], 1e-6);
+    }
+    if (c.drawn) {
+      const auto& dim = static_cast<const cad::DimAligned&>(gCadSpace->Item(count));
+      EXPECT_EQ(dim.Color(), 5);
+      EXPECT_NEAR(dim.TextPosition().x, c.text[0], 1e-6);
+      EXPECT_NEAR(dim.TextPosition().y, c.text[1], 1e-6);
+    }
+  }
+}
+
+TEST_F(DimensionTest, TakesTheDimensionColourWhateverTheLayer) {
+  ConnectNew();
+  gCadDoc->ActiveLayer().Color(1);
+  Ctx().gDimColor = 2.5f;  // rounds to the even neighbour
+  DrawDim(1, 0, 4, 10, 0.2f);
+  EXPECT_EQ(gCadSpace->Item(0).Color(), 2);
+}
+
+TEST_F(DimensionTest, AFailureIsShownAndEndsTheCall) {
+  ConnectNew();
+  Ctx().gDimColor = 300;  // no such colour
+  desk_.prompts().ExpectMsgBox("Invalid property value (Color: colour number -1)");
+  DrawDim(1, 0, 4, 10, 0.2f);
+  // Without a drawing there is nothing to add to.
+  gCadSpace = nullptr;
+  desk_.prompts().ExpectMsgBox("Object variable or With block variable not set");
+  DrawDimPts(1, 0, 1, 4, 1, 0.2f);
+}
+
+}  // namespace
+}  // namespace pontivo::component_drawing::test
