@@ -15,38 +15,9 @@ namespace {
 
 // Decodes one UTF-8 character at text[i]; malformed bytes read as U+FFFD, one byte each.
 char32_t NextCodePoint(std::string_view text, std::size_t& i) {
-  const auto b = static_cast<unsigned char>(text[i]);
-  std::size_t len = 1;
-  char32_t cp = b;
-  if (b >= 0x80) {
-    if ((b & 0xE0) == 0xC0) {
-      len = 2;
-      cp = b & 0x1F;
-    } else if ((b & 0xF0) == 0xE0) {
-      len = 3;
-      cp = b & 0x0F;
-    } else if ((b & 0xF8) == 0xF0) {
-      len = 4;
-      cp = b & 0x07;
-    } else {
-      ++i;
-      return 0xFFFD;
-    }
-    if (i + len > text.size()) {
-      ++i;
-      return 0xFFFD;
-    }
-    for (std::size_t k = 1; k < len; ++k) {
-      const auto c = static_cast<unsigned char>(text[i + k]);
-      if ((c & 0xC0) != 0x80) {
-        ++i;
-        return 0xFFFD;
-      }
-      cp = (cp << 6) | (c & 0x3F);
-    }
-  }
-  i += len;
-  return cp;
+  if (const auto cp = textfile::DecodeUtf8(text, i)) return *cp;
+  ++i;
+  return 0xFFFD;
 }
 
 int HexDigit(char c) {

@@ -23,7 +23,5 @@ void CheckFinite(const char* member, double value);
 void CheckSymbolName(const char* member, std::string_view name);
 // A text value: valid UTF-8 of at most 65535 bytes (control characters are the writer's).
 void CheckTextValue(const char* member, std::string_view text);
-// True when text is valid UTF-8.
-bool IsValidUtf8(std::string_view text) noexcept;
 
 }  // namespace pontivo::cad::detail

@@ -46,9 +46,13 @@ int CodePointToCp1252(char32_t cp) {
   return -1;
 }
 
-char32_t NextTextCharacter(std::string_view in, std::size_t& pos) {
-  const auto b0 = static_cast<unsigned char>(in[pos]);
-  int len = 0;
+std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos) noexcept {
+  const auto b0 = static_cast<unsigned char>(text[pos]);
+  if (b0 < 0x80) {
+    ++pos;
+    return b0;
+  }
+  std::size_t len = 0;
   char32_t cp = 0;
   if (b0 >= 0xC2 && b0 <= 0xDF) {
     len = 2;
@@ -59,22 +63,33 @@ char32_t NextTextCharacter(std::string_view in, std::size_t& pos) {
   } else if (b0 >= 0xF0 && b0 <= 0xF4) {
     len = 4;
     cp = b0 & 0x07;
+  } else {
+    return std::nullopt;
   }
-  if (len > 0 && pos + static_cast<std::size_t>(len) <= in.size()) {
-    bool ok = true;
-    for (int k = 1; k < len && ok; ++k) {
-      const auto b = static_cast<unsigned char>(in[pos + static_cast<std::size_t>(k)]);
-      ok = (b & 0xC0) == 0x80;
-      cp = (cp << 6) | (b & 0x3F);
-    }
-    constexpr char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (ok && cp >= kMin[len] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF)) {
-      pos += static_cast<std::size_t>(len);
-      return cp;
-    }
+  if (pos + len > text.size()) return std::nullopt;
+  for (std::size_t k = 1; k < len; ++k) {
+    const auto b = static_cast<unsigned char>(text[pos + k]);
+    if ((b & 0xC0) != 0x80) return std::nullopt;
+    cp = (cp << 6) | (b & 0x3F);
   }
-  ++pos;
-  return Cp1252ToCodePoint(b0);
+  // Overlong forms, surrogates and code points beyond Unicode are malformed too.
+  constexpr char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
+  pos += len;
+  return cp;
+}
+
+bool IsValidUtf8(std::string_view text) noexcept {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    if (!DecodeUtf8(text, pos)) return false;
+  }
+  return true;
+}
+
+char32_t NextTextCharacter(std::string_view in, std::size_t& pos) {
+  if (const auto cp = DecodeUtf8(in, pos)) return *cp;
+  return Cp1252ToCodePoint(static_cast<unsigned char>(in[pos++]));
 }
 
 void AppendUtf8(std::string& out, char32_t cp) {
@@ -122,44 +137,14 @@ std::string Utf8ToCp1252(std::string_view utf8) {
   out.reserve(utf8.size());
   std::size_t i = 0;
   while (i < utf8.size()) {
-    const auto b0 = static_cast<unsigned char>(utf8[i]);
-    if (b0 < 0x80) {
-      out += static_cast<char>(b0);
-      ++i;
-      continue;
-    }
-    int len = 0;
-    char32_t cp = 0;
-    if ((b0 & 0xE0) == 0xC0) {
-      len = 2;
-      cp = b0 & 0x1F;
-    } else if ((b0 & 0xF0) == 0xE0) {
-      len = 3;
-      cp = b0 & 0x0F;
-    } else if ((b0 & 0xF8) == 0xF0) {
-      len = 4;
-      cp = b0 & 0x07;
-    }
-    bool ok = len > 0 && i + static_cast<std::size_t>(len) <= utf8.size();
-    for (int k = 1; ok && k < len; ++k) {
-      const auto b = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
-      if ((b & 0xC0) != 0x80) {
-        ok = false;
-      } else {
-        cp = (cp << 6) | (b & 0x3F);
-      }
-    }
-    // Overlong forms and surrogates are malformed too.
-    static constexpr char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (ok && (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
-    if (!ok) {
+    const auto cp = DecodeUtf8(utf8, i);
+    if (!cp) {
       out += '?';
       ++i;
       continue;
     }
-    const int byte = CodePointToCp1252(cp);
+    const int byte = CodePointToCp1252(*cp);
     out += byte < 0 ? '?' : static_cast<char>(byte);
-    i += static_cast<std::size_t>(len);
   }
   return out;
 }

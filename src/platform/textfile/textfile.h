@@ -14,9 +14,10 @@
 //   61 Disk full               no space left (or quota exhausted)
 //   57 Device I/O error        any other read, write, flush or rename failure
 
-#include <filesystem>
-#include <string>
 #include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -33,6 +34,13 @@ std::string Cp1252ToUtf8(std::string_view bytes);
 char32_t Cp1252ToCodePoint(unsigned char byte);
 // The Windows-1252 byte of a code point, or -1 when 1252 has none (Cp1252ToCodePoint reversed).
 int CodePointToCp1252(char32_t cp);
+// The one UTF-8 decoder of the program. Decodes the sequence at text[pos] and advances `pos`
+// past it; a malformed sequence (a stray continuation byte, a lead byte 0xC0, 0xC1 or 0xF5 and
+// above, a missing or cut continuation byte, an overlong form, a surrogate, a code point above
+// U+10FFFF) gives nullopt and leaves `pos` where it was. pos must be below text.size().
+std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos) noexcept;
+// True when the whole text is valid UTF-8 (DecodeUtf8 accepts every sequence of it).
+bool IsValidUtf8(std::string_view text) noexcept;
 // The character of the text at `pos`, advancing `pos`: a valid UTF-8 sequence as such, any other
 // byte as Windows-1252 (text that mixes both, as typed text and old files may).
 char32_t NextTextCharacter(std::string_view text, std::size_t& pos);

@@ -79,6 +79,66 @@ TEST(Cp1252, UnmappableAndMalformedBecomeQuestionMarks) {
   }
 }
 
+// The one UTF-8 decoder: every reader of UTF-8 (the 1252 writer, the mixed-text reader, the DXF
+// names and texts) takes its verdict from DecodeUtf8.
+TEST(Utf8, DecoderAcceptsEachFormAndRefusesEachMalformedSequence) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    char32_t cp;  // 0 with length 0: malformed
+    std::size_t length;
+  } cases[] = {
+      {"ascii", "A", U'A', 1},
+      {"nul", std::string(1, '\0'), 0, 1},
+      {"two bytes, lowest", "\xC2\x80", 0x80, 2},
+      {"two bytes", "\xC3\xA9", 0xE9, 2},
+      {"three bytes, lowest", "\xE0\xA0\x80", 0x800, 3},
+      {"euro sign", "\xE2\x82\xAC", 0x20AC, 3},
+      {"last before surrogates", "\xED\x9F\xBF", 0xD7FF, 3},
+      {"first after surrogates", "\xEE\x80\x80", 0xE000, 3},
+      {"four bytes", "\xF0\x9F\x98\x80", 0x1F600, 4},
+      {"highest code point", "\xF4\x8F\xBF\xBF", 0x10FFFF, 4},
+      {"lone continuation", "\x80", 0, 0},
+      {"lead C0 (always overlong)", "\xC0\xAF", 0, 0},
+      {"lead C1 (always overlong)", "\xC1\xBF", 0, 0},
+      {"overlong three bytes", "\xE0\x80\xAF", 0, 0},
+      {"overlong four bytes", "\xF0\x80\x80\xAF", 0, 0},
+      {"surrogate", "\xED\xA0\x80", 0, 0},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", 0, 0},
+      {"lead F5", "\xF5\x80\x80\x80", 0, 0},
+      {"lead FF", "\xFF", 0, 0},
+      {"cut after lead", "\xE2", 0, 0},
+      {"cut in the middle", "\xE2\x82", 0, 0},
+      {"ascii where a continuation belongs", "\xC3(", 0, 0},
+      {"new lead where a continuation belongs", "\xE2\xC3\xA9", 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::size_t pos = 0;
+    const auto cp = DecodeUtf8(c.bytes, pos);
+    if (c.length == 0) {
+      EXPECT_FALSE(cp.has_value());
+      EXPECT_EQ(pos, 0u) << "a refused sequence leaves the position";
+      EXPECT_FALSE(IsValidUtf8(c.bytes));
+      // The mixed-text reader takes the first byte as Windows-1252 and moves one byte on.
+      pos = 0;
+      EXPECT_EQ(NextTextCharacter(c.bytes, pos),
+                Cp1252ToCodePoint(static_cast<unsigned char>(c.bytes[0])));
+      EXPECT_EQ(pos, 1u);
+    } else {
+      ASSERT_TRUE(cp.has_value());
+      EXPECT_EQ(*cp, c.cp);
+      EXPECT_EQ(pos, c.length);
+      EXPECT_TRUE(IsValidUtf8(c.bytes + "z"));
+      pos = 0;
+      EXPECT_EQ(NextTextCharacter(c.bytes, pos), c.cp);
+      EXPECT_EQ(pos, c.length);
+    }
+  }
+  EXPECT_TRUE(IsValidUtf8(""));
+  EXPECT_FALSE(IsValidUtf8("ok \xC3\xA9 then \x80"));
+}
+
 TEST(SplitLines, CrLfLoneCrAndLoneLf) {
   struct Case {
     const char* name;
