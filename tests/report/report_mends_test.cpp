@@ -44,8 +44,8 @@ TEST_F(SectionTest, HflTalliedOnlyWhenTheTallyAcceptedTheDifference) {
   }
 }
 
-// The lamp after a report: the afflux check and the percentages shown decide a high-level
-// bridge; a submersible one keeps the state the last import or check left.
+// The lamp after a report: the verdicts it prints (the percentages and the afflux) decide it,
+// for a high-level and a submersible bridge alike; a missing figure leaves it undecided.
 TEST_F(SectionTest, TheLampShowsTheDesignCheck) {
   struct Case {
     const char* name;
@@ -65,10 +65,15 @@ TEST_F(SectionTest, TheLampShowsTheDesignCheck) {
       // Was green: the printed percentage above 30 % did not count.
       {"safe afflux, HFL obstruction 30.01 %", false, "0.3", "0.20", "30.01", -1, 1, red},
       {"safe afflux, HFL obstruction 30.00 %", false, "0.3", "0.20", "30.00", 1, 0, green},
-      {"submersible, undecided", true, "0.3", "0.35", "50", -1, -1, yellow},
-      {"submersible keeps unsafe", true, "0.3", "0.20", "10", 1, 1, red},
-      {"submersible keeps safe", true, "0.3", "0.35", "50", 0, 0, green},
-      {"any other state is yellow", true, "0.3", "0.20", "10", 7, 7, yellow},
+      // A submersible bridge is judged by the same printed verdicts. Was: the state the last
+      // import left, with no line of the report behind it.
+      {"submersible, HFL obstruction 50 %", true, "0.3", "0.20", "50", -1, 1, red},
+      {"submersible, afflux above the provided one", true, "0.3", "0.35", "10", 0, 1, red},
+      {"submersible, all within the limits", true, "0.3", "0.20", "10", 1, 0, green},
+      // Was green under "Hence safe" with no afflux at all.
+      {"no areas imported: undecided", false, "0.3", "", "", 0, -1, yellow},
+      {"submersible, no areas imported: undecided", true, "0.3", "", "", 1, -1, yellow},
+      {"no afflux computed but an obstruction above 30 %", false, "0.3", "", "31", 0, 1, red},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -150,10 +155,10 @@ TEST_F(SectionTest, WhenD2GovernsTheCutOffWallGoesBelowIt) {
 TEST_F(SectionTest, TheFloodLevelLinesSayHflAlsoWithAnOfl) {
   // Was: "OFL at Define C/s" and "OFL" over the HFL values.
   F f = SlabCalculated();
-  std::string rtf = ReportRtf(f);
+  std::string rtf = WithoutKeepMarks(ReportRtf(f));
   EXPECT_TRUE(Has(rtf, "\\par        HFL                \\tab :   101.000\\par "));
   f.Txt("txtDist").SetText("100");
-  rtf = ReportRtf(f);
+  rtf = WithoutKeepMarks(ReportRtf(f));
   EXPECT_TRUE(Has(rtf,
                   "\\par        HFL at Define C/s  \\tab :   101.000\\par        HFL at "
                   "Actual C/s  \\tab :   "));
@@ -199,7 +204,7 @@ TEST_F(SectionTest, AnErrorKeepsThePreviousReportAndLamp) {
     fk::Forms::Reset();
     F f = Trapezoid();
     const std::string previous = Rtf(f);
-    ASSERT_NE(previous.find("Hence safe"), std::string::npos);
+    ASSERT_NE(previous.find("HYDRAULIC  CALCULATIONS"), std::string::npos);
     f.Shp("shpSign").SetFillColor(fk::Rgb(1, 2, 3));
     f.Lbl("lblARTLc").SetCaption("104.5");
     f.Lbl("lblHRTL").SetCaption("old");
