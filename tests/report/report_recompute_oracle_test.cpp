@@ -120,9 +120,8 @@ class RecomputeTest : public SectionTest {
     return pages;
   }
 
-  // What every exported report must show: A4 pages; no page that ends with a heading; the
-  // road-top-level build-up with two columns that add up (high-level bridges).
-  void ExpectPages(bool build_up) {
+  // What every exported report must show: A4 pages, and no page that ends with a heading.
+  void ExpectPages() {
     const std::string info = CommandOutput("pdfinfo " + pdf_.string());
     EXPECT_NE(info.find("(A4)"), std::string::npos) << info;
     const std::regex heading(
@@ -139,7 +138,6 @@ class RecomputeTest : public SectionTest {
       EXPECT_FALSE(std::regex_match(last, heading))
           << "page " << p + 1 << " ends with the heading \"" << last << "\"";
     }
-    (void)build_up;
   }
 
   pontivo::test::TempDir work_{"pontivo-recompute"};
@@ -254,9 +252,9 @@ TEST_F(RecomputeTest, TheSlabReportReproducesItsLines) {
                    0.005, 0.005, l[sub.line]);
   EXPECT_EQ(m[4] == "safe", std::stod(m[3]) >= std::stod(m[1]));
 
-  ExpectPages(true);
-  // Page 1 opens with the name of work on its one line, the blank line and the title: the
-  // line breaks typed into the name are not carried to the top of the page.
+  ExpectPages();
+  // Page 1 opens with the name of work at the top margin (20 mm, 57 pt): the line breaks typed
+  // into the name are not carried to the top of the page as blank lines.
   const auto first = Pages().front();
   std::vector<std::string> text;
   for (const std::string& line : first) {
@@ -264,6 +262,21 @@ TEST_F(RecomputeTest, TheSlabReportReproducesItsLines) {
   }
   ASSERT_GE(text.size(), 2u);
   EXPECT_EQ(text[0].rfind("Name of Work : Minor bridge at Ch. 12/400", 0), 0u) << text[0];
+  ASSERT_TRUE(RunCommand("pdftoppm -r 72 -f 1 -l 1 -gray -singlefile " + pdf_.string() + " " +
+                         (work_.path() / "top").string()));
+  const Grey page = ReadPgm(work_.path() / "top.pgm");
+  ASSERT_GT(page.height, 800);  // 842 pt: one pixel a point
+  int first_ink = -1;
+  for (int y = 40; y < page.height / 2 && first_ink < 0; ++y) {
+    for (int x = 40; x < page.width - 40; ++x) {
+      if (page.At(x, y) < 128) {
+        first_ink = y;
+        break;
+      }
+    }
+  }
+  EXPECT_GE(first_ink, 57);
+  EXPECT_LT(first_ink, 57 + 12) << "the first line of page 1 starts below the top margin";
 }
 
 TEST_F(RecomputeTest, TheSubmersibleBoxCellReportReproducesItsLines) {
@@ -313,7 +326,7 @@ TEST_F(RecomputeTest, TheSubmersibleBoxCellReportReproducesItsLines) {
   Find(l, "= ?no obstruction areas imported yet: no verdict");
   Find(l, "= no afflux computed, no obstruction areas imported yet: no verdict");
   EXPECT_EQ(f.Shp("shpSign").FillColor(), fk::Rgb(255, 255, 0));
-  ExpectPages(false);
+  ExpectPages();
 }
 
 }  // namespace
