@@ -62,7 +62,8 @@ void WriteComponents(ReportContext& c) {
   const std::string lane = LaneText(c);
   if (box_cell) {
     o += "\\par " + std::string(kKeepNext) + "\\b DESIGN OF RCC BOX CELL  \\b0  \\par ";
-    o += std::string(kParPlain) + "   Reference Drawing :- STANDARD DESIGN DRAWINGS FOR ROAD BRIDGES HAVING LENGTH "
+    o += std::string(kParPlain) +
+         "   Reference Drawing :- STANDARD DESIGN DRAWINGS FOR ROAD BRIDGES HAVING LENGTH "
          "UPTO 30M. \\par ";
     o += "\\par    Reference Drawing No. :- DC-BR/TP-2023/BOX/GN/142-1/1 (Page 157) \\par ";
   } else {
@@ -93,7 +94,8 @@ void WriteComponents(ReportContext& c) {
 
   if (!box_cell && vb::Val(f.Txt("txtNos", 1).Text()) > 1) {
     o += "\\par " + std::string(kKeepNext) + "\\b  DESIGN OF PIER \\par \\b0 ";
-    o += std::string(kParPlain) + "   Reference Drawing :- Design Circle Drawing in book named Standard Plans For "
+    o += std::string(kParPlain) +
+         "   Reference Drawing :- Design Circle Drawing in book named Standard Plans For "
          "Road Bridges Vol-I";
     o += "\\par      ";
     o += "\\par         Lane                    : " + lane;

@@ -51,11 +51,12 @@ void WriteRoadTopLevel(ReportContext& c) {
   // The values are the HFL at the defined and at the actual cross-section, with or without an
   // OFL, so the lines say HFL.
   if (vb::Val(f.Txt("txtDist").Text()) != 0) {
-    c.out +=
-        std::string(kParPlain) + "       HFL at Define C/s  \\tab :   " + digits(f.Txt("txtHFL").Text(), kSingle) +
-        "\\par        HFL at Actual C/s  \\tab :   " + digits(hfl_site, kSingle);
+    c.out += std::string(kParPlain) +
+             "       HFL at Define C/s  \\tab :   " + digits(f.Txt("txtHFL").Text(), kSingle) +
+             "\\par        HFL at Actual C/s  \\tab :   " + digits(hfl_site, kSingle);
   } else {
-    c.out += std::string(kParPlain) + "       HFL                \\tab :   " + digits(hfl_site, kSingle);
+    c.out +=
+        std::string(kParPlain) + "       HFL                \\tab :   " + digits(hfl_site, kSingle);
   }
   const std::string wearing = f.Txt("txtWearCrse").Text();
   c.out +=

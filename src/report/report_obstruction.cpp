@@ -102,7 +102,6 @@ std::string WeirLineText(int i) {
 // What a verdict says while the obstruction areas have not been imported.
 constexpr const char* kNoAreas = "no obstruction areas imported yet: no verdict";
 
-
 // A verdict of the section: its figure may be missing (nothing imported yet), over the limit or
 // within it.
 enum class Verdict { kNone, kSafe, kUnsafe };

@@ -86,7 +86,8 @@ TEST_F(ReportProjectTest, SlabHighLevelWithOflAndThreeCompartmentsMatchesItsGold
         "OFL Discharge is 40.67% of HFL Discharge \r\n", "        Pier-3 = 2.25 Sqm.\r\n",
         "=27.50 %  is less than 30 %, Hence Safe\r\n",
         "= 30.80 %  is more than 30 %, Hence UnSafe\r\n",
-        "+ Thickness of slab \t:    0.760    0.760 Ref.", "= Road Top Level    \t:  103.040  103.040\r\n",
+        "+ Thickness of slab \t:    0.760    0.760 Ref.",
+        "= Road Top Level    \t:  103.040  103.040\r\n",
         "= 0.27 m. is less than 0.3 provided, Hence safe"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line;
   }

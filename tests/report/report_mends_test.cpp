@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <set>
-#include <string_view>
-#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "design_input/design_globals.h"
@@ -182,11 +182,13 @@ std::vector<Paragraph> Paragraphs(const std::string& rtf) {
   std::vector<Paragraph> out;
   Paragraph now;
   for (std::size_t i = 0; i < rtf.size();) {
-    if (rtf[i] == '\\' && i + 1 < rtf.size() && std::isalpha(static_cast<unsigned char>(rtf[i + 1]))) {
+    if (rtf[i] == '\\' && i + 1 < rtf.size() &&
+        std::isalpha(static_cast<unsigned char>(rtf[i + 1]))) {
       std::size_t j = i + 1;
       while (j < rtf.size() && std::isalpha(static_cast<unsigned char>(rtf[j]))) ++j;
       const std::string word = rtf.substr(i + 1, j - i - 1);
-      while (j < rtf.size() && (std::isdigit(static_cast<unsigned char>(rtf[j])) || rtf[j] == '-')) ++j;
+      while (j < rtf.size() && (std::isdigit(static_cast<unsigned char>(rtf[j])) || rtf[j] == '-'))
+        ++j;
       if (j < rtf.size() && rtf[j] == ' ') ++j;
       if (word == "keepn") now.kept = true;
       if (word == "pard") now.kept = false;
@@ -209,11 +211,17 @@ std::vector<Paragraph> Paragraphs(const std::string& rtf) {
 TEST_F(SectionTest, EveryHeadingIsKeptWithTheLineAfterIt) {
   // Was: a heading such as "DESIGN OF ABUTMENT" could stand alone at the foot of a page.
   // Texts the heading paragraphs begin with ("$": the whole paragraph).
-  const char* headings[] = {"DischargebyInglisFormula$", "*HydraulicGradient*",
-                            "DischargebyManning'sFormula", "*Compartment",
-                            "CalculationofRoadTopLevel", "*ScourDepthCalculations*",
-                            "DESIGNOFABUTMENT", "DESIGNOFRCCRETAININGWALLS", "DESIGNOFPIER",
-                            "DESIGNOFRCCBOXCELL", "PercentageObstruction",
+  const char* headings[] = {"DischargebyInglisFormula$",
+                            "*HydraulicGradient*",
+                            "DischargebyManning'sFormula",
+                            "*Compartment",
+                            "CalculationofRoadTopLevel",
+                            "*ScourDepthCalculations*",
+                            "DESIGNOFABUTMENT",
+                            "DESIGNOFRCCRETAININGWALLS",
+                            "DESIGNOFPIER",
+                            "DESIGNOFRCCBOXCELL",
+                            "PercentageObstruction",
                             "*AffluxbySubmergedWeirFormula*"};
   for (bool box_cell : {false, true}) {
     SCOPED_TRACE(box_cell ? "submersible box cell" : "slab bridge");

@@ -101,8 +101,7 @@ class RecomputeTest : public SectionTest {
     fs::create_directories(out);
     EXPECT_TRUE(RunCommand("pdftoppm -r 80 -f 1 -l 2 -png " + pdf_.string() + " " +
                            (out / ("Hyd-" + tag)).string()));
-    std::cout << "pages 1 and 2 rendered to " << (out / ("Hyd-" + tag + "-N.png")).string()
-              << '\n';
+    std::cout << "pages 1 and 2 rendered to " << (out / ("Hyd-" + tag + "-N.png")).string() << '\n';
     return txt.empty() ? std::vector<std::string>{} : TextLines(FileBytes(txt));
   }
 
@@ -113,9 +112,9 @@ class RecomputeTest : public SectionTest {
     const std::size_t at = info.find("Pages:");
     const int count = at == std::string::npos ? 0 : std::atoi(info.c_str() + at + 6);
     for (int p = 1; p <= count; ++p) {
-      pages.push_back(TextLines(CommandOutput("pdftotext -layout -enc UTF-8 -f " +
-                                              std::to_string(p) + " -l " + std::to_string(p) +
-                                              " " + pdf_.string() + " -")));
+      pages.push_back(
+          TextLines(CommandOutput("pdftotext -layout -enc UTF-8 -f " + std::to_string(p) + " -l " +
+                                  std::to_string(p) + " " + pdf_.string() + " -")));
     }
     return pages;
   }
@@ -155,8 +154,8 @@ void CheckBuildUp(const std::vector<std::string>& l) {
   Find(l, "At Center At Edge");
   const Match slab = Find(l, R"(\+ Thickness of slab : )" + kNum + " " + kNum +
                                  " Ref. For slab thickness-Standard plans for Road");
-  const Match wearing = Find(l, R"(\+ Wearing course : )" + kNum + " " + kNum +
-                                    " Bridges Vol-I Drawing No. BR-II/2002");
+  const Match wearing = Find(
+      l, R"(\+ Wearing course : )" + kNum + " " + kNum + " Bridges Vol-I Drawing No. BR-II/2002");
   const Match road = Find(l, R"(= Road Top Level : )" + kNum + " " + kNum);
   for (int col : {0, 1}) {
     ExpectReproduces(soffit.v[0] + slab.v[col] + wearing.v[col], road.v[col], 0.0015, 0,
@@ -168,8 +167,8 @@ void CheckBuildUp(const std::vector<std::string>& l) {
 int CheckManning(const std::vector<std::string>& l) {
   int compartments = 0;
   for (std::size_t at = 0;; ++compartments) {
-    const std::regex velocity_line(
-        R"(V = 1/)" + kNum + R"( X \()" + kNum + "/" + kNum + R"(\)\^2/3 X )" + kNum + R"(\^1/2)");
+    const std::regex velocity_line(R"(V = 1/)" + kNum + R"( X \()" + kNum + "/" + kNum +
+                                   R"(\)\^2/3 X )" + kNum + R"(\^1/2)");
     std::size_t i = at;
     std::smatch m;
     while (i < l.size() && !std::regex_match(l[i], m, velocity_line)) ++i;
@@ -178,8 +177,8 @@ int CheckManning(const std::vector<std::string>& l) {
     const double slope = std::stod(m[4]);
     const Match v = Find(l, R"(V = )" + kNum + R"( m\./Sec\.)", i + 1);
     // A and P are printed to two places, V to three.
-    ExpectReproduces(1 / n * std::pow(area / perimeter, 2.0 / 3) * std::sqrt(slope), v.v[0],
-                     0.0015, 0.002, l[i]);
+    ExpectReproduces(1 / n * std::pow(area / perimeter, 2.0 / 3) * std::sqrt(slope), v.v[0], 0.0015,
+                     0.002, l[i]);
     const Match q = Find(l, R"(Q = )" + kNum + R"( Cumecs\.)", v.line + 1);
     ExpectReproduces(area * v.v[0], q.v[0], 0.0015, 0.002, "Q = A x V of " + l[i]);
     at = q.line + 1;
@@ -200,8 +199,8 @@ void CheckDischarge(const std::vector<std::string>& l, const std::string& substi
 
 // An obstruction percentage and its verdict.
 void CheckPercentage(const std::vector<std::string>& l, std::size_t from) {
-  const Match sub = Find(l, R"(Percentage obstruction = \( )" + kNum + " / " + kNum + R"( \) X 100)",
-                         from);
+  const Match sub =
+      Find(l, R"(Percentage obstruction = \( )" + kNum + " / " + kNum + R"( \) X 100)", from);
   // The HFL line reads "=27.50", the OFL line "= 30.80".
   const std::regex verdict("= ?" + kNum + " % is (more|less) than 30 %, Hence (UnSafe|Safe)");
   std::smatch m;
@@ -219,7 +218,8 @@ TEST_F(RecomputeTest, TheSlabReportReproducesItsLines) {
   }
   F f = SlabCalculated();
   // A name of work typed over three lines.
-  f.Txt("txtName").SetText("Minor bridge at Ch. 12/400\r\non the Vale - Orrin road\r\n(high level)");
+  f.Txt("txtName").SetText(
+      "Minor bridge at Ch. 12/400\r\non the Vale - Orrin road\r\n(high level)");
   f.Chk("chkObst").SetValue(fk::CheckBox::kUnchecked);
   desk_.prompts().AnswerMsgBox();  // the OFL obstruction above 30 %
   f.Cmd("cmdOpen3").Click();
@@ -314,9 +314,9 @@ TEST_F(RecomputeTest, TheSubmersibleBoxCellReportReproducesItsLines) {
   const double qc = value(R"(Qc=Ac x 0\.9 x \(2gH\)\^1/2 = )");
   const double total = value(R"(Total Q= Qa \+ Qb \+ Qc = )");
   ExpectReproduces(head, ha + h, 0.0015, 0, "H = ha + h");
-  ExpectReproduces(aa / h * 0.625 * 2 / 3 * std::sqrt(19.62) *
-                       (std::pow(head, 1.5) - std::pow(ha, 1.5)),
-                   qa, 0.0015, 0.005, "Qa");
+  ExpectReproduces(
+      aa / h * 0.625 * 2 / 3 * std::sqrt(19.62) * (std::pow(head, 1.5) - std::pow(ha, 1.5)), qa,
+      0.0015, 0.005, "Qa");
   ExpectReproduces(ab * 0.8 * std::sqrt(19.62 * head), qb, 0.0015, 0.005, "Qb");
   ExpectReproduces(ac * 0.9 * std::sqrt(19.62 * head), qc, 0.0015, 0.005, "Qc");
   ExpectReproduces(qa + qb + qc, total, 0.0031, 0, "Total Q");

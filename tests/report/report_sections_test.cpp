@@ -361,7 +361,8 @@ TEST_F(SectionTest, ScourDepth) {
            {"\\par       = 97.35\\par \\par   so cutoff bottom RL = 97.35\\par "}},
           {"the velocity at road top level",
            nullptr,
-           {"\\par         iii) YR = Height of RTL above scour level (m)           \\tab =  103.400 "
+           {"\\par         iii) YR = Height of RTL above scour level (m)           \\tab =  "
+            "103.400 "
             "- "
             "99.87 = 3.53\\par      Velocity at RTL  =  Vr  \\tab = 1.4 X ( YR / YH )^1/2 X V\\par "
             "                             \\tab = 1.4 X (3.530 / 1.63)^1/2 X 2.43"}},
