@@ -21,7 +21,8 @@ std::string NumHelper::FmtB(float value) const { return vb::Format(value, "#0.00
 std::string NumHelper::FmtC(float value) const { return vb::Format(value, "#0.000"); }
 
 std::string NumHelper::FmtDigits(std::string_view text, float layoutCode) const {
-  // "3.3" -> width 3, decimals 3; taken from the code's decimal text, not its binary value.
+  // "3.3" -> 3 places before the point, 3 decimals; taken from the code's decimal text, not
+  // its binary value.
   const std::string code = vb::CStr(layoutCode);
   const auto point = code.find('.');
   const int width = std::max(0, static_cast<int>(vb::Fix(vb::Val(code.substr(0, point)))));
@@ -31,8 +32,9 @@ std::string NumHelper::FmtDigits(std::string_view text, float layoutCode) const 
   std::string picture = "#0";
   if (decimals > 0) picture += "." + std::string(static_cast<std::size_t>(decimals), '0');
   std::string out = vb::Format(vb::Val(text), picture);
-  if (static_cast<int>(out.size()) < width)
-    out.append(static_cast<std::size_t>(width) - out.size(), ' ');
+  const int places = width + (decimals > 0 ? 1 + decimals : 0);
+  if (static_cast<int>(out.size()) < places)
+    out.insert(0, static_cast<std::size_t>(places) - out.size(), ' ');
   return out;
 }
 

@@ -22,13 +22,17 @@ class NumHelper {
   // Levels, heights, depths, discharges, gradient: three decimals ("#0.000").
   std::string FmtC(float value) const;
 
-  // A numeric text laid out for the report. The layout code w.d reads like a printf width and
-  // precision: d decimals (rounded as Format does) and at least w characters; a shorter text is
-  // padded with blanks on the right, so the text still begins with the value. The codes in use,
-  // 3.3, 4.3 and 5.3, all give three decimals ("95.5" -> "95.500", "0.6" -> "0.600"). The text
-  // is read with the leading-number parse: a text without a number (an empty caption) shows as
-  // 0 ("0.000"). The code is taken as its seven-digit decimal text; the decimals are limited to
-  // 0..15 and a negative width counts as 0.
+  // A numeric text laid out for the report. The layout code w.d reads like a picture of w
+  // places before the decimal point and d decimals: the value is rounded to d decimals (as
+  // Format does) and set right-aligned in w + 1 + d characters, padded with blanks on the left,
+  // so that values written under one another, or side by side in columns of their own, line up
+  // at their decimal point ("95.5" at 3.3 -> " 95.500", "0.75" at 4.3 -> "   0.750"). A longer
+  // value is not cut. The codes in use, 3.3, 4.3 and 5.3, all give three decimals; two values
+  // written one after the other at 4.3 and 5.3 stay apart by at least two blanks up to 999.999.
+  // The text is read with the leading-number parse (which skips the blanks when it is read
+  // back): a text without a number (an empty caption) shows as 0 ("  0.000"). The code is
+  // taken as its seven-digit decimal text; the decimals are limited to 0..15 and a negative
+  // width counts as 0.
   std::string FmtDigits(std::string_view text, float layoutCode) const;
 
   // Key filter of a numeric box: returns the key code to keep, or 0 to swallow the key.

@@ -203,14 +203,14 @@ void FrmScore::Build() {
       "Velocity of approch = Va = Wa/(Wa+Aa)xVm =",
       "Head due to velocity approch=ha=Va^2/2g=",
       "Total head= H = ha + h =",
-      "Qa=Aa x 0.625 x 2/3 x 2g^1/2 x {(H^3/2-ha^3/2)/H} =",
+      kQaFormula,
       "Qb=Ab x 0.8 x (2gH)^1/2 =",
       "Qc=Ac x 0.9 x (2gH)^1/2 =",
       "Total Q= Qa + Qb + Qc =",
   };
   y = 600;
   for (int i = 0; i < 16; ++i) {
-    auto& c = cap(right[i], 6000, y, 4740);
+    auto& c = cap(i == 12 ? std::string(right[i]) + " =" : right[i], 6000, y, 4740);
     if (i <= 3) c.SetForeColor(kRed);
     if (i == 6) c.SetForeColor(kBlue);
     value("lblG", i, 10800, y).SetCaption(i == 0 ? "" : std::to_string(i));

@@ -43,7 +43,7 @@ struct ScourSheet {
 
 // Lacey's regime width and scour depths (W and D1 from hydraulics/lacey.h), SI units (Q in m3/s,
 // depths in m):
-//   W  = 4.84 Q^(1/3)             D1 = 0.473 Q^(1/3) / f^(1/3)
+//   W  = 4.84 Q^(1/2)             D1 = 0.473 Q^(1/3) / f^(1/3)
 //   D2 = D1 (W / P)^0.61          D3 = 1.34 (Q^2)^(1/3) / f
 //   final D = max(D1, D2), or D3 when the nala is not confined and D3 is larger still
 //   cut-off RL = flood level - 1.1 x final D;  Dr = LBL - (t + 0.3 + 2)
@@ -73,6 +73,10 @@ struct AffluxSheet {
 //   Qb = 0.8 Ab sqrt(2g H), Qc = 0.9 Ac sqrt(2g H)
 // Raises VbError 11 when Wa or h is 0, VbError 5 for a negative H.
 void ComputeAfflux(const AffluxInputs& in, AffluxSheet& out);
+
+// Qa's formula as the sheet and the report print it, in the figures they print (Aa / h is the
+// length of the water surface).
+inline constexpr const char* kQaFormula = "Qa=Aa/h x 0.625 x 2/3 x (2g)^1/2 x (H^3/2-ha^3/2)";
 
 class FrmScore : public formkit::Form {
  public:

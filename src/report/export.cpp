@@ -29,6 +29,26 @@ constexpr const char* kDefaultOpenCommand = "xdg-open";
 constexpr std::string_view kExportColorTable =
     "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;\\red0\\green0\\blue0;}";
 
+// The page: A4 (210 x 297 mm) upright, with margins of 20 mm all round (inside the border).
+constexpr std::string_view kPageSetup =
+    "\\paperw11906\\paperh16838\\margl1134\\margr1134\\margt1134\\margb1134";
+
+// A text of the document information: one line, its line breaks and tabs as single blanks
+// (LibreOffice would otherwise carry them to the top of the first page).
+std::string InfoText(std::string_view text) {
+  std::string line;
+  for (char ch : text) {
+    const bool breaks = ch == '\r' || ch == '\n' || ch == '\t';
+    if (breaks) {
+      if (!line.empty() && line.back() != ' ') line += ' ';
+    } else {
+      line += ch;
+    }
+  }
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return RtfEsc(line);
+}
+
 // One side of the page border: a single line (\brdrs) 1.5 pt wide (30 twips), 24 pt (480 twips)
 // from the page edge, in colour 3 (black).
 std::string PageBorder(const char* side) {
@@ -85,7 +105,8 @@ std::string ExportDocument(const fk::RichTextBox& box, std::string_view name_of_
   }
   std::string doc(detail::kRtfProlog);
   doc += kExportColorTable;
-  doc += "{\\info{\\title Hydraulic calculations}{\\subject " + RtfEsc(name_of_work) + "}}";
+  doc += "{\\info{\\title Hydraulic calculations}{\\subject " + InfoText(name_of_work) + "}}";
+  doc += kPageSetup;
   doc += "\\pgbrdropt32";  // distances from the page edge
   for (const char* side : {"t", "l", "b", "r"}) doc += PageBorder(side);
   doc += ' ';

@@ -5,8 +5,8 @@
 //   1. The document is made from what the report box holds now: the report's RTF, or, when the
 //      box holds other text (the stored plain text after reopening a project), that text as
 //      escaped paragraphs. It gets document information (title "Hydraulic calculations",
-//      subject the name of work) and a page border on all four sides: a single black line of
-//      1.5 pt, 24 pt from the page edge.
+//      subject the name of work on one line), the page (A4 upright, margins of 20 mm) and a
+//      page border on all four sides: a single black line of 1.5 pt, 24 pt from the page edge.
 //   2. It is written to <ProjDir>/Hyd.rtf through a temporary file and a rename, replacing an
 //      earlier export; a failure leaves no file behind and an earlier Hyd.rtf as it was.
 //   3. The open command (a setting, "xdg-open" unless set) is started detached with the file as

@@ -1,6 +1,7 @@
 // Catchment and discharge: the area in the entered unit, in square miles and square kilometres,
 // the formula with its figures put in, the discharge in cusecs and cumecs, and an additional
 // discharge when one is taken.
+#include "design_input/catchment_discharge.h"
 #include "platform/vb/number.h"
 #include "report/detail/report_context.h"
 
@@ -8,10 +9,10 @@ namespace pontivo::report::detail {
 
 namespace {
 
+using design_input::kDickens;
+
 constexpr double kSqKmPerSqMile = 2.589988110336;
 constexpr double kCumecsPerCusec = 0.0283;  // a divisor, as the discharge is given in cumecs
-
-enum Formula { kInglis = 0, kModifiedInglis = 1, kDickens = 2 };
 
 }  // namespace
 
@@ -35,25 +36,29 @@ void WriteCatchment(ReportContext& c) {
   const std::string constant = c.Cap("lblConst");
   auto inglis = [&] {
     c.out += "Constant for catchment area = " + constant + "\\par ";
-    c.out += "\\b Discharge by " + formula_name + "\\b0 \\par ";
-    c.out += "   Q \\tab = C X A / (A + 4)^1/2 \\par ";
+    c.out += std::string(kKeepNext) + "\\b Discharge by " + formula_name + "\\b0 \\par ";
+    c.out += "\\pard    Q \\tab = C X A / (A + 4)^1/2 \\par ";
     c.out += "     \\tab = " + constant + " X " + RtfEsc(casm) + " / (" + RtfEsc(casm) +
              " + 4) ^ 1/2 \\par ";
   };
+  // The lines follow the rule the discharge was computed by, so that the substituted line gives
+  // the discharge printed under it: a fixed area constant and the small-catchment rule apply
+  // whatever formula is chosen.
   const int index = formula.ListIndex();
-  if (index == kModifiedInglis) {
+  if (c.Checked("chkFixAC")) {
     inglis();
-  } else if (index == kDickens) {
-    c.out += "Constant for catchment area = " + c.Txt("txtC") + "\\par ";
-    c.out += "\\b Discharge by " + formula_name + "\\b0 \\par ";
-    c.out += "   Q \\tab = C X M^3/4 \\par ";
-    c.out += "     \\tab = " + c.Txt("txtC") + " X " + sq_km + "^3/4 \\par ";
-  } else if (f.CatchArea > 1) {
-    inglis();
-  } else {
-    c.out += "\\b Discharge by " + formula_name + "\\b0 \\par ";
-    c.out += "   Q \\tab = 3.025 X (A X 640) \\par ";
+  } else if (f.CatchArea <= design_input::kSmallCatchmentLimit) {
+    c.out += std::string(kKeepNext) + "\\b Discharge by " + formula_name + "\\b0 \\par ";
+    c.out += "\\pard    Q \\tab = 3.025 X (A X 640) \\par ";
     c.out += "     \\tab = 3.025 X (" + RtfEsc(casm) + " X 640) \\par ";
+  } else if (index == kDickens) {
+    // The run takes Dicken's formula in square miles and cusecs (its constant is an FPS one).
+    c.out += "Constant for catchment area = " + c.Txt("txtC") + "\\par ";
+    c.out += std::string(kKeepNext) + "\\b Discharge by " + formula_name + "\\b0 \\par ";
+    c.out += "\\pard    Q \\tab = C X M^3/4  (M = catchment area in Sq. mile, Q in cusecs) \\par ";
+    c.out += "     \\tab = " + c.Txt("txtC") + " X " + RtfEsc(casm) + "^3/4 \\par ";
+  } else {
+    inglis();
   }
 
   const std::string discharge = f.Lbl("lblForDischarge", 0).Caption();
@@ -62,8 +67,8 @@ void WriteCatchment(ReportContext& c) {
   c.out += "     \\tab = " + RtfEsc(discharge) + " cumecs \\par  \\par ";
 
   if (c.Checked("chkAddDis")) {
-    c.out += "\\b   *Additional Discharge*\\b0 \\par ";
-    c.out += "   " + c.Txt("txtAddDis") + "\\par ";
+    c.out += std::string(kKeepNext) + "\\b   *Additional Discharge*\\b0 \\par ";
+    c.out += "\\pard    " + c.Txt("txtAddDis") + "\\par ";
     c.out += "   " + c.Cap("lblForDischarge", 2) + " + " + c.Cap("lblForDischarge", 1) + "\\par ";
     c.out += "\\b   Total Discharge = " + c.Cap("lblForDischarge", 3) + " cumecs\\b0 \\par ";
   }

@@ -38,7 +38,7 @@ void WriteAbutment(ReportContext& c, const std::string& lane, const char* batter
 void WritePccWall(ReportContext& c, const char* side, int height_box, int height_label) {
   std::string& o = c.out;
   o += std::string("\\par     Return Wall ") + side + " Side";
-  o += "\\par         Height              \\tab : " + c.Txt("txtRW", height_box);
+  o += std::string(kParPlain) + "        Height              \\tab : " + c.Txt("txtRW", height_box);
   o += "\\par         Batter      Front   \\tab : 1:4";
   o += "\\par                     Back    \\tab : " + c.Cap("lblRRL", 10);
   o += "\\par         Offset      Front   \\tab : 0.3";
@@ -48,7 +48,7 @@ void WritePccWall(ReportContext& c, const char* side, int height_box, int height
 void WriteRccWall(ReportContext& c, const char* side) {
   std::string& o = c.out;
   o += std::string("\\par     Return Wall ") + side + " Side";
-  o += "\\par         Height             \\tab : " + ValueB(c, "lblRetvl", 0);
+  o += std::string(kParPlain) + "        Height             \\tab : " + ValueB(c, "lblRetvl", 0);
   o += "\\par         Width       Top    \\tab : " + ValueB(c, "lblRetvl", 8);
   o += "\\par                     Bottom \\tab : " + ValueB(c, "lblRetvl", 4);
 }
@@ -61,14 +61,16 @@ void WriteComponents(ReportContext& c) {
   const bool box_cell = f.Chk("chkBoxCell").Value() != 0;
   const std::string lane = LaneText(c);
   if (box_cell) {
-    o += "\\par \\b DESIGN OF RCC BOX CELL  \\b0  \\par ";
-    o += "\\par    Reference Drawing :- STANDARD DESIGN DRAWINGS FOR ROAD BRIDGES HAVING LENGTH "
+    o += "\\par " + std::string(kKeepNext) + "\\b DESIGN OF RCC BOX CELL  \\b0  \\par ";
+    o += std::string(kParPlain) +
+         "   Reference Drawing :- STANDARD DESIGN DRAWINGS FOR ROAD BRIDGES HAVING LENGTH "
          "UPTO 30M. \\par ";
     o += "\\par    Reference Drawing No. :- DC-BR/TP-2023/BOX/GN/142-1/1 (Page 157) \\par ";
   } else {
-    o += "\\par \\b  DESIGN OF ABUTMENT     \\par \\b0 ";
-    o += "\\par    Reference Drawing :- Design Circle Drawing in book named Standard Plans For "
-         "Road Bridges Vol - I \\par ";
+    o += "\\par " + std::string(kKeepNext) + "\\b  DESIGN OF ABUTMENT     \\par \\b0 ";
+    o += std::string(kParPlain) +
+         "   Reference Drawing :- Design Circle Drawing in book named Standard Plans For Road "
+         "Bridges Vol - I \\par ";
     o += "\\par      Abutment Left Side";
     WriteAbutment(c, lane, "  ");
     o += "\\par      \\par      ";
@@ -78,12 +80,12 @@ void WriteComponents(ReportContext& c) {
   }
 
   if (f.Opt("optRet", 1).Value()) {
-    o += "\\par \\b DESIGN OF RETURN WALLS\\b0 ";
+    o += "\\par " + std::string(kKeepNext) + "\\b DESIGN OF RETURN WALLS\\b0 ";
     WritePccWall(c, "Left", 2, 7);
     o += "\\par      ";
     WritePccWall(c, "Right", 3, 8);
   } else {
-    o += "\\par \\b DESIGN OF RCC RETAINING WALLS\\b0 ";
+    o += "\\par " + std::string(kKeepNext) + "\\b DESIGN OF RCC RETAINING WALLS\\b0 ";
     WriteRccWall(c, "Left");
     o += "\\par      ";
     WriteRccWall(c, "Right");
@@ -91,8 +93,9 @@ void WriteComponents(ReportContext& c) {
   o += "\\par      ";
 
   if (!box_cell && vb::Val(f.Txt("txtNos", 1).Text()) > 1) {
-    o += "\\par \\b  DESIGN OF PIER \\par \\b0 ";
-    o += "\\par    Reference Drawing :- Design Circle Drawing in book named Standard Plans For "
+    o += "\\par " + std::string(kKeepNext) + "\\b  DESIGN OF PIER \\par \\b0 ";
+    o += std::string(kParPlain) +
+         "   Reference Drawing :- Design Circle Drawing in book named Standard Plans For "
          "Road Bridges Vol-I";
     o += "\\par      ";
     o += "\\par         Lane                    : " + lane;

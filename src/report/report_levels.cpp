@@ -47,15 +47,16 @@ void WriteRoadTopLevel(ReportContext& c) {
   }
   auto digits = [&](const std::string& text, float code) { return c.FmtDigits(text, code); };
   const std::string hfl_site = f.Lbl("lblHFL").Caption();
-  c.out += "\\par \\b Calculation of Road Top Level (R.T.L.)\\b0 ";
+  c.out += "\\par " + std::string(kKeepNext) + "\\b Calculation of Road Top Level (R.T.L.)\\b0 ";
   // The values are the HFL at the defined and at the actual cross-section, with or without an
   // OFL, so the lines say HFL.
   if (vb::Val(f.Txt("txtDist").Text()) != 0) {
-    c.out +=
-        "\\par        HFL at Define C/s  \\tab :   " + digits(f.Txt("txtHFL").Text(), kSingle) +
-        "\\par        HFL at Actual C/s  \\tab :   " + digits(hfl_site, kSingle);
+    c.out += std::string(kParPlain) +
+             "       HFL at Define C/s  \\tab :   " + digits(f.Txt("txtHFL").Text(), kSingle) +
+             "\\par        HFL at Actual C/s  \\tab :   " + digits(hfl_site, kSingle);
   } else {
-    c.out += "\\par        HFL                \\tab :   " + digits(hfl_site, kSingle);
+    c.out +=
+        std::string(kParPlain) + "       HFL                \\tab :   " + digits(hfl_site, kSingle);
   }
   const std::string wearing = f.Txt("txtWearCrse").Text();
   c.out +=

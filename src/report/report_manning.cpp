@@ -31,6 +31,8 @@ constexpr const char* kCompartmentPictures[] = {"",       "#00.00", "#0.00",  "#
 constexpr const char* kGradientHeadings[] = {"SrNo", "Ch.U/s", "GRL",  "Ch.D/s",
                                              "GRL",  "Diff.",  "Slope"};
 constexpr int kFirstGradientRow = 2;  // rows 0 and 1 of the dialog's grid are its headings
+// S in the velocity lines.
+constexpr const char* kSlopePicture = "0.0######";
 
 // S of 1:N as a number: 1 / N with N taken strictly from txtGradent.
 float SlopeOf(const ReportContext& c) {
@@ -47,11 +49,13 @@ void WriteCompartmentFigures(ReportContext& c, fk::Form& sheet, int k, bool at_o
   const std::string area = ReportContext::Cap(sheet, "lblArea", k);
   const std::string peri = ReportContext::Cap(sheet, "lblPeri", k);
   const std::string velocity = ReportContext::Cap(sheet, "lblVelocity", k);
-  const std::string slope = vb::Format(SlopeOf(c), "0.0##");
+  // Enough decimals for the line to give the velocity printed under it (1:400 is 0.0025, 1:300
+  // 0.0033333).
+  const std::string slope = vb::Format(SlopeOf(c), kSlopePicture);
   std::string& o = c.out;
   if (at_ofl) {
     o += "\\par Wetted Area       \\tab = " + area + "SqM. \\par ";
-    o += "\\par Wetted Perimeter  \\tab = " + peri + "SqM. \\par ";
+    o += "\\par Wetted Perimeter  \\tab = " + peri + " m. \\par ";
     o += "\\par Velocity     (V)  \\tab = 1/N X (A/P)^2/3 X S^1/2 \\par ";
     o += "\\par                   \\tab              Where N = Rugossity coefficient";
     o += "\\par                   \\tab                    A = Wetted Area";
@@ -60,7 +64,7 @@ void WriteCompartmentFigures(ReportContext& c, fk::Form& sheet, int k, bool at_o
     o += "\\par                V  \\tab  = 1/";
   } else {
     o += "\\par  Wetted Area       \\tab = " + area + "SqM. \\par ";
-    o += "\\par  Wetted Perimeter  \\tab = " + peri + "SqM. \\par ";
+    o += "\\par  Wetted Perimeter  \\tab = " + peri + " m. \\par ";
     o += "\\par  Velocity     (V)  \\tab = 1/N X (A/P)^2/3 X S^1/2 \\par ";
     o += "\\par                    \\tab             Where N = Rugossity coefficient";
     o += "\\par                    \\tab                   A = Wetted Area";
@@ -111,7 +115,7 @@ void WriteGradient(ReportContext& c) {
     // Two or more data rows: the section the dialog's load has read and worked out. (The
     // count is asked, not the dialog's current row, which its load leaves where it is.)
     if (grid.Rows() > kFirstGradientRow + 1) {
-      c.out += "\\cf1\\b * Hydraulic Gradient * \\b0 \\cf0 \\par ";
+      c.out += std::string(kKeepNext) + "\\cf1\\b * Hydraulic Gradient * \\b0 \\cf0 \\par ";
       c.out += RtfRowDefinition(kGradientWidths);
       for (const char* heading : kGradientHeadings) {
         c.out += std::string("\\pard\\qc\\intbl\\f0\\fs20\\b ") + heading + " \\b0 \\cell ";
@@ -131,9 +135,11 @@ void WriteGradient(ReportContext& c) {
   const std::string gradient = c.f.Txt("txtGradent").Text();
   c.out += "       Hydraulic Gradient (S) = 1:" + RtfEsc(gradient) + " (i.e. " +
            vb::Format(vb::Divide(1, vb::Val(gradient)), "#0.0000") + ") \\par " + "\\par ";
-  c.out +=
-      "\\b Discharge by Manning's Formula \\b0 (Ref - IRC Pocket book for bridge Engineers "
-      "P.N. 191) \\par ";
+  // The heading is kept with what follows it up to the first compartment table (or, without a
+  // compartment, up to the HFL line).
+  c.out += std::string(kKeepNext) +
+           "\\b Discharge by Manning's Formula \\b0 (Ref - IRC Pocket book for bridge Engineers "
+           "P.N. 191) \\par ";
 }
 
 void WriteManningAtOfl(ReportContext& c) {
@@ -143,14 +149,14 @@ void WriteManningAtOfl(ReportContext& c) {
   for (int k = 0; k < hydraulics::FrmOFL::kCompartments; ++k) {
     const fk::FlexGrid& grid = sheet.Grid("MSFG", k);
     if (grid.Rows() <= 2) continue;
-    c.out +=
-        "\\b * Compartment " + std::to_string(k + 1) + " * \\b0 (O.F.L. = " + ofl + " m.) \\par ";
+    c.out += std::string(kKeepNext) + "\\b * Compartment " + std::to_string(k + 1) +
+             " * \\b0 (O.F.L. = " + ofl + " m.) \\par ";
     WriteCompartmentTable(c, grid);
     WriteCompartmentFigures(c, sheet, k, true);
   }
   const std::string wet_area = ReportContext::Cap(sheet, "lblTotWetArea");
   const std::string depth = ReportContext::Cap(sheet, "lblMaxDtHFL");
-  c.out += "   Total Discharge at O.F.L. \\tab = " + ReportContext::Cap(sheet, "lblTotDis") +
+  c.out += "\\pard    Total Discharge at O.F.L. \\tab = " + ReportContext::Cap(sheet, "lblTotDis") +
            "\\par \\par ";
   c.out +=
       "\\par Avarge Velocity        \\tab = " + ReportContext::Cap(sheet, "lblAvgVl") + " m./Sec";
@@ -165,14 +171,14 @@ void WriteManningAtOfl(ReportContext& c) {
 void WriteManningAtHfl(ReportContext& c) {
   auto& f = c.f;
   const std::string hfl = c.Txt("txtHFL");
-  c.out += "\\par \\par  \\b Discharge by Manning's Formula,  H.F.L. \\tab = " + hfl +
-           " m. \\b0 \\par  \\par ";
+  c.out += "\\par \\par " + std::string(kKeepNext) +
+           " \\b Discharge by Manning's Formula,  H.F.L. \\tab = " + hfl + " m. \\b0 \\par  \\par ";
   for (int k = 0; k < 4; ++k) {
     fk::FlexGrid& grid = f.Grid("MSFG", k);
     grid.SetVisible(false);
     if (grid.Rows() > 2) {
-      c.out +=
-          "\\b * Compartment " + std::to_string(k + 1) + " * \\b0 (H.F.L. = " + hfl + " m.) \\par ";
+      c.out += std::string(kKeepNext) + "\\b * Compartment " + std::to_string(k + 1) +
+               " * \\b0 (H.F.L. = " + hfl + " m.) \\par ";
       WriteCompartmentTable(c, grid);
       WriteCompartmentFigures(c, f, k, false);
     }

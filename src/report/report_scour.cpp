@@ -54,13 +54,14 @@ void WriteScour(ReportContext& c) {
   const float q = vb::CSng(vb::Val(q_caption));
   const std::string score = c.Cap("lblScore");
 
-  o += "\\par \\b * Scour Depth Calculations * \\b0 \\par ";
+  // The heading and the foundation line are kept with the first line of the formula.
+  o += "\\par " + std::string(kKeepNext) + "\\b * Scour Depth Calculations * \\b0 \\par ";
   o += raft ? "\\par  *     Raft Foundation      *  \\par "
             : "\\par  *     Open Foundation      *  \\par ";
 
   if (c.Checked("chkScore")) {
     NormalScourD1(q, silt);  // fails as the line below would for a silt factor of 0
-    o += "\\par  Normal Scour Depth =D1\\tab = 0.473 X (Q^1/3)/(f^1/3) \\par ";
+    o += std::string(kParPlain) + " Normal Scour Depth =D1\\tab = 0.473 X (Q^1/3)/(f^1/3) \\par ";
     o += "\\par                         \\tab        Where Qb = Total Discharge";
     o += "\\par                                       f = Silt factor = " + silt_text + "\\par ";
     o += "\\par                         \\tab = 0.473 X (" + c.FmtB(q) + "^1/3) / (" + silt_text +
@@ -68,7 +69,7 @@ void WriteScour(ReportContext& c) {
     o += "\\par                         \\tab = " + score + " m. \\par ";
   } else {
     const float qb = vb::CSng(vb::Divide(q, vb::Val(f.Lbl("lblWaterWay").Caption())));
-    o += "\\par      Scour Depth  = dsm \\tab = 1.34 X [(Qb^2)/ksf]^1/3 \\par ";
+    o += std::string(kParPlain) + "     Scour Depth  = dsm \\tab = 1.34 X [(Qb^2)/ksf]^1/3 \\par ";
     o += "\\par                                  Where Qb\\tab  = Design Discharge / linear "
          "waterway";
     o += "\\par                               \\tab           \\tab  = " + RtfEsc(q_caption) +

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/vb/number.h"
 
 namespace pontivo::app {
@@ -35,15 +38,37 @@ TEST(NumHelper, DisplayFormats) {
 
 TEST(NumHelper, FmtDigitsLayoutCodes) {
   const NumHelper h;
-  EXPECT_EQ(h.FmtDigits("95.5", 3.3f), "95.500");
-  EXPECT_EQ(h.FmtDigits("0.6", 4.3f), "0.600");
-  EXPECT_EQ(h.FmtDigits("0.45", 5.3f), "0.450");
-  EXPECT_EQ(h.FmtDigits("101.2345", 3.3f), "101.235");  // tie away from zero
-  EXPECT_EQ(h.FmtDigits("-2.5", 3.3f), "-2.500");
-  EXPECT_EQ(h.FmtDigits("", 3.3f), "0.000");
-  EXPECT_EQ(h.FmtDigits("12.5 m", 4.3f), "12.500");
-  EXPECT_EQ(h.FmtDigits("7", 8.2f), "7.00    ");  // width 8: padded on the right
-  EXPECT_EQ(h.FmtDigits("7.4", 3.0f), "7  ");
+  struct Case {
+    const char* text;
+    float code;
+    const char* laid_out;
+  };
+  // w.d: w places before the point, d decimals, right-aligned in w + 1 + d characters.
+  for (const Case& c : std::vector<Case>{
+           {"95.5", 3.3f, " 95.500"},
+           {"0.6", 4.3f, "   0.600"},
+           {"0.45", 5.3f, "    0.450"},
+           {"101.2345", 3.3f, "101.235"},  // tie away from zero
+           {"-2.5", 3.3f, " -2.500"},
+           {"", 3.3f, "  0.000"},
+           {"12.5 m", 4.3f, "  12.500"},
+           {"12345.5", 3.3f, "12345.500"},  // a longer value is not cut
+           {"7", 8.2f, "       7.00"},
+           {"7.4", 3.0f, "  7"},
+       }) {
+    SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.code));
+    EXPECT_EQ(h.FmtDigits(c.text, c.code), c.laid_out);
+    EXPECT_NEAR(vb::Val(h.FmtDigits(c.text, c.code)), vb::Val(c.laid_out), 1e-9);
+  }
+  // A centre value at 4.3 followed by an edge value at 5.3 (the road-top-level build-up): two
+  // columns apart by at least two blanks, their decimal points five and nine places in.
+  for (const char* level : {"0.75", "58.42", "101.2"}) {
+    const std::string pair = h.FmtDigits(level, 4.3f) + h.FmtDigits(level, 5.3f);
+    EXPECT_EQ(pair.size(), 17u) << pair;
+    EXPECT_EQ(pair[4], '.') << pair;
+    EXPECT_EQ(pair[13], '.') << pair;
+    EXPECT_NE(pair.find("  ", 5), std::string::npos) << pair;
+  }
 }
 
 TEST(NumHelper, FilterNumKey) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,24 @@ class FrmScoreTest : public CalcTest {
 const std::vector<std::string> kAfflux = {
     "100.000", "125.000", "0.300", "50.000", "15.000", "50.000",  "40.000", "115.000",
     "1.250",   "1.087",   "0.060", "0.360",  "18.587", "106.339", "95.705", "220.631"};
+
+TEST_F(FrmScoreTest, TheQaCaptionIsTheFormulaOfItsValue) {
+  // Was "{(H^3/2-ha^3/2)/H}": with the sheet's own figures it gave about 15 % less than Qa.
+  OpenWorkedCase(/*ofl=*/true);
+  Sheet().Calc();
+  std::string caption;
+  for (int i = 0; Sheet().Has("lbl", i); ++i) {
+    if (Sheet().Lbl("lbl", i).Caption().starts_with("Qa="))
+      caption = Sheet().Lbl("lbl", i).Caption();
+  }
+  EXPECT_EQ(caption, std::string(kQaFormula) + " =");
+  EXPECT_EQ(caption, "Qa=Aa/h x 0.625 x 2/3 x (2g)^1/2 x (H^3/2-ha^3/2) =");
+  // Aa/h x 0.625 x 2/3 x (2g)^1/2 x (H^3/2 - ha^3/2) from the figures as the sheet shows them.
+  auto shown = [](int i) { return std::stod(Sheet().Lbl("lblG", i).Caption()); };
+  const double h = shown(2), aa = shown(4), ha = shown(10), head = shown(11);
+  EXPECT_NEAR(aa / h * 0.625 * 2 / 3 * std::sqrt(19.62) * (std::pow(head, 1.5) - std::pow(ha, 1.5)),
+              shown(12), 0.005 * shown(12));
+}
 
 TEST_F(FrmScoreTest, WorkedOflCaseMatchesTheHandValues) {
   OpenWorkedCase(/*ofl=*/true);

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,32 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using F = FrmData&;
-
-class RecordingOpener : public DocumentOpener {
- public:
-  void Open(const std::string&, const fs::path& file) override { opened.push_back(file); }
-  std::vector<fs::path> opened;
-};
-
-// The grey value (0 black .. 255 white) of each pixel of a binary PGM file ("P5").
-struct Grey {
-  int width = 0, height = 0;
-  std::string pixels;
-  int At(int x, int y) const {
-    return static_cast<unsigned char>(pixels[static_cast<std::size_t>(y * width + x)]);
-  }
-};
-Grey ReadPgm(const fs::path& path) {
-  const std::string bytes = FileBytes(path);
-  std::istringstream in(bytes);
-  std::string magic;
-  int max = 0;
-  Grey g;
-  in >> magic >> g.width >> g.height >> max;
-  in.get();
-  g.pixels = bytes.substr(static_cast<std::size_t>(in.tellg()));
-  return g;
-}
 
 TEST_F(SectionTest, LibreOfficeMakesAPdfOfTheExportedReport) {
   for (const char* program : {"soffice", "pdftotext", "pdfinfo", "pdftoppm"}) {

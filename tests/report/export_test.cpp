@@ -94,10 +94,12 @@ TEST_F(ExportTest, WritesTheReportWithItsInformationAndBorderThenOpensIt) {
       "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;\\red0\\green0\\blue0;}";
   const std::string info =
       "{\\info{\\title Hydraulic calculations}{\\subject Culvert \\{K\\\\2\\} at M\\u252?hlbach}}";
+  // A4 upright with margins of 20 mm (1134 twips), inside the border.
+  const std::string page = "\\paperw11906\\paperh16838\\margl1134\\margr1134\\margt1134\\margb1134";
   const std::string border = "\\pgbrdropt32\\pgbrdrt" + kBorder + "\\pgbrdrl" + kBorder +
                              "\\pgbrdrb" + kBorder + "\\pgbrdrr" + kBorder + " ";
   const std::string body = report.substr(report.find("\\viewkind4"));
-  EXPECT_EQ(doc, prolog + colours + info + border + body);
+  EXPECT_EQ(doc, prolog + colours + info + page + border + body);
   EXPECT_TRUE(Balanced(doc));
   // The document and nothing else (no temporary file) is in the folder.
   EXPECT_EQ(Folder(project_.path()).size(), 1u);
@@ -113,6 +115,22 @@ TEST_F(ExportTest, WritesTheReportWithItsInformationAndBorderThenOpensIt) {
   EXPECT_NE(FileBytes(Hyd()).find("{\\subject second}"), std::string::npos);
   ASSERT_EQ(opener_.calls.size(), 2u);
   EXPECT_EQ(opener_.calls[1].command, "my-viewer");
+}
+
+TEST_F(ExportTest, TheSubjectIsTheNameOfWorkOnOneLine) {
+  // Was: the line breaks of the name went into the subject as \line, and LibreOffice showed
+  // them as blank lines at the top of page 1.
+  F f = Calculated("Culvert at km 3.2\r\non the Vale road\n\t(north)\r\n");
+  f.Cmd("cmdExport").Click();
+  const std::string doc = FileBytes(Hyd());
+  EXPECT_NE(doc.find("{\\subject Culvert at km 3.2 on the Vale road (north)}"), std::string::npos);
+  const std::string info = doc.substr(0, doc.find("\\viewkind4"));
+  EXPECT_EQ(info.find("\\line"), std::string::npos);
+  EXPECT_EQ(info.find("\\tab"), std::string::npos);
+  // The report keeps the name as it was typed, over its lines.
+  EXPECT_NE(doc.find("Name of Work : \\b0 Culvert at km 3.2\\line on the Vale road\\line "
+                     "\\tab (north)\\line \\cf0"),
+            std::string::npos);
 }
 
 TEST_F(ExportTest, AReopenedProjectExportsItsStoredTextAsParagraphs) {

@@ -6,9 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "file_bytes.h"
+#include "report/export.h"
 #include "temp_dir.h"
 
 namespace pontivo::report::test {
@@ -67,6 +70,36 @@ inline std::string Squeezed(std::string text) {
     out += blank ? ' ' : c;
   }
   return out;
+}
+
+// An opener of exported documents that only notes which files it was asked to open.
+class RecordingOpener : public DocumentOpener {
+ public:
+  void Open(const std::string&, const std::filesystem::path& file) override {
+    opened.push_back(file);
+  }
+  std::vector<std::filesystem::path> opened;
+};
+
+// The grey value (0 black .. 255 white) of each pixel of a binary PGM file ("P5"), as pdftoppm
+// -gray writes it.
+struct Grey {
+  int width = 0, height = 0;
+  std::string pixels;
+  int At(int x, int y) const {
+    return static_cast<unsigned char>(pixels[static_cast<std::size_t>(y * width + x)]);
+  }
+};
+inline Grey ReadPgm(const std::filesystem::path& path) {
+  const std::string bytes = FileBytes(path);
+  std::istringstream in(bytes);
+  std::string magic;
+  int max = 0;
+  Grey g;
+  in >> magic >> g.width >> g.height >> max;
+  in.get();
+  g.pixels = bytes.substr(static_cast<std::size_t>(in.tellg()));
+  return g;
 }
 
 }  // namespace pontivo::report::test

@@ -84,7 +84,10 @@ TEST_F(ReportProjectTest, SlabHighLevelWithOflAndThreeCompartmentsMatchesItsGold
         "* Compartment 3 * (H.F.L. = 101 m.) \r\n",
         "Wetted Area = A2 + A1 x Q1/Q2 + A3 x Q3/Q2 \r\n", "= 108.60  % So HFL Not Tallied\r\n",
         "OFL Discharge is 40.67% of HFL Discharge \r\n", "        Pier-3 = 2.25 Sqm.\r\n",
+        "=27.50 %  is less than 30 %, Hence Safe\r\n",
         "= 30.80 %  is more than 30 %, Hence UnSafe\r\n",
+        "+ Thickness of slab \t:    0.760    0.760 Ref.",
+        "= Road Top Level    \t:  103.040  103.040\r\n",
         "= 0.27 m. is less than 0.3 provided, Hence safe"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line;
   }
@@ -107,12 +110,13 @@ TEST_F(ReportProjectTest, SubmersibleBoxCellMatchesItsGoldenReport) {
        {"Hence provide 1 Cells of BOX CELL 2m. Width RCC BOX CELL. (7.50 Lane Bridge)\r\n",
         "Road Top Level (R.T.L.) = 101.2\r\n", "= 0.08  % So HFL Tallied\r\n",
         "= 1.28 x(35.81077/16)^0.61  \r\n", "   D = 2.10 + 0.210\r\n", "DESIGN OF RCC BOX CELL",
-        "{(H^3/2-ha^3/2)/H}= 9.575 Cumec.\r\n"}) {
+        "(H^3/2-ha^3/2) = 9.575 Cumec.\r\n", "= 2.433 m/sec.\r\n",
+        "no afflux computed, no obstruction areas imported yet: no verdict"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line;
   }
   EXPECT_EQ(text.find("DESIGN OF ABUTMENT"), std::string::npos);
   EXPECT_EQ(text.find("DESIGN OF PIER"), std::string::npos);
-  // A submersible design leaves the check state as the window's load left it: undecided.
+  // No obstruction areas imported: no verdict, and the lamp undecided.
   EXPECT_EQ(design_input::gSafeState, -1);
   EXPECT_EQ(f.Shp("shpSign").FillColor(), fk::Rgb(255, 255, 0));
 }

@@ -4,9 +4,14 @@
 // the flood-level lines with an OFL. Then the lamp's colours, the guard and the error rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <functional>
+#include <iterator>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "design_input/design_globals.h"
@@ -44,8 +49,8 @@ TEST_F(SectionTest, HflTalliedOnlyWhenTheTallyAcceptedTheDifference) {
   }
 }
 
-// The lamp after a report: the afflux check and the percentages shown decide a high-level
-// bridge; a submersible one keeps the state the last import or check left.
+// The lamp after a report: the verdicts it prints (the percentages and the afflux) decide it,
+// for a high-level and a submersible bridge alike; a missing figure leaves it undecided.
 TEST_F(SectionTest, TheLampShowsTheDesignCheck) {
   struct Case {
     const char* name;
@@ -65,10 +70,15 @@ TEST_F(SectionTest, TheLampShowsTheDesignCheck) {
       // Was green: the printed percentage above 30 % did not count.
       {"safe afflux, HFL obstruction 30.01 %", false, "0.3", "0.20", "30.01", -1, 1, red},
       {"safe afflux, HFL obstruction 30.00 %", false, "0.3", "0.20", "30.00", 1, 0, green},
-      {"submersible, undecided", true, "0.3", "0.35", "50", -1, -1, yellow},
-      {"submersible keeps unsafe", true, "0.3", "0.20", "10", 1, 1, red},
-      {"submersible keeps safe", true, "0.3", "0.35", "50", 0, 0, green},
-      {"any other state is yellow", true, "0.3", "0.20", "10", 7, 7, yellow},
+      // A submersible bridge is judged by the same printed verdicts. Was: the state the last
+      // import left, with no line of the report behind it.
+      {"submersible, HFL obstruction 50 %", true, "0.3", "0.20", "50", -1, 1, red},
+      {"submersible, afflux above the provided one", true, "0.3", "0.35", "10", 0, 1, red},
+      {"submersible, all within the limits", true, "0.3", "0.20", "10", 1, 0, green},
+      // Was green under "Hence safe" with no afflux at all.
+      {"no areas imported: undecided", false, "0.3", "", "", 0, -1, yellow},
+      {"submersible, no areas imported: undecided", true, "0.3", "", "", 1, -1, yellow},
+      {"no afflux computed but an obstruction above 30 %", false, "0.3", "", "31", 0, 1, red},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -150,14 +160,104 @@ TEST_F(SectionTest, WhenD2GovernsTheCutOffWallGoesBelowIt) {
 TEST_F(SectionTest, TheFloodLevelLinesSayHflAlsoWithAnOfl) {
   // Was: "OFL at Define C/s" and "OFL" over the HFL values.
   F f = SlabCalculated();
-  std::string rtf = ReportRtf(f);
+  std::string rtf = WithoutKeepMarks(ReportRtf(f));
   EXPECT_TRUE(Has(rtf, "\\par        HFL                \\tab :   101.000\\par "));
   f.Txt("txtDist").SetText("100");
-  rtf = ReportRtf(f);
+  rtf = WithoutKeepMarks(ReportRtf(f));
   EXPECT_TRUE(Has(rtf,
                   "\\par        HFL at Define C/s  \\tab :   101.000\\par        HFL at "
                   "Actual C/s  \\tab :   "));
   EXPECT_FALSE(Has(rtf, "OFL at"));
+}
+
+// ---- Headings kept with the line after them -----------------------------------------------------
+
+// The paragraphs of a report: their text without control words, and whether "\keepn" is in
+// force at their end. "\keepn" sets it, "\pard" clears it; "\par" and "\row" end a paragraph.
+struct Paragraph {
+  std::string text;
+  bool kept = false;
+};
+std::vector<Paragraph> Paragraphs(const std::string& rtf) {
+  std::vector<Paragraph> out;
+  Paragraph now;
+  for (std::size_t i = 0; i < rtf.size();) {
+    if (rtf[i] == '\\' && i + 1 < rtf.size() &&
+        std::isalpha(static_cast<unsigned char>(rtf[i + 1]))) {
+      std::size_t j = i + 1;
+      while (j < rtf.size() && std::isalpha(static_cast<unsigned char>(rtf[j]))) ++j;
+      const std::string word = rtf.substr(i + 1, j - i - 1);
+      while (j < rtf.size() && (std::isdigit(static_cast<unsigned char>(rtf[j])) || rtf[j] == '-'))
+        ++j;
+      if (j < rtf.size() && rtf[j] == ' ') ++j;
+      if (word == "keepn") now.kept = true;
+      if (word == "pard") now.kept = false;
+      if (word == "par" || word == "row") {
+        out.push_back(now);
+        now.text.clear();
+      }
+      i = j;
+    } else if (rtf[i] == '\\') {
+      now.text += rtf.substr(i + 1, 1);
+      i += 2;
+    } else {
+      if (rtf[i] != '{' && rtf[i] != '}' && rtf[i] != ' ') now.text += rtf[i];
+      ++i;
+    }
+  }
+  return out;
+}
+
+TEST_F(SectionTest, EveryHeadingIsKeptWithTheLineAfterIt) {
+  // Was: a heading such as "DESIGN OF ABUTMENT" could stand alone at the foot of a page.
+  // Texts the heading paragraphs begin with ("$": the whole paragraph).
+  const char* headings[] = {"DischargebyInglisFormula$",
+                            "*HydraulicGradient*",
+                            "DischargebyManning'sFormula",
+                            "*Compartment",
+                            "CalculationofRoadTopLevel",
+                            "*ScourDepthCalculations*",
+                            "DESIGNOFABUTMENT",
+                            "DESIGNOFRCCRETAININGWALLS",
+                            "DESIGNOFPIER",
+                            "DESIGNOFRCCBOXCELL",
+                            "PercentageObstruction",
+                            "*AffluxbySubmergedWeirFormula*"};
+  for (bool box_cell : {false, true}) {
+    SCOPED_TRACE(box_cell ? "submersible box cell" : "slab bridge");
+    fk::Forms::Reset();
+    F f = box_cell ? Trapezoid() : SlabCalculated();
+    if (box_cell) {
+      f.Chk("chkBoxCell").SetValue(fk::CheckBox::kChecked);
+      f.Opt("optSubmurge", 1).SetValue(true);
+    }
+    const std::vector<Paragraph> paragraphs = Paragraphs(ReportRtf(f));
+    std::set<std::string> seen;
+    for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+      const char* const* heading =
+          std::find_if(std::begin(headings), std::end(headings), [&](const char* h) {
+            const std::string_view text = paragraphs[i].text, head = h;
+            return head.ends_with('$') ? text == head.substr(0, head.size() - 1)
+                                       : text.starts_with(head);
+          });
+      if (heading == std::end(headings)) continue;
+      seen.insert(*heading);
+      SCOPED_TRACE(paragraphs[i].text);
+      // Kept, and so is every paragraph up to the first one with text (or a table row); the
+      // run ends within a few lines.
+      EXPECT_TRUE(paragraphs[i].kept);
+      std::size_t next = i + 1;
+      while (next < paragraphs.size() && paragraphs[next].text.empty()) {
+        EXPECT_TRUE(paragraphs[next].kept);
+        ++next;
+      }
+      ASSERT_LT(next, paragraphs.size());
+      std::size_t end = next;
+      while (end < paragraphs.size() && paragraphs[end].kept) ++end;
+      EXPECT_LE(end - i, 8u) << "the run of kept paragraphs goes on to: " << paragraphs[end].text;
+    }
+    EXPECT_GE(seen.size(), box_cell ? 8u : 10u);
+  }
 }
 
 // ---- The guard and the error rule --------------------------------------------------------------
@@ -199,7 +299,7 @@ TEST_F(SectionTest, AnErrorKeepsThePreviousReportAndLamp) {
     fk::Forms::Reset();
     F f = Trapezoid();
     const std::string previous = Rtf(f);
-    ASSERT_NE(previous.find("Hence safe"), std::string::npos);
+    ASSERT_NE(previous.find("HYDRAULIC  CALCULATIONS"), std::string::npos);
     f.Shp("shpSign").SetFillColor(fk::Rgb(1, 2, 3));
     f.Lbl("lblARTLc").SetCaption("104.5");
     f.Lbl("lblHRTL").SetCaption("old");

@@ -39,6 +39,20 @@ inline bool Balanced(const std::string& rtf) {
   return depth == 0;
 }
 
+// The report without the marks that keep its headings with the next line ("\keepn " in a
+// heading's paragraph, "\pard " where the next line ends the run): the text as the section
+// cases pin it. Where the marks stand is checked on its own.
+inline std::string WithoutKeepMarks(std::string rtf) {
+  for (const char* mark : {"\\keepn ", "\\par\\pard ", "\\par \\pard "}) {
+    const std::string m = mark;
+    const std::string by = m.starts_with("\\par") ? "\\par " : "";
+    for (std::size_t at = rtf.find(m); at != std::string::npos; at = rtf.find(m, at + by.size())) {
+      rtf.replace(at, m.size(), by);
+    }
+  }
+  return rtf;
+}
+
 inline void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
   out << bytes;
@@ -130,7 +144,7 @@ class SectionTest : public ReportProjectTest {
       fk::Forms::Reset();
       FrmData& f = (this->*project)();
       if (c.change) c.change(f);
-      const std::string rtf = ReportRtf(f);
+      const std::string rtf = WithoutKeepMarks(ReportRtf(f));
       for (const std::string& piece : c.present) {
         EXPECT_NE(rtf.find(piece), std::string::npos) << "missing: " << piece;
       }

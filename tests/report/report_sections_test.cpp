@@ -48,17 +48,37 @@ TEST_F(SectionTest, CatchmentAndDischarge) {
             "   Q \\tab = C X A / (A + 4)^1/2 \\par      \\tab = 1500 X 1.01 / (1.01 + 4) ^ 1/2 "
             "\\par "},
            {"3.025 X"}},
-          {"modified Inglis whatever the area",
+          // The lines follow the rule the run computed the discharge by.
+          {"modified Inglis on a small catchment: the small-area formula the run took",
            [](F f) {
              f.Cbo("cboFormula").SetListIndex(1);
              Caption(f, "lblCASM", "0.5");
              Caption(f, "lblConst", "- N/A -");
              Caption(f, "lblForDischarge", "30.00", 0);
            },
-           {"Constant for catchment area = - N/A -\\par \\b Discharge by Modified Inglis "
+           {"\\b Discharge by Modified Inglis Formula\\b0 \\par    Q \\tab = 3.025 X (A X 640) "
+            "\\par      \\tab = 3.025 X (0.5 X 640) \\par "},
+           {"- N/A - X"}},
+          {"modified Inglis above one square mile",
+           [](F f) {
+             f.Cbo("cboFormula").SetListIndex(1);
+             Caption(f, "lblCASM", "2");
+             Caption(f, "lblConst", "4000");
+           },
+           {"Constant for catchment area = 4000\\par \\b Discharge by Modified Inglis "
             "Formula\\b0 \\par ",
-            "\\tab = - N/A - X 0.5 / (0.5 + 4) ^ 1/2 \\par "}},
-          {"Dicken's: its constant and the area in square kilometres",
+            "\\tab = 4000 X 2 / (2 + 4) ^ 1/2 \\par "}},
+          {"a fixed area constant: Inglis' form with it, whatever the formula and the area",
+           [this](F f) {
+             f.Cbo("cboFormula").SetListIndex(2);
+             desk_.prompts().ExpectInput("Enter Area Constant : ", "2500");
+             f.Chk("chkFixAC").SetValue(fk::CheckBox::kChecked);
+             Caption(f, "lblCASM", "0.5");
+             Caption(f, "lblConst", "2500");
+           },
+           {"\\tab = 2500 X 0.5 / (0.5 + 4) ^ 1/2 \\par "},
+           {"3.025 X", "M^3/4"}},
+          {"Dicken's: its constant and the area in square miles, as the run takes it",
            [](F f) {
              f.Cbo("cboFormula").SetListIndex(2);
              f.Txt("txtC").SetText("1400");
@@ -66,7 +86,9 @@ TEST_F(SectionTest, CatchmentAndDischarge) {
              Caption(f, "lblForDischarge", "30.00", 0);
            },
            {"Constant for catchment area = 1400\\par \\b Discharge by Dicken's Formula\\b0 \\par "
-            "   Q \\tab = C X M^3/4 \\par      \\tab = 1400 X 5.18^3/4 \\par "}},
+            "   Q \\tab = C X M^3/4  (M = catchment area in Sq. mile, Q in cusecs) \\par      "
+            "\\tab = 1400 X 2^3/4 \\par "},
+           {"5.18^3/4"}},
           {"28.30 cumecs are 1000 cusecs",
            [](F f) { Caption(f, "lblForDischarge", "28.30", 0); },
            {"     \\tab = 1000.000 cusecs \\par      \\tab = 28.30 cumecs \\par  \\par "}},
@@ -106,7 +128,7 @@ TEST_F(SectionTest, GradientAndManningAtTheHfl) {
            {"cumecs \\par  \\par        Hydraulic Gradient (S) = 1:120 (i.e. 0.0083) \\par \\par "
             "\\b Discharge by Manning's Formula \\b0 (Ref - IRC Pocket book for bridge Engineers "
             "P.N. 191) \\par ",
-            ")^2/3 X 0.008^1/2 \\par "},
+            ")^2/3 X 0.0083333^1/2 \\par "},
            {"Hydraulic Gradient * "}},
           {"O.F.L. clear: no OFL part and no OFL share",
            nullptr,
@@ -225,12 +247,13 @@ TEST_F(SectionTest, DecisionAndRoadTopLevel) {
            {"Spans of"}},
           {"the defined cross-section at the site: one flood-level line",
            nullptr,
+           // Single values right-aligned in 7 places, the centre column in 8, the edge in 9.
            {"\\par \\b Calculation of Road Top Level (R.T.L.)\\b0 \\par        HFL                "
-            "\\tab :   101.500\\par      + Vertical clearance \\tab : + 0.900\\par      + Afflux   "
-            "          \\tab : + 0.300\\par      = Soffit of Slab     \\tab : = 102.700\\par \\par "
-            "                       At Center   At Edge",
-            "\\par     + Wearing course    \\tab : 0.0800.080 Bridges Vol-I Drawing No. "
-            "BR-II/2002\\par     = Road Top Level    \\tab : 103.400103.400\\par "},
+            "\\tab :   101.500\\par      + Vertical clearance \\tab : +   0.900\\par      + "
+            "Afflux             \\tab : +   0.300\\par      = Soffit of Slab     \\tab : = "
+            "102.700\\par \\par                        At Center   At Edge",
+            "\\par     + Wearing course    \\tab :    0.080    0.080 Bridges Vol-I Drawing No. "
+            "BR-II/2002\\par     = Road Top Level    \\tab :  103.400  103.400\\par "},
            {"Define C/s", "Here Design Vertical Clearance"}},
           {"the defined cross-section away from the site: two lines",
            [](F f) {
@@ -279,11 +302,11 @@ TEST_F(SectionTest, ScourDepth) {
             "\\par             For Abutment    \\tab = 1.28 X 1.27 = 1.63\\par             For "
             "Pier "
             "       \\tab = 1.28 X 1.50 = 1.92\\par ",
-            "\\par             For Pier        \\tab = 101.500 - 1.920 = 99.58\\par "}},
+            "\\par             For Pier        \\tab = 101.500 -   1.920 = 99.58\\par "}},
           {"open foundation, one span: the abutment lines only, O2 without its paragraph end",
            [](F f) { f.Txt("txtNos", 1).SetText("1"); },
            {"\\tab = 1.28 X 1.27 = 1.63\\par      Max Scour R.L.         \\tab = HFL - Max. Score "
-            "Depth\\par             For Abutment    \\tab = 101.500 - 1.630 = 99.87\\par      To "
+            "Depth\\par             For Abutment    \\tab = 101.500 -   1.630 = 99.87\\par      To "
             "find"},
            {"For Pier"}},
           {"the dsm formula",
@@ -338,7 +361,8 @@ TEST_F(SectionTest, ScourDepth) {
            {"\\par       = 97.35\\par \\par   so cutoff bottom RL = 97.35\\par "}},
           {"the velocity at road top level",
            nullptr,
-           {"\\par         iii) YR = Height of RTL above scour level (m)           \\tab = 103.400 "
+           {"\\par         iii) YR = Height of RTL above scour level (m)           \\tab =  "
+            "103.400 "
             "- "
             "99.87 = 3.53\\par      Velocity at RTL  =  Vr  \\tab = 1.4 X ( YR / YH )^1/2 X V\\par "
             "                             \\tab = 1.4 X (3.530 / 1.63)^1/2 X 2.43"}},
@@ -352,7 +376,7 @@ TEST_F(SectionTest, TheScourSectionWritesTheHeightOfTheRoadAboveTheScourLevel) {
   Caption(f, "lblHRTL", "");
   const std::string rtf = ReportRtf(f);
   EXPECT_EQ(f.Lbl("lblHRTL").Caption(), "4.630");
-  EXPECT_NE(rtf.find("= 104.500 - 99.87 = 4.63\\par "), std::string::npos);
+  EXPECT_NE(rtf.find("=  104.500 - 99.87 = 4.63\\par "), std::string::npos);
   EXPECT_NE(rtf.find("\\tab = 1.4 X (4.630 / 1.63)^1/2"), std::string::npos);
 }
 
@@ -427,17 +451,31 @@ TEST_F(SectionTest, ObstructionAndAfflux) {
   };
   ExpectCases(
       {
-          {"without an OFL: one block, no verdict, the afflux lines bold to their end",
+          {"without an OFL: one block, its verdict, the afflux and its verdict",
            [&](F f) { areas(f, "20.00", "0.10"); },
            {"\\par \\cf1\\b Percentage Obstruction \\b0 \\cf0\\par  \\par     UnObstruction Area",
             "\\par     Total wetted area    A  = 22.50 Sqm.\\par     UnObstruction Area   a1 = "
             "18.00 Sqm.\\par     Obstruction Area a = A - a1 = 22.50 - 18.00 = 4.50 Sqm.\\par  "
             "\\par      Percentage obstruction  = ( a / A ) X 100\\par      Percentage obstruction"
-            "  = ( 4.50 / 22.50 ) X 100\\par                              =\\b 20.00\\par      "
+            "  = ( 4.50 / 22.50 ) X 100\\par                              =\\b 20.00 %  is less "
+            "than 30 %, Hence Safe\\b0 \\par      "
             "\\par      Afflux = (V^2/17.88 + 0.0153) X [(A/a1)^2 -1]\\par             = (2.43^2/"
             "17.86 + 0.0153) X [(22.50/18.00)^2 -1]\\par             = \\b 0.10 m. is less than "
             "0.3 provided, Hence safe\\b0 \\pard\\par }"},
-           {"Hence Safe", "Hence UnSafe", "Obstruction at HFL"}},
+           {"Hence UnSafe", "Obstruction at HFL"}},
+          {"an HFL obstruction above 30 %: its verdict",
+           [&](F f) { areas(f, "30.01", "0.10"); },
+           {"=\\b 30.01 %  is more than 30 %, Hence UnSafe\\b0 "}},
+          {"before any area import: no verdict and nothing safe",
+           [&](F f) {
+             areas(f, "", "");
+             Caption(f, "lblOArea", "", 0);
+             Caption(f, "lblOArea", "", 1);
+           },
+           {"=\\b no obstruction areas imported yet: no verdict\\b0 ",
+            "\\par             = \\b no afflux computed, no obstruction areas imported yet: no "
+            "verdict\\b0 \\pard\\par }"},
+           {"Hence safe", "Hence Safe", "Hence unsafe", "Hence UnSafe"}},
           {"obstructions listed: the obstructed area first",
            [&](F f) {
              areas(f, "20.00", "0.10");
@@ -463,12 +501,18 @@ TEST_F(SectionTest, ObstructionAndAfflux) {
           {"afflux above the provided one",
            [&](F f) { areas(f, "20.00", "0.35"); },
            {"\\par             = \\b 0.35 m. is more than 0.3 provided, Hence unsafe\\b0 "}},
-          {"submersible: the weir sheet, its braces printed",
-           [](F f) { f.Opt("optSubmurge", 1).SetValue(true); },
-           {"\\par      \\par  \\b  * Afflux by Submerged Weir Formula * \\b0 \\par      \\par     "
+          {"submersible: the afflux check, then the weir sheet with Qa as it is computed",
+           [&](F f) {
+             areas(f, "20.00", "0.10");
+             f.Opt("optSubmurge", 1).SetValue(true);
+           },
+           {"\\par      Afflux = (V^2/17.88 + 0.0153) X [(A/a1)^2 -1]",
+            "\\par      \\par  \\b  * Afflux by Submerged Weir Formula * \\b0 \\par      \\par     "
             "                        Wetted Area @HFL (Wa) = ",
-            "\\par  Qa=Aa x 0.625 x 2/3 x 2g^1/2 x \\{(H^3/2-ha^3/2)/H\\}= "},
-           {"Afflux = (V^2"}},
+            "\\par Qa=Aa/h x 0.625 x 2/3 x (2g)^1/2 x (H^3/2-ha^3/2) = ",
+            "\\par                       Mean Velocity (Vm) = Q / Wa = 2.433 m/sec.",
+            " = 1.921 m/sec.\\par "},
+           {"Cum/Sec", "/H\\}"}},
       },
       &SectionTest::Trapezoid);
 }
@@ -484,9 +528,9 @@ TEST_F(SectionTest, TheOflObstructionIsJudgedAgainst30PerCent) {
           {"30.01 is unsafe",
            [](F f) { Caption(f, "lblOArea", "30.01", 12); },
            {"= \\b 30.01 %  is more than 30 %, Hence UnSafe\\b0 "}},
-          {"an empty percentage reads 0",
+          {"an empty percentage: no verdict",
            [](F f) { Caption(f, "lblOArea", "", 12); },
-           {"= \\b  %  is less than 30 %, Hence Safe\\b0 "}},
+           {"= \\b no obstruction areas imported yet: no verdict\\b0 "}},
       },
       &SectionTest::SlabCalculated);
 }

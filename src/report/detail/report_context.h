@@ -24,6 +24,14 @@ inline constexpr std::string_view kRtfColorTable =
     "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}";
 inline constexpr std::string_view kRtfBodyStart = "\\viewkind4\\uc1\\pard\\f0\\fs20 ";
 
+// Headings stay on the page of the line that follows them. kKeepNext in a heading's paragraph
+// keeps it with the next paragraph; the paragraphs after it take the property over, so the run
+// of kept paragraphs (blank ones included) ends where a line opens with kParPlain, the paragraph
+// end followed by "\\pard" (a table's cells end it too). kParPlain where nothing is kept changes
+// nothing.
+inline constexpr std::string_view kKeepNext = "\\keepn ";
+inline constexpr std::string_view kParPlain = "\\par\\pard ";
+
 struct ReportContext {
   design_input::FrmData& f;
   const app::NumHelper& num;

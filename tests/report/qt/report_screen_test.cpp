@@ -133,9 +133,11 @@ TEST_F(ReportScreen, TheReportOfACalculatedProjectShowsWithItsTablesAndIsGrabbed
   const auto end_file = out / "frmData-5-Result-report-end.png";
   ASSERT_TRUE(edit->grab().toImage().save(QString::fromStdString(end_file.string())));
 
-  // The lamp: the afflux check found the design safe.
-  EXPECT_EQ(design_input::gSafeState, 0);
-  EXPECT_EQ(f.Shp("shpSign").FillColor(), fk::Rgb(0, 255, 0));
+  // The lamp: no obstruction areas imported yet, so no afflux and no verdict; the report says
+  // so and the lamp stays undecided (yellow).
+  EXPECT_FALSE(doc->find(QStringLiteral("no obstruction areas imported yet: no verdict")).isNull());
+  EXPECT_EQ(design_input::gSafeState, -1);
+  EXPECT_EQ(f.Shp("shpSign").FillColor(), fk::Rgb(255, 255, 0));
   EXPECT_TRUE(prompts_.Pending() == 0);
 }
 
