@@ -5,7 +5,8 @@
 //
 // Then it shows the catchment window itself on the Qt binding (offscreen) with a 1920 x 1080
 // map and times what the user waits for, from the mouse or button event to the end of the
-// picture widget's paint: a pan (press, move, release), a zoom in and a zoom out.
+// picture widget's paint: a step of a pan while the mouse drags, its release, a zoom in and a
+// zoom out (each shows the last map moved), and the full redraw once the view has settled.
 #include <QApplication>
 #include <QEvent>
 #include <QImage>
@@ -164,19 +165,33 @@ void WindowSteps(const std::shared_ptr<DelineationResult>& result, int reps) {
                 f.MapHeightPx(), widget->width(), widget->height());
     auto& pic = f.Pic("picMap");
     const double tw = fk::kTwipsPerPixel;
-    double pan = 0, zoom_in = 0, zoom_out = 0;
+    // The settle timer fires by hand here, after each step has been painted.
+    auto settle = [&] {
+      return UntilPainted(counter, [&] { f.Tmr("tmrMapSettle").Tick(); });
+    };
+    double drag = 0, release = 0, zoom_in = 0, zoom_out = 0, settled = 0;
     for (int r = 0; r < reps; ++r) {
       pic.Mouse(fk::MouseAction::kDown, fk::kLeftButton, 0, 600 * tw, 400 * tw);
-      pan += UntilPainted(counter, [&] {
-        pic.Mouse(fk::MouseAction::kMove, fk::kLeftButton, 0, 640 * tw, 420 * tw);
+      for (int step = 1; step <= 4; ++step) {
+        drag += UntilPainted(counter, [&] {
+          pic.Mouse(fk::MouseAction::kMove, fk::kLeftButton, 0, (600 + 10 * step) * tw,
+                    (400 + 5 * step) * tw);
+        });
+      }
+      release += UntilPainted(counter, [&] {
         pic.Mouse(fk::MouseAction::kUp, fk::kLeftButton, 0, 640 * tw, 420 * tw);
       });
+      settled += settle();
       zoom_in += UntilPainted(counter, [&] { f.Cmd("cmdZoomIn").Click(); });
+      settled += settle();
       zoom_out += UntilPainted(counter, [&] { f.Cmd("cmdZoomOut").Click(); });
+      settled += settle();
     }
-    std::printf("  pan (move and release to painted)   %7.1f ms\n", pan / reps);
-    std::printf("  zoom in (click to painted)          %7.1f ms\n", zoom_in / reps);
-    std::printf("  zoom out (click to painted)         %7.1f ms\n", zoom_out / reps);
+    std::printf("  pan step while dragging (move to painted)  %7.1f ms\n", drag / reps / 4);
+    std::printf("  pan release (to painted)                   %7.1f ms\n", release / reps);
+    std::printf("  zoom in (click to painted)                 %7.1f ms\n", zoom_in / reps);
+    std::printf("  zoom out (click to painted)                %7.1f ms\n", zoom_out / reps);
+    std::printf("  full redraw once settled (to painted)      %7.1f ms\n", settled / reps / 3);
     widget->removeEventFilter(&counter);
     f.Unload();
   }

@@ -235,6 +235,12 @@ void FrmMainCatchment::BuildRightArea() {
   auto& log = Add<fk::TextBox>("txtLog");
   log.SetMultiLine(true).SetScrollBars(fk::TextBox::ScrollBars::kBoth).SetLocked(true);
   log.Move(12260, 9690, 6500, 855);
+
+  auto& settle = Add<fk::Timer>("tmrMapSettle");
+  settle.SetInterval(kMapSettleMs);
+  settle.SetEnabled(false);
+  map_layer_ = {};
+  map_moved_ = false;
 }
 
 void FrmMainCatchment::FillLists() {
