@@ -128,8 +128,13 @@ void FrmMainCatchment::ShowMapMoved(double cx, double cy, double scale) {
   // A pixel u of the layer shows the view point l.cx + (u - w/2) * l.scale; on the new view
   // that point lies at w/2 + (point - cx) / scale, i.e. at x0 + k * u.
   const double k = l.scale / scale;
-  const double x0 = w / 2.0 * (1 - k) + (l.cx - cx) / scale;
-  const double y0 = h / 2.0 * (1 - k) + (cy - l.cy) / scale;
+  double x0 = w / 2.0 * (1 - k) + (l.cx - cx) / scale;
+  double y0 = h / 2.0 * (1 - k) + (cy - l.cy) / scale;
+  // Unscaled, the layer moves by whole pixels (a pan does), so its picture stays sharp.
+  if (k == 1) {
+    x0 = std::nearbyint(x0);
+    y0 = std::nearbyint(y0);
+  }
   fk::DrawingList& shown = Pic("picMap").Drawing();
   shown.Reset();
   shown.Clear(kMapBackground);

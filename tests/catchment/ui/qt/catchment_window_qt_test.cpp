@@ -12,6 +12,7 @@
 #include <QFont>
 #include <QPainter>
 #include <QPixmap>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,7 +29,9 @@
 #include "platform/formkit/forms.h"
 #include "platform/formkit/settings.h"
 #include "platform/formkit/testing/test_host.h"
+#include "platform/formkit/keys.h"
 #include "platform/qt/form_window.h"
+#include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_host.h"
 #include "platform/qt/qt_settings.h"
 #include "support/temp_dir.h"
@@ -229,6 +232,45 @@ TEST_F(CatchmentQt, MapWithDemAndResultIsGrabbed) {
     // The legend box's white and the footer's start.
     EXPECT_EQ(at(image, w - 100, h - 100), QColor(255, 255, 255));
   }
+
+  // A drag: the map follows the hand at once, the legend stays; released, the map is drawn
+  // afresh once the settle timer has run.
+  f.SetSmoothMap(true);
+  f.RedrawMap();
+  auto& pic = f.Pic("picMap");
+  pic.Mouse(fk::MouseAction::kDown, fk::kLeftButton, 0, 300 * 15, 200 * 15);
+  pic.Mouse(fk::MouseAction::kMove, fk::kLeftButton, 0, 420 * 15, 260 * 15);
+  QCoreApplication::processEvents();
+  const QImage moved = window->grab().toImage();
+  ASSERT_TRUE(moved.save(QString::fromStdString((out / "map_panning.png").string())));
+  std::cout << "map grabbed while panning to " << (out / "map_panning.png").string() << '\n';
+  EXPECT_EQ(at(moved, px + 120, py + 60), QColor(42, 157, 143));
+  EXPECT_EQ(at(moved, 60, 30), QColor(244, 244, 240));  // uncovered by the moved map
+  EXPECT_EQ(at(moved, w - 100, h - 100), QColor(255, 255, 255));
+  pic.Mouse(fk::MouseAction::kUp, fk::kLeftButton, 0, 420 * 15, 260 * 15);
+  EXPECT_TRUE(f.MapMoved());
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (f.MapMoved() && std::chrono::steady_clock::now() < until) {
+    QCoreApplication::processEvents();
+  }
+  ASSERT_FALSE(f.MapMoved());
+  QCoreApplication::processEvents();
+  const QImage settled = window->grab().toImage();
+  ASSERT_TRUE(settled.save(QString::fromStdString((out / "map_settled.png").string())));
+  std::cout << "map grabbed once settled to " << (out / "map_settled.png").string() << '\n';
+  EXPECT_EQ(at(settled, px + 120, py + 60), QColor(42, 157, 143));
+  // The settled picture from the layer's kept image is the one its calls paint directly.
+  auto render = [&](qtbind::LayerImages* images) {
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    qtbind::QtCanvas canvas(painter, w * 15.0, h * 15.0, images);
+    pic.Render(canvas);
+    return image;
+  };
+  qtbind::LayerImages images;
+  EXPECT_TRUE(render(&images) == render(nullptr));
+  EXPECT_EQ(images.Rendered(), 1);
+
   EXPECT_TRUE(prompts_.Messages().empty());
   ASSERT_TRUE(f.Unload());
   fk::InstallSettings(previous);
