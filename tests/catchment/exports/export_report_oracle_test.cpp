@@ -107,12 +107,21 @@ TEST(PdfReportOracle, ToolsReadTheReport) {
   }
   while (!rows.empty() && rows.back().empty()) rows.pop_back();
   ASSERT_EQ(rows.size(), 3u) << images.text;
-  char type[16] = {}, color[16] = {};
-  int page = 0, num = 0, width = 0, height = 0, comp = 0, bpc = 0;
-  ASSERT_EQ(std::sscanf(rows[2].c_str(), "%d %d %15s %d %d %15s %d %d", &page, &num, type, &width,
-                        &height, color, &comp, &bpc),
-            8)
+  char type[16] = {}, color[16] = {}, enc[16] = {}, interp[16] = {}, size[16] = {};
+  int page = 0, num = 0, width = 0, height = 0, comp = 0, bpc = 0, object = 0, id = 0, ratio = 0;
+  double x_ppi = 0, y_ppi = 0;
+  ASSERT_EQ(std::sscanf(rows[2].c_str(), "%d %d %15s %d %d %15s %d %d %15s %15s %d %d %lf %lf %15s %d%%",
+                        &page, &num, type, &width, &height, color, &comp, &bpc, enc, interp,
+                        &object, &id, &x_ppi, &y_ppi, size, &ratio),
+            16)
       << rows[2];
+  // Stored through zlib (a stream of any other encoding would be named, "jpeg" for instance),
+  // and smaller than its raw bytes.
+  EXPECT_EQ(std::string(enc), "image");
+  EXPECT_EQ(object, 7);
+  EXPECT_LT(ratio, 100) << rows[2];
+  const ShellOutput dict = RunShell("qpdf --show-object=7 " + ShellQuote(path));
+  ExpectHas(dict.text, "/Filter /FlateDecode");
   EXPECT_EQ(page, 1);
   EXPECT_EQ(std::string(type), "image");
   EXPECT_EQ(width, 1030);
