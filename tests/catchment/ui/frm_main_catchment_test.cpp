@@ -146,7 +146,8 @@ TEST_F(CatchmentWindowTest, ControlsAfterLoad) {
   EXPECT_TRUE(f.Txt("txtResults").Locked());
   EXPECT_EQ(f.Txt("txtResults").ScrollBarStyle(), fk::TextBox::ScrollBars::kVertical);
   EXPECT_TRUE(f.Txt("txtLog").Locked());
-  EXPECT_EQ(f.Txt("txtLog").ScrollBarStyle(), fk::TextBox::ScrollBars::kBoth);
+  // The log wraps its lines (whole lines, no sideways scrolling).
+  EXPECT_EQ(f.Txt("txtLog").ScrollBarStyle(), fk::TextBox::ScrollBars::kVertical);
   EXPECT_EQ(f.Txt("txtLog").Font(), (fk::Font{"Consolas", 8.25}));
   EXPECT_EQ(f.Cmd("cmdCalc").Font(), (fk::Font{"Tahoma", 8.25}));
   EXPECT_EQ(f.Pic("picProgress").BackColor(), fk::Rgb(255, 255, 255));

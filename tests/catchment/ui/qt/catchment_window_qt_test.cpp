@@ -12,6 +12,12 @@
 #include <QFont>
 #include <QPainter>
 #include <QPixmap>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -164,6 +170,50 @@ TEST_F(CatchmentQt, WindowIsGrabbed) {
   // The map's background.
   EXPECT_EQ(image.pixelColor((5760 + 2000) / 15, bar + (540 + 2000) / 15), QColor(244, 244, 240));
   EXPECT_TRUE(prompts_.Messages().empty());
+  fk::InstallSettings(previous);
+}
+
+// The log box of a long run: every line whole (wrapped inside the box, nothing to scroll
+// sideways) and the newest line in sight after each new one.
+TEST_F(CatchmentQt, LogShowsWholeLinesAndTheNewest) {
+  fk::MemorySettings store;
+  fk::SettingsStore* previous = fk::InstallSettings(&store);
+  auto& f = fk::Forms::Get<FrmMainCatchment>();
+  f.Show();
+  auto* edit = qobject_cast<QPlainTextEdit*>(host_.WidgetOf(f.Txt("txtLog")));
+  ASSERT_NE(edit, nullptr);
+  for (int i = 1; i <= 40; ++i) {
+    f.LogMsg("Step " + std::to_string(i) + ": reading /home/engineer/projects/river crossing " +
+             std::to_string(i) + "/dem/COP30_19.0761_72.8774_25km.tif (3601 x 3601 cells) END" +
+             std::to_string(i));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(edit->horizontalScrollBar()->maximum(), 0) << i;
+    // The caret after the newest line is in the visible part of the box, and so is that line.
+    const QRect caret = edit->cursorRect();
+    EXPECT_TRUE(edit->viewport()->rect().contains(caret)) << i;
+    const QTextBlock newest = edit->document()->lastBlock().previous();
+    ASSERT_TRUE(newest.isValid());
+    EXPECT_TRUE(newest.text().endsWith(QString::fromStdString("END" + std::to_string(i))));
+    for (const int at : {newest.position(), newest.position() + newest.length() - 1}) {
+      QTextCursor cursor(edit->document());
+      cursor.setPosition(at);
+      EXPECT_TRUE(edit->viewport()->rect().contains(edit->cursorRect(cursor))) << i << " " << at;
+    }
+  }
+  EXPECT_EQ(edit->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  EXPECT_GT(edit->verticalScrollBar()->maximum(), 0);
+  // A long line takes more than one line of the box.
+  const QTextBlock newest = edit->document()->lastBlock().previous();
+  EXPECT_GT(newest.layout()->lineCount(), 1);
+
+  qtbind::FormWindow* window = host_.WindowOf(f);
+  ASSERT_NE(window, nullptr);
+  const std::filesystem::path out = PONTIVO_SCREEN_DIR;
+  std::filesystem::create_directories(out);
+  const auto file = out / "log_wrapped.png";
+  ASSERT_TRUE(window->grab().toImage().save(QString::fromStdString(file.string())));
+  std::cout << "window grabbed to " << file.string() << '\n';
+  ASSERT_TRUE(f.Unload());
   fk::InstallSettings(previous);
 }
 
