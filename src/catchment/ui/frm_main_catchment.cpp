@@ -352,6 +352,9 @@ void FrmMainCatchment::FormUnload(int& cancel) {
     gBusy = false;
   }
   after_redraw_.clear();
+  // The map's picture goes with the window; the next opening draws it afresh.
+  map_layer_ = {};
+  map_moved_ = false;
   SaveSettings();
   if (feedback_installed_) {
     SetFeedback(previous_feedback_);
