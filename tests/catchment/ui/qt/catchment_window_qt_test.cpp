@@ -321,6 +321,15 @@ TEST_F(CatchmentQt, MapWithDemAndResultIsGrabbed) {
   EXPECT_TRUE(render(&images) == render(nullptr));
   EXPECT_EQ(images.Rendered(), 1);
 
+  // A zoom in shows the same picture twice the size about the centre until it settles.
+  f.Cmd("cmdZoomIn").Click();
+  EXPECT_TRUE(f.MapMoved());
+  QCoreApplication::processEvents();
+  const QImage zooming = window->grab().toImage();
+  ASSERT_TRUE(zooming.save(QString::fromStdString((out / "map_zooming.png").string())));
+  std::cout << "map grabbed while zooming to " << (out / "map_zooming.png").string() << '\n';
+  EXPECT_EQ(at(zooming, w - 100, h - 100), QColor(255, 255, 255));
+
   EXPECT_TRUE(prompts_.Messages().empty());
   ASSERT_TRUE(f.Unload());
   fk::InstallSettings(previous);
