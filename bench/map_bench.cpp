@@ -2,9 +2,16 @@
 // with a catchment result on it, at the window's map size (866 x 507) and at 1920 x 1080, in
 // both the smooth and the plain drawing. Prints milliseconds per redraw (the map model drawing
 // into its recorded list) and per paint (the list painted by the Qt binding into an image).
-#include <QGuiApplication>
+//
+// Then it shows the catchment window itself on the Qt binding (offscreen) with a 1920 x 1080
+// map and times what the user waits for, from the mouse or button event to the end of the
+// picture widget's paint: a step of a pan while the mouse drags, its release, a zoom in and a
+// zoom out (each shows the last map moved), and the full redraw once the view has settled.
+#include <QApplication>
+#include <QEvent>
 #include <QImage>
 #include <QPainter>
+#include <QWidget>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -15,10 +22,17 @@
 #include <string>
 
 #include "catchment/core/records.h"
+#include "catchment/ui/frm_main_catchment.h"
 #include "catchment/ui/map_draw.h"
 #include "catchment/ui/map_view.h"
 #include "platform/formkit/canvas.h"
+#include "platform/formkit/controls.h"
+#include "platform/formkit/forms.h"
+#include "platform/formkit/keys.h"
+#include "platform/formkit/settings.h"
+#include "platform/formkit/testing/test_host.h"
 #include "platform/qt/qt_canvas.h"
+#include "platform/qt/qt_host.h"
 
 namespace {
 
@@ -88,6 +102,106 @@ double Ms(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
 
+// Counts the paints of one widget.
+class PaintCounter : public QObject {
+ public:
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+class NoTiles : public HttpClient {
+ public:
+  HttpResult Get(const std::string&, const std::string&, const HttpLimits& = {}) override {
+    return {};
+  }
+};
+
+// Milliseconds from the start of `action` until the map widget has painted once more (the Qt
+// event loop runs meanwhile, as on the desktop).
+template <typename Action>
+double UntilPainted(PaintCounter& counter, Action&& action) {
+  QCoreApplication::processEvents();
+  const int before = counter.paints;
+  const auto t0 = std::chrono::steady_clock::now();
+  action();
+  const auto limit = t0 + std::chrono::seconds(10);
+  while (counter.paints == before && std::chrono::steady_clock::now() < limit) {
+    QCoreApplication::processEvents();
+  }
+  return Ms(std::chrono::steady_clock::now() - t0);
+}
+
+// The catchment window with a 1920 x 1080 map showing `result`: pan, zoom in and zoom out.
+void WindowSteps(const std::shared_ptr<DelineationResult>& result, int reps) {
+  pontivo::qtbind::QtHost host;
+  pontivo::formkit::testing::ScriptedPrompts prompts;
+  pontivo::formkit::MemorySettings settings;
+  fk::Host* previous_host = fk::InstallHost(&host);
+  fk::Prompts* previous_prompts = fk::InstallPrompts(&prompts);
+  fk::SettingsStore* previous_settings = fk::InstallSettings(&settings);
+  {
+    auto& f = fk::Forms::Get<FrmMainCatchment>();
+    f.SetTileHttpClient(std::make_unique<NoTiles>());
+    f.Show();
+    f.Cbo("cboBase").SetListIndex(2);
+    // The window grown until its map is 1920 x 1080 pixels inside the picture's border.
+    const int map_w = 1920 * fk::kTwipsPerPixel, map_h = 1080 * fk::kTwipsPerPixel;
+    f.Move(0, 0, f.Width() + map_w - f.Pic("picMap").ScaleWidth(),
+           f.Height() + map_h - f.Pic("picMap").ScaleHeight());
+    f.SetResult(result);
+    gMapReady = true;
+    ZoomToCatchment(result.get(), f.MapWidthPx(), f.MapHeightPx());
+    f.RedrawMap();
+    QWidget* widget = host.WidgetOf(f.Pic("picMap"));
+    PaintCounter counter;
+    widget->installEventFilter(&counter);
+    for (int i = 0; i < 20 && counter.paints == 0; ++i) QCoreApplication::processEvents();
+    std::printf("window map %d x %d pixels (widget %d x %d), smooth\n", f.MapWidthPx(),
+                f.MapHeightPx(), widget->width(), widget->height());
+    auto& pic = f.Pic("picMap");
+    const double tw = fk::kTwipsPerPixel;
+    // The settle timer fires by hand here, after each step has been painted.
+    auto settle = [&] {
+      return UntilPainted(counter, [&] { f.Tmr("tmrMapSettle").Tick(); });
+    };
+    double drag = 0, release = 0, zoom_in = 0, zoom_out = 0, settled = 0;
+    for (int r = 0; r < reps; ++r) {
+      pic.Mouse(fk::MouseAction::kDown, fk::kLeftButton, 0, 600 * tw, 400 * tw);
+      for (int step = 1; step <= 4; ++step) {
+        drag += UntilPainted(counter, [&] {
+          pic.Mouse(fk::MouseAction::kMove, fk::kLeftButton, 0, (600 + 10 * step) * tw,
+                    (400 + 5 * step) * tw);
+        });
+      }
+      release += UntilPainted(counter, [&] {
+        pic.Mouse(fk::MouseAction::kUp, fk::kLeftButton, 0, 640 * tw, 420 * tw);
+      });
+      settled += settle();
+      zoom_in += UntilPainted(counter, [&] { f.Cmd("cmdZoomIn").Click(); });
+      settled += settle();
+      zoom_out += UntilPainted(counter, [&] { f.Cmd("cmdZoomOut").Click(); });
+      settled += settle();
+    }
+    std::printf("  pan step while dragging (move to painted)  %7.1f ms\n", drag / reps / 4);
+    std::printf("  pan release (to painted)                   %7.1f ms\n", release / reps);
+    std::printf("  zoom in (click to painted)                 %7.1f ms\n", zoom_in / reps);
+    std::printf("  zoom out (click to painted)                %7.1f ms\n", zoom_out / reps);
+    std::printf("  full redraw once settled (to painted)      %7.1f ms\n", settled / reps / 3);
+    widget->removeEventFilter(&counter);
+    f.Unload();
+  }
+  fk::Forms::Reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  fk::InstallSettings(previous_settings);
+  fk::InstallPrompts(previous_prompts);
+  fk::InstallHost(previous_host);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -96,7 +210,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--reps") == 0) reps = std::max(1, std::atoi(argv[i + 1]));
   }
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QGuiApplication app(argc, argv);
+  QApplication app(argc, argv);
   const auto result = MakeWorld();
   std::printf("map redraw over %d x %d cells, catchment ring of %zu vertices, %zu streams, %d reps\n",
               kN, kN, result->Boundary[0].X.size(), result->Streams.size(), reps);
@@ -129,5 +243,6 @@ int main(int argc, char** argv) {
                   smooth ? "smooth" : "plain", redraw / reps, paint / reps);
     }
   }
+  WindowSteps(result, reps);
   return 0;
 }

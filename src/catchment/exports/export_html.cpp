@@ -1,6 +1,8 @@
 #include "catchment/exports/export_html.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -20,6 +22,40 @@ std::string ReadBytes(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// RFC 4648 base64 with padding.
+std::string Base64(std::string_view bytes) {
+  static constexpr char kDigits[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
+    std::uint32_t v = 0;
+    for (std::size_t k = 0; k < 3; ++k) {
+      v = v << 8 | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
+    }
+    for (std::size_t k = 0; k < 4; ++k) {
+      out += k <= n ? kDigits[(v >> (18 - 6 * k)) & 0x3F] : '=';
+    }
+  }
+  return out;
+}
+
+// Leaflet's stylesheet with the pictures it refers to (the layer switcher's button, the default
+// marker) taken in as data addresses, so that the page needs no files beside it. A picture that
+// is not in the folder's images/ keeps its reference.
+std::string StylesheetWithImages(const std::string& dir) {
+  std::string css = ReadBytes(dir + "/leaflet.css");
+  for (const char* name : kLeafletImages) {
+    const std::string ref = std::string("url(images/") + name + ")";
+    const std::string file = dir + "/images/" + name;
+    const std::size_t at = css.find(ref);
+    if (at == std::string::npos || !FileExists(file)) continue;
+    css.replace(at, ref.size(), "url(data:image/png;base64," + Base64(ReadBytes(file)) + ")");
+  }
+  return css;
+}
+
 // A JavaScript string literal in double quotes.
 std::string JsString(std::string_view text) { return "\"" + JsonEscape(text) + "\""; }
 
@@ -33,12 +69,18 @@ std::string BuildHtmlMap(const DelineationResult& r, const DemDescription& dem,
   std::string css, js;
   const std::string dir = options.LeafletDir;
   if (!dir.empty() && FileExists(dir + "/leaflet.css") && FileExists(dir + "/leaflet.js")) {
-    css = "<style>" + ReadBytes(dir + "/leaflet.css") + "</style>";
+    css = "<style>" + StylesheetWithImages(dir) + "</style>";
     js = "<script>" + ReadBytes(dir + "/leaflet.js") + "</script>";
   } else {
-    css = "<link rel=\"stylesheet\" href=\"" + std::string(kLeafletCdnCss) + "\">";
-    js = "<script src=\"" + std::string(kLeafletCdnJs) + "\"></script>";
+    css = "<link rel=\"stylesheet\" href=\"" + std::string(kLeafletCdnCss) + "\" integrity=\"" +
+          std::string(kLeafletCssIntegrity) + "\" crossorigin=\"\">";
+    js = "<script src=\"" + std::string(kLeafletCdnJs) + "\" integrity=\"" +
+         std::string(kLeafletJsIntegrity) + "\" crossorigin=\"\"></script>";
   }
+  // When Leaflet did not load (no copy beside the program and no internet), a line says so in
+  // place of the map.
+  js += "<script>if(!window.L){document.getElementById('map').innerHTML='<p style=\"margin:16px;"
+        "font-size:15px\">" + std::string(kLeafletMissingNote) + "</p>';}</script>";
 
   const std::string warn =
       (r.TouchesEdge || r.TouchesNoData)

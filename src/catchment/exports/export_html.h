@@ -4,9 +4,11 @@
 // and a legend.
 //
 // Leaflet is taken inline from the program's assets/leaflet folder when it holds both
-// leaflet.css and leaflet.js (their bytes copied unchanged); otherwise the page loads it from a
-// public CDN for npm packages. The result is embedded as script variables whose JSON strings
-// go through JsonEscape, so no data can close the script element.
+// leaflet.css and leaflet.js (their bytes copied unchanged, but for the stylesheet's pictures,
+// which come from the folder's images/ as data addresses); otherwise the page loads it from a
+// public CDN for npm packages, checked against its digests. When Leaflet does not load, the
+// page says so in one line instead of staying blank. The result is embedded as script variables
+// whose JSON strings go through JsonEscape, so no data can close the script element.
 #pragma once
 
 #include <string>
@@ -17,9 +19,22 @@
 
 namespace pontivo::catchment {
 
-// Where the Leaflet files come from when they are not installed.
+// Where the Leaflet files come from when they are not installed, with the digests the browser
+// checks them against (subresource integrity; the files of the pinned npm package).
 inline constexpr std::string_view kLeafletCdnCss = "https://unpkg.com/leaflet@1.9.4/dist/leaflet.css";
 inline constexpr std::string_view kLeafletCdnJs = "https://unpkg.com/leaflet@1.9.4/dist/leaflet.js";
+inline constexpr std::string_view kLeafletCssIntegrity =
+    "sha256-p4NxAoJBhIIN+hmNHrzRCf9tD/miZyoHS5obTRR9BMY=";
+inline constexpr std::string_view kLeafletJsIntegrity =
+    "sha256-20nQCchB9co0qIjJZRGuk2/Z9VM+kNiyxNV1lvTlZBo=";
+
+// The pictures Leaflet's stylesheet refers to, in the images/ folder beside it.
+inline constexpr const char* kLeafletImages[] = {"layers.png", "layers-2x.png", "marker-icon.png"};
+
+// The line the page shows in place of the map when Leaflet did not load.
+inline constexpr std::string_view kLeafletMissingNote =
+    "The map could not be shown: the Leaflet map library did not load (no internet connection "
+    "and no local copy).";
 
 // Default tile templates of the two online basemaps.
 inline constexpr std::string_view kOsmTileTemplate = "https://tile.openstreetmap.org/{z}/{x}/{y}.png";

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <new>
 #include <stdexcept>
+
+#include <zlib.h>
 
 #include "catchment/core/util.h"
 
@@ -17,6 +20,20 @@ void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {
     s.replace(pos, from.size(), to);
     pos += to.size();
   }
+}
+
+// The bytes as a zlib stream (what a FlateDecode filter reads).
+std::string Deflate(std::string_view bytes) {
+  uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+  std::string out(size, '\0');
+  const int status =
+      compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+                reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uLong>(bytes.size()),
+                Z_DEFAULT_COMPRESSION);
+  if (status == Z_MEM_ERROR) throw std::bad_alloc();
+  if (status != Z_OK) throw std::runtime_error("PDF picture could not be compressed");
+  out.resize(size);
+  return out;
 }
 
 }  // namespace
@@ -190,8 +207,9 @@ std::string PdfDocument::Assemble(const PdfImage& image, std::string_view title,
                       pages_[i] + "endstream");
   }
 
+  const std::string picture = Deflate(image.Rgb);
   std::string out;
-  std::size_t total = image.Rgb.size() + 4096;
+  std::size_t total = picture.size() + 4096;
   for (const std::string& body : objects) total += body.size() + 32;
   out.reserve(total);
   out += "%PDF-1.4\n";
@@ -203,9 +221,9 @@ std::string PdfDocument::Assemble(const PdfImage& image, std::string_view title,
     if (i == 6) {
       out += "<< /Type /XObject /Subtype /Image /Width " + std::to_string(image.Width) +
              " /Height " + std::to_string(image.Height) +
-             " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Length " +
-             std::to_string(image.Rgb.size()) + " >>\nstream\n";
-      out += image.Rgb;
+             " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode /Length " +
+             std::to_string(picture.size()) + " >>\nstream\n";
+      out += picture;
       out += "\nendstream\nendobj\n";
     } else {
       out += objects[i];

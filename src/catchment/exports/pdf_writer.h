@@ -3,9 +3,9 @@
 // Each page is an A4 portrait content stream (MediaBox 0 0 595 842, points from the bottom-left
 // corner) built up as text; the document holds a fixed set of shared objects (Helvetica as F1,
 // Helvetica-Bold as F2, both WinAnsiEncoding and not embedded; the graphics states GS0 with fill
-// and stroke opacity 1 and GS1 with fill opacity 0.25; one uncompressed RGB picture Im1), then
-// one page object and one content stream per page, the cross-reference table and the trailer.
-// Nothing is compressed.
+// and stroke opacity 1 and GS1 with fill opacity 0.25; one RGB picture Im1, stored with the
+// FlateDecode filter through zlib), then one page object and one content stream per page, the
+// cross-reference table and the trailer. The content streams are not compressed.
 //
 // Texts come in as UTF-8 and are written as Windows-1252 bytes ("?" for a character that
 // code page cannot hold), so that lengths and offsets count the bytes the file holds. Every
@@ -92,6 +92,7 @@ class PdfDocument {
 
   // The whole file: header, 2n + 7 objects, cross-reference table and trailer (Title and
   // Producer in the trailer's information dictionary). Stores the page under construction first.
+  // The picture's bytes go in as one zlib stream (/Filter /FlateDecode).
   // Throws std::invalid_argument when the image's byte count does not match its size or there is
   // no page.
   std::string Assemble(const PdfImage& image, std::string_view title, std::string_view producer);

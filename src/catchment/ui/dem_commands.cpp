@@ -160,6 +160,9 @@ void FrmMainCatchment::Download() {
     ReadNumber("txtHalf", kHalfWidthLabel, kHalfWidthMin,
                glo90 ? kHalfWidthMaxGlo90 : kHalfWidthMaxGlo30, ok, half);
     if (!ok) return;
+    // An area the download refuses (across the 180 degree meridian, too many tiles) is
+    // refused before asking where to save it.
+    PlanDemDownload(lat, lon, half, glo90);
     const std::string default_path = DefaultDownloadPath(UserProfileDir(), lat, lon, half, glo90);
     MakeDirs(ParentFolder(default_path));
     const std::string path =

@@ -232,9 +232,17 @@ void FrmMainCatchment::BuildRightArea() {
   auto& results = Add<fk::TextBox>("txtResults");
   results.SetMultiLine(true).SetScrollBars(fk::TextBox::ScrollBars::kVertical).SetLocked(true);
   results.Move(5760, 8250, 11685, 2295);
+  // The log wraps its lines inside the box, so that every line shows whole; a vertical scroll
+  // bar reaches the earlier ones.
   auto& log = Add<fk::TextBox>("txtLog");
-  log.SetMultiLine(true).SetScrollBars(fk::TextBox::ScrollBars::kBoth).SetLocked(true);
+  log.SetMultiLine(true).SetScrollBars(fk::TextBox::ScrollBars::kVertical).SetLocked(true);
   log.Move(12260, 9690, 6500, 855);
+
+  auto& settle = Add<fk::Timer>("tmrMapSettle");
+  settle.SetInterval(kMapSettleMs);
+  settle.SetEnabled(false);
+  map_layer_ = {};
+  map_moved_ = false;
 }
 
 void FrmMainCatchment::FillLists() {
@@ -344,6 +352,9 @@ void FrmMainCatchment::FormUnload(int& cancel) {
     gBusy = false;
   }
   after_redraw_.clear();
+  // The map's picture goes with the window; the next opening draws it afresh.
+  map_layer_ = {};
+  map_moved_ = false;
   SaveSettings();
   if (feedback_installed_) {
     SetFeedback(previous_feedback_);

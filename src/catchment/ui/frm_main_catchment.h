@@ -32,6 +32,7 @@
 #include "catchment/core/run.h"
 #include "catchment/exports/export_common.h"
 #include "catchment/ui/basemap_tiles.h"
+#include "platform/formkit/canvas.h"
 #include "platform/formkit/form.h"
 
 namespace pontivo::catchment::ui {
@@ -63,6 +64,10 @@ inline constexpr formkit::Color kMapBackColor = formkit::Rgb(244, 244, 240);
 // The setting that draws the map's overlay plain (whole-pixel lines over a tinted background)
 // instead of smooth: "1" for plain.
 inline constexpr const char* kKeyMapPlainDrawing = "MapPlainDrawing";
+
+// After a pan or a zoom the map shows its last picture moved and is redrawn in full once the
+// view has stayed the same this long.
+inline constexpr int kMapSettleMs = 250;
 
 class FrmMainCatchment : public formkit::Form, public catchment::Feedback {
  public:
@@ -172,8 +177,17 @@ class FrmMainCatchment : public formkit::Form, public catchment::Feedback {
 
   // ---- Map.
 
-  // Redraws picMap from the map state and the result (map_draw.h); logs its own errors.
+  // Redraws picMap from the map state and the result (map_draw.h); logs its own errors. The
+  // map itself is kept as one layer under the decorations, so that a pan or a zoom can show it
+  // moved at once (ShowMapMoved) until the view settles.
   void RedrawMap();
+  // Shows the last redrawn map moved and scaled to the view centred at (cx, cy) at `scale`
+  // metres per pixel, under the decorations of the current view; a full redraw when there is
+  // no such map (none drawn yet, another size or zone, a new result). The settle timer
+  // tmrMapSettle then redraws in full once the view has not changed for kMapSettleMs.
+  void ShowMapMoved(double cx, double cy, double scale);
+  // picMap shows a moved map that waits for its full redraw.
+  bool MapMoved() const { return map_moved_; }
   // picMap's inner size in whole pixels.
   std::int32_t MapWidthPx();
   std::int32_t MapHeightPx();
@@ -207,6 +221,9 @@ class FrmMainCatchment : public formkit::Form, public catchment::Feedback {
   void MapMouseUp(const formkit::MouseArgs& m);
   void MapDblClick();
   void ZoomBy(double factor);
+  // The view has changed: the map moved at once, the full redraw when it settles.
+  void ViewChanged();
+  void MapSettled();
   void BasemapChosen();
   void PickOutlet(double px, double py);
 
@@ -247,6 +264,17 @@ class FrmMainCatchment : public formkit::Form, public catchment::Feedback {
   std::unique_ptr<HttpClient> tile_http_;
   std::unique_ptr<BasemapTiles> tiles_;
   bool smooth_map_ = true;
+  // The map of the last redraw (without its decorations) and the view it was drawn for.
+  struct MapLayer {
+    std::shared_ptr<const formkit::DrawingList> drawing;
+    std::shared_ptr<const DelineationResult> result;
+    double cx = 0, cy = 0, scale = 0;
+    std::int32_t zone = 0;
+    bool south = false;
+    std::int32_t w = 0, h = 0;
+  };
+  MapLayer map_layer_;
+  bool map_moved_ = false;
   bool DragArmed = false;
   bool Dragging = false;
   float DragStartX = 0, DragStartY = 0;  // pixels

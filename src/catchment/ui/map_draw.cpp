@@ -289,15 +289,25 @@ std::int32_t PlainStreamWidth(double up_area_km2) {
 }
 
 void RedrawMap(fk::Canvas& canvas, std::int32_t w, std::int32_t h, const MapDrawInputs& in) {
+  RedrawMap(canvas, canvas, w, h, in);
+}
+
+void RedrawMap(fk::Canvas& layers, fk::Canvas& decorations, std::int32_t w, std::int32_t h,
+               const MapDrawInputs& in) {
   if (gDrawing) return;
   if (w < 10 || h < 10) return;
-  canvas.Clear(kMapBackground);
-  canvas.SetAntialias(false);
-  MapPainter p(canvas, w, h);
+  layers.Clear(kMapBackground);
+  layers.SetAntialias(false);
+  // The decorations go on top of the layers drawn by then, however these left the antialiasing.
+  const bool apart = &layers != &decorations;
+  if (apart) decorations.SetAntialias(false);
   if (!gMapReady) {
-    p.Print(20, 20, kHint, kHintText);
+    MapPainter hint(decorations, w, h);
+    hint.Print(20, 20, kHint, kHintText);
     return;
   }
+  MapPainter p(layers, w, h);
+  MapPainter top(decorations, w, h);
   // Keep the result alive even if the window replaces it while tiles load.
   const std::shared_ptr<const DelineationResult> result = in.result;
   DrawingFlag drawing;
@@ -308,8 +318,8 @@ void RedrawMap(fk::Canvas& canvas, std::int32_t w, std::int32_t h, const MapDraw
     }
     gTilesShown = false;
     if ((gBasemap == kBasemapOsm || gBasemap == kBasemapOtm) && in.smooth && in.tiles != nullptr) {
-      canvas.DrawRect(0, 0, T(w), T(h), std::nullopt, kTileGround);
-      gTilesShown = in.tiles->DrawTiles(canvas, w, h, gBasemap, in.do_events);
+      layers.DrawRect(0, 0, T(w), T(h), std::nullopt, kTileGround);
+      gTilesShown = in.tiles->DrawTiles(layers, w, h, gBasemap, in.do_events);
     }
     if (!gTilesShown) {
       const std::int32_t mode = gBasemap == 3   ? kRenderElevation
@@ -317,7 +327,7 @@ void RedrawMap(fk::Canvas& canvas, std::int32_t w, std::int32_t h, const MapDraw
                                                 : kRenderHillshade;
       RenderBackground(gMapPixels, w, h, gViewX, gViewY, gViewScale, mode, !in.smooth,
                        result.get());
-      canvas.DrawRgb(0, 0, w, h, std::make_shared<const std::vector<std::int32_t>>(gMapPixels));
+      layers.DrawRgb(0, 0, w, h, std::make_shared<const std::vector<std::int32_t>>(gMapPixels));
     }
     DrawDemOutline(p);
     if (result) {
@@ -328,10 +338,17 @@ void RedrawMap(fk::Canvas& canvas, std::int32_t w, std::int32_t h, const MapDraw
       }
     }
     DrawMarkers(p, result.get());
-    DrawDecorations(p);
+    DrawDecorations(top);
   } catch (const std::exception& e) {
     if (in.log) in.log(std::string("Map drawing error: ") + e.what());
   }
+}
+
+void DrawMapDecorations(fk::Canvas& canvas, std::int32_t w, std::int32_t h) {
+  if (w < 10 || h < 10 || !gMapReady) return;
+  canvas.SetAntialias(false);
+  MapPainter p(canvas, w, h);
+  DrawDecorations(p);
 }
 
 std::vector<std::uint8_t> RenderMapRgb(std::int32_t w, std::int32_t h, double cx, double cy,

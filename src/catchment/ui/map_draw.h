@@ -39,6 +39,16 @@ struct MapDrawInputs {
 // scale that is not a positive finite number is refitted to the DEM first. An error ends the
 // redraw and logs "Map drawing error: " with its description.
 void RedrawMap(formkit::Canvas& canvas, std::int32_t w, std::int32_t h, const MapDrawInputs& in);
+// The same drawn on two canvases: the map itself (background, DEM outline, overlay, markers)
+// on `layers`, which moves with the view, and then the decorations (scale bar, north arrow,
+// legend, footer; or the hint text), which keep their place in the picture, on `decorations`.
+// With two canvases the decorations start by switching antialiasing off.
+void RedrawMap(formkit::Canvas& layers, formkit::Canvas& decorations, std::int32_t w,
+               std::int32_t h, const MapDrawInputs& in);
+
+// The decorations alone, for the current view, after switching antialiasing off; nothing for a
+// picture below 10 pixels either way or without a ready map.
+void DrawMapDecorations(formkit::Canvas& canvas, std::int32_t w, std::int32_t h);
 
 // A length of 1, 2 or 5 times a power of ten, never above x (metres); 1 when x is not positive.
 double NiceLength(double x);

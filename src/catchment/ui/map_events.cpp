@@ -1,8 +1,13 @@
 // The map of the catchment window: its redraw and its mouse and toolbar events.
 //
 // A press arms a drag; a move of more than 4 pixels along x or y turns it into a pan, applied
-// at the release; otherwise the release is a click, and a left click picks the outlet when the
-// window is not busy. Panning and zooming work during a run as well.
+// to the view at the release; otherwise the release is a click, and a left click picks the
+// outlet when the window is not busy. Panning and zooming work during a run as well.
+//
+// A redraw of a large result takes a while, most of it in painting the overlay. The map is
+// therefore kept as one layer (an image on the desktop) under the decorations: while the mouse
+// drags, and at once after a pan or a zoom, that layer is shown moved and scaled; the map is
+// redrawn in full when the view has settled (tmrMapSettle).
 
 #include <cmath>
 #include <functional>
@@ -70,7 +75,9 @@ void FrmMainCatchment::RedrawMap() {
   if (gDrawing || w < 10 || h < 10) return;
   // The map is drawn aside and shown at once when done. The tiles let the window's events run,
   // and one of them may close the window, taking picMap with it.
-  fk::DrawingList drawing(w * fk::kTwipsPerPixel, h * fk::kTwipsPerPixel);
+  auto layer = std::make_shared<fk::DrawingList>(w * fk::kTwipsPerPixel, h * fk::kTwipsPerPixel);
+  fk::DrawingList decorations(w * fk::kTwipsPerPixel, h * fk::kTwipsPerPixel);
+  MapLayer drawn{layer, in.result, gViewX, gViewY, gViewScale, gViewZone, gViewSouth, w, h};
   {
     // A command that arrives while the tiles let events run waits for the end of the redraw,
     // then runs after the handler under way, on a window still loaded.
@@ -90,13 +97,66 @@ void FrmMainCatchment::RedrawMap() {
         }
       }
     } redrawing(*this);
-    ::pontivo::catchment::ui::RedrawMap(drawing, w, h, in);
+    ::pontivo::catchment::ui::RedrawMap(*layer, decorations, w, h, in);
   }
-  if (!Loaded() || drawing.Ops().empty()) return;
+  if (!Loaded() || layer->Ops().empty()) return;
+  // The view the layer shows is the one it was drawn for, unless the redraw refitted it.
+  drawn.cx = gViewX;
+  drawn.cy = gViewY;
+  drawn.scale = gViewScale;
+  map_layer_ = gMapReady ? std::move(drawn) : MapLayer{};
+  map_moved_ = false;
   fk::DrawingList& shown = Pic("picMap").Drawing();
   shown.Reset();
-  drawing.Replay(shown);
+  shown.Clear(kMapBackground);
+  shown.DrawLayer(std::move(layer), 0, 0, 1);
+  decorations.Replay(shown);
   Pic("picMap").Refresh();
+}
+
+void FrmMainCatchment::ShowMapMoved(double cx, double cy, double scale) {
+  if (!Loaded()) return;
+  const std::int32_t w = MapWidthPx();
+  const std::int32_t h = MapHeightPx();
+  const MapLayer& l = map_layer_;
+  if (!gMapReady || !l.drawing || l.w != w || l.h != h || l.zone != gViewZone ||
+      l.south != gViewSouth || l.result != result_ || !(scale > 0) || !std::isfinite(scale) ||
+      !(l.scale > 0)) {
+    RedrawMap();
+    return;
+  }
+  // A pixel u of the layer shows the view point l.cx + (u - w/2) * l.scale; on the new view
+  // that point lies at w/2 + (point - cx) / scale, i.e. at x0 + k * u.
+  const double k = l.scale / scale;
+  double x0 = w / 2.0 * (1 - k) + (l.cx - cx) / scale;
+  double y0 = h / 2.0 * (1 - k) + (cy - l.cy) / scale;
+  // Unscaled, the layer moves by whole pixels (a pan does), so its picture stays sharp.
+  if (k == 1) {
+    x0 = std::nearbyint(x0);
+    y0 = std::nearbyint(y0);
+  }
+  fk::DrawingList& shown = Pic("picMap").Drawing();
+  shown.Reset();
+  shown.Clear(kMapBackground);
+  shown.DrawLayer(l.drawing, x0 * fk::kTwipsPerPixel, y0 * fk::kTwipsPerPixel, k);
+  DrawMapDecorations(shown, w, h);
+  map_moved_ = true;
+  Pic("picMap").Refresh();
+}
+
+void FrmMainCatchment::ViewChanged() {
+  ShowMapMoved(gViewX, gViewY, gViewScale);
+  auto& settle = Tmr("tmrMapSettle");
+  // Enabled again, the timer counts its interval afresh.
+  settle.SetEnabled(false);
+  if (map_moved_) settle.SetEnabled(true);
+}
+
+void FrmMainCatchment::MapSettled() {
+  // A drag under way settles at its release.
+  if (DragArmed && Dragging) return;
+  Tmr("tmrMapSettle").SetEnabled(false);
+  if (map_moved_) RedrawMap();
 }
 
 void FrmMainCatchment::BuildMapEvents() {
@@ -112,17 +172,18 @@ void FrmMainCatchment::BuildMapEvents() {
     MapEvent([this] {
       if (!gMapReady) return;
       ZoomToDem(MapWidthPx(), MapHeightPx());
-      RedrawMap();
+      ViewChanged();
     });
   });
   OnClick("cmdZoomCatch", [this] {
     MapEvent([this] {
       if (!HaveResult()) return;
       ZoomToCatchment(result_.get(), MapWidthPx(), MapHeightPx());
-      RedrawMap();
+      ViewChanged();
     });
   });
   OnClick("cboBase", [this] { MapEvent([this] { BasemapChosen(); }); });
+  OnTimer("tmrMapSettle", [this] { MapEvent([this] { MapSettled(); }); });
 }
 
 void FrmMainCatchment::MapMouseDown(const fk::MouseArgs& m) {
@@ -149,6 +210,11 @@ void FrmMainCatchment::MapMouseMove(const fk::MouseArgs& m) {
                     std::fabs(y - DragStartY) > kDragPixels)) {
     Dragging = true;
   }
+  // The map follows the hand; the view itself moves at the release.
+  if (DragArmed && Dragging) {
+    ShowMapMoved(DragViewX - (x - DragStartX) * gViewScale, DragViewY + (y - DragStartY) * gViewScale,
+                 gViewScale);
+  }
 }
 
 void FrmMainCatchment::MapMouseUp(const fk::MouseArgs& m) {
@@ -159,7 +225,7 @@ void FrmMainCatchment::MapMouseUp(const fk::MouseArgs& m) {
   if (Dragging) {
     gViewX = DragViewX - (x - DragStartX) * gViewScale;
     gViewY = DragViewY + (y - DragStartY) * gViewScale;
-    RedrawMap();
+    ViewChanged();
     return;
   }
   if (m.button != fk::kLeftButton || gBusy) return;
@@ -191,13 +257,13 @@ void FrmMainCatchment::MapDblClick() {
   gViewX = e;
   gViewY = n;
   gViewScale /= 2;
-  RedrawMap();
+  ViewChanged();
 }
 
 void FrmMainCatchment::ZoomBy(double factor) {
   if (!gMapReady) return;
   gViewScale *= factor;
-  RedrawMap();
+  ViewChanged();
 }
 
 void FrmMainCatchment::BasemapChosen() {

@@ -55,6 +55,9 @@ void DrawingList::Replay(Canvas& target) const {
       case DrawOp::Kind::kAntialias:
         target.SetAntialias(op.flag);
         break;
+      case DrawOp::Kind::kLayer:
+        target.DrawLayer(op.layer, op.a.x, op.a.y, op.scale);
+        break;
     }
   }
 }
@@ -164,6 +167,16 @@ void DrawingList::SetAntialias(bool on) {
   DrawOp op;
   op.kind = DrawOp::Kind::kAntialias;
   op.flag = on;
+  Add(std::move(op));
+}
+
+void DrawingList::DrawLayer(std::shared_ptr<const DrawingList> layer, double x, double y,
+                            double scale) {
+  DrawOp op;
+  op.kind = DrawOp::Kind::kLayer;
+  op.a = {x, y};
+  op.layer = std::move(layer);
+  op.scale = scale;
   Add(std::move(op));
 }
 

@@ -14,7 +14,13 @@
 //
 // A map-style picture also uses: an RGB pixel buffer laid out at a rectangle, an image file
 // mapped onto a parallelogram, polylines, paths of several rings filled with the even-odd rule,
-// translucent pens and fills, and antialiasing switched on or off (on by default).
+// translucent pens and fills, antialiasing switched on or off (on by default), and layers: a
+// recorded drawing shown moved and scaled, which the desktop keeps as an image, so that a
+// costly drawing can follow a pan or a zoom at the price of copying that image:
+//
+//   auto layer = std::make_shared<formkit::DrawingList>(c.Width(), c.Height());
+//   DrawCostlyMap(*layer);
+//   c.DrawLayer(layer, 300, -150, 1);  // the whole layer, 20 pixels right and 10 up
 
 #include <cstdint>
 #include <functional>
@@ -45,6 +51,8 @@ struct PointF {
   double x = 0;
   double y = 0;
 };
+
+class DrawingList;
 
 struct TextExtent {
   double width = 0;   // twips
@@ -89,17 +97,25 @@ class Canvas {
                          PointF lower_left) = 0;
   // Antialiasing of everything drawn after the call.
   virtual void SetAntialias(bool on) = 0;
+  // The recorded drawing `layer` (its own Width() x Height() from its top-left corner), scaled
+  // by `scale` about that corner and placed with the corner at (x, y); what lies beyond its
+  // size is not drawn. A desktop may render a layer once into an image and keep that image
+  // while the same layer object is drawn again, so the layer must not change once drawn. The
+  // canvas's own state (antialiasing) is the same after the call as before it.
+  virtual void DrawLayer(std::shared_ptr<const DrawingList> layer, double x, double y,
+                         double scale) = 0;
 };
 
 // One recorded drawing call. `a` and `b` are the two points of a line, or the corner and the
 // size (width, height) of a rectangle, an ellipse or the surface cleared; `points` holds a
 // polygon, a polyline or the three corners of an image; `rings` a path; `a` is the anchor of a
 // text or the corner of a pixel buffer (`b` then holds its size in pixels); `text` the path of
-// an image; `flag` the antialiasing switched to.
+// an image; `flag` the antialiasing switched to; `layer` a layer, placed at `a` and scaled by
+// `scale`.
 struct DrawOp {
   enum class Kind {
     kClear, kLine, kRect, kEllipse, kPolygon, kText,
-    kPolyline, kPath, kRgb, kImage, kAntialias
+    kPolyline, kPath, kRgb, kImage, kAntialias, kLayer
   };
   Kind kind = Kind::kLine;
   PointF a;
@@ -115,6 +131,8 @@ struct DrawOp {
   int fill_alpha = 255;
   std::shared_ptr<const std::vector<std::int32_t>> pixels;
   bool flag = false;
+  std::shared_ptr<const DrawingList> layer;
+  double scale = 1;
 };
 
 // A canvas that records every call and replays it onto another canvas. Text is measured by
@@ -153,6 +171,8 @@ class DrawingList : public Canvas {
   void DrawImage(const std::string& path, PointF upper_left, PointF upper_right,
                  PointF lower_left) override;
   void SetAntialias(bool on) override;
+  void DrawLayer(std::shared_ptr<const DrawingList> layer, double x, double y,
+                 double scale) override;
 
  private:
   void Add(DrawOp op);

@@ -154,13 +154,14 @@ class PictureWidget : public ModelWidget {
       }
     }
     p.translate(b, b);
-    QtCanvas canvas(p, pic.ScaleWidth(), pic.ScaleHeight());
+    QtCanvas canvas(p, pic.ScaleWidth(), pic.ScaleHeight(), &layers_);
     pic.Render(canvas);
   }
 
  private:
   std::string loaded_;
   QPixmap pixmap_;
+  LayerImages layers_;  // the layers of the drawing, kept as images between paints
 };
 
 // A row of tab buttons over a framed page area; the page controls are children of this

@@ -1,6 +1,7 @@
 #include "platform/qt/qt_canvas.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include <QFontMetricsF>
@@ -54,8 +55,31 @@ bool CanDecodeImage(const std::string& path) {
          size.height() <= kMaxImageSide;
 }
 
-QtCanvas::QtCanvas(QPainter& painter, double width, double height)
-    : painter_(painter), width_(width), height_(height) {
+const QImage& LayerImages::ImageOf(const std::shared_ptr<const formkit::DrawingList>& layer,
+                                   double dpr) {
+  // Forget the images of layers that are gone; a new layer may reuse an old one's address.
+  std::erase_if(kept_, [](const Kept& k) { return k.layer.expired(); });
+  for (Kept& k : kept_) {
+    if (k.key == layer.get() && k.dpr == dpr) return k.image;
+  }
+  const int w = static_cast<int>(std::ceil(PxF(layer->Width()) * dpr));
+  const int h = static_cast<int>(std::ceil(PxF(layer->Height()) * dpr));
+  QImage image(std::max(w, 1), std::max(h, 1), QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(dpr);
+  image.fill(Qt::transparent);
+  {
+    QPainter painter(&image);
+    QtCanvas canvas(painter, layer->Width(), layer->Height());
+    layer->Replay(canvas);
+  }
+  ++rendered_;
+  if (kept_.size() >= 2) kept_.erase(kept_.begin());
+  kept_.push_back({layer, layer.get(), dpr, std::move(image)});
+  return kept_.back().image;
+}
+
+QtCanvas::QtCanvas(QPainter& painter, double width, double height, LayerImages* layers)
+    : painter_(painter), width_(width), height_(height), layers_(layers) {
   painter_.setRenderHint(QPainter::Antialiasing, true);
   painter_.setRenderHint(QPainter::TextAntialiasing, true);
 }
@@ -179,6 +203,33 @@ void QtCanvas::DrawImage(const std::string& path, formkit::PointF upper_left,
 }
 
 void QtCanvas::SetAntialias(bool on) { painter_.setRenderHint(QPainter::Antialiasing, on); }
+
+void QtCanvas::DrawLayer(std::shared_ptr<const formkit::DrawingList> layer, double x, double y,
+                         double scale) {
+  if (!layer || !(scale > 0) || !std::isfinite(scale) || layer->Width() <= 0 ||
+      layer->Height() <= 0) {
+    return;
+  }
+  const QRectF target(PxF(x), PxF(y), PxF(layer->Width()) * scale,
+                      PxF(layer->Height()) * scale);
+  painter_.save();
+  if (layers_ != nullptr) {
+    const QImage& image = layers_->ImageOf(layer, painter_.device()->devicePixelRatioF());
+    if (scale == 1) {
+      painter_.drawImage(target.topLeft(), image);
+    } else {
+      painter_.setRenderHint(QPainter::SmoothPixmapTransform, true);
+      painter_.drawImage(target, image);
+    }
+  } else {
+    painter_.setClipRect(target, Qt::IntersectClip);
+    painter_.translate(target.topLeft());
+    painter_.scale(scale, scale);
+    QtCanvas canvas(painter_, layer->Width(), layer->Height());
+    layer->Replay(canvas);
+  }
+  painter_.restore();
+}
 
 formkit::TextExtent QtCanvas::MeasureText(std::string_view text, const formkit::Font& font) const {
   return MeasureQtText(font, text);

@@ -8,16 +8,41 @@
 //   pontivo::qtbind::QtCanvas canvas(p, 800 * 15, 600 * 15);
 //   form.Pic("pic").Render(canvas);
 
+#include <QImage>
 #include <QPainter>
+#include <memory>
+#include <vector>
 
 #include "platform/formkit/canvas.h"
 
 namespace pontivo::qtbind {
 
+// Images of layers (Canvas::DrawLayer), kept from one paint to the next: each layer object is
+// rendered once (for the painter's device pixel ratio) while it is alive. Holds the images of
+// the last two layers drawn.
+class LayerImages {
+ public:
+  // The image of `layer`, rendered now unless it is kept already.
+  const QImage& ImageOf(const std::shared_ptr<const formkit::DrawingList>& layer, double dpr);
+  // How many layers have been rendered into an image so far.
+  int Rendered() const { return rendered_; }
+
+ private:
+  struct Kept {
+    std::weak_ptr<const formkit::DrawingList> layer;
+    const formkit::DrawingList* key = nullptr;
+    double dpr = 1;
+    QImage image;
+  };
+  std::vector<Kept> kept_;  // the most recent last
+  int rendered_ = 0;
+};
+
 class QtCanvas : public formkit::Canvas {
  public:
-  // `width` and `height` are the surface's size in twips.
-  QtCanvas(QPainter& painter, double width, double height);
+  // `width` and `height` are the surface's size in twips. With `layers`, layers are drawn from
+  // the images kept there; without, each is painted from its recording every time.
+  QtCanvas(QPainter& painter, double width, double height, LayerImages* layers = nullptr);
 
   double Width() const override { return width_; }
   double Height() const override { return height_; }
@@ -43,6 +68,8 @@ class QtCanvas : public formkit::Canvas {
   void DrawImage(const std::string& path, formkit::PointF upper_left,
                  formkit::PointF upper_right, formkit::PointF lower_left) override;
   void SetAntialias(bool on) override;
+  void DrawLayer(std::shared_ptr<const formkit::DrawingList> layer, double x, double y,
+                 double scale) override;
 
  private:
   void Prepare(const std::optional<formkit::Pen>& outline, std::optional<formkit::Color> fill);
@@ -50,6 +77,7 @@ class QtCanvas : public formkit::Canvas {
   QPainter& painter_;
   double width_;
   double height_;
+  LayerImages* layers_;
 };
 
 // Whether DrawImage can decode the file: an image format Qt reads, at most 4096 x 4096

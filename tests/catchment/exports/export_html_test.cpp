@@ -56,8 +56,16 @@ TEST(HtmlMap, TwentyNineLinesInCdnForm) {
   EXPECT_EQ(l[0], "<!DOCTYPE html>");
   EXPECT_EQ(l[1], "<html lang=\"en\"><head><meta charset=\"utf-8\">");
   EXPECT_EQ(l[3], "<title>Catchment 0.018 km2</title>");
-  EXPECT_EQ(l[4], "<link rel=\"stylesheet\" href=\"https://unpkg.com/leaflet@1.9.4/dist/leaflet.css\">");
-  EXPECT_EQ(l[7], "<script src=\"https://unpkg.com/leaflet@1.9.4/dist/leaflet.js\"></script>");
+  // The CDN's files are checked against the digests of the pinned package.
+  EXPECT_EQ(l[4], "<link rel=\"stylesheet\" href=\"https://unpkg.com/leaflet@1.9.4/dist/leaflet.css\" "
+                  "integrity=\"sha256-p4NxAoJBhIIN+hmNHrzRCf9tD/miZyoHS5obTRR9BMY=\" crossorigin=\"\">");
+  // Then one line in place of the map when Leaflet did not come.
+  EXPECT_EQ(l[7], "<script src=\"https://unpkg.com/leaflet@1.9.4/dist/leaflet.js\" "
+                  "integrity=\"sha256-20nQCchB9co0qIjJZRGuk2/Z9VM+kNiyxNV1lvTlZBo=\" crossorigin=\"\">"
+                  "</script><script>if(!window.L){document.getElementById('map').innerHTML='<p "
+                  "style=\"margin:16px;font-size:15px\">The map could not be shown: the Leaflet map "
+                  "library did not load (no internet connection and no local copy).</p>';}"
+                  "</script>");
   EXPECT_EQ(l[8], "<script>");
   EXPECT_EQ(l[9], "var CATCH={\"type\":\"Feature\",\"properties\":" + CatchmentPropertiesJson(r, MakeDem()) +
                       ",\"geometry\":" + CatchmentGeometryJson(r) + "};");
@@ -140,7 +148,7 @@ TEST(HtmlMap, DataStaysDataInsideTheScript) {
   // Only the page's own script elements close.
   std::size_t closes = 0;
   for (std::size_t at = 0; (at = page.find("</script>", at)) != std::string::npos; ++at) ++closes;
-  EXPECT_EQ(closes, 2u);
+  EXPECT_EQ(closes, 3u);  // Leaflet's, the note's, the page's
   EXPECT_EQ(page.find("</SCRIPT>"), std::string::npos);
   EXPECT_EQ(l[12].rfind("var ENT=[-36.1459803,15.0016118], SNP=[-", 0), 0u);
 }
@@ -163,9 +171,39 @@ TEST(HtmlMap, InlineLeafletOnlyWithBothFiles) {
   ExportHtml(path, r, MakeDem(), o);
   const std::string page = test::ReadBytes(path);
   EXPECT_NE(page.find("\n<style>" + css + "</style>\n"), std::string::npos);
-  EXPECT_NE(page.find("\n<script>" + js + "</script>\n"), std::string::npos);
+  EXPECT_NE(page.find("\n<script>" + js + "</script><script>if(!window.L)"), std::string::npos);
   EXPECT_EQ(page.find("unpkg"), std::string::npos);
   EXPECT_EQ(page.rfind("<!DOCTYPE html>\n", 0), 0u);  // no byte-order mark
+}
+
+TEST(HtmlMap, StylesheetPicturesGoInline) {
+  pontivo::test::TempDir dir;
+  // The three pictures of Leaflet's stylesheet; their bytes (1, 2 and 3 of them) show base64's
+  // padding. A reference to a picture that is not there stays as it is.
+  const std::string css =
+      ".a{background-image:url(images/layers.png)}.b{background-image:url(images/layers-2x.png)}"
+      ".c{background-image:url(images/marker-icon.png)}.d{background:url(images/other.png)}";
+  std::filesystem::create_directories(dir / "images");
+  {
+    std::ofstream(dir / "leaflet.css", std::ios::binary) << css;
+    std::ofstream(dir / "leaflet.js", std::ios::binary) << "window.L={};";
+    std::ofstream(dir / "images" / "layers.png", std::ios::binary) << "M";
+    std::ofstream(dir / "images" / "layers-2x.png", std::ios::binary) << "Ma";
+    std::ofstream(dir / "images" / "marker-icon.png", std::ios::binary) << "Man\xFF";
+  }
+  HtmlMapOptions o;
+  o.LeafletDir = dir.path().string();
+  const std::string page = BuildHtmlMap(MakeResult(), MakeDem(), o);
+  EXPECT_NE(page.find("\n<style>.a{background-image:url(data:image/png;base64,TQ==)}"
+                      ".b{background-image:url(data:image/png;base64,TWE=)}"
+                      ".c{background-image:url(data:image/png;base64,TWFu/w==)}"
+                      ".d{background:url(images/other.png)}</style>\n"),
+            std::string::npos)
+      << page.substr(0, 400);
+  // Without the pictures the stylesheet goes in unchanged.
+  std::filesystem::remove_all(dir / "images");
+  EXPECT_NE(BuildHtmlMap(MakeResult(), MakeDem(), o).find("\n<style>" + css + "</style>\n"),
+            std::string::npos);
 }
 
 // ---- Every format into one folder ---------------------------------------------------------------

@@ -188,12 +188,13 @@ TEST(PdfReport, WrittenThroughTemporaryFile) {
     ++files;
   }
   EXPECT_EQ(files, 1u);
-  // The picture is stored raw, top row first: the red row, then the grey ramp.
-  const std::size_t img = bytes.find("/Length 2657400 >>\nstream\n");
-  ASSERT_NE(img, std::string::npos);
-  const std::size_t px0 = img + std::string("/Length 2657400 >>\nstream\n").size();
-  EXPECT_EQ(bytes.substr(px0, 6), std::string("\xFF\x00\x00\xFF\x00\x00", 6));
-  EXPECT_EQ(bytes.substr(px0 + 1030 * 3 * 1 + 1029 * 3, 3), "\xFF\xFF\xFF");
+  // The picture is stored deflated, top row first: the red row, then the grey ramp. It takes
+  // far less than its 2,657,400 raw bytes.
+  const std::string picture = test::PictureBytes(bytes, 2657400);
+  ASSERT_EQ(picture.size(), 2657400u);
+  EXPECT_EQ(picture.substr(0, 6), std::string("\xFF\x00\x00\xFF\x00\x00", 6));
+  EXPECT_EQ(picture.substr(1030 * 3 * 1 + 1029 * 3, 3), "\xFF\xFF\xFF");
+  EXPECT_LT(bytes.size(), 2657400u / 4);
   EXPECT_THROW(ExportPdf((dir / "no" / "r.pdf").string(), MakeResult(), MakeDem(), Picture(px)),
                std::system_error);
 }

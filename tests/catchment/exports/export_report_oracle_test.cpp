@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catchment/core/dem.h"
@@ -107,12 +108,21 @@ TEST(PdfReportOracle, ToolsReadTheReport) {
   }
   while (!rows.empty() && rows.back().empty()) rows.pop_back();
   ASSERT_EQ(rows.size(), 3u) << images.text;
-  char type[16] = {}, color[16] = {};
-  int page = 0, num = 0, width = 0, height = 0, comp = 0, bpc = 0;
-  ASSERT_EQ(std::sscanf(rows[2].c_str(), "%d %d %15s %d %d %15s %d %d", &page, &num, type, &width,
-                        &height, color, &comp, &bpc),
-            8)
+  char type[16] = {}, color[16] = {}, enc[16] = {}, interp[16] = {}, size[16] = {};
+  int page = 0, num = 0, width = 0, height = 0, comp = 0, bpc = 0, object = 0, id = 0, ratio = 0;
+  double x_ppi = 0, y_ppi = 0;
+  ASSERT_EQ(std::sscanf(rows[2].c_str(), "%d %d %15s %d %d %15s %d %d %15s %15s %d %d %lf %lf %15s %d%%",
+                        &page, &num, type, &width, &height, color, &comp, &bpc, enc, interp,
+                        &object, &id, &x_ppi, &y_ppi, size, &ratio),
+            16)
       << rows[2];
+  // Stored through zlib (a stream of any other encoding would be named, "jpeg" for instance),
+  // and smaller than its raw bytes.
+  EXPECT_EQ(std::string(enc), "image");
+  EXPECT_EQ(object, 7);
+  EXPECT_LT(ratio, 100) << rows[2];
+  const ShellOutput dict = RunShell("qpdf --show-object=7 " + ShellQuote(path));
+  ExpectHas(dict.text, "/Filter /FlateDecode");
   EXPECT_EQ(page, 1);
   EXPECT_EQ(std::string(type), "image");
   EXPECT_EQ(width, 1030);
@@ -122,8 +132,19 @@ TEST(PdfReportOracle, ToolsReadTheReport) {
   EXPECT_EQ(bpc, 8);
 }
 
-// The page in headless Chromium with Leaflet inline: no request can leave the machine (every
-// one goes to a proxy on a closed loopback port), so the map must come up from the page alone.
+// Headless Chromium's DOM of a page after five seconds of virtual time, offline: every request
+// goes to a proxy on a closed loopback port.
+std::string ChromiumDumpDom(const pontivo::test::TempDir& dir, const std::string& page) {
+  return "timeout 90 chromium --headless --no-sandbox --disable-gpu --no-first-run "
+         "--disable-background-networking --disable-component-update --disable-sync "
+         "--proxy-server=127.0.0.1:9 --user-data-dir=" +
+         ShellQuote((dir / "profile").string()) +
+         " --window-size=900,700 --virtual-time-budget=5000 --dump-dom " +
+         ShellQuote("file://" + page);
+}
+
+// The page in headless Chromium with Leaflet inline: no request can leave the machine, so the
+// map must come up from the page alone.
 TEST(HtmlMapOracle, ChromiumDrawsTheCatchmentOffline) {
   REQUIRE_TOOL(HaveProgram("chromium"), "chromium");
   const std::string assets = std::string(PONTIVO_RUNTIME_DIR) + "/assets/leaflet";
@@ -137,19 +158,24 @@ TEST(HtmlMapOracle, ChromiumDrawsTheCatchmentOffline) {
   DelineationResult r = test::MakeResult();
   r.TouchesEdge = true;
   ExportHtml(page, r, test::MakeDem(), o);
-  // The inline Leaflet is the installed file byte for byte.
-  const std::string html = test::ReadBytes(page);
-  ExpectHas(html, "\n<script>" + test::ReadBytes(assets + "/leaflet.js") + "</script>\n");
-  ExpectHas(html, "\n<style>" + test::ReadBytes(assets + "/leaflet.css") + "</style>\n");
+  // The inline Leaflet is the installed script byte for byte, and its stylesheet with its
+  // pictures taken in.
+  std::string html = test::ReadBytes(page);
+  ExpectHas(html, "\n<script>" + test::ReadBytes(assets + "/leaflet.js") + "</script>");
+  EXPECT_EQ(html.find("url(images/"), std::string::npos);
+  ExpectHas(html, ".leaflet-control-layers-toggle {\r\n\tbackground-image: url(data:image/png;base64,");
 
-  const std::string profile = (dir / "profile").string();
-  const ShellOutput dom = RunShell(
-      "timeout 90 chromium --headless --no-sandbox --disable-gpu --no-first-run "
-      "--disable-background-networking --disable-component-update --disable-sync "
-      "--proxy-server=127.0.0.1:9 --user-data-dir=" +
-      ShellQuote(profile) + " --window-size=900,700 --virtual-time-budget=5000 --dump-dom " +
-      ShellQuote("file://" + page));
+  // The layer switcher's button shows its picture: a probe added to the page's end reports the
+  // button's background and the size it decodes to.
+  html.insert(html.rfind("</body>"),
+              "<script>var t=document.querySelector('.leaflet-control-layers-toggle');"
+              "var u=getComputedStyle(t).backgroundImage;var i=new Image();i.onload=function(){"
+              "document.body.setAttribute('data-toggle',u.slice(0,27)+' '+i.naturalWidth+'x'+"
+              "i.naturalHeight);};i.src=u.slice(5,-2);</script>");
+  WriteUtf8File(page, html);
+  const ShellOutput dom = RunShell(ChromiumDumpDom(dir, page));
   ASSERT_EQ(dom.status, 0) << dom.text;
+  ExpectHas(dom.text, "data-toggle=\"url(&quot;data:image/png;base64, 26x26\"");
   ExpectHas(dom.text, "leaflet-container");
   // The catchment polygon as an SVG path in its outline and fill colours.
   ExpectHas(dom.text, "stroke=\"#0b5ed7\"");
@@ -160,6 +186,39 @@ TEST(HtmlMapOracle, ChromiumDrawsTheCatchmentOffline) {
   ExpectHas(dom.text, "<b>Warning:</b> may be incomplete (DEM edge / NoData)");
   ExpectHas(dom.text, "Area only - not a discharge estimate.");
   ExpectHas(dom.text, "Other nearby streams");
+}
+
+// Without Leaflet beside the program and without a network, the page says so in one line.
+TEST(HtmlMapOracle, ChromiumShowsTheNoteWithoutLeaflet) {
+  REQUIRE_TOOL(HaveProgram("chromium"), "chromium");
+  pontivo::test::TempDir dir;
+  const std::string page = (dir / "catchment_map.html").string();
+  HtmlMapOptions o;
+  o.LeafletDir = (dir / "no-assets").string();
+  ExportHtml(page, test::MakeResult(), test::MakeDem(), o);
+  const ShellOutput dom = RunShell(ChromiumDumpDom(dir, page));
+  ASSERT_EQ(dom.status, 0) << dom.text;
+  ExpectHas(dom.text, "<div id=\"map\"><p style=\"margin:16px;font-size:15px\">" +
+                          std::string(kLeafletMissingNote) + "</p></div>");
+  EXPECT_EQ(dom.text.find("leaflet-container"), std::string::npos);
+}
+
+// The digests the CDN form names are those of the fetched package's files.
+TEST(HtmlMapOracle, IntegrityOfTheCdnFilesIsThePackagesOwn) {
+  const std::string assets = std::string(PONTIVO_RUNTIME_DIR) + "/assets/leaflet";
+  if (!FileExists(assets + "/leaflet.css") || !FileExists(assets + "/leaflet.js")) {
+    GTEST_SKIP() << "Leaflet is not in " << assets << " (scripts/fetch-leaflet, then build)";
+  }
+  REQUIRE_TOOL(HaveProgram("python3"), "python3");
+  for (const auto& [file, integrity] : {std::pair{"leaflet.css", kLeafletCssIntegrity},
+                                        std::pair{"leaflet.js", kLeafletJsIntegrity}}) {
+    const ShellOutput digest = RunShell(
+        "python3 -c 'import base64,hashlib,sys; print(\"sha256-\" + base64.b64encode("
+        "hashlib.sha256(open(sys.argv[1], \"rb\").read()).digest()).decode())' " +
+        ShellQuote(assets + "/" + file));
+    EXPECT_EQ(digest.status, 0) << digest.text;
+    EXPECT_EQ(digest.text, std::string(integrity) + "\n") << file;
+  }
 }
 
 // The report and the page of a real catchment (2 m lidar tile of the shared folder, skipped when

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <string>
 
 #include "support/digit_pattern.h"
@@ -38,6 +40,25 @@ inline void CheckPdfStructure(const std::string& pdf, std::size_t objects) {
     EXPECT_TRUE(after.rfind("endstream", 0) == 0 || after.rfind("\nendstream", 0) == 0)
         << "stream at " << at << " is not " << length << " bytes long";
   }
+}
+
+// The picture Im1 (object 7) of a written report: its dictionary must name the FlateDecode
+// filter, and its stream inflates (zlib) to `pixels` bytes; "" when either fails.
+inline std::string PictureBytes(const std::string& pdf, std::size_t pixels) {
+  const std::size_t obj = pdf.find("\n7 0 obj\n<< /Type /XObject /Subtype /Image ");
+  if (obj == std::string::npos) return "";
+  const std::size_t dict_end = pdf.find(">>\nstream\n", obj);
+  const std::string dict = pdf.substr(obj, dict_end - obj);
+  const std::size_t filter = dict.find(" /Filter /FlateDecode /Length ");
+  if (filter == std::string::npos) return "";
+  const std::size_t length = std::stoul(dict.substr(filter + 30));
+  std::string out(pixels, '\0');
+  uLongf size = static_cast<uLongf>(pixels);
+  const int status = uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
+                                reinterpret_cast<const Bytef*>(pdf.data() + dict_end + 10),
+                                static_cast<uLong>(length));
+  if (status != Z_OK || size != pixels) return "";
+  return out;
 }
 
 }  // namespace pontivo::catchment::test

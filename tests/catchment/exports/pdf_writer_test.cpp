@@ -159,10 +159,11 @@ TEST(PdfWriter, AssembledBytes) {
             std::string::npos);
   EXPECT_NE(pdf.find("2 0 obj\n<< /Type /Pages /Kids [8 0 R 10 0 R ] /Count 2 >>\nendobj\n"),
             std::string::npos);
+  // The picture goes in as one zlib stream, its length the compressed one.
   EXPECT_NE(pdf.find("7 0 obj\n<< /Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace "
-                     "/DeviceRGB /BitsPerComponent 8 /Length 6 >>\nstream\n" +
-                     img.Rgb + "\nendstream\nendobj\n"),
+                     "/DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode /Length "),
             std::string::npos);
+  EXPECT_EQ(test::PictureBytes(pdf, 6), img.Rgb);
   EXPECT_NE(pdf.find("trailer\n<< /Size 12 /Root 1 0 R /Info << /Title (Catchment delineation "
                      "report) /Producer (Rivolan) >> >>\nstartxref\n"),
             std::string::npos);

@@ -307,6 +307,15 @@ TEST_F(DemCommandsTest, DownloadChecksItsInputsBeforeAsking) {
        "COP90_47.5000_8.5000_150km.tif"},
       {"GLO-30 south of the equator", "-12.5", "130.25", 0, "25", nullptr,
        "COP30_-12.5000_130.2500_25km.tif"},
+      // Areas the download refuses are refused before the Save dialog.
+      {"across 180 degrees east", "-17.8", "179.9", 0, "25", "Download failed",
+       "Areas crossing the 180 degree meridian are not supported."},
+      {"across 180 degrees west", "-17.8", "-179.95", 1, "10", "Download failed",
+       "Areas crossing the 180 degree meridian are not supported."},
+      {"more than 16 tiles", "80", "20", 1, "150", "Download failed",
+       "The requested area needs more than 16 tiles; reduce the size."},
+      {"up to the meridian", "-17.8", "179.7", 0, "25", nullptr,
+       "COP30_-17.8000_179.7000_25km.tif"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -39,11 +39,14 @@ std::string Describe(fk::Control& c) {
     case fk::ControlKind::kPictureBox:
       out << "-";
       break;
+    case fk::ControlKind::kTimer:
+      out << static_cast<fk::Timer&>(c).Interval() << " ms";
+      break;
     default:
       out << '"' << c.Caption() << '"';
       break;
   }
-  if (c.Kind() != fk::ControlKind::kMenu) {
+  if (c.Kind() != fk::ControlKind::kMenu && c.Kind() != fk::ControlKind::kTimer) {
     out << " | " << c.Left() << "," << c.Top() << " " << c.Width() << "x" << c.Height();
   }
   out << " | " << (c.Enabled() ? "on" : "off");
@@ -121,6 +124,8 @@ TEST_F(CatchmentWindowTest, ControlsAfterLoad) {
       R"~(txtResults | - | "No catchment calculated yet.)~" "\r\n\r\n"
       R"~(Note: this tool delineates the catchment AREA draining to the outlet. It does NOT estimate discharge or flood flow." | 5760,7680 6336x3000 | on)~",
       R"~(txtLog | - | ")~" + f.Txt("txtLog").Text() + R"~(" | 12216,7680 6744x3000 | on)~",
+      // Redraws the map in full once a pan or a zoom has settled.
+      R"~(tmrMapSettle | - | 250 ms | off)~",
       R"~(mnuHelp | - | "&Help" | on)~",
       R"~(mnuLimits | mnuHelp | "&Limitations..." | on)~",
       R"~(mnuAbout | mnuHelp | "&About / data sources..." | on)~",
@@ -141,7 +146,8 @@ TEST_F(CatchmentWindowTest, ControlsAfterLoad) {
   EXPECT_TRUE(f.Txt("txtResults").Locked());
   EXPECT_EQ(f.Txt("txtResults").ScrollBarStyle(), fk::TextBox::ScrollBars::kVertical);
   EXPECT_TRUE(f.Txt("txtLog").Locked());
-  EXPECT_EQ(f.Txt("txtLog").ScrollBarStyle(), fk::TextBox::ScrollBars::kBoth);
+  // The log wraps its lines (whole lines, no sideways scrolling).
+  EXPECT_EQ(f.Txt("txtLog").ScrollBarStyle(), fk::TextBox::ScrollBars::kVertical);
   EXPECT_EQ(f.Txt("txtLog").Font(), (fk::Font{"Consolas", 8.25}));
   EXPECT_EQ(f.Cmd("cmdCalc").Font(), (fk::Font{"Tahoma", 8.25}));
   EXPECT_EQ(f.Pic("picProgress").BackColor(), fk::Rgb(255, 255, 255));

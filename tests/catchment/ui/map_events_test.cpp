@@ -1,12 +1,16 @@
 // The map's mouse and toolbar events on the window model: click or pan by the 4-pixel rule,
 // picking only with the left button and not while busy, double click, zoom buttons, the
-// background choice and the coordinates label.
+// background choice and the coordinates label; the map moved at once while panning and
+// zooming and drawn afresh once the view has settled.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <utility>
 #include <memory>
 #include <regex>
 #include <string>
@@ -15,6 +19,7 @@
 #include "catchment/core/dem.h"
 #include "catchment/core/proj.h"
 #include "catchment/core/util.h"
+#include "catchment/ui/map_draw.h"
 #include "catchment/ui/map_view.h"
 #include "platform/formkit/keys.h"
 #include "support/temp_dir.h"
@@ -238,6 +243,234 @@ TEST_F(MapEventsTest, EmptyTileAddressMeansNoBasemap) {
   // OpenTopoMap keeps its default address: it is tried.
   f_->Cbo("cboBase").SetListIndex(1);
   EXPECT_EQ(tile_requests_, 1);
+}
+
+// ---- The map moved at once, redrawn in full when the view settles -------------------------------
+
+// Two recorded calls draw the same (pixel buffers by their content).
+bool SameOp(const fk::DrawOp& x, const fk::DrawOp& y) {
+  auto same_pen = [](const std::optional<fk::Pen>& p, const std::optional<fk::Pen>& q) {
+    return p.has_value() == q.has_value() &&
+           (!p || (p->color == q->color && p->width == q->width && p->style == q->style &&
+                   p->alpha == q->alpha && p->round_join == q->round_join));
+  };
+  auto same_points = [](const std::vector<fk::PointF>& p, const std::vector<fk::PointF>& q) {
+    if (p.size() != q.size()) return false;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+      if (p[i].x != q[i].x || p[i].y != q[i].y) return false;
+    }
+    return true;
+  };
+  bool same = x.kind == y.kind && x.a.x == y.a.x && x.a.y == y.a.y && x.b.x == y.b.x &&
+              x.b.y == y.b.y && same_points(x.points, y.points) && same_pen(x.pen, y.pen) &&
+              x.fill == y.fill && x.text == y.text && x.color == y.color &&
+              x.fill_alpha == y.fill_alpha && x.flag == y.flag &&
+              x.rings.size() == y.rings.size() && (x.pixels == nullptr) == (y.pixels == nullptr) &&
+              (x.pixels == nullptr || *x.pixels == *y.pixels);
+  for (std::size_t i = 0; same && i < x.rings.size(); ++i) same = same_points(x.rings[i], y.rings[i]);
+  return same;
+}
+
+// What a list draws, with its layers in place: a layer at (0, 0) unscaled gives its own calls
+// (its Clear covers what lay under it); switching antialiasing to the state it is in already
+// draws nothing and is left out.
+std::vector<fk::DrawOp> Flattened(const fk::DrawingList& list) {
+  std::vector<fk::DrawOp> out;
+  bool antialias = true;
+  std::function<void(const fk::DrawingList&)> add = [&](const fk::DrawingList& l) {
+    for (const fk::DrawOp& op : l.Ops()) {
+      if (op.kind == fk::DrawOp::Kind::kLayer) {
+        EXPECT_EQ(op.a.x, 0);
+        EXPECT_EQ(op.a.y, 0);
+        EXPECT_EQ(op.scale, 1);
+        add(*op.layer);
+      } else if (op.kind == fk::DrawOp::Kind::kAntialias) {
+        if (op.flag != antialias) out.push_back(op);
+        antialias = op.flag;
+      } else if (op.kind == fk::DrawOp::Kind::kClear) {
+        out.assign(1, op);
+      } else {
+        out.push_back(op);
+      }
+    }
+  };
+  add(list);
+  return out;
+}
+
+class MapMovedTest : public MapEventsTest {
+ protected:
+  // The DEM with a catchment ring and a stream on it, drawn in full.
+  void ShowResult() {
+    LoadDem();
+    gBasemap = 2;
+    auto result = std::make_shared<DelineationResult>();
+    result->Grid = gDem;
+    PolyRing ring;
+    ring.X = {300300, 302400, 301500, 300300};
+    ring.Y = {2109600, 2109000, 2107500, 2109600};
+    result->Boundary = {ring};
+    StreamLine stream;
+    stream.X = {300900, 301500, 301800};
+    stream.Y = {2108000, 2108600, 2109000};
+    stream.UpAreaKm2 = 3;
+    result->Streams = {stream};
+    result->OutletE = result->SnapE = 301800;
+    result->OutletN = result->SnapN = 2109000;
+    f_->SetResult(result);
+    f_->RedrawMap();
+  }
+  const std::vector<fk::DrawOp>& Shown() { return f_->Pic("picMap").Drawing().Ops(); }
+  // The layer shown, which must be the second call after the ground.
+  const fk::DrawOp& ShownLayer() {
+    const auto& ops = Shown();
+    EXPECT_GE(ops.size(), 3u);
+    EXPECT_EQ(ops[0].kind, fk::DrawOp::Kind::kClear);
+    EXPECT_EQ(ops[1].kind, fk::DrawOp::Kind::kLayer);
+    return ops[1];
+  }
+  fk::Timer& Settle() { return f_->Tmr("tmrMapSettle"); }
+  bool Settling() { return desk_.host().TimerActive(Settle()); }
+  // The map of the current view drawn afresh, on one list.
+  std::vector<fk::DrawOp> Fresh() {
+    fk::DrawingList list(f_->MapWidthPx() * kTw, f_->MapHeightPx() * kTw);
+    MapDrawInputs in;
+    in.result = f_->Result();
+    RedrawMap(list, f_->MapWidthPx(), f_->MapHeightPx(), in);
+    return Flattened(list);
+  }
+  void ExpectSameAsFresh() {
+    const std::vector<fk::DrawOp> shown = Flattened(f_->Pic("picMap").Drawing());
+    const std::vector<fk::DrawOp> fresh = Fresh();
+    ASSERT_EQ(shown.size(), fresh.size());
+    for (std::size_t i = 0; i < shown.size(); ++i) EXPECT_TRUE(SameOp(shown[i], fresh[i])) << i;
+  }
+};
+
+TEST_F(MapMovedTest, DragMovesTheMapAndTheSettledViewIsDrawnAfresh) {
+  ShowResult();
+  ExpectSameAsFresh();
+  EXPECT_FALSE(f_->MapMoved());
+  const auto drawn = ShownLayer().layer;
+  const double x0 = gViewX, y0 = gViewY, s = gViewScale;
+
+  Mouse(fk::MouseAction::kDown, fk::kLeftButton, 300, 200);
+  Mouse(fk::MouseAction::kMove, fk::kLeftButton, 302, 201);  // not yet a drag
+  EXPECT_EQ(ShownLayer().a.x, 0);
+  // Each move of the drag shows the same layer where the hand has taken it; the view itself
+  // moves at the release.
+  for (const auto& [x, y] : {std::pair{330, 180}, std::pair{280, 250}, std::pair{320, 190}}) {
+    Mouse(fk::MouseAction::kMove, fk::kLeftButton, x, y);
+    EXPECT_EQ(ShownLayer().layer, drawn);
+    EXPECT_DOUBLE_EQ(ShownLayer().a.x, (x - 300) * kTw);
+    EXPECT_DOUBLE_EQ(ShownLayer().a.y, (y - 200) * kTw);
+    EXPECT_EQ(ShownLayer().scale, 1);
+    EXPECT_EQ(gViewX, x0);
+    EXPECT_TRUE(f_->MapMoved());
+  }
+  // The decorations keep their place: the footer is drawn last, as in a full redraw.
+  EXPECT_EQ(Shown().back().text, "Background: DEM ()  |  grid: UTM 43N");
+  EXPECT_FALSE(Settling());
+
+  Mouse(fk::MouseAction::kUp, fk::kLeftButton, 320, 190);
+  EXPECT_DOUBLE_EQ(gViewX, x0 - 20 * s);
+  EXPECT_DOUBLE_EQ(gViewY, y0 - 10 * s);
+  EXPECT_EQ(ShownLayer().layer, drawn);
+  EXPECT_DOUBLE_EQ(ShownLayer().a.x, 20 * kTw);
+  EXPECT_DOUBLE_EQ(ShownLayer().a.y, -10 * kTw);
+  EXPECT_TRUE(Settling());
+
+  EXPECT_TRUE(Settle().Tick());
+  EXPECT_FALSE(Settling());
+  EXPECT_FALSE(f_->MapMoved());
+  EXPECT_NE(ShownLayer().layer, drawn);
+  ExpectSameAsFresh();
+  EXPECT_FALSE(gOutletSet);
+}
+
+TEST_F(MapMovedTest, ZoomScalesTheMapAboutTheCentreUntilItSettles) {
+  ShowResult();
+  const auto drawn = ShownLayer().layer;
+  const double w = f_->MapWidthPx(), h = f_->MapHeightPx(), s = gViewScale;
+  struct Case {
+    const char* button;
+    double scale;  // of the layer, against the view it was drawn for
+  };
+  // Zooms in a row add up on the one layer; the decorations follow the view at once.
+  for (const Case& c : {Case{"cmdZoomIn", 2}, Case{"cmdZoomIn", 4}, Case{"cmdZoomOut", 2},
+                        Case{"cmdZoomOut", 1}, Case{"cmdZoomOut", 0.5}}) {
+    SCOPED_TRACE(c.button);
+    f_->Cmd(c.button).Click();
+    EXPECT_EQ(ShownLayer().layer, drawn);
+    EXPECT_DOUBLE_EQ(ShownLayer().scale, c.scale);
+    EXPECT_NEAR(ShownLayer().a.x, w / 2 * (1 - c.scale) * kTw, 1e-6);
+    EXPECT_NEAR(ShownLayer().a.y, h / 2 * (1 - c.scale) * kTw, 1e-6);
+    EXPECT_DOUBLE_EQ(gViewScale, s / c.scale);
+    std::vector<fk::DrawOp> fresh = Fresh();
+    EXPECT_TRUE(SameOp(Shown().back(), fresh.back()));
+    EXPECT_TRUE(Settling());
+  }
+  // Settled, the map is drawn in full once.
+  EXPECT_TRUE(Settle().Tick());
+  EXPECT_FALSE(Settle().Tick());
+  EXPECT_NE(ShownLayer().layer, drawn);
+  EXPECT_EQ(ShownLayer().scale, 1);
+  ExpectSameAsFresh();
+
+  // A double click: the point under the cursor moves to the centre at twice the size.
+  const auto before = ShownLayer().layer;
+  const double cx = gViewX, cy = gViewY, s2 = gViewScale;
+  Mouse(fk::MouseAction::kMove, 0, 100, 80);
+  f_->Pic("picMap").DblClick();
+  EXPECT_EQ(ShownLayer().layer, before);
+  EXPECT_DOUBLE_EQ(ShownLayer().scale, 2);
+  double e = 0, n = 0;
+  e = cx + (100 - w / 2) * s2;
+  n = cy - (80 - h / 2) * s2;
+  EXPECT_NEAR(ShownLayer().a.x, (w / 2 * (1 - 2) + (cx - e) / (s2 / 2)) * kTw, 1e-6);
+  EXPECT_NEAR(ShownLayer().a.y, (h / 2 * (1 - 2) + (n - cy) / (s2 / 2)) * kTw, 1e-6);
+  EXPECT_TRUE(Settle().Tick());
+  ExpectSameAsFresh();
+}
+
+TEST_F(MapMovedTest, SettlingWaitsForADragUnderWay) {
+  ShowResult();
+  f_->Cmd("cmdZoomIn").Click();
+  const auto drawn = ShownLayer().layer;
+  Mouse(fk::MouseAction::kDown, fk::kLeftButton, 300, 200);
+  Mouse(fk::MouseAction::kMove, fk::kLeftButton, 340, 200);
+  EXPECT_TRUE(Settle().Tick());  // fires, but the drag is not over
+  EXPECT_EQ(ShownLayer().layer, drawn);
+  EXPECT_NEAR(ShownLayer().a.x, (f_->MapWidthPx() / 2.0 * (1 - 2) + 40) * kTw, 1e-6);
+  Mouse(fk::MouseAction::kUp, fk::kLeftButton, 340, 200);
+  EXPECT_TRUE(Settling());
+  EXPECT_TRUE(Settle().Tick());
+  EXPECT_NE(ShownLayer().layer, drawn);
+  ExpectSameAsFresh();
+}
+
+TEST_F(MapMovedTest, WithoutAMapToMoveTheRedrawIsAtOnce) {
+  // Nothing drawn yet for this DEM's view, or a new result since: a zoom redraws at once.
+  ShowResult();
+  auto other = std::make_shared<DelineationResult>(*f_->Result());
+  other->Streams.clear();
+  f_->SetResult(other);
+  f_->Cmd("cmdZoomIn").Click();
+  EXPECT_FALSE(f_->MapMoved());
+  EXPECT_FALSE(Settling());
+  EXPECT_EQ(ShownLayer().scale, 1);
+  ExpectSameAsFresh();
+  // Another map size: the same.
+  f_->Cmd("cmdZoomIn").Click();
+  EXPECT_TRUE(f_->MapMoved());
+  f_->Pic("picMap").SetWidth(f_->Pic("picMap").Width() - 300);
+  f_->Cmd("cmdZoomOut").Click();
+  EXPECT_FALSE(f_->MapMoved());
+  ExpectSameAsFresh();
+  // A picked outlet is drawn in full at once, as before.
+  Gesture(fk::kLeftButton, 50, 60, 0, 0);
+  EXPECT_FALSE(f_->MapMoved());
+  ExpectSameAsFresh();
 }
 
 // Closes the window from inside a tile request, as a click on the close box would while tiles

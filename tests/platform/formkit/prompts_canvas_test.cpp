@@ -43,6 +43,22 @@ TEST(FormkitCanvas, DrawingListRecordsAndReplaysTheMapCalls) {
   EXPECT_EQ(copy.Ops()[4].points[2].x, -15);
 }
 
+TEST(FormkitCanvas, LayerIsRecordedAndReplayedAsOneCall) {
+  auto layer = std::make_shared<DrawingList>(300, 150);
+  layer->DrawLine(0, 0, 300, 150, Pen{});
+  DrawingList list(600, 450);
+  list.DrawLayer(layer, -45, 30, 2);
+  DrawingList copy(600, 450);
+  list.Replay(copy);
+  ASSERT_EQ(copy.Ops().size(), 1u);
+  const DrawOp& op = copy.Ops()[0];
+  EXPECT_EQ(op.kind, DrawOp::Kind::kLayer);
+  EXPECT_EQ(op.layer, layer);  // the same layer object, not a copy of its calls
+  EXPECT_EQ(op.a.x, -45);
+  EXPECT_EQ(op.a.y, 30);
+  EXPECT_EQ(op.scale, 2);
+}
+
 TEST(FormkitCanvas, HeadlessHostDrawsFilesWithThePngSignature) {
   pontivo::test::TempDir dir;
   std::ofstream(dir / "a.png", std::ios::binary) << std::string("\x89PNG\r\n\x1a\n", 8) << "rest";

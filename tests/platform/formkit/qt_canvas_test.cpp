@@ -1,6 +1,7 @@
 // The Qt painter behind the canvas: pixel buffers, images stretched onto parallelograms,
-// even-odd paths with translucent fills, dashed polylines, antialiasing off, and which image
-// files it agrees to decode.
+// even-odd paths with translucent fills, dashed polylines, antialiasing off, layers moved and
+// scaled (painted directly or from their kept image, alike), and which image files it agrees to
+// decode.
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -120,6 +121,110 @@ TEST_F(QtCanvasTest, DashedPolylineWithoutAntialiasing) {
   }
   EXPECT_GT(dark, 10);
   EXPECT_GT(light, 5);
+}
+
+// A layer of 20 x 20 pixels: a grey ground, a translucent antialiased disc and a red cross.
+std::shared_ptr<fk::DrawingList> SampleLayer() {
+  auto layer = std::make_shared<fk::DrawingList>(20 * kTw, 20 * kTw);
+  layer->Clear(fk::Rgb(200, 200, 200));
+  layer->DrawPath({{{2 * kTw, 2 * kTw}, {17 * kTw, 3 * kTw}, {9 * kTw, 18 * kTw}}}, std::nullopt,
+                  fk::Rgb(30, 144, 255), 70);
+  layer->SetAntialias(false);
+  layer->DrawLine(0, 10 * kTw, 20 * kTw, 10 * kTw, fk::Pen{fk::Rgb(255, 0, 0), 1});
+  layer->DrawLine(10 * kTw, 0, 10 * kTw, 20 * kTw, fk::Pen{fk::Rgb(255, 0, 0), 1});
+  return layer;
+}
+
+TEST_F(QtCanvasTest, LayerFromItsImageIsTheLayerDrawnDirectly) {
+  const auto layer = SampleLayer();
+  // Directly: the layer's calls painted where it lies.
+  QImage direct(40, 40, QImage::Format_ARGB32_Premultiplied);
+  direct.fill(Qt::white);
+  {
+    QPainter painter(&direct);
+    QtCanvas canvas(painter, 40 * kTw, 40 * kTw);
+    fk::DrawingList moved(40 * kTw, 40 * kTw);
+    moved.DrawLayer(layer, 7 * kTw, 11 * kTw, 1);
+    moved.Replay(canvas);
+  }
+  // From the kept image, twice (the second paint renders nothing new).
+  LayerImages images;
+  for (int paint = 0; paint < 2; ++paint) {
+    QImage kept(40, 40, QImage::Format_ARGB32_Premultiplied);
+    kept.fill(Qt::white);
+    {
+      QPainter painter(&kept);
+      QtCanvas canvas(painter, 40 * kTw, 40 * kTw, &images);
+      canvas.DrawLayer(layer, 7 * kTw, 11 * kTw, 1);
+      // The painter's antialiasing is as it was before the layer (which switched it off).
+      EXPECT_TRUE(painter.testRenderHint(QPainter::Antialiasing));
+    }
+    EXPECT_EQ(kept, direct) << paint;
+    EXPECT_EQ(images.Rendered(), 1);
+  }
+  EXPECT_EQ(direct.pixelColor(17, 11), QColor(255, 0, 0));  // the cross, moved by (7, 11)
+  EXPECT_EQ(direct.pixelColor(5, 5), QColor(Qt::white));    // outside the layer
+  EXPECT_EQ(direct.pixelColor(8, 29), QColor(200, 200, 200));
+}
+
+TEST_F(QtCanvasTest, LayerScaledAboutItsCorner) {
+  const auto layer = SampleLayer();
+  for (const bool kept : {false, true}) {
+    SCOPED_TRACE(kept);
+    image_.fill(Qt::white);
+    LayerImages images;
+    {
+      QPainter painter(&image_);
+      QtCanvas canvas(painter, 40 * kTw, 40 * kTw, kept ? &images : nullptr);
+      canvas.DrawLayer(layer, 0, 0, 2);  // 40 x 40 pixels
+    }
+    EXPECT_EQ(At(1, 38), QColor(200, 200, 200));  // the ground reaches the far corner
+    // The vertical bar, two pixels wide now (blended at its edges when smooth).
+    int red_columns = 0;
+    for (int x = 17; x < 24; ++x) red_columns += At(x, 38).red() > 220 && At(x, 38).green() < 120;
+    EXPECT_GE(red_columns, 1);
+    EXPECT_LE(red_columns, 2);
+    EXPECT_EQ(At(36, 4), QColor(200, 200, 200));
+    EXPECT_EQ(images.Rendered(), kept ? 1 : 0);
+    // Half the size: the rest stays as it was.
+    image_.fill(Qt::white);
+    {
+      QPainter painter(&image_);
+      QtCanvas canvas(painter, 40 * kTw, 40 * kTw, kept ? &images : nullptr);
+      canvas.DrawLayer(layer, 20 * kTw, 20 * kTw, 0.5);
+    }
+    EXPECT_EQ(At(21, 29), QColor(200, 200, 200));
+    EXPECT_EQ(At(31, 31), QColor(Qt::white));
+    EXPECT_EQ(At(19, 25), QColor(Qt::white));
+    EXPECT_EQ(images.Rendered(), kept ? 1 : 0);
+  }
+}
+
+TEST_F(QtCanvasTest, NewLayerIsRenderedAgain) {
+  LayerImages images;
+  QImage target(20, 20, QImage::Format_ARGB32_Premultiplied);
+  auto paint = [&](const std::shared_ptr<const fk::DrawingList>& layer) {
+    QPainter painter(&target);
+    QtCanvas canvas(painter, 20 * kTw, 20 * kTw, &images);
+    canvas.DrawLayer(layer, 0, 0, 1);
+  };
+  auto first = SampleLayer();
+  paint(first);
+  paint(first);
+  EXPECT_EQ(images.Rendered(), 1);
+  auto second = std::make_shared<fk::DrawingList>(20 * kTw, 20 * kTw);
+  second->Clear(fk::Rgb(0, 128, 0));
+  paint(second);
+  EXPECT_EQ(target.pixelColor(3, 3), QColor(0, 128, 0));
+  EXPECT_EQ(images.Rendered(), 2);
+  // A layer gone and a new one made in its place is not taken for the old one.
+  first.reset();
+  second.reset();
+  auto third = std::make_shared<fk::DrawingList>(20 * kTw, 20 * kTw);
+  third->Clear(fk::Rgb(0, 0, 128));
+  paint(third);
+  EXPECT_EQ(target.pixelColor(3, 3), QColor(0, 0, 128));
+  EXPECT_EQ(images.Rendered(), 3);
 }
 
 TEST_F(QtCanvasTest, DecodesOnlyReadableImagesOfSaneSize) {

@@ -95,6 +95,7 @@ TEST(CatchmentExportQt, PdfReportAndWebMapAfterARun) {
 
     const std::filesystem::path out = PONTIVO_SCREEN_DIR;
     std::filesystem::create_directories(out);
+    std::cout << "report of " << std::filesystem::file_size(prompts.save_as) << " bytes\n";
     qtbind::FormWindow* window = session.host().WindowOf(f);
     ASSERT_NE(window, nullptr);
     const auto grab = out / "export_done.png";

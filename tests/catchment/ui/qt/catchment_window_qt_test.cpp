@@ -12,6 +12,13 @@
 #include <QFont>
 #include <QPainter>
 #include <QPixmap>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,7 +35,9 @@
 #include "platform/formkit/forms.h"
 #include "platform/formkit/settings.h"
 #include "platform/formkit/testing/test_host.h"
+#include "platform/formkit/keys.h"
 #include "platform/qt/form_window.h"
+#include "platform/qt/qt_canvas.h"
 #include "platform/qt/qt_host.h"
 #include "platform/qt/qt_settings.h"
 #include "support/temp_dir.h"
@@ -164,6 +173,50 @@ TEST_F(CatchmentQt, WindowIsGrabbed) {
   fk::InstallSettings(previous);
 }
 
+// The log box of a long run: every line whole (wrapped inside the box, nothing to scroll
+// sideways) and the newest line in sight after each new one.
+TEST_F(CatchmentQt, LogShowsWholeLinesAndTheNewest) {
+  fk::MemorySettings store;
+  fk::SettingsStore* previous = fk::InstallSettings(&store);
+  auto& f = fk::Forms::Get<FrmMainCatchment>();
+  f.Show();
+  auto* edit = qobject_cast<QPlainTextEdit*>(host_.WidgetOf(f.Txt("txtLog")));
+  ASSERT_NE(edit, nullptr);
+  for (int i = 1; i <= 40; ++i) {
+    f.LogMsg("Step " + std::to_string(i) + ": reading /home/engineer/projects/river crossing " +
+             std::to_string(i) + "/dem/COP30_19.0761_72.8774_25km.tif (3601 x 3601 cells) END" +
+             std::to_string(i));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(edit->horizontalScrollBar()->maximum(), 0) << i;
+    // The caret after the newest line is in the visible part of the box, and so is that line.
+    const QRect caret = edit->cursorRect();
+    EXPECT_TRUE(edit->viewport()->rect().contains(caret)) << i;
+    const QTextBlock newest = edit->document()->lastBlock().previous();
+    ASSERT_TRUE(newest.isValid());
+    EXPECT_TRUE(newest.text().endsWith(QString::fromStdString("END" + std::to_string(i))));
+    for (const int at : {newest.position(), newest.position() + newest.length() - 1}) {
+      QTextCursor cursor(edit->document());
+      cursor.setPosition(at);
+      EXPECT_TRUE(edit->viewport()->rect().contains(edit->cursorRect(cursor))) << i << " " << at;
+    }
+  }
+  EXPECT_EQ(edit->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  EXPECT_GT(edit->verticalScrollBar()->maximum(), 0);
+  // A long line takes more than one line of the box.
+  const QTextBlock newest = edit->document()->lastBlock().previous();
+  EXPECT_GT(newest.layout()->lineCount(), 1);
+
+  qtbind::FormWindow* window = host_.WindowOf(f);
+  ASSERT_NE(window, nullptr);
+  const std::filesystem::path out = PONTIVO_SCREEN_DIR;
+  std::filesystem::create_directories(out);
+  const auto file = out / "log_wrapped.png";
+  ASSERT_TRUE(window->grab().toImage().save(QString::fromStdString(file.string())));
+  std::cout << "window grabbed to " << file.string() << '\n';
+  ASSERT_TRUE(f.Unload());
+  fk::InstallSettings(previous);
+}
+
 // Any tile request fails the test: the grabs below show the DEM background only.
 class NoNetwork : public HttpClient {
  public:
@@ -229,6 +282,54 @@ TEST_F(CatchmentQt, MapWithDemAndResultIsGrabbed) {
     // The legend box's white and the footer's start.
     EXPECT_EQ(at(image, w - 100, h - 100), QColor(255, 255, 255));
   }
+
+  // A drag: the map follows the hand at once, the legend stays; released, the map is drawn
+  // afresh once the settle timer has run.
+  f.SetSmoothMap(true);
+  f.RedrawMap();
+  auto& pic = f.Pic("picMap");
+  pic.Mouse(fk::MouseAction::kDown, fk::kLeftButton, 0, 300 * 15, 200 * 15);
+  pic.Mouse(fk::MouseAction::kMove, fk::kLeftButton, 0, 420 * 15, 260 * 15);
+  QCoreApplication::processEvents();
+  const QImage moved = window->grab().toImage();
+  ASSERT_TRUE(moved.save(QString::fromStdString((out / "map_panning.png").string())));
+  std::cout << "map grabbed while panning to " << (out / "map_panning.png").string() << '\n';
+  EXPECT_EQ(at(moved, px + 120, py + 60), QColor(42, 157, 143));
+  EXPECT_EQ(at(moved, 60, 30), QColor(244, 244, 240));  // uncovered by the moved map
+  EXPECT_EQ(at(moved, w - 100, h - 100), QColor(255, 255, 255));
+  pic.Mouse(fk::MouseAction::kUp, fk::kLeftButton, 0, 420 * 15, 260 * 15);
+  EXPECT_TRUE(f.MapMoved());
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (f.MapMoved() && std::chrono::steady_clock::now() < until) {
+    QCoreApplication::processEvents();
+  }
+  ASSERT_FALSE(f.MapMoved());
+  QCoreApplication::processEvents();
+  const QImage settled = window->grab().toImage();
+  ASSERT_TRUE(settled.save(QString::fromStdString((out / "map_settled.png").string())));
+  std::cout << "map grabbed once settled to " << (out / "map_settled.png").string() << '\n';
+  EXPECT_EQ(at(settled, px + 120, py + 60), QColor(42, 157, 143));
+  // The settled picture from the layer's kept image is the one its calls paint directly.
+  auto render = [&](qtbind::LayerImages* images) {
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    qtbind::QtCanvas canvas(painter, w * 15.0, h * 15.0, images);
+    pic.Render(canvas);
+    return image;
+  };
+  qtbind::LayerImages images;
+  EXPECT_TRUE(render(&images) == render(nullptr));
+  EXPECT_EQ(images.Rendered(), 1);
+
+  // A zoom in shows the same picture twice the size about the centre until it settles.
+  f.Cmd("cmdZoomIn").Click();
+  EXPECT_TRUE(f.MapMoved());
+  QCoreApplication::processEvents();
+  const QImage zooming = window->grab().toImage();
+  ASSERT_TRUE(zooming.save(QString::fromStdString((out / "map_zooming.png").string())));
+  std::cout << "map grabbed while zooming to " << (out / "map_zooming.png").string() << '\n';
+  EXPECT_EQ(at(zooming, w - 100, h - 100), QColor(255, 255, 255));
+
   EXPECT_TRUE(prompts_.Messages().empty());
   ASSERT_TRUE(f.Unload());
   fk::InstallSettings(previous);
