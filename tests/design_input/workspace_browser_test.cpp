@@ -207,6 +207,7 @@ TEST_F(BrowserTest, DesignWindowExitGoesBackToTheBrowser) {
     SCOPED_TRACE(command);
     data.Show();
     data.Txt("txtName").SetText("changed, not saved");
+    desk_.prompts().ExpectMsgBox("Save changes to " + p.string() + "?", fk::Answer::kNo);
     data.Ctl(command).Click();
     EXPECT_FALSE(data.Loaded());
     EXPECT_TRUE(fk::Forms::Get<FrmOpen>().Shown());
