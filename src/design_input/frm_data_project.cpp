@@ -156,8 +156,24 @@ std::string& DamagedProject() {
   return proj_dir;
 }
 
-// Raised when no line of a Data.vpd reads as an item: another encoding (UTF-16), another
-// format or garbage is a damaged file, never an empty project.
+// Whether two folder texts name the same folder: the same folder on disc, however written (a
+// trailing separator or not, "/./", "//", a link); folders that are not there are compared by
+// their normal form.
+bool SameFolder(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  if (fs::equivalent(a, b, ec)) return true;
+  if (!ec) return false;
+  auto normal = [](const std::string& text) {
+    std::string n = fs::path(text).lexically_normal().string();
+    while (n.size() > 1 && n.back() == '/') n.pop_back();
+    return n;
+  };
+  return normal(a) == normal(b);
+}
+
+// Raised when a Data.vpd is damaged: no line reads as an item (another encoding such as UTF-16,
+// another format or garbage is a damaged file, never an empty project), or the items are broken
+// by NUL characters or lines that are no items.
 class DamagedProjectFile : public vb::VbError {
  public:
   using vb::VbError::VbError;
@@ -294,7 +310,7 @@ std::optional<std::vector<GradientRow>> GradientRowsToSave(const std::string& pr
 bool SaveProject(FrmData& f) {
   try {
     const std::string proj_dir = f.Txt("txtProjDir").Text();
-    if (!DamagedProject().empty() && proj_dir == DamagedProject()) {
+    if (!DamagedProject().empty() && SameFolder(proj_dir, DamagedProject())) {
       throw vb::VbError(vb::kPermissionDenied,
                         vb::ErrorDescription(vb::kPermissionDenied) + ": " +
                             FileText(fs::path(proj_dir) / kVpdFile) +
@@ -432,15 +448,25 @@ void ApplyItem(FrmData& f, const VpdItem& stored, const std::vector<VpdItem>& al
 // builds must be in place before item 0010 selects a lane in it.
 void LoadItems(FrmData& f, const fs::path& path) {
   const std::string file = FileText(path);
-  const std::vector<VpdItem> items = ReadVpdItems(textfile::ReadLines(path));
+  const std::vector<std::string> lines = textfile::ReadLines(path);
+  const std::vector<VpdItem> items = ReadVpdItems(lines);
+  constexpr const char* kRefused =
+      "; nothing is loaded from it and Save is refused for this folder, so that the file stays as "
+      "it is";
   if (items.empty()) {
-    throw DamagedProjectFile(
-        vb::kTypeMismatch,
-        vb::ErrorDescription(vb::kTypeMismatch) + ": " + file +
-            ", no line of the file is an item of a project (a damaged file, or one in "
-            "another encoding or format); nothing is loaded from it and Save is refused for this "
-            "folder, so "
-            "that the file stays as it is");
+    throw DamagedProjectFile(vb::kTypeMismatch,
+                             vb::ErrorDescription(vb::kTypeMismatch) + ": " + file +
+                                 ", no line of the file is an item of a project (a damaged file, "
+                                 "or one in another encoding or format)" +
+                                 kRefused);
+  }
+  // A file damaged part of the way: loading the items that can be read would let the next Save
+  // write the window's defaults over the ones that cannot.
+  if (const auto damage = VpdDamage(lines)) {
+    throw DamagedProjectFile(vb::kTypeMismatch,
+                             vb::ErrorDescription(vb::kTypeMismatch) + ": " + file + ", " +
+                                 *damage + " (a damaged file, as a write cut short leaves it)" +
+                                 kRefused);
   }
   if (auto lane_standard = LastValue(items, kLaneStandardItem)) {
     ApplyItem(f, {kLaneStandardItem, *lane_standard}, items, file);
