@@ -56,6 +56,7 @@ bool HasDisplay(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  pontivo::app::PrepareProcess();
   if (!HasDisplay(argc, argv)) {
     std::fprintf(stderr,
                  "Pontivo needs a graphical desktop session: no display was found (neither "
