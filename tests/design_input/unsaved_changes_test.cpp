@@ -171,23 +171,14 @@ TEST_F(UnsavedChangesTest, AFailedSaveKeepsTheWindowOpen) {
 TEST_F(UnsavedChangesTest, OpeningAnotherProjectAsksForTheOneOpen) {
   const fs::path other = MakeProject("B", {{1, "Work B"}});
   auto& data = OpenDesignWindow();
-  auto open_other = [&] {
-    desk_.host().WhenShown("frmOpen", [&](fk::Form& f) {
-      auto& browser = static_cast<FrmOpen&>(f);
-      browser.Cmd("cmdOpen").Click();
-      browser.SetDir(other);
-      browser.Cmd("cmdOK").Click();
-    });
-    data.Mnu("mnuNew").Click();
-  };
   data.Txt("txtName").SetText("Work A, typed");
   desk_.prompts().ExpectMsgBox(Question(), fk::Answer::kCancel);
-  open_other();
+  NewOpenFromTheDesignWindow(other);
   EXPECT_EQ(ProjDir(), project_.string() + "/");
   EXPECT_EQ(data.Txt("txtName").Text(), "Work A, typed");
 
   desk_.prompts().ExpectMsgBox(Question(), fk::Answer::kYes);
-  open_other();
+  NewOpenFromTheDesignWindow(other);
   EXPECT_EQ(ProjDir(), other.string() + "/");
   EXPECT_EQ(data.Txt("txtName").Text(), "Work B");
   EXPECT_EQ(StoredName(), "Work A, typed");

@@ -273,13 +273,7 @@ TEST_F(BrowserTest, NewOpenFromTheDesignWindowLoadsTheOtherProject) {
   data.Show();
   ASSERT_EQ(data.Txt("txtName").Text(), "Work A");
 
-  desk_.host().WhenShown("frmOpen", [&](fk::Form& f) {
-    auto& browser = static_cast<FrmOpen&>(f);
-    browser.Cmd("cmdOpen").Click();
-    browser.SetDir(b);
-    browser.Cmd("cmdOK").Click();
-  });
-  data.Mnu("mnuNew").Click();
+  NewOpenFromTheDesignWindow(b);
   EXPECT_TRUE(data.Shown());
   EXPECT_EQ(ProjDir(), b.string() + "/");
   EXPECT_EQ(data.Txt("txtName").Text(), "Work B");

@@ -3,7 +3,6 @@
 // are appended as they are typed, and the window's close button asks before changed inputs are
 // lost (Cancel keeps the window on the screen).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -13,7 +12,6 @@
 #include <filesystem>
 #include <string>
 
-#include "../user_data_fixture.h"
 #include "design_input/frm_data.h"
 #include "platform/formkit/clipboard.h"
 #include "platform/formkit/forms.h"
@@ -21,32 +19,19 @@
 #include "platform/qt/form_window.h"
 #include "platform/qt/qt_host.h"
 #include "platform/qt/qt_prompts.h"
+#include "qt_desktop_fixture.h"
 
 namespace pontivo::design_input {
 namespace {
 
 namespace fk = formkit;
 
-class FrmDataEditingQt : public ::testing::Test {
+class FrmDataEditingQt : public test::QtDesktopTest {
  protected:
-  FrmDataEditingQt() : prompts_([](const std::string& m) { ADD_FAILURE() << m; }) {
-    previous_host_ = fk::InstallHost(&host_);
-    previous_prompts_ = fk::InstallPrompts(&prompts_);
+  FrmDataEditingQt() : QtDesktopTest("pontivo-frmdata-editing-qt") {
     previous_clipboard_ = fk::InstallClipboard(&clipboard_);
-    dir_ = std::filesystem::temp_directory_path() /
-           ("pontivo-frmdata-editing-qt-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-    project_ = test::UseUserDataWithEmptyProject(dir_);
   }
-  ~FrmDataEditingQt() override {
-    fk::Forms::Reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    fk::InstallClipboard(previous_clipboard_);
-    fk::InstallHost(previous_host_);
-    fk::InstallPrompts(previous_prompts_);
-    test::ClearUserData();
-    std::filesystem::remove_all(dir_);
-  }
+  ~FrmDataEditingQt() override { fk::InstallClipboard(previous_clipboard_); }
 
   void Key(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text) {
     QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
@@ -55,14 +40,8 @@ class FrmDataEditingQt : public ::testing::Test {
     QCoreApplication::sendEvent(target, &release);
   }
 
-  qtbind::QtHost host_;
   qtbind::QtClipboard clipboard_;
-  fk::testing::ScriptedPrompts prompts_;
-  fk::Host* previous_host_ = nullptr;
-  fk::Prompts* previous_prompts_ = nullptr;
   fk::Clipboard* previous_clipboard_ = nullptr;
-  std::filesystem::path dir_;
-  std::string project_;
 };
 
 TEST_F(FrmDataEditingQt, PasteReplacesTypingAppendsAndTheCloseButtonAsks) {
