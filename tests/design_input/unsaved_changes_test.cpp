@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "app/design_db.h"
 #include "platform/formkit/testing/test_host.h"
 #include "workspace_fixture.h"
 
@@ -120,6 +121,29 @@ TEST_F(UnsavedChangesTest, NothingIsAskedWhenNothingChanged) {
   data.Txt("txtHFL").SetText("103");
   data.Txt("txtHFL").SetText("102");
   data.Mnu("mnuExit").Click();
+  EXPECT_FALSE(data.Loaded());
+  EXPECT_TRUE(desk_.prompts().Shown().empty());
+}
+
+// A complete project (every item, all five section grids, the foundation column and the report)
+// is unchanged once loaded: the rules its items run while loading are part of the load.
+TEST_F(UnsavedChangesTest, AFullProjectIsUnchangedOnceLoaded) {
+  const fs::path golden =
+      fs::path(PONTIVO_TEST_DATA_DIR).parent_path() / "design_input" / "data" / "project" / "golden";
+  for (const char* file : {"Data.vpd", "Data.vd1", "Data.vd2", "Data.vd3", "Data.vd4"}) {
+    fs::copy_file(golden / file, project_ / file, fs::copy_options::overwrite_existing);
+  }
+  // The rules its items run read the design tables.
+  const fs::path tables = PONTIVO_RUNTIME_DIR;
+  if (!fs::exists(tables / app::kDesignDbFile)) GTEST_SKIP() << "the design tables are not built";
+  app::OpenDesignTables(tables);
+  struct Close {
+    ~Close() { app::CloseDesignTables(); }
+  } close;
+  auto& data = OpenDesignWindow();
+  ASSERT_EQ(data.Txt("txtName").Text(), "Minor bridge \xE2\x80\x93 Nala at Km 12/400");
+  EXPECT_FALSE(data.InputsChanged());
+  data.Cmd("cmdExit").Click();
   EXPECT_FALSE(data.Loaded());
   EXPECT_TRUE(desk_.prompts().Shown().empty());
 }

@@ -50,6 +50,7 @@ TEST_F(FrmDataEditingQt, PasteReplacesTypingAppendsAndTheCloseButtonAsks) {
   QCoreApplication::processEvents();
   qtbind::FormWindow* w = host_.WindowOf(f);
   ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(f.InputsChanged()) << "showing the window changed a stored input";
   auto& g = f.Grid("MSFG1", 0);
   g.SetRows(3);
   g.SetTextMatrix(1, 1, "8").SetTextMatrix(1, 2, "60.50");
