@@ -3,13 +3,16 @@
 // the run-time error's number and description and a non-zero exit status.
 
 #include <QCoreApplication>
+#include <QtGlobal>
 #include <QGuiApplication>
 #include <QSettings>
 #include <QStandardPaths>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/paths.h"
 #include "app/startup.h"
@@ -53,9 +56,44 @@ bool HasDisplay(int argc, char** argv) {
   return false;
 }
 
+// What names the display the toolkit tried, for the message when it could not be opened:
+// "DISPLAY=:99", with the other variables that choose one when they are set.
+std::string DisplayNames() {
+  std::string names;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') continue;
+    if (!names.empty()) names += ", ";
+    names += std::string(name) + "=" + value;
+  }
+  return names;
+}
+
+// While the toolkit starts, its messages are held back: a display that is named but cannot be
+// opened (no server there, access refused) makes it end the process with a fatal message of
+// several lines and an abort. The fatal message is replaced by one line and a plain exit status
+// of 1, as without any display; the messages of a start that succeeds are written afterwards.
+std::vector<std::string>& HeldMessages() {
+  static std::vector<std::string> held;
+  return held;
+}
+
+void HoldStartMessage(QtMsgType type, const QMessageLogContext&, const QString& text) {
+  if (type == QtFatalMsg) {
+    std::fprintf(stderr,
+                 "Pontivo needs a graphical desktop session: the display could not be opened "
+                 "(%s).\n",
+                 DisplayNames().c_str());
+    std::fflush(stderr);
+    std::_Exit(1);
+  }
+  HeldMessages().push_back(text.toStdString());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  pontivo::app::PrepareProcess();
   if (!HasDisplay(argc, argv)) {
     std::fprintf(stderr,
                  "Pontivo needs a graphical desktop session: no display was found (neither "
@@ -64,7 +102,11 @@ int main(int argc, char** argv) {
   }
   QCoreApplication::setOrganizationName(QStringLiteral("Quorvelsoft"));
   QCoreApplication::setApplicationName(QStringLiteral("Pontivo"));
+  const QtMessageHandler previous_handler = qInstallMessageHandler(HoldStartMessage);
   pontivo::qtbind::Application desktop(argc, argv);
+  qInstallMessageHandler(previous_handler);
+  for (const std::string& message : HeldMessages()) std::fprintf(stderr, "%s\n", message.c_str());
+  HeldMessages().clear();
 
   // Per-user files (the last-project file, the user store) live in the platform's
   // application-data folder.

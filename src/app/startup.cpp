@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include <csignal>
 #include <memory>
 
 #include "app/design_db.h"
@@ -29,6 +30,8 @@ std::string VersionText() {
   return "Version " + std::to_string(p.major) + "." + std::to_string(p.minor) + "." +
          std::to_string(p.revision);
 }
+
+void PrepareProcess() { std::signal(SIGXFSZ, SIG_IGN); }
 
 const std::filesystem::path& ProgramDir() { return gProgramDir; }
 

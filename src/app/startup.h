@@ -23,6 +23,12 @@ const ProgramInfo& Program();
 // "Version 1.0.0": major, minor and revision joined by ".".
 std::string VersionText();
 
+// Settings of the process, made first thing in main. The signal of the file-size limit (SIGXFSZ,
+// `ulimit -f`) is ignored: a write beyond the limit then fails with EFBIG, which the writers
+// report as they report a full disc, and the program stays up with the engineer's input instead
+// of being ended by the signal.
+void PrepareProcess();
+
 // The folder of the executable, where the design tables and the other shipped files live.
 const std::filesystem::path& ProgramDir();
 

@@ -23,6 +23,7 @@ std::string ProjDir() { return fk::Forms::Get<FrmData>().Txt("txtProjDir").Text(
 
 void FrmData::Build() {
   next_caption_ = 0;
+  saved_inputs_.clear();
   BuildWindowAndMenus();
   BuildTopControls();
   BuildPageData();
@@ -115,6 +116,8 @@ void FrmData::FormLoad() {
     ReadLastProject();
     ImpData();
   });
+  // Whatever the load put into the window is what "unchanged" means until the next Save.
+  MarkInputsSaved();
 }
 
 void FrmData::BoxValue() {

@@ -84,11 +84,21 @@ class FrmData : public formkit::Form {
   // Inserts an empty row marked with CalcRowColor into a grid at `row` (made current).
   void inSrw(formkit::FlexGrid& grid, std::int32_t& row);
 
+  // Whether what Save keeps of the window (the items of Data.vpd, the section grids and the
+  // foundation column) differs from what the last load or Save left.
+  bool InputsChanged();
+  // Before the window is left: when the inputs changed, asks "Save changes to <project>?" with
+  // Yes, No and Cancel; Yes saves. Returns whether the window may go: false after Cancel or a
+  // failed save (its message shown), so nothing typed is lost.
+  bool AskToSaveChanges();
+
  protected:
   // Creates every control from its stored default and attaches the handlers.
   void Build() override;
   // The load step.
   void FormLoad() override;
+  // The close button asks to save changed inputs first (AskToSaveChanges).
+  void FormQueryUnload(int& cancel, formkit::UnloadMode mode) override;
 
  private:
   // ---- Builders (one per file, see the header comment).
@@ -126,6 +136,8 @@ class FrmData : public formkit::Form {
   // ---- Load step pieces (frm_data.cpp).
   void ApplyOflStoredState();
   void ReadLastProject();
+  // Takes what Save keeps as the state the inputs are compared with (frm_data_project.cpp).
+  void MarkInputsSaved();
 
   // ---- Placing helpers (frm_data_layout.cpp). Controls created by the Put helpers go into the
   // container chosen by In() / OnPage() (the window after InWindow()).
@@ -155,6 +167,7 @@ class FrmData : public formkit::Form {
   formkit::ComboBox& DropList(std::string name, int left, int top, int width,
                               std::initializer_list<const char*> items);
 
+  std::string saved_inputs_;  // what Save keeps, as the last load or Save left it
   std::string place_;
   int place_index_ = formkit::kNoIndex;
   int place_page_ = -1;

@@ -156,8 +156,24 @@ std::string& DamagedProject() {
   return proj_dir;
 }
 
-// Raised when no line of a Data.vpd reads as an item: another encoding (UTF-16), another
-// format or garbage is a damaged file, never an empty project.
+// Whether two folder texts name the same folder: the same folder on disc, however written (a
+// trailing separator or not, "/./", "//", a link); folders that are not there are compared by
+// their normal form.
+bool SameFolder(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  if (fs::equivalent(a, b, ec)) return true;
+  if (!ec) return false;
+  auto normal = [](const std::string& text) {
+    std::string n = fs::path(text).lexically_normal().string();
+    while (n.size() > 1 && n.back() == '/') n.pop_back();
+    return n;
+  };
+  return normal(a) == normal(b);
+}
+
+// Raised when a Data.vpd is damaged: no line reads as an item (another encoding such as UTF-16,
+// another format or garbage is a damaged file, never an empty project), or the items are broken
+// by NUL characters or lines that are no items.
 class DamagedProjectFile : public vb::VbError {
  public:
   using vb::VbError::VbError;
@@ -210,14 +226,39 @@ SectionGrids CollectSections(FrmData& f) {
   return grids;
 }
 
-std::vector<std::string> CollectFoundation(FrmData& f, const std::string& file) {
+// The "as Site" column of the foundation table, rows 1 to the last.
+std::vector<std::string> FoundationColumn(FrmData& f) {
   std::vector<std::string> cells;
   fk::FlexGrid& grid = f.Grid("MSFG3");
-  for (int r = 1; r < grid.Rows(); ++r) {
-    cells.push_back(grid.TextMatrix(r, 3));
-    RequireStorableText(cells.back(), "row " + std::to_string(r) + " of MSFG3", file);
+  for (int r = 1; r < grid.Rows(); ++r) cells.push_back(grid.TextMatrix(r, 3));
+  return cells;
+}
+
+std::vector<std::string> CollectFoundation(FrmData& f, const std::string& file) {
+  std::vector<std::string> cells = FoundationColumn(f);
+  for (std::size_t r = 0; r < cells.size(); ++r) {
+    RequireStorableText(cells[r], "row " + std::to_string(r + 1) + " of MSFG3", file);
   }
   return cells;
+}
+
+// What Save keeps of the window, as one text: every item's value, the section grids' cells and
+// the foundation column, each ended by a unit separator so that no two states run together.
+std::string InputsState(FrmData& f) {
+  constexpr char kEnd = '\x1f';
+  std::string state;
+  for (const Item& item : kItems) {
+    state += std::to_string(item.number) + ' ' + StoredValue(f, item) + kEnd;
+  }
+  for (const SectionGrid& grid : CollectSections(f)) {
+    state += "G" + std::to_string(grid.size()) + kEnd;
+    for (const SectionRow& row : grid) {
+      for (const std::string& cell : row) state += cell + kEnd;
+    }
+  }
+  state += "F";
+  for (const std::string& cell : FoundationColumn(f)) state += cell + kEnd;
+  return state;
 }
 
 // ---- The gradient dialog's grid ----------------------------------------------------------------
@@ -265,11 +306,11 @@ std::optional<std::vector<GradientRow>> GradientRowsToSave(const std::string& pr
 
 // Save (cmdSave). Every file is built first and written through temporary files that replace
 // the project's files only when all of them are complete, so a failed save leaves the project
-// as the previous save left it.
-void SaveProject(FrmData& f) {
+// as the previous save left it. Returns whether the files were written; a failure has been shown.
+bool SaveProject(FrmData& f) {
   try {
     const std::string proj_dir = f.Txt("txtProjDir").Text();
-    if (!DamagedProject().empty() && proj_dir == DamagedProject()) {
+    if (!DamagedProject().empty() && SameFolder(proj_dir, DamagedProject())) {
       throw vb::VbError(vb::kPermissionDenied,
                         vb::ErrorDescription(vb::kPermissionDenied) + ": " +
                             FileText(fs::path(proj_dir) / kVpdFile) +
@@ -294,7 +335,17 @@ void SaveProject(FrmData& f) {
     WriteProjectFiles(folder, files);
   } catch (const std::exception& e) {
     fk::MsgBoxError(e);
+    return false;
   }
+  return true;
+}
+
+// The project as the question before leaving names it: its folder without the separator at the
+// end.
+std::string ProjectNameForQuestion(FrmData& f) {
+  std::string folder = f.Txt("txtProjDir").Text();
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
 }
 
 // ---- Loading ----------------------------------------------------------------------------------
@@ -397,15 +448,25 @@ void ApplyItem(FrmData& f, const VpdItem& stored, const std::vector<VpdItem>& al
 // builds must be in place before item 0010 selects a lane in it.
 void LoadItems(FrmData& f, const fs::path& path) {
   const std::string file = FileText(path);
-  const std::vector<VpdItem> items = ReadVpdItems(textfile::ReadLines(path));
+  const std::vector<std::string> lines = textfile::ReadLines(path);
+  const std::vector<VpdItem> items = ReadVpdItems(lines);
+  constexpr const char* kRefused =
+      "; nothing is loaded from it and Save is refused for this folder, so that the file stays as "
+      "it is";
   if (items.empty()) {
-    throw DamagedProjectFile(
-        vb::kTypeMismatch,
-        vb::ErrorDescription(vb::kTypeMismatch) + ": " + file +
-            ", no line of the file is an item of a project (a damaged file, or one in "
-            "another encoding or format); nothing is loaded from it and Save is refused for this "
-            "folder, so "
-            "that the file stays as it is");
+    throw DamagedProjectFile(vb::kTypeMismatch,
+                             vb::ErrorDescription(vb::kTypeMismatch) + ": " + file +
+                                 ", no line of the file is an item of a project (a damaged file, "
+                                 "or one in another encoding or format)" +
+                                 kRefused);
+  }
+  // A file damaged part of the way: loading the items that can be read would let the next Save
+  // write the window's defaults over the ones that cannot.
+  if (const auto damage = VpdDamage(lines)) {
+    throw DamagedProjectFile(vb::kTypeMismatch,
+                             vb::ErrorDescription(vb::kTypeMismatch) + ": " + file + ", " +
+                                 *damage + " (a damaged file, as a write cut short leaves it)" +
+                                 kRefused);
   }
   if (auto lane_standard = LastValue(items, kLaneStandardItem)) {
     ApplyItem(f, {kLaneStandardItem, *lane_standard}, items, file);
@@ -454,7 +515,30 @@ bool Exists(const fs::path& path) {
 }  // namespace
 
 void FrmData::AttachProjectCommands() {
-  OnClick("cmdSave", [this] { SaveProject(*this); });
+  OnClick("cmdSave", [this] {
+    if (SaveProject(*this)) MarkInputsSaved();
+  });
+}
+
+void FrmData::MarkInputsSaved() { saved_inputs_ = InputsState(*this); }
+
+bool FrmData::InputsChanged() { return Loaded() && InputsState(*this) != saved_inputs_; }
+
+bool FrmData::AskToSaveChanges() {
+  if (!InputsChanged()) return true;
+  const fk::Answer answer = fk::MsgBox("Save changes to " + ProjectNameForQuestion(*this) + "?",
+                                       fk::MsgButtons::kYesNoCancel, fk::MsgIcon::kQuestion);
+  if (answer == fk::Answer::kNo) return true;
+  if (answer != fk::Answer::kYes) return false;
+  if (!SaveProject(*this)) return false;
+  MarkInputsSaved();
+  return true;
+}
+
+void FrmData::FormQueryUnload(int& cancel, fk::UnloadMode mode) {
+  // Code that unloads the window has asked already where the engineer leaves it (Exit).
+  if (mode == fk::UnloadMode::kFormCode) return;
+  if (!AskToSaveChanges()) cancel = 1;
 }
 
 // Puts the project files of ProjDir back into the controls. Runs once per load of the window;

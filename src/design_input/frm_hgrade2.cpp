@@ -285,32 +285,10 @@ void FrmHGrade2::Enter() {
   g.SendKey(fk::kKeyDown);
 }
 
-// Pasting: TAB moves one column right and empties that cell, CR moves to the start column of
-// the next row (adding a row on the last one, without a serial number) and empties that cell;
-// every other character is appended to the current cell.
+// Pasting replaces the block of cells the text covers; the rows it adds at the end get no serial
+// number.
 void FrmHGrade2::Paste(const std::string& text) {
-  auto& g = Grid("MSFG");
-  const int start_col = g.Col();
-  std::string run;
-  auto flush = [&] {
-    if (!run.empty()) g.SetText(g.Text() + run);
-    run.clear();
-  };
-  for (char ch : text) {
-    if (ch == '\t') {
-      flush();
-      g.SetCol(g.Col() + 1);
-      g.SetText("");
-    } else if (ch == '\r') {
-      flush();
-      if (g.Row() == g.Rows() - 1) g.SetRows(g.Rows() + 1);
-      g.SetRow(g.Row() + 1).SetCol(start_col);
-      g.SetText("");
-    } else {
-      run += ch;
-    }
-  }
-  flush();
+  PasteText(Grid("MSFG"), text, PastedRowNumbers::kNone);
 }
 
 // The "a" key: moves the whole bed up or down. The upstream level of every row that has one and

@@ -34,6 +34,9 @@ std::string gWebAddress;
 
 constexpr fk::Color kInfoBack = fk::Rgb(255, 255, 225);
 
+constexpr const char* kHomeIsNoProject =
+    "The home of the projects is not a project. Select a project folder in the list and press OK.";
+
 std::string Trim(std::string_view s) {
   const auto b = s.find_first_not_of(' ');
   if (b == std::string_view::npos) return {};
@@ -125,6 +128,7 @@ void FrmOpen::Build() {
   dir_.clear();
   focus_open_ = false;
   showing_drive_ = false;
+  filling_dir1_ = false;
   SetCaption("Quorvelsoft Tarsipur.");
   SetBackColor(0x00C0C0FF);
   SetBorderStyle(fk::BorderStyle::kFixedSingle);
@@ -298,6 +302,10 @@ void FrmOpen::BuildFolderPanel() {
     fk::Trapped([&] { SetDir(chosen); });
   });
   OnDblClick("Dir1", [this] { EnterDir1Entry(); });
+  // A single click highlights a folder: the preview shows the project OK would open.
+  OnClick("Dir1", [this] {
+    if (!filling_dir1_) Preview(ChosenFolder());
+  });
   OnKeyPress("Dir1", [this](int& key) {
     if (key == 13) {
       key = 0;
@@ -389,7 +397,7 @@ void FrmOpen::SetDir(const fs::path& folder) {
   dir_ = std::move(shown);
   FillDir1();
   ShowDrive();
-  if (changed) Preview();
+  if (changed) Preview(dir_);
 }
 
 // The drive list shows the home of projects while the folder is inside it, else the root.
@@ -406,6 +414,11 @@ void FrmOpen::ShowDrive() {
 // The folder shown first, ".." below it unless it is the root, then its folders by name.
 void FrmOpen::FillDir1() {
   auto& list = Lst("Dir1");
+  filling_dir1_ = true;
+  struct Filled {
+    bool& flag;
+    ~Filled() { flag = false; }
+  } filled{filling_dir1_};
   list.Clear();
   list.AddItem(dir_.string());
   if (dir_ != dir_.root_path()) list.AddItem("..");
@@ -442,10 +455,18 @@ void FrmOpen::StartFolder() {
   }
 }
 
+fs::path FrmOpen::ChosenFolder() {
+  auto& list = Lst("Dir1");
+  const int i = list.ListIndex();
+  if (i <= 0) return dir_;
+  const std::string entry = list.List(i);
+  return entry == ".." ? dir_ : dir_ / entry;
+}
+
 // A label whose item is missing keeps its text; a folder without a project clears both.
-void FrmOpen::Preview() {
+void FrmOpen::Preview(const fs::path& folder) {
   try {
-    const ProjectPreview p = ReadProjectPreview(dir_);
+    const ProjectPreview p = ReadProjectPreview(folder);
     auto& name = Lbl("lblName");
     auto& span = Lbl("lblSpan");
     if (!p.has_data) {
@@ -463,7 +484,14 @@ void FrmOpen::Preview() {
 
 void FrmOpen::CmdOkClick() {
   try {
-    const std::string p = WithSeparator(dir_);
+    const fs::path folder = ChosenFolder();
+    std::error_code ec;
+    const fs::path home = app::ProjectsHome();
+    if (!home.empty() && fs::equivalent(folder, home, ec)) {
+      fk::MsgBox(kHomeIsNoProject);
+      return;
+    }
+    const std::string p = WithSeparator(folder);
     CopyTemplateDrawing(p);
     const fs::path last = LastProjectFile();
     if (last.empty()) throw vb::VbError(vb::kPathNotFound, "Path not found: per-user data folder");

@@ -11,7 +11,7 @@
 // Linux has no drives: the drive list drv1 offers the root "/" and the home of projects, and
 // the folder list Dir1 is a list box filled here: the folder shown first, ".." to go up (not
 // at the root), then the folders inside it. Double click or Enter moves into the highlighted
-// entry.
+// entry; a single click highlights a folder, which the preview then shows and OK opens.
 //
 //   formkit::Forms::Get<FrmOpen>().Show();   // each showing loads the browser afresh
 #include <array>
@@ -70,7 +70,11 @@ class FrmOpen : public formkit::Form {
   // naming the folder when it is no folder.
   const std::filesystem::path& Dir() const { return dir_; }
   void SetDir(const std::filesystem::path& folder);
-  // Opens the project of the folder Dir1 shows (the OK button).
+  // The folder OK opens: the folder highlighted in Dir1, or the folder Dir1 shows while its own
+  // entry or ".." is highlighted.
+  std::filesystem::path ChosenFolder();
+  // Opens the project of the chosen folder (the OK button). The home of projects is never
+  // opened as a project: OK on it asks for a project folder instead.
   void CmdOkClick();
 
   // The clock text: "Thursday- 17/12/2026[02:40:05]".
@@ -83,7 +87,7 @@ class FrmOpen : public formkit::Form {
   void FormLoad() override;
   void FormActivate() override;
   void FocusIfShown(const char* name);
-  void Preview();
+  void Preview(const std::filesystem::path& folder);
   void FillDir1();
   void ShowDrive();
   void EnterDir1Entry();
@@ -94,6 +98,7 @@ class FrmOpen : public formkit::Form {
   std::filesystem::path dir_;
   bool focus_open_ = false;
   bool showing_drive_ = false;  // the drive list follows the folder without moving it
+  bool filling_dir1_ = false;   // Dir1 is being filled: its selection moves are not the user's
 };
 
 }  // namespace pontivo::design_input

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "design_input/design_globals.h"
+#include "platform/vb/error.h"
 #include "platform/vb/number.h"
 
 namespace pontivo::design_input {
@@ -53,32 +55,63 @@ std::string CopyBlock(fk::FlexGrid& g) {
   return text;
 }
 
-void PasteText(fk::FlexGrid& g, std::string_view text) {
-  const int start_col = g.Col();
-  std::size_t i = 0;
-  while (i < text.size()) {
+namespace {
+
+// The rows and cells of pasted text: rows end with CR, LF or CR LF, cells are separated by TAB.
+std::vector<std::vector<std::string>> PastedRows(std::string_view text) {
+  // Line ends at the end of the text (a copy always ends its last row) carry no row.
+  const std::size_t used = text.find_last_not_of("\r\n");
+  if (used == std::string_view::npos) return {};
+  text = text.substr(0, used + 1);
+  std::vector<std::vector<std::string>> rows(1, std::vector<std::string>(1));
+  for (std::size_t i = 0; i < text.size(); ++i) {
     const char ch = text[i];
     if (ch == '\t') {
-      g.SetCol(g.Col() + 1);
-      g.SetText("");
-      ++i;
+      rows.back().emplace_back();
     } else if (ch == '\r' || ch == '\n') {
       // A row ends with CR, LF or CR LF, whichever the clipboard's owner wrote.
       if (ch == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      if (g.Row() == g.Rows() - 1) g.SetRows(g.Rows() + 1);
-      g.SetRow(g.Row() + 1);
-      g.SetCol(start_col);
-      g.SetText("");
-      if (g.Row() == g.Rows() - 1) g.SetTextMatrix(g.Row(), kColSNo, RowNumber(g.Row()));
-      ++i;
+      rows.emplace_back(1);
     } else {
-      // A run of ordinary characters is appended at once, so that a character of several bytes
-      // never stands half-written in a cell.
-      const std::size_t end = std::min(text.find_first_of("\t\r\n", i), text.size());
-      g.SetText(g.Text() + std::string(text.substr(i, end - i)));
-      i = end;
+      rows.back().back() += ch;
     }
   }
+  return rows;
+}
+
+}  // namespace
+
+void PasteText(fk::FlexGrid& g, std::string_view text, PastedRowNumbers numbers) {
+  const std::vector<std::vector<std::string>> rows = PastedRows(text);
+  if (rows.empty()) return;
+  const int start_row = g.Row();
+  const int start_col = g.Col();
+  std::size_t widest = 0;
+  for (const auto& row : rows) widest = std::max(widest, row.size());
+  const int room = g.Cols() - start_col;
+  if (static_cast<int>(widest) > room) {
+    // Checked before anything is written: a block that does not fit leaves the grid as it was.
+    throw vb::VbError(fk::FlexGrid::kErrInvalidCol,
+                      "Invalid Col value (" + g.FullName() + "): the pasted rows hold " +
+                          std::to_string(widest) + " values, the grid has room for " +
+                          std::to_string(room) + " from the current column; nothing was pasted");
+  }
+  const int last_row = start_row + static_cast<int>(rows.size()) - 1;
+  if (last_row >= g.Rows()) {
+    const int first_added = g.Rows();
+    g.SetRows(last_row + 1);
+    if (numbers == PastedRowNumbers::kRowIndex) {
+      for (int r = first_added; r <= last_row; ++r) g.SetTextMatrix(r, kColSNo, RowNumber(r));
+    }
+  }
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    for (std::size_t c = 0; c < rows[r].size(); ++c) {
+      g.SetTextMatrix(start_row + static_cast<int>(r), start_col + static_cast<int>(c),
+                      rows[r][c]);
+    }
+  }
+  g.SetRow(last_row);
+  g.SetCol(start_col + static_cast<int>(rows.back().size()) - 1);
 }
 
 void AdjustLevels(fk::FlexGrid& g, double delta) {

@@ -203,6 +203,7 @@ void FrmData::AttachPendingHandlers() {
   }
   // Leaving the window: without the project browser to return to, the program ends.
   auto leave = [this] {
+    if (!AskToSaveChanges()) return;
     Unload();
     fk::End();
   };

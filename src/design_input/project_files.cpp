@@ -402,15 +402,40 @@ void WriteNewProjectVpd(const fs::path& folder, std::string_view name, std::stri
   WriteProjectFiles(folder, {{kVpdFile, NewProjectVpdText(name, division, sub_division)}});
 }
 
+namespace {
+
+// The item number of a Data.vpd line, or 0 for a line that holds no item.
+int VpdItemNumber(const std::string& line) {
+  if (vb::Len(line) < 6) return 0;
+  const double number = vb::RoundHalfEven(vb::Val(vb::Left(line, 4)));
+  return number > 0 ? static_cast<int>(number) : 0;
+}
+
+}  // namespace
+
 std::vector<VpdItem> ReadVpdItems(const std::vector<std::string>& lines) {
   std::vector<VpdItem> items;
   for (const std::string& line : lines) {
-    if (vb::Len(line) < 6) continue;
-    const double number = vb::RoundHalfEven(vb::Val(vb::Left(line, 4)));
-    if (!(number > 0)) continue;
-    items.push_back({static_cast<int>(number), vb::Mid(line, 7)});
+    const int number = VpdItemNumber(line);
+    if (number == 0) continue;
+    items.push_back({number, vb::Mid(line, 7)});
   }
   return items;
+}
+
+std::optional<std::string> VpdDamage(const std::vector<std::string>& lines) {
+  bool in_items = false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    const std::string where = "line " + std::to_string(i + 1);
+    if (line.find('\0') != std::string::npos) return where + " holds NUL characters";
+    if (VpdItemNumber(line) != 0) {
+      in_items = true;
+    } else if (in_items && !line.empty()) {
+      return where + " is not an item line";
+    }
+  }
+  return std::nullopt;
 }
 
 void RequireStorableText(std::string_view text, std::string_view what, std::string_view file) {

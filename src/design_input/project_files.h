@@ -71,6 +71,13 @@ void WriteNewProjectVpd(const std::filesystem::path& folder, std::string_view na
 // line from its seventh character on, unchanged.
 std::vector<VpdItem> ReadVpdItems(const std::vector<std::string>& lines);
 
+// Where the lines of a Data.vpd show that the file is damaged: a line holding a NUL character
+// (a block of them is what a write cut short leaves behind), or a line after the first item that
+// is neither empty nor an item line (the number as ReadVpdItems reads it, and at least 6
+// characters). Returns the place and what is wrong ("line 93 holds NUL characters"), or nothing
+// for a sound file; a file that simply has fewer items than Save writes today is sound.
+std::optional<std::string> VpdDamage(const std::vector<std::string>& lines);
+
 // Raises vb::VbError 5 naming `what` and `file` when the text cannot be kept in a project file
 // as it is: a line break would split its line, and a character outside Windows-1252 would come
 // back as "?".

@@ -23,14 +23,18 @@ namespace {
 // does it once the browser has closed.
 bool gReopenPending = false;
 
+// Another project replaces the one open: its changed inputs are saved first if the engineer
+// wants; Cancel keeps the window on its project.
 void ReopenDesignWindow() {
   auto& data = fk::Forms::Get<FrmData>();
+  if (!data.AskToSaveChanges()) return;
   data.Unload();
   data.Show();
 }
 
 void AttachCommands(fk::Form& data) {
   auto leave = [&data] {
+    if (!static_cast<FrmData&>(data).AskToSaveChanges()) return;
     data.Unload();
     fk::Forms::Get<FrmOpen>().Show();
   };

@@ -1,24 +1,60 @@
 #!/usr/bin/env bash
-# The program started without a display (no DISPLAY, no WAYLAND_DISPLAY, no QT_QPA_PLATFORM)
-# must say in one line that it needs a graphical desktop session and end with a non-zero status,
-# instead of aborting in the toolkit.
+# The program started without a display it can open must say in one line that it needs a
+# graphical desktop session and end with a non-zero status, instead of aborting in the toolkit.
+#   run_without_display.sh EXE unset    no DISPLAY, no WAYLAND_DISPLAY, no QT_QPA_PLATFORM
+#   run_without_display.sh EXE missing  DISPLAY names a display nobody serves, with
+#                                       QT_QPA_PLATFORM unset and set to xcb
 set -u
 exe=$1
-out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 20 "$exe" 2>&1)
-status=$?
-if [[ $status -eq 0 ]]; then
-  echo "expected a non-zero exit status, got 0"; exit 1
-fi
-if [[ $status -eq 124 ]]; then
-  echo "the program waited instead of ending"; exit 1
-fi
-if [[ $status -ge 128 ]]; then
-  echo "the program was ended by signal $((status - 128)):"; echo "$out"; exit 1
-fi
-if [[ $(printf '%s\n' "$out" | wc -l) -ne 1 ]]; then
-  echo "expected one line, got:"; echo "$out"; exit 1
-fi
-if ! grep -q "needs a graphical desktop session" <<<"$out"; then
-  echo "unexpected output:"; echo "$out"; exit 1
-fi
-echo "exit status $status: $out"
+mode=${2:-unset}
+
+# Checks one start; the arguments are the environment changes for env.
+check() {
+  local out status
+  out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@" timeout 20 "$exe" 2>&1)
+  status=$?
+  if [[ $status -eq 0 ]]; then
+    echo "[$*] expected a non-zero exit status, got 0"; return 1
+  fi
+  if [[ $status -eq 124 ]]; then
+    echo "[$*] the program waited instead of ending"; return 1
+  fi
+  if [[ $status -ge 128 ]]; then
+    echo "[$*] the program was ended by signal $((status - 128)):"; echo "$out"; return 1
+  fi
+  if [[ $(printf '%s\n' "$out" | wc -l) -ne 1 ]]; then
+    echo "[$*] expected one line, got:"; echo "$out"; return 1
+  fi
+  if ! grep -q "needs a graphical desktop session" <<<"$out"; then
+    echo "[$*] unexpected output:"; echo "$out"; return 1
+  fi
+  echo "[$*] exit status $status: $out"
+}
+
+# A display number that no X server serves: neither its socket file nor its abstract socket is
+# there.
+free_display() {
+  local n
+  for n in $(seq 99 199); do
+    if [[ ! -e /tmp/.X11-unix/X$n ]] && ! grep -q "@/tmp/.X11-unix/X$n\$" /proc/net/unix 2>/dev/null; then
+      echo ":$n"; return 0
+    fi
+  done
+  return 1
+}
+
+case $mode in
+  unset)
+    check
+    ;;
+  missing)
+    display=$(free_display) || { echo "no free display number"; exit 1; }
+    failed=0
+    check DISPLAY="$display" || failed=1
+    check DISPLAY="$display" QT_QPA_PLATFORM=xcb || failed=1
+    exit $failed
+    ;;
+  *)
+    echo "unknown mode $mode"; exit 2
+    ;;
+esac

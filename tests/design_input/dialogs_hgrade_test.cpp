@@ -474,15 +474,15 @@ TEST_F(GradientTest, CopyAndPaste) {
   Keys("\x03");
   EXPECT_EQ(desk_.clipboard().GetText(), "100\t101\r75\t100.8\r");
 
-  // Pasted at the last row: the rows added get no serial number.
+  // Pasted at the last row: the block replaces the cells it covers; the row added gets no
+  // serial number, and the copy's last line end adds nothing.
   Grid().SetRow(3).SetCol(3);
   Keys("\x16");
   EXPECT_EQ(Data(), (Rows{{"1", "100", "101", "0", "100", "", ""},
-                          {"2", "75", "100.8", "25100", "101", "", ""},
-                          {"", "", "", "75", "100.8", "", ""},
-                          {"", "", "", "", "", "", ""}}));
-  EXPECT_EQ(Grid().Row(), 5);
-  EXPECT_EQ(Grid().Col(), 3);
+                          {"2", "75", "100.8", "100", "101", "", ""},
+                          {"", "", "", "75", "100.8", "", ""}}));
+  EXPECT_EQ(Grid().Row(), 4);
+  EXPECT_EQ(Grid().Col(), 4);
 }
 
 // The dialog opened from the design window; after it closes the window reads the result from a

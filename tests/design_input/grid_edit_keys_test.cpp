@@ -104,28 +104,37 @@ std::vector<KeyCase> SectionCases() {
        kTwoPoints, 1, 1, "0\t100.5\r5\t99.2\r"},
       {"copy of one column", kThreePoints, 1, 2, 3, 2, "\x03", {}, {},
        kThreePoints, 1, 2, "100\r99\r98\r"},
-      {"paste of two rows into the last row adds an empty numbered row", {{"1", "", ""}}, 1, 1,
+      // Paste: the block replaces the cells it covers and nothing else.
+      {"paste of two rows into the last row adds one numbered row", {{"1", "", ""}}, 1, 1,
        -1, -1, "\x16", {}, "0\t100.5\r5\t99.2\r",
-       {{"1", "0", "100.5"}, {"2", "5", "99.2"}, {"3", "", ""}}, 3, 1},
-      {"paste appends the first value to the cell", {{"1", "1", ""}}, 1, 1, -1, -1, "\x16", {},
-       "2\t3",
-       {{"1", "12", "3"}}, 1, 2},
-      {"paste above the last row empties the start cell of the next row", kThreePoints, 1, 1,
-       -1, -1, "\x16", {}, "\r7\r",
-       {{"1", "0", "100"}, {"2", "7", "99"}, {"3", "", "98"}}, 3, 1},
+       {{"1", "0", "100.5"}, {"2", "5", "99.2"}}, 2, 2},
+      {"paste over a point replaces it, the row below stays", {{"1", "8", "60.50"},
+       {"2", "12", "61.00"}}, 1, 1, -1, -1, "\x16", {}, "5\t61.20\n",
+       {{"1", "5", "61.20"}, {"2", "12", "61.00"}}, 1, 2},
+      {"paste of one value replaces the cell, not appended", {{"1", "1", "7"}}, 1, 1, -1, -1,
+       "\x16", {}, "2",
+       {{"1", "2", "7"}}, 1, 1},
+      {"paste of a column into GRL leaves the chainages", kThreePoints, 1, 2, -1, -1, "\x16",
+       {}, "90\r\n91\r\n",
+       {{"1", "0", "90"}, {"2", "5", "91"}, {"3", "10", "98"}}, 2, 2},
+      {"an empty pasted value empties its cell", kTwoPoints, 1, 1, -1, -1, "\x16", {}, "3\t\r",
+       {{"1", "3", ""}, {"2", "5", "99.2"}}, 1, 2},
+      {"paste past the last row adds numbered rows", kTwoPoints, 2, 1, -1, -1, "\x16", {},
+       "6\t98\r\n7\t97\r\n8\t96\r\n",
+       {{"1", "0", "100.5"}, {"2", "6", "98"}, {"3", "7", "97"}, {"4", "8", "96"}}, 4, 2},
       // A section copied from a spreadsheet on a Linux desktop: rows end with LF or CR LF.
-      {"paste with CR LF ends each row once", {{"1", "", ""}}, 1, 1, -1, -1,
-       "\x16", {}, "0\t1\r\n5\t2\r\n",
-       {{"1", "0", "1"}, {"2", "5", "2"}, {"3", "", ""}}, 3, 1},
       {"paste with LF ends each row", {{"1", "", ""}}, 1, 1, -1, -1,
        "\x16", {}, "0\t1\n5\t2\n10\t3",
        {{"1", "0", "1"}, {"2", "5", "2"}, {"3", "10", "3"}}, 3, 2},
-      {"paste with mixed row ends", {{"1", "", ""}}, 1, 1, -1, -1,
-       "\x16", {}, "0\t1\r5\t2\n10\t3\r\n",
-       {{"1", "0", "1"}, {"2", "5", "2"}, {"3", "10", "3"}, {"4", "", ""}}, 4, 1},
-      {"a TAB past the last column stops the paste with a message", {{"1", "", ""}}, 1, 1, -1,
-       -1, "\x16", {}, "1\t2\t3\r4",
-       {{"1", "1", "2"}}, 1, 2, {}, {"Invalid Col value (MSFG1(0))"}},
+      {"paste with mixed row ends and trailing line ends", {{"1", "", ""}}, 1, 1, -1, -1,
+       "\x16", {}, "0\t1\r5\t2\n10\t3\r\n\r\n",
+       {{"1", "0", "1"}, {"2", "5", "2"}, {"3", "10", "3"}}, 3, 2},
+      {"a block wider than the grid is refused and nothing changes", kTwoPoints, 1, 1, -1,
+       -1, "\x16", {}, "1\t2\r4\t5\t6",
+       kTwoPoints, 1, 1, {}, {"Invalid Col value (MSFG1(0)): the pasted rows hold 3 values, the "
+       "grid has room for 2 from the current column; nothing was pasted"}},
+      {"line ends alone paste nothing", kTwoPoints, 1, 1, -1, -1, "\x16", {}, "\r\n",
+       kTwoPoints, 1, 1},
       {"paste with an empty clipboard changes nothing", kTwoPoints, 1, 1, -1, -1, "\x16", {}, "",
        kTwoPoints, 1, 1},
   };
@@ -203,10 +212,9 @@ TEST_F(GridEditTest, CopyThenPasteRoundTripsBetweenSubSections) {
   auto& to = f.Grid("MSFG1", 2);
   to.SetRow(1).SetCol(1);
   Keys(to, "\x16");
-  EXPECT_EQ(DataRows(to),
-            (Rows{{"1", "0", "100"}, {"2", "5", "99"}, {"3", "10", "98"}, {"4", "", ""}}));
-  EXPECT_EQ(to.Row(), 4);
-  EXPECT_EQ(to.Col(), 1);
+  EXPECT_EQ(DataRows(to), (Rows{{"1", "0", "100"}, {"2", "5", "99"}, {"3", "10", "98"}}));
+  EXPECT_EQ(to.Row(), 3);
+  EXPECT_EQ(to.Col(), 2);
 }
 
 // ---- Foundation table ------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -198,6 +199,37 @@ TEST(VpdItems, ReaderRules) {
       EXPECT_EQ(items[0].number, c.number);
       EXPECT_EQ(items[0].value, c.value);
     }
+  }
+}
+
+TEST(VpdItems, DamageAmongTheItemsIsFoundWhereItIs) {
+  const std::vector<VpdItem> items = {{1, "Name"}, {2, "12"}, {3, "0"}};
+  const auto lines = [](const std::string& text) { return textfile::SplitLines(text); };
+  const std::string saved = VpdFileText(items);
+  const std::string fresh = NewProjectVpdText("New", "Div", "Sub");
+  const std::size_t item2 = saved.find("0002. ");
+  const struct {
+    const char* name;
+    std::string text;
+    std::optional<std::string> damage;
+  } cases[] = {
+      {"as Save writes it", saved, std::nullopt},
+      {"as a new project writes it", fresh, std::nullopt},
+      {"fewer items", saved.substr(0, item2), std::nullopt},
+      {"empty lines among and after the items",
+       saved.substr(0, item2) + "\r\n" + saved.substr(item2) + "\r\n\r\n", std::nullopt},
+      {"NUL characters in an item", saved.substr(0, item2 + 6) + std::string(3, '\0'),
+       "line 57 holds NUL characters"},
+      {"NUL characters among the filler lines", std::string(2, '\0') + "\r\n" + saved,
+       "line 1 holds NUL characters"},
+      {"a line that is no item", saved.substr(0, item2) + "garbage\r\n" + saved.substr(item2),
+       "line 57 is not an item line"},
+      {"an item cut short", saved.substr(0, item2 + 3), "line 57 is not an item line"},
+      {"a blank item number", saved.substr(0, item2) + "      x\r\n", "line 57 is not an item line"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(VpdDamage(lines(c.text)), c.damage);
   }
 }
 

@@ -687,6 +687,88 @@ TEST_F(ProjectWindowTest, AData_vpdWithoutAnyItemIsRefusedAndNeverOverwritten) {
   }
 }
 
+// A Data.vpd damaged part of the way (a block of NUL characters, a line among the items that is
+// no item, a write cut short) is refused as a whole: loading what can be read would let the next
+// Save write defaults over the rest. Save stays refused however the same folder is written. A
+// file that simply has fewer items, as older versions wrote, still loads.
+TEST_F(ProjectWindowTest, AData_vpdDamagedPartOfTheWayIsRefusedUnderEverySpellingOfItsFolder) {
+  const std::string golden = Bytes(GoldenDir() / "Data.vpd");
+  const std::size_t item30 = golden.find("\r\n0030. ") + 2;
+  const std::size_t item40 = golden.find("\r\n0040. ") + 2;
+  const std::size_t item60 = golden.find("\r\n0060. ") + 2;
+  ASSERT_NE(item30, std::string::npos);
+  std::string nul_block = golden;
+  nul_block.replace(item30, 300, std::string(300, '\0'));
+  std::string torn = golden.substr(0, item40 + 8);
+  torn.resize(4096, '\0');
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* damage;  // what the message says, or nullptr for a file that loads
+  } cases[] = {
+      {"a block of NUL characters among the items", nul_block, "holds NUL characters"},
+      {"a line among the items that is no item",
+       golden.substr(0, item30) + "#\x01garbage\r\n" + golden.substr(item30),
+       "is not an item line"},
+      {"a write cut short and padded with NUL characters", torn, "holds NUL characters"},
+      {"the last item cut inside its number", golden.substr(0, item40 + 3), "is not an item line"},
+      {"an older file with fewer items", golden.substr(0, item60), nullptr},
+      {"empty lines among and after the items",
+       golden.substr(0, item30) + "\r\n" + golden.substr(item30) + "\r\n\r\n", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string p = GoldenCopy(std::string("part-") + std::to_string(&c - cases));
+    PutBytes(p + "Data.vpd", c.bytes);
+    const auto files = FolderBytes(p);
+
+    auto& f = FreshWindow(Folder("empty"));
+    const std::size_t before = desk_.prompts().Messages().size();
+    if (c.damage == nullptr) {
+      Load(f, p);
+      EXPECT_EQ(f.Txt("txtName").Text(), "Minor bridge \xE2\x80\x93 Nala at Km 12/400");
+      f.Cmd("cmdSave").Click();
+      EXPECT_EQ(desk_.prompts().Messages().size(), before);
+      const auto saved = textfile::ReadLines(p + "Data.vpd");
+      EXPECT_FALSE(VpdDamage(saved));
+      EXPECT_EQ(ReadVpdItems(saved).back().number, 71);  // written whole
+      f.Unload();
+      continue;
+    }
+    desk_.prompts().AnswerMsgBox();
+    Load(f, p);
+    ASSERT_EQ(desk_.prompts().Messages().size(), before + 1);
+    const std::string loaded = desk_.prompts().Messages().back();
+    EXPECT_EQ(loaded.rfind("Type mismatch: " + p + "Data.vpd, line ", 0), 0u) << loaded;
+    EXPECT_NE(loaded.find(std::string(c.damage) +
+                          " (a damaged file, as a write cut short leaves it); nothing is loaded "
+                          "from it and Save is refused for this folder"),
+              std::string::npos)
+        << loaded;
+    EXPECT_EQ(f.Txt("txtName").Text(), "") << "an item was applied";
+
+    f.Txt("txtName").SetText("typed after the refusal");
+    const std::string bare = p.substr(0, p.size() - 1);
+    const fs::path link = dir_ / (std::string("link-") + std::to_string(&c - cases));
+    fs::create_directory_symlink(bare, link);
+    const std::string name = fs::path(bare).filename().string();
+    for (const std::string& spelling :
+         {p, bare, p + "./", bare + "/./", dir_.string() + "//" + name + "//", link.string() + "/",
+          bare + "/../" + name}) {
+      SCOPED_TRACE(spelling);
+      f.Txt("txtProjDir").SetText(spelling);
+      desk_.prompts().AnswerMsgBox();
+      f.Cmd("cmdSave").Click();
+      ASSERT_FALSE(desk_.prompts().Messages().empty());
+      EXPECT_NE(desk_.prompts().Messages().back().find(
+                    "could not be read when the project was opened; saving would overwrite it"),
+                std::string::npos);
+      EXPECT_EQ(FolderBytes(p), files) << "a file changed or a temporary file was left";
+    }
+    f.Unload();
+  }
+}
+
 // A save the program did not finish (killed after its journal was on disc and the first file
 // renamed) is completed when the project is opened: every file of the new save is loaded, and
 // nothing of the save is left behind.

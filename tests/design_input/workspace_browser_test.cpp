@@ -172,6 +172,54 @@ TEST_F(BrowserTest, PreviewFollowsTheFolderList) {
   EXPECT_FALSE(b.Fra("f2").Visible());
 }
 
+// OK opens the folder highlighted by a single click; the home of projects, however reached, is
+// never opened as a project.
+TEST_F(BrowserTest, OkOpensTheHighlightedFolderNeverTheHome) {
+  const fs::path p = MakeProject("Bridge12", {{1, "Bridge at km 12"}});
+  fs::create_directories(home_ / "Other");
+  fs::create_symlink(home_, dir_ / "home-link");
+  const std::string refusal =
+      "The home of the projects is not a project. Select a project folder in the list and press "
+      "OK.";
+
+  // Without a last project the browser starts on the home: Ls and OK on the home refuse.
+  auto& b = Browser();
+  ASSERT_EQ(b.Dir(), home_);
+  desk_.prompts().ExpectMsgBox(refusal);
+  b.Cmd("cmdLast").Click();
+  b.Cmd("cmdOpen").Click();
+  for (const fs::path& home : {home_, dir_ / "home-link", fs::path(home_.string() + "/./")}) {
+    SCOPED_TRACE(home.string());
+    b.SetDir(home);
+    auto& list = b.Lst("Dir1");
+    for (int i : {0, 1}) {  // the folder itself, and ".." below it
+      list.SetListIndex(i);
+      desk_.prompts().ExpectMsgBox(refusal);
+      b.Cmd("cmdOK").Click();
+    }
+  }
+  EXPECT_TRUE(b.Loaded());
+  EXPECT_FALSE(fs::exists(LastProject()));
+  EXPECT_FALSE(fs::exists(home_ / "Pontivo.dxf"));
+  EXPECT_FALSE(fk::Forms::Get<FrmData>().Loaded());
+
+  // A single click on the project highlights it: the preview shows it and OK opens it.
+  b.SetDir(home_);
+  auto& list = b.Lst("Dir1");
+  list.SetText("Bridge12");
+  EXPECT_EQ(b.Dir(), home_);
+  EXPECT_EQ(b.Lbl("lblName").Caption(), "Bridge at km 12");
+  b.Cmd("cmdOK").Click();
+  EXPECT_FALSE(b.Loaded());
+  EXPECT_EQ(Bytes(LastProject()), p.string() + "/\r\n");
+  EXPECT_TRUE(fs::exists(p / "Pontivo.dxf"));
+  EXPECT_FALSE(fs::exists(home_ / "Pontivo.dxf"));
+  auto& data = fk::Forms::Get<FrmData>();
+  EXPECT_EQ(data.Txt("txtProjDir").Text(), p.string() + "/");
+  EXPECT_EQ(data.Txt("txtName").Text(), "Bridge at km 12");
+  EXPECT_EQ(desk_.prompts().Messages().size(), 7u);  // the refusals only
+}
+
 TEST_F(BrowserTest, OkWithoutTemplateChangesNothing) {
   const fs::path p = MakeProject("NoDrawing", {{1, "x"}});
   PutBytes(LastProject(), p.string() + "\r\n");
@@ -207,6 +255,7 @@ TEST_F(BrowserTest, DesignWindowExitGoesBackToTheBrowser) {
     SCOPED_TRACE(command);
     data.Show();
     data.Txt("txtName").SetText("changed, not saved");
+    desk_.prompts().ExpectMsgBox("Save changes to " + p.string() + "?", fk::Answer::kNo);
     data.Ctl(command).Click();
     EXPECT_FALSE(data.Loaded());
     EXPECT_TRUE(fk::Forms::Get<FrmOpen>().Shown());
@@ -224,13 +273,7 @@ TEST_F(BrowserTest, NewOpenFromTheDesignWindowLoadsTheOtherProject) {
   data.Show();
   ASSERT_EQ(data.Txt("txtName").Text(), "Work A");
 
-  desk_.host().WhenShown("frmOpen", [&](fk::Form& f) {
-    auto& browser = static_cast<FrmOpen&>(f);
-    browser.Cmd("cmdOpen").Click();
-    browser.SetDir(b);
-    browser.Cmd("cmdOK").Click();
-  });
-  data.Mnu("mnuNew").Click();
+  NewOpenFromTheDesignWindow(b);
   EXPECT_TRUE(data.Shown());
   EXPECT_EQ(ProjDir(), b.string() + "/");
   EXPECT_EQ(data.Txt("txtName").Text(), "Work B");

@@ -79,6 +79,17 @@ class WorkspaceTest : public ::testing::Test {
     return p;
   }
 
+  // New/Open of the design window, with the browser opening `folder` by its OK.
+  void NewOpenFromTheDesignWindow(const fs::path& folder) {
+    desk_.host().WhenShown("frmOpen", [folder](fk::Form& f) {
+      auto& browser = static_cast<FrmOpen&>(f);
+      browser.Cmd("cmdOpen").Click();
+      browser.SetDir(folder);
+      browser.Cmd("cmdOK").Click();
+    });
+    fk::Forms::Get<FrmData>().Mnu("mnuNew").Click();
+  }
+
   fk::testing::TestDesktop desk_;
   fs::path dir_;
   fs::path home_;

@@ -38,12 +38,17 @@ inline constexpr int kColGrl = 2;
 // with its top-left cell current.
 std::string CopyBlock(formkit::FlexGrid& g);
 
-// Pastes text at the current cell: TAB moves one column right and empties that cell; a row end
-// (CR, LF or CR LF) moves to the start column (the current column on entry) of the next row, adding a row at the end of the
-// grid, and empties that cell; any other character is appended to the current cell. A row that is
-// the last row after a row end gets its SNo. A TAB past the last column raises the grid's "Invalid Col
-// value" error; the cells written before stay. The current cell ends where the text ends.
-void PasteText(formkit::FlexGrid& g, std::string_view text);
+// Whether a paste numbers the rows it adds at the end of the grid (SNo = the row's index).
+enum class PastedRowNumbers { kRowIndex, kNone };
+
+// Pastes text as a block whose top-left cell is the current cell. Rows end with CR, LF or CR LF
+// and cells are separated by TAB; line ends at the end of the text add nothing. The cells the
+// block covers are replaced, row by row and column by column, and nothing outside it changes.
+// Rows are added at the end of the grid as the block needs them. A block wider than the columns
+// from the current one to the last raises the grid's "Invalid Col value" error before anything
+// is written. The current cell ends on the last cell pasted.
+void PasteText(formkit::FlexGrid& g, std::string_view text,
+               PastedRowNumbers numbers = PastedRowNumbers::kRowIndex);
 
 // Adds delta to every non-empty GRL cell of the data rows, rounded to three decimals (ties to
 // even) and written as plain number text; the current cell ends on the GRL cell of the last row.

@@ -2,7 +2,6 @@
 // its picture box from the drawing model, and every dialog is grabbed to a PNG in the build
 // folder so that its layout can be looked at.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QColor>
@@ -13,7 +12,6 @@
 #include <functional>
 #include <string>
 
-#include "../user_data_fixture.h"
 #include "app/num_helper.h"
 #include "design_input/design_globals.h"
 #include "design_input/frm_data.h"
@@ -25,35 +23,22 @@
 #include "platform/formkit/testing/test_host.h"
 #include "platform/qt/form_window.h"
 #include "platform/qt/qt_host.h"
+#include "qt_desktop_fixture.h"
 
 namespace pontivo::design_input {
 namespace {
 
 namespace fk = formkit;
 
-class DialogScreens : public ::testing::Test {
+class DialogScreens : public test::QtDesktopTest {
  protected:
-  DialogScreens() : prompts_([](const std::string& m) { ADD_FAILURE() << m; }) {
-    previous_host_ = fk::InstallHost(&host_);
-    previous_prompts_ = fk::InstallPrompts(&prompts_);
-    dir_ = std::filesystem::temp_directory_path() /
-           ("pontivo-dialogs-qt-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-    // A project without items: the window shows its stored defaults.
-    test::UseUserDataWithEmptyProject(dir_);
-    InstallInputDialogs();
-  }
+  DialogScreens() : QtDesktopTest("pontivo-dialogs-qt") { InstallInputDialogs(); }
   ~DialogScreens() override {
     fk::Forms::Reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (const char* name :
          {"frmSilt", "frmSurface", "frmFormulas", "frmHGrade2", "frmStream", "frmGrge"}) {
       ProvideWindow(name, {});
     }
-    fk::InstallHost(previous_host_);
-    fk::InstallPrompts(previous_prompts_);
-    test::ClearUserData();
-    std::filesystem::remove_all(dir_);
   }
 
   // Shows the window modeless (a modal show would wait for the engineer), grabs its client area
@@ -83,11 +68,6 @@ class DialogScreens : public ::testing::Test {
     return false;
   }
 
-  qtbind::QtHost host_;
-  fk::testing::ScriptedPrompts prompts_;
-  fk::Host* previous_host_ = nullptr;
-  fk::Prompts* previous_prompts_ = nullptr;
-  std::filesystem::path dir_;
 };
 
 TEST_F(DialogScreens, NalaPlotIsPaintedFromItsModel) {

@@ -2,7 +2,6 @@
 // the lamp and the window colour where the model puts them, and each page of SSTab1 is grabbed
 // to a PNG in the build folder so that the layout can be looked at.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QColor>
@@ -12,7 +11,6 @@
 #include <iostream>
 #include <string>
 
-#include "../user_data_fixture.h"
 #include "app/num_helper.h"
 #include "design_input/design_globals.h"
 #include "design_input/frm_data.h"
@@ -21,37 +19,16 @@
 #include "platform/formkit/testing/test_host.h"
 #include "platform/qt/form_window.h"
 #include "platform/qt/qt_host.h"
+#include "qt_desktop_fixture.h"
 
 namespace pontivo::design_input {
 namespace {
 
 namespace fk = formkit;
 
-class FrmDataScreens : public ::testing::Test {
+class FrmDataScreens : public test::QtDesktopTest {
  protected:
-  FrmDataScreens() : prompts_([](const std::string& m) { ADD_FAILURE() << m; }) {
-    previous_host_ = fk::InstallHost(&host_);
-    previous_prompts_ = fk::InstallPrompts(&prompts_);
-    dir_ = std::filesystem::temp_directory_path() /
-           ("pontivo-frmdata-qt-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-    // A project without items: the window shows its stored defaults.
-    test::UseUserDataWithEmptyProject(dir_);
-  }
-  ~FrmDataScreens() override {
-    fk::Forms::Reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    fk::InstallHost(previous_host_);
-    fk::InstallPrompts(previous_prompts_);
-    test::ClearUserData();
-    std::filesystem::remove_all(dir_);
-  }
-
-  qtbind::QtHost host_;
-  fk::testing::ScriptedPrompts prompts_;
-  fk::Host* previous_host_ = nullptr;
-  fk::Prompts* previous_prompts_ = nullptr;
-  std::filesystem::path dir_;
+  FrmDataScreens() : QtDesktopTest("pontivo-frmdata-qt") {}
 };
 
 TEST_F(FrmDataScreens, EveryPageShowsAndIsGrabbed) {
