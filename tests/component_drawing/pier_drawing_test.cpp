@@ -12,8 +12,6 @@ namespace pontivo::component_drawing::test {
 namespace {
 
 constexpr double kPi = 3.14159265358979;
-constexpr const char* kSamePoints =
-    "Invalid procedure call or argument (AddDimAligned: the two points are the same)";
 
 class PierPlanTest : public ComponentTest {
  protected:
@@ -23,6 +21,10 @@ class PierPlanTest : public ComponentTest {
     const std::pair<int, const char*> sizes[] = {{0, "3"}, {1, "2"}, {3, "1"}, {5, "2.5"},
                                                  {10, "1.5"}};
     for (const auto& [k, v] : sizes) f.Lbl("lblPvl", k).SetCaption(v);
+    // With "New" the Calculate run shows the footing A x B in the standard labels too.
+    f.Chk("chkNew").SetValue(1);
+    f.Lbl("lblPFLen").SetCaption("3");
+    f.Lbl("lblPFWid").SetCaption("2");
     f.Lbl("lblOW").SetCaption("8");
     f.Txt("txtSkew").SetText(skew);
     return f;
@@ -109,8 +111,8 @@ TEST_F(PierPlanTest, RaftHasNoFootingAndEqualDAndEGiveACircle) {
   FrmData& f = Pier("0");
   f.Opt("optRaft", 1).SetValue(true);
   f.Lbl("lblPvl", 5).SetCaption("1");  // E = D
-  // The straight side of the shaft has length 0: its dimension is refused and reported.
-  desk_.prompts().ExpectMsgBox(kSamePoints);
+  // The straight side of the shaft has length 0: it measures nothing, so it gets no dimension
+  // and no message.
   float px = 5, py = -5;
   PierPlan(f, px, py);
   const Plines p = Polylines();
@@ -179,7 +181,9 @@ TEST_F(PirTest, BatterZeroRaftAndNewShape) {
   }
 }
 
-TEST_F(PirTest, NewShapeCapAndNoteAtItsUnderside) {
+// A New-type stem stands upright: it carries no batter note, whatever lblPBatter holds (a PCC
+// pier's n).
+TEST_F(PirTest, NewShapeCapAndUprightStemWithoutBatterNote) {
   FrmData& f = Pier("10");
   f.Chk("chkNew").SetValue(1);
   f.Opt("optRaft", 0).SetValue(true);
@@ -193,10 +197,7 @@ TEST_F(PirTest, NewShapeCapAndNoteAtItsUnderside) {
   ExpectXY(*p[1], {20.6, 98, 20.6, 91.5});
   ExpectXY(*p[2], {19.4, 98, 19.4, 91.5});
   ExpectXY(*p[3], {19, 98.6, 21, 98.6});
-  const auto t = Texts();
-  ASSERT_EQ(t.size(), 1u);
-  EXPECT_NEAR(t[0]->InsertionPoint().x, 21, 1e-9);
-  EXPECT_NEAR(t[0]->InsertionPoint().y, 98.6, 1e-9);
+  EXPECT_TRUE(Texts().empty());
 }
 
 TEST_F(PirTest, ExtraFootingStepsHangBelowInColumnOrder) {
