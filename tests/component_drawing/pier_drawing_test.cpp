@@ -74,6 +74,39 @@ TEST_F(PierPlanTest, SkewZeroOpenFoundation) {
   EXPECT_EQ(dump[0].f.at("linetype"), "DASHED");
 }
 
+// A standard pier ("New" off) is drawn in plan with the sizes the elevation draws it with, not
+// with the new standard's, which Calculate fills all the same: the footing lblPFLen x lblPFWid
+// (9 x 3.5, not A 3 x B 2), the shaft as wide as its battered foot (top 1.2 widened by 1:10 on
+// both faces over the 6.5 from the footing top 91.5 to the pier top 98), the footing
+// projecting as far along the pier, the top block lblPTW wide.
+TEST_F(PierPlanTest, StandardPierTakesTheSizesOfItsElevation) {
+  FrmData& f = Pier("0");
+  f.Chk("chkNew").SetValue(0);
+  f.Opt("optRaft", 0).SetValue(true);
+  f.Lbl("lblPFLen").SetCaption("9");
+  f.Lbl("lblPFWid").SetCaption("3.5");
+  f.Lbl("lblPFDep").SetCaption("1.5");
+  f.Lbl("lblPTW").SetCaption("1.2");
+  f.Lbl("lblPBatter").SetCaption("10");
+  f.Lbl("lblPRL", 9).SetCaption("98");
+  f.Lbl("lblPRL", 4).SetCaption("90");
+  f.Grid("MSFG3").SetRows(2);  // no row of its own: the pier foundation level
+  f.Lbl("lblOW").SetCaption("8");  // last: the window works it out again as sizes change
+  float px = 10, py = -20;
+  PierPlan(f, px, py, 1);
+  const Plines p = Polylines();
+  ASSERT_EQ(p.size(), 3u);
+  const double foot = 1.2 + 2 * 6.5 / 10;  // 2.5
+  const double length = 9 - (3.5 - foot);  // 8
+  ExpectXY(*p[0], {11.75, -15.5, 11.75, -24.5, 8.25, -24.5, 8.25, -15.5});
+  ExpectXY(*p[1], {10 + foot / 2, -20 + (length - foot) / 2, 10 + foot / 2,
+                   -20 - (length - foot) / 2, 10 - foot / 2, -20 - (length - foot) / 2,
+                   10 - foot / 2, -20 + (length - foot) / 2});
+  ExpectXY(*p[2], {10.6, -16, 10.6, -24, 9.4, -24, 9.4, -16});
+  // The elevation's pier: the same foot.
+  EXPECT_NEAR(PierFootWidth(f, 1), foot, 1e-6);
+}
+
 TEST_F(PierPlanTest, SkewThirtyTurnsFootingAndShaftButNotTheCapEdges) {
   FrmData& f = Pier("30");
   float px = 0, py = -10;
