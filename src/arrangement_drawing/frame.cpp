@@ -66,6 +66,8 @@ namespace {
 
 // Room kept between the views and what is placed beside them.
 constexpr double kViewGap = 2;
+// Room kept between what is placed and the frame's lower and right edges.
+constexpr double kFrameGap = 1;
 // The frame's inner edge lies this far right of the views (5 added to the extent, 5 more for
 // the frame).
 constexpr double kRightMargin = 10;
@@ -143,7 +145,8 @@ SheetPlacement LayOutSheet(FrmData& f, int drawn_from, const std::vector<BedRow>
   content.Take(column);
 
   auto place = [&](double w, double h) {
-    const auto at = FreeSpot(taken, content, w, h, kViewGap, cx, cy);
+    // Clear of the frame's lower and right edges too.
+    const auto at = FreeSpot(taken, content, w, h, kViewGap, cx - kFrameGap, cy + kFrameGap);
     const Box spot = BoxFrom(at[0], at[1], at[0] + w, at[1] + h);
     taken.push_back(spot);
     content.Take(spot);

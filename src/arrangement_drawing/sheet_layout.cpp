@@ -222,6 +222,19 @@ std::vector<LineSegment> DrawnSegments(const cad::Block& space, int from) {
       }
     } else if (const auto* l = dynamic_cast<const cad::Line*>(&e)) {
       out.push_back({l->StartPoint().x, l->StartPoint().y, l->EndPoint().x, l->EndPoint().y});
+    } else if (const auto* d = dynamic_cast<const cad::DimAligned*>(&e)) {
+      // The dimension line through the text point, parallel to the measured points, and the
+      // two extension lines out to it.
+      const cad::Point p1 = d->ExtLine1Point(), p2 = d->ExtLine2Point(), t = d->TextPosition();
+      const double len = std::hypot(p2.x - p1.x, p2.y - p1.y);
+      if (len == 0) continue;
+      const double nx = -(p2.y - p1.y) / len, ny = (p2.x - p1.x) / len;
+      const double off = (t.x - p1.x) * nx + (t.y - p1.y) * ny;
+      const double ax = p1.x + nx * off, ay = p1.y + ny * off;
+      const double bx = p2.x + nx * off, by = p2.y + ny * off;
+      out.push_back({ax, ay, bx, by});
+      out.push_back({p1.x, p1.y, ax, ay});
+      out.push_back({p2.x, p2.y, bx, by});
     }
   }
   return out;

@@ -67,7 +67,8 @@ Box BoxOfDrawn(const cad::Block& space, int from, cad::Document* doc);
 struct LineSegment {
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
-// The segments of the polylines (their chords) and lines drawn from entity `from` on.
+// The segments of the polylines (their chords), lines and dimensions (dimension and extension
+// lines) drawn from entity `from` on.
 std::vector<LineSegment> DrawnSegments(const cad::Block& space, int from);
 
 // Where a one-line text of the given length and height standing at level y goes along its line:
