@@ -400,7 +400,7 @@ void DrawPierSideView(FrmData& f) {
     const double xa = xp - e / 2, xb = xp + e / 2;
     Poly(std::array<double, 10>{xa, y5, xa, shaft_foot, xb, shaft_foot, xb, y5, xa, y5});
     if (g > 0) Segment(xa, y5 - g, xb, y5 - g);
-    Dim(true, xa, xb, shaft_foot, -0.5f);
+    Dim(true, xa, xb, shaft_foot, 0.5f);
     Dim(false, xa, y5, y5 - g, -0.5f);
   } else if (cap) {
     const double p2x = run + xl;

@@ -1,4 +1,5 @@
-// The whole Draw end to end: calculated projects in a temporary project folder (the real
+// The whole Draw end to end: calculated projects (standard, new standard, submersible with
+// PCC piers, raft, box culvert, skew) in a temporary project folder (the real
 // Calculate with the shipped design tables, the gradient window with the project's Data.vd1,
 // the drawing written to Pontivo.dxf) read back by ezdxf. Each drawing is audited, its layers
 // and the titles, name plate, notes and tables of the run's layer are counted, the frame is
@@ -124,6 +125,13 @@ class EndToEndTest : public DialogsDrawTest {
          {kVelocityRaised}},
         {"box_culvert", "1", "101.5", [](FrmData& f) { f.Chk("chkBoxCell").SetValue(1); },
          {kVelocityRaised}, true},
+        {"submersible_pcc_piers", "1", "101.5",
+         [](FrmData& f) {
+           f.Chk("chkNew").SetValue(1);
+           f.Opt("optSubmurge", 1).SetValue(true);
+           f.Chk("chkPCC").SetValue(1);
+         },
+         {kVelocityRaised}},
         {"skew30_standard_raft_solid", "1", "101.5",
          [standard_solid](FrmData& f) {
            standard_solid(f);
@@ -415,7 +423,7 @@ TEST_P(EachProject, GivesACompleteDrawing) {
   EXPECT_EQ(viewer_.opened.back(), "xdg-open " + file.string());
 }
 
-INSTANTIATE_TEST_SUITE_P(Projects, EachProject, ::testing::Range(0, 7),
+INSTANTIATE_TEST_SUITE_P(Projects, EachProject, ::testing::Range(0, 8),
                          [](const ::testing::TestParamInfo<int>& info) {
                            return std::string(EndToEndTest::ProjectName(info.param));
                          });

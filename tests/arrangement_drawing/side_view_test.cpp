@@ -433,7 +433,7 @@ TEST_F(SideViewTest, PierSideViewCapAndItsFix) {
       ExpectNear(Vertices(ms, 3), std::vector<double>{51.025, 100, 51.025, 94, 58.975, 94,
                                                       58.975, 100, 51.025, 100});
       ExpectNear(Vertices(ms, 4), std::vector<double>{51.025, 99.7, 58.975, 99.7});
-      ExpectDims(dims_, {{1, 51.025, 58.975, 94, -0.5f}, {0, 51.025, 100, 99.7, -0.5f}});
+      ExpectDims(dims_, {{1, 51.025, 58.975, 94, 0.5f}, {0, 51.025, 100, 99.7, -0.5f}});
     }
     if (c.polylines == 7) {
       ExpectNear(Vertices(ms, 3), std::vector<double>{50.875, 100, 50.875, 99.4, 53.375, 99.0,
