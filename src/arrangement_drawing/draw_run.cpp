@@ -153,7 +153,7 @@ void RunDraw(FrmData& f) {
   ApplyBoxReturnDefaults(f);
   if (link.DrawLSec) Skip([&] { link.DrawLSec(f); });
 
-  DrawWaterLevels(f);
+  const std::vector<LevelLabel> level_labels = DrawWaterLevels(f);
   Skip([&] { ctx.gMidX = vb::Val(f.Txt("txtMid").Text()); });
   bool box_cell = false;
   Skip([&] { box_cell = f.Chk("chkBoxCell").Value() == 1; });
@@ -162,7 +162,8 @@ void RunDraw(FrmData& f) {
   } else {
     DrawSlabElevation(f);
   }
-  DrawReturnWallsElevation(f);
+  DrawLevelLabels(level_labels, drawn_before_run);
+  DrawReturnWallsElevation(f, drawn_before_run);
   DrawSideView(f);
 
   // Foundation plan, hung under the elevation at the left abutment's section vertex 4.
@@ -177,9 +178,13 @@ void RunDraw(FrmData& f) {
   // The extents found so far miss a New-type pier side view and a plan whose skewed walls or
   // aprons reach below its title: the frame takes in everything drawn up to here.
   Skip([&] { TakeInDrawn(detail::Space(), drawn_before_run); });
+  // The stream bed is read first: the sheet keeps room for its section.
+  const std::vector<BedRow> bed = ReadStreamBed();
+  SheetPlacement placed;
+  Skip([&] { placed = LayOutSheet(f, drawn_before_run, bed); });
   DrawFrameAndTitles(f);
-  DrawStreamLSection(f);
-  PlaceNamePlateAndTables();
+  DrawStreamLSection(f, bed, placed.section_dx, placed.section_dy);
+  PlaceNamePlateAndTables(placed);
 
   // A drawing that cannot be saved is reported; the file on disk stays as it was. A saved
   // drawing is shown with the viewer command.

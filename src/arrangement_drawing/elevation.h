@@ -6,6 +6,7 @@
 //
 // Coordinates: x the chainage, y the reduced level, metres, z 0.
 
+#include <string>
 #include <vector>
 
 namespace pontivo::design_input {
@@ -32,6 +33,16 @@ LineEnds HflLineEnds(const std::vector<GroundPoint>& points, double hfl);
 // halves to even.
 double LabelChainage(double first_chainage, double last_chainage);
 
+// A label of the elevation that waits for the structure to be drawn: its text, the point where
+// the Parts put it, and the stretch of x its line runs along.
+struct LevelLabel {
+  std::string text;
+  double x = 0, y = 0;
+  double first = 0, last = 0;
+};
+// Room kept between a level label and the lines beside it.
+inline constexpr double kLabelClearance = 0.3;
+
 // The bearing offset of the abutments: 0.45 below a span of 6 (8 for the New type), else 0.6.
 float BearingOffset(double span, bool new_type);
 
@@ -45,8 +56,13 @@ void SizeGeometry(design_input::FrmData& f);
 // The ground points of the working section MSFG1(4) (rows 1 .. Rows - 1).
 std::vector<GroundPoint> WorkingSection(design_input::FrmData& f);
 
-// Water levels, their labels, the road-top and name-of-work labels and the upper extent.
-void DrawWaterLevels(design_input::FrmData& f);
+// Water levels and the upper extent; returns their labels and the road-top and name-of-work
+// labels, for DrawLevelLabels once the structure is drawn.
+std::vector<LevelLabel> DrawWaterLevels(design_input::FrmData& f);
+// The labels, each at its point or, when a line drawn from entity drawn_from on (a pier, a
+// cell wall, a railing post) runs through it there, at the nearest place along its line clear of
+// every such line.
+void DrawLevelLabels(const std::vector<LevelLabel>& labels, int drawn_from);
 // The box-cell culvert in elevation and its railing.
 void DrawBoxCellElevation(design_input::FrmData& f);
 // The slab bridge in sectional elevation: piers, abutments, labels, dimensions, railing,

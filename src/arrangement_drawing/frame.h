@@ -3,7 +3,11 @@
 // with the hydraulics table above it, the stream longitudinal section, and the name plate,
 // material table and general notes.
 
+#include <array>
 #include <string>
+#include <vector>
+
+#include "arrangement_drawing/sheet_layout.h"
 
 namespace pontivo::design_input {
 class FrmData;
@@ -22,15 +26,54 @@ std::string& TitleFontFile();
 // hydraulics table above it, and the text style's font. Adds 5 to the x of gPt3.
 void DrawFrameAndTitles(design_input::FrmData& f);
 
-// The stream longitudinal section from the grid of the gradient dialog frmHGrade2, at
-// x = chainage / 10 - 100 and its true levels, with its level table, level scale, title, scale
-// texts and a second "Name of Work:" paragraph text. The dialog is shown for its grid and
-// unloaded again in every case. Nothing is drawn for fewer than two data rows or when no level
-// is non-zero.
+// One data row of the gradient grid: up-stream chainage and level, down-stream chainage and
+// level (leading-number values of columns 1 to 4).
+struct BedRow {
+  double u = 0;
+  double gu = 0;
+  double d = 0;
+  double gd = 0;
+};
+
+// The data rows of the gradient dialog frmHGrade2's grid (none for fewer than two). The dialog
+// is shown for its grid and unloaded again in every case; gPtCount takes the number of rows.
+std::vector<BedRow> ReadStreamBed();
+
+// The box the stream longitudinal section of the rows takes when drawn where its chainages and
+// levels put it (empty when it is not drawn); paragraph_height is the height of its
+// "Name of Work:" paragraph text.
+Box StreamSectionBox(design_input::FrmData& f, const std::vector<BedRow>& rows,
+                     double paragraph_height);
+
+// The stream longitudinal section of the rows, at x = chainage / 10 - 100 and its true levels
+// moved by (dx, dy), with its level table, level scale (stating the true levels), title, scale
+// texts and a second "Name of Work:" paragraph text. Nothing is drawn for fewer than two data
+// rows or when no level is non-zero.
+void DrawStreamLSection(design_input::FrmData& f, const std::vector<BedRow>& rows, double dx,
+                        double dy);
+// The same from the gradient dialog's grid, not moved.
 void DrawStreamLSection(design_input::FrmData& f);
 
+// Where the run puts what it adds round the views. The name plate stands at the inner frame's
+// lower right corner with the name of work and the hydraulics table above it (the title
+// column); the stream longitudinal section, the material table and the general notes take
+// free space beside the views, none of them right of or below the title column, so that the
+// frame round everything keeps the name plate in its corner.
+struct SheetPlacement {
+  double section_dx = 0, section_dy = 0;  // the section's move from where its levels put it
+  std::array<double, 2> material{};       // upper left corner of the material table
+  std::array<double, 2> notes{};          // the point the general notes go down from
+  std::array<double, 2> corner{};         // the inner frame's lower right corner
+};
+
+// Lays the sheet out round the views drawn from entity `drawn_from` on and sets the extents
+// gPt2 and gPt3 so that the frame (DrawFrameAndTitles) encloses the views and everything
+// placed, its lower right corner at the name plate.
+SheetPlacement LayOutSheet(design_input::FrmData& f, int drawn_from,
+                           const std::vector<BedRow>& bed);
+
 // Name plate at the inner frame's lower right corner (none when the drawing has no such block),
-// the material table at (20, 20) and the general notes downwards from the name-plate point.
-void PlaceNamePlateAndTables();
+// then the material table and the general notes where the placement puts them.
+void PlaceNamePlateAndTables(const SheetPlacement& placed);
 
 }  // namespace pontivo::arrangement_drawing

@@ -25,10 +25,12 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "arrangement_drawing/detail/draw_ops.h"
 #include "arrangement_drawing/frame.h"
+#include "arrangement_drawing/sheet_layout.h"
 #include "arrangement_drawing/skip.h"
 #include "component_drawing/cad_link.h"
 #include "component_drawing/drawing_context.h"
@@ -52,15 +54,6 @@ constexpr double kFigureRotation = 90 * 3.14159265358979 / 180;
 constexpr double kFigureWidth = 0.81;
 // The first data row of the gradient grid (rows 0 and 1 are headings).
 constexpr int kFirstRow = 2;
-
-// One data row of the gradient grid: up-stream chainage and level, down-stream chainage and
-// level (leading-number values of columns 1 to 4).
-struct BedRow {
-  double u = 0;
-  double gu = 0;
-  double d = 0;
-  double gd = 0;
-};
 
 // The frame of the section worked out from its rows.
 struct Extent {
@@ -100,10 +93,38 @@ Extent Measure(const std::vector<BedRow>& rows) {
   return e;
 }
 
+// The whole levels of the scale, B to T. A scale beyond the 16-bit count of labels (a mistyped
+// level) is an overflow: no labels rather than millions of them.
+std::vector<double> ScaleLevels(const Extent& e) {
+  const double count = e.top - e.base + 1;
+  if (count > INT16_MAX) throw vb::VbError(vb::kOverflow);
+  std::vector<double> out;
+  for (int i = 0; i < static_cast<int>(count); ++i) out.push_back(e.base + i);
+  return out;
+}
+
+std::string NameOfWork(FrmData& f) { return "Name of Work:" + f.Txt("txtName").Text(); }
+
+// The section's figures, each as its text and insertion point before the move.
+struct Placed {
+  std::string text;
+  double x, y;
+};
+std::vector<Placed> Figures(const std::vector<BedRow>& rows, double b, double h) {
+  std::vector<Placed> out;
+  for (const BedRow& r : rows) {
+    out.push_back({vb::Format(std::abs(r.u), "#0.0#"), UpX(r.u) + h / 2, b - 2.3});
+    out.push_back({vb::Format(r.gu, "#0.000"), UpX(r.u) + h / 2, b - 1.2});
+    out.push_back({vb::Format(r.d, "#0.0#"), DownX(r.d) + h / 2, b - 2.3});
+    out.push_back({vb::Format(r.gd, "#0.000"), DownX(r.d) + h / 2, b - 1.2});
+  }
+  return out;
+}
+
 // A figure of the table: turned a quarter, narrowed, centred on the vertical through x.
 void Figure(const std::string& text, double x, double y) {
   component_drawing::DrawingContext& ctx = component_drawing::Ctx();
-  Skip([&] { Label(text, x + ctx.gTxtHt / 2, y); });
+  Skip([&] { Label(text, x, y); });
   Skip([&] { ctx.gTxt->Rotation(kFigureRotation); });
   Skip([&] { ctx.gTxt->ScaleFactor(kFigureWidth); });
 }
@@ -114,27 +135,22 @@ void SingleLine(double x1, double y1, double x2, double y2) {
   Skip([&] { Pline(ctx.gLinePts); });
 }
 
-void DrawSection(FrmData& f, const std::vector<BedRow>& rows) {
+void DrawSection(FrmData& f, const std::vector<BedRow>& rows, double dx, double dy) {
   component_drawing::DrawingContext& ctx = component_drawing::Ctx();
   const Extent e = Measure(rows);
   if (!e.has_level) return;
   const double h = ctx.gTxtHt;
   const double b = e.base;
 
-  for (const BedRow& r : rows) {
-    Figure(vb::Format(std::abs(r.u), "#0.0#"), UpX(r.u), b - 2.3);
-    Figure(vb::Format(r.gu, "#0.000"), UpX(r.u), b - 1.2);
-    Figure(vb::Format(r.d, "#0.0#"), DownX(r.d), b - 2.3);
-    Figure(vb::Format(r.gd, "#0.000"), DownX(r.d), b - 1.2);
-  }
+  for (const Placed& p : Figures(rows, b, h)) Figure(p.text, p.x + dx, p.y + dy);
 
   // Up-stream points in row order, then down-stream points in row order.
   std::vector<double> profile;
   for (const BedRow& r : rows) {
-    if (r.gu != 0) profile.insert(profile.end(), {UpX(r.u), r.gu});
+    if (r.gu != 0) profile.insert(profile.end(), {UpX(r.u) + dx, r.gu + dy});
   }
   for (const BedRow& r : rows) {
-    if (r.gd != 0) profile.insert(profile.end(), {DownX(r.d), r.gd});
+    if (r.gd != 0) profile.insert(profile.end(), {DownX(r.d) + dx, r.gd + dy});
   }
   if (profile.size() >= 4) {
     Skip([&] { Pline(profile); });
@@ -142,31 +158,28 @@ void DrawSection(FrmData& f, const std::vector<BedRow>& rows) {
     Skip([&] { ctx.gPline->Update(); });
   }
 
-  SingleLine(e.x_left, b, e.x_right, b);
-  SingleLine(e.x_left, b - 1.31, e.x_right, b - 1.31);
-  SingleLine(e.x_left, b - 2.5, e.x_right, b - 2.5);
-  SingleLine(e.x_left, b, e.x_left, e.top);
+  const double xl = e.x_left + dx, xr = e.x_right + dx, bd = b + dy;
+  SingleLine(xl, bd, xr, bd);
+  SingleLine(xl, bd - 1.31, xr, bd - 1.31);
+  SingleLine(xl, bd - 2.5, xr, bd - 2.5);
+  SingleLine(xl, bd, xl, e.top + dy);
 
-  // One label per whole level from B to T. A scale beyond the 16-bit count of labels (a
-  // mistyped level) is an overflow: no labels rather than millions of them.
+  // One label per whole level from B to T, stating the true level.
   Skip([&] {
-    const double count = e.top - b + 1;
-    if (count > INT16_MAX) throw vb::VbError(vb::kOverflow);
-    for (int i = 0; i < static_cast<int>(count); ++i) {
-      const double v = b + i;
-      Skip([&] { Label(vb::CStr(v), e.x_left - 1, v - h / 2, h); });
+    for (double v : ScaleLevels(e)) {
+      Skip([&] { Label(vb::CStr(v), xl - 1, v + dy - h / 2, h); });
     }
   });
 
-  const double xt = e.x_title;
-  Skip([&] { Label("Nalla LSection", xt, b - 4.1, 3 * h); });
-  Skip([&] { Label("SCALE HOR 1:1000", xt, b - 4.8, h); });
+  const double xt = e.x_title + dx;
+  Skip([&] { Label("Nalla LSection", xt, bd - 4.1, 3 * h); });
+  Skip([&] { Label("SCALE HOR 1:1000", xt, bd - 4.8, h); });
   Skip([&] { ctx.gTxt->ScaleFactor(1); });
-  Skip([&] { Label("VER 1:100", xt + 1.15, b - 5.18, h); });
+  Skip([&] { Label("VER 1:100", xt + 1.15, bd - 5.18, h); });
   Skip([&] { ctx.gTxt->ScaleFactor(1); });
-  ctx.gInsPt = {xt - 7, b - 6.18, 0};
+  ctx.gInsPt = {xt - 7, bd - 6.18, 0};
   Skip([&] {
-    const std::string text = "Name of Work:" + f.Txt("txtName").Text();
+    const std::string text = NameOfWork(f);
     ctx.gTxt.Create([&]() -> cad::TextBase& {
       return Space().AddMText(cad::Point{ctx.gInsPt[0], ctx.gInsPt[1], 0}, 14, text);
     });
@@ -193,11 +206,11 @@ class UnloadAtEnd {
 
 }  // namespace
 
-void DrawStreamLSection(FrmData& f) {
+std::vector<BedRow> ReadStreamBed() {
   fk::Form* dialog = nullptr;
   const UnloadAtEnd unload(dialog);
   Skip([&] { dialog = &design_input::LinkedWindow("frmHGrade2"); });
-  if (dialog == nullptr) return;
+  if (dialog == nullptr) return {};
   // Its load reads the project's Data.vd1 and works the gradient out again.
   Skip([&] { dialog->Show(fk::ShowMode::kModeless); });
 
@@ -215,13 +228,46 @@ void DrawStreamLSection(FrmData& f) {
       rows.push_back(BedRow{cell(r, 1), cell(r, 2), cell(r, 3), cell(r, 4)});
     }
   });
-  if (!read || rows.empty()) return;
+  if (!read) return {};
   Skip([&] {
+    if (rows.empty()) return;
     const auto n = static_cast<long>(rows.size());
     if (n > INT16_MAX) throw vb::VbError(vb::kOverflow);
     component_drawing::Ctx().gPtCount = static_cast<std::int16_t>(n);
   });
-  DrawSection(f, rows);
+  return rows;
 }
+
+Box StreamSectionBox(FrmData& f, const std::vector<BedRow>& rows, double paragraph_height) {
+  Box box;
+  const Extent e = Measure(rows);
+  if (rows.empty() || !e.has_level) return box;
+  const double h = component_drawing::Ctx().gTxtHt;
+  const double b = e.base;
+  for (const Placed& p : Figures(rows, b, h)) {
+    box.Take(BoxOf(TextQuad(p.x, p.y, h, kFigureWidth, kFigureRotation, Characters(p.text))));
+  }
+  box.Take(BoxFrom(e.x_left, b - 2.5, e.x_right, e.top));
+  Skip([&] {
+    for (double v : ScaleLevels(e)) {
+      box.Take(BoxOf(TextQuad(e.x_left - 1, v - h / 2, h, 1, 0, Characters(vb::CStr(v)))));
+    }
+  });
+  const double xt = e.x_title;
+  box.Take(BoxOf(TextQuad(xt, b - 4.1, 3 * h, 1, 0, Characters("Nalla LSection"))));
+  box.Take(BoxOf(TextQuad(xt, b - 4.8, h, 1, 0, Characters("SCALE HOR 1:1000"))));
+  box.Take(BoxOf(TextQuad(xt + 1.15, b - 5.18, h, 1, 0, Characters("VER 1:100"))));
+  std::string name = "Name of Work:";
+  Skip([&] { name = NameOfWork(f); });
+  box.Take(BoxOf(ParagraphQuad(xt - 7, b - 6.18, paragraph_height, 14, 0, name)));
+  return box;
+}
+
+void DrawStreamLSection(FrmData& f, const std::vector<BedRow>& rows, double dx, double dy) {
+  if (rows.empty()) return;
+  DrawSection(f, rows, dx, dy);
+}
+
+void DrawStreamLSection(FrmData& f) { DrawStreamLSection(f, ReadStreamBed(), 0, 0); }
 
 }  // namespace pontivo::arrangement_drawing

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "arrangement_drawing/detail/draw_ops.h"
+#include "arrangement_drawing/sheet_layout.h"
 #include "arrangement_drawing/skip.h"
 #include "platform/vb/number.h"
 
@@ -55,6 +56,19 @@ double At(const std::vector<double>& v, std::size_t i) { return v.at(i); }
 // A caption converted strictly; false when it is not a number.
 bool StrictCaption(FrmData& f, std::string_view name, int index, double& out) {
   return Skip([&] { out = vb::CDbl(f.Lbl(name, index).Caption()); });
+}
+
+// The level of a title under what was drawn from entity `from` on: where the Parts put it
+// (`otherwise`), or lower, so that its top stays kTitleGap below the lowest of it.
+double TitleLevel(int from, double otherwise) {
+  if (from < 0) return otherwise;
+  double y = otherwise;
+  Skip([&] {
+    const Box drawn = BoxOfDrawn(Space(), from, component_drawing::gCadDoc);
+    if (drawn.empty) return;
+    y = std::min(y, drawn.min_y - kTitleGap - 3 * component_drawing::Ctx().gTxtHt);
+  });
+  return y;
 }
 
 void Title(std::string_view text, double x, double y) {
@@ -187,7 +201,7 @@ std::array<double, 12> BarrierProfile(double x_edge, double yb, double dir) {
 
 // ---- the sectional elevation's return walls, strips and title ----
 
-void DrawReturnWallsElevation(FrmData& f) {
+void DrawReturnWallsElevation(FrmData& f, int elevation_from) {
   component_drawing::DrawingContext& ctx = component_drawing::Ctx();
   bool new_type = false, rcc = false;
   Skip([&] { new_type = NewType(f); });
@@ -244,7 +258,7 @@ void DrawReturnWallsElevation(FrmData& f) {
   Dim(false, strip_l[2], strip_l[3], strip_l[7], -0.3f);
   Dim(false, strip_r[2], strip_r[7], strip_r[3], 0.3f);
 
-  Title("SECTIONAL ELEVATION", ctx.gMidX - 5, ctx.gDatum + 5.6);
+  Title("SECTIONAL ELEVATION", ctx.gMidX - 5, TitleLevel(elevation_from, ctx.gDatum + 5.6));
 }
 
 // ---- the side view ----
@@ -258,7 +272,16 @@ double DrawAbutmentSideView(FrmData& f) {
   bool box = false;
   Skip([&] { box = BoxCulvert(f); });
   if (box) f.BrgOff = 0;
-  if (link.vlVlv) Skip([&] { link.vlVlv(f); });
+  // The side view shows the abutment the elevation drew: a New-type slab bridge's outlines come
+  // from the new standard's plans again, so that the side view and the foundation plan after it
+  // read the stations and levels the elevation used.
+  bool new_slab = false;
+  Skip([&] { new_slab = !box && NewType(f); });
+  if (new_slab) {
+    if (link.vlVlvNew) Skip([&] { link.vlVlvNew(f); });
+  } else if (link.vlVlv) {
+    Skip([&] { link.vlVlv(f); });
+  }
 
   double ow = 0, au = 0, ad = 0, ct = 0, cd = 0;
   Skip([&] { ow = CaptionVal(f, "lblOW"); });
@@ -356,7 +379,7 @@ void DrawPierSideView(FrmData& f) {
   Skip([&] { g2 = CaptionVal(f, "lblPvl", 13); });
   Skip([&] { frl = CaptionVal(f, "lblPRL", 4); });
   double e = 0, run = 0;
-  // Without a shaft width and cap run (a PCC pier leaves the run empty) there is no cap.
+  // Without a shaft width and cap run there is no cap.
   const bool cap = StrictCaption(f, "lblPvl", 5, e) & StrictCaption(f, "lblPvl", 8, run);
   bool open = true;
   Skip([&] { open = OpenFoundation(f); });
@@ -367,7 +390,19 @@ void DrawPierSideView(FrmData& f) {
   Poly(BarrierProfile(band[6], band[7], -1));
   const double xp = ow / 2 + xl;
   const double shaft_foot = open ? frl + cc : y1;
-  if (cap) {
+  // A submersible bridge's PCC pier is a wall of length e across the road under a coping g
+  // deep, without a cantilevered cap: it is drawn from its own sizes.
+  bool pcc = false;
+  Skip([&] { pcc = !f.Opt("optSubmurge", 0).Value() && f.Chk("chkPCC").Value() == 1; });
+  double g = 0;
+  Skip([&] { g = CaptionVal(f, "lblPvl", 7); });
+  if (pcc && e > 0) {
+    const double xa = xp - e / 2, xb = xp + e / 2;
+    Poly(std::array<double, 10>{xa, y5, xa, shaft_foot, xb, shaft_foot, xb, y5, xa, y5});
+    if (g > 0) Segment(xa, y5 - g, xb, y5 - g);
+    Dim(true, xa, xb, shaft_foot, 0.5f);
+    Dim(false, xa, y5, y5 - g, -0.5f);
+  } else if (cap) {
     const double p2x = run + xl;
     const std::array<double, 12> p{xl,          y5,           xl,      y5 - g1,
                                    p2x,         y5 - g1 - g2, e + p2x, y5 - g1 - g2,
@@ -391,7 +426,7 @@ void DrawPierSideView(FrmData& f) {
 
 namespace {
 
-void DrawSolidWalls(FrmData& f, double xc, double yt) {
+void DrawSolidWalls(FrmData& f, double xc, double yt, int side_from) {
   component_drawing::DrawingContext& ctx = component_drawing::Ctx();
   double bw = 0, h_l = 0, h_r = 0, b = 0;
   Skip([&] { bw = CaptionVal(f, "lblBW"); });
@@ -407,7 +442,7 @@ void DrawSolidWalls(FrmData& f, double xc, double yt) {
   Poly(right);
   Store(f.RetLPts, SolidFooting(right, +1, yt, h_r));
   Poly(f.RetLPts);
-  Title("SIDE VIEW", xc - 3, ctx.gDatum + 6);
+  Title("SIDE VIEW", xc - 3, TitleLevel(side_from, ctx.gDatum + 6));
 
   const double y0 = yt - 15;
   const auto k = SolidWall(+1, xc + bw / 2, y0, h_r, b);
@@ -492,7 +527,7 @@ void DrawPccWalls(FrmData& f, double xc, double yt) {
 
 }  // namespace
 
-void DrawSideReturnWalls(FrmData& f, double xc) {
+void DrawSideReturnWalls(FrmData& f, double xc, int side_from) {
   component_drawing::DrawingContext& ctx = component_drawing::Ctx();
   bool new_type = false, solid = false, rcc = false;
   Skip([&] { new_type = NewType(f); });
@@ -501,7 +536,7 @@ void DrawSideReturnWalls(FrmData& f, double xc) {
   double yt = 0;
   Skip([&] { yt = At(f.AbtRY, 6); });
   if (!new_type) {
-    if (solid) DrawSolidWalls(f, xc, yt);
+    if (solid) DrawSolidWalls(f, xc, yt, side_from);
   } else if (rcc) {
     DrawRccWalls(f, xc, yt);
   } else {
@@ -511,13 +546,15 @@ void DrawSideReturnWalls(FrmData& f, double xc) {
 }
 
 void DrawSideView(FrmData& f) {
+  int side_from = -1;
+  Skip([&] { side_from = Space().Count(); });
   const double xc = DrawAbutmentSideView(f);
   DrawDeckSection(f);
   bool new_type = false, box = false;
   Skip([&] { new_type = NewType(f); });
   Skip([&] { box = BoxCulvert(f); });
   if (new_type && !box) DrawPierSideView(f);
-  DrawSideReturnWalls(f, xc);
+  DrawSideReturnWalls(f, xc, side_from);
 }
 
 }  // namespace pontivo::arrangement_drawing

@@ -47,15 +47,23 @@ std::array<double, 14> NewDeckBand(double xl, double ow, double y5, double te);
 // Crash-barrier profile (6 vertices) from the edge x0 (left edge: dir +1, right edge: -1).
 std::array<double, 12> BarrierProfile(double x_edge, double yb, double dir);
 
-// Steps of the Draw run, in order.
-void DrawReturnWallsElevation(design_input::FrmData& f);
+// Vertical room between a view and its title below it.
+inline constexpr double kTitleGap = 1;
+
+// Steps of the Draw run, in order. The title "SECTIONAL ELEVATION" stands at the datum + 5.6,
+// or lower so that it stays kTitleGap under the lowest thing drawn from entity elevation_from
+// on (the elevation; not looked at when negative).
+void DrawReturnWallsElevation(design_input::FrmData& f, int elevation_from = -1);
 // The abutment side view; returns the view's centre line xc (25 right of RetRPts(8)).
 double DrawAbutmentSideView(design_input::FrmData& f);
 // The deck over the abutment side view, between the edges left in gLinePts.
 void DrawDeckSection(design_input::FrmData& f);
 void DrawPierSideView(design_input::FrmData& f);
-// The return walls of the side view; gInsPt(0) becomes AbtLX(4) on every path.
-void DrawSideReturnWalls(design_input::FrmData& f, double xc);
+// The return walls of the side view; gInsPt(0) becomes AbtLX(4) on every path. The title
+// "SIDE VIEW" of solid walls stands at the datum + 6, or lower so that it stays kTitleGap under
+// the lowest thing of the side view drawn from entity side_from on (not looked at when
+// negative).
+void DrawSideReturnWalls(design_input::FrmData& f, double xc, int side_from = -1);
 // All of the side view: abutment, deck, pier (New-type slab bridge), return walls.
 void DrawSideView(design_input::FrmData& f);
 

@@ -6,6 +6,7 @@
 #include "arrangement_drawing/detail/draw_ops.h"
 #include "arrangement_drawing/elevation.h"
 #include "arrangement_drawing/skip.h"
+#include "component_drawing/components.h"
 #include "platform/vb/number.h"
 
 namespace pontivo::arrangement_drawing {
@@ -78,22 +79,11 @@ void DrawPiers(FrmData& f) {
     if (new_type) Skip([&] { Y.at(6) = Y.at(4) - CaptionVal(f, "lblPvl", 12); });
     Skip([&] { Y.at(5) = Y.at(4) + CaptionVal(f, "lblSlbThkC"); });
     Skip([&] { Y.at(3) = CaptionVal(f, "lblPRL", 9); });
+    // Founding level and footing top, as the foundation plan reads them too.
     Skip([&] {
-      auto& g = f.Grid("MSFG3");
-      // A pier without its row in the foundation table stands on the pier foundation level.
-      if (i + 2 >= g.Rows() || g.Cols() <= 3) {
-        Y.at(1) = CaptionVal(f, "lblPRL", 4);
-        return;
-      }
-      g.SetRow(i + 2).SetCol(3);
-      Y.at(1) = vb::Val(g.Text());
-    });
-    Skip([&] {
-      if (OpenFoundation(f)) {
-        Y.at(2) = Y.at(1) + CaptionVal(f, "lblPFDep");
-      } else {
-        Y.at(2) = CaptionVal(f, "lblPRL", 4);
-      }
+      const component_drawing::PierLevels l = component_drawing::PierLevelsOf(f, i);
+      Y.at(1) = l.found;
+      Y.at(2) = l.footing_top;
     });
     Skip([&] { f.CompHt = static_cast<float>(Y.at(3) - Y.at(2)); });
     if (!new_type) {
@@ -153,9 +143,15 @@ void DrawBatterLabels(FrmData& f) {
         [&] { return std::pair{(RX.at(2) + RX.at(3)) / 2, (RY.at(4) + RY.at(3)) / 2}; },
         [&] { return -std::atan(vb::CDbl(cap)); });
   });
+  // The front face is drawn with the batter of the plans the outlines came from: the standard
+  // one (lblAFB) or the new standard's n (lblAbt(2)); its label states that batter.
+  bool new_type = false;
+  Skip([&] { new_type = NewType(f); });
+  const int front_index = new_type ? 2 : formkit::kNoIndex;
+  const char* front = new_type ? "lblAbt" : "lblAFB";
   Skip([&] {
-    if (!(CaptionVal(f, "lblAbt", 2) > 0)) return;
-    const std::string cap = f.Lbl("lblAbt", 2).Caption();
+    if (!(CaptionVal(f, front, front_index) > 0)) return;
+    const std::string cap = f.Lbl(front, front_index).Caption();
     const std::string text = "1:" + cap;
     label(
         text,

@@ -1,8 +1,12 @@
 // Water levels and the labels above the section; the box-cell branch of the elevation.
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "arrangement_drawing/detail/draw_ops.h"
 #include "arrangement_drawing/elevation.h"
+#include "arrangement_drawing/sheet_layout.h"
 #include "arrangement_drawing/skip.h"
 #include "platform/vb/number.h"
 
@@ -55,21 +59,24 @@ std::vector<GroundPoint> WorkingSection(FrmData& f) {
 
 namespace {
 
-// A dashed level line across the section and its label at the label chainage.
-void LevelLine(double x0, double y0, double x2, double y2, const std::string& text, double xm) {
+// A dashed level line across the section; its label is kept for DrawLevelLabels, at the label
+// chainage 0.1 above the line.
+void LevelLine(double x0, double y0, double x2, double y2, const std::string& text, double xm,
+               std::vector<LevelLabel>& labels) {
   component_drawing::DrawingContext& ctx = component_drawing::Ctx();
   Skip([&] {
     ctx.gLinePts = {x0, y0, x2, y2};
     Pline(ctx.gLinePts);
   });
   Skip([&] { ctx.gPline->Linetype("DASHED"); });
-  Skip([&] { Label(text, xm, y0 + 0.1); });
+  labels.push_back({text, xm, y0 + 0.1, std::min(x0, x2), std::max(x0, x2)});
 }
 
 }  // namespace
 
-void DrawWaterLevels(FrmData& f) {
+std::vector<LevelLabel> DrawWaterLevels(FrmData& f) {
   component_drawing::DrawingContext& ctx = component_drawing::Ctx();
+  std::vector<LevelLabel> labels;
   const std::vector<GroundPoint> points = WorkingSection(f);
   double road_top = 0;
   Skip([&] { road_top = CaptionVal(f, "lblARTLc"); });
@@ -81,23 +88,43 @@ void DrawWaterLevels(FrmData& f) {
     Skip([&] {
       const std::string hfl = f.Lbl("lblHFL").Caption();
       const LineEnds e = HflLineEnds(points, vb::Val(hfl));
-      LevelLine(e.x0, e.y0, e.x2, e.y2, "HFL=" + hfl, xm);
+      LevelLine(e.x0, e.y0, e.x2, e.y2, "HFL=" + hfl, xm, labels);
     });
     Skip([&] {
       const std::string scour = f.Lbl("lblScoreLvl").Caption();
       const double s = vb::Val(scour);
-      LevelLine(c1, s, cn, s, "Score Lvl.=" + scour, xm);
+      LevelLine(c1, s, cn, s, "Score Lvl.=" + scour, xm, labels);
     });
     Skip([&] {
       if (f.Chk("chkOFL").Value() != 1) return;
       const std::string ofl = f.Lbl("lblOFL").Caption();
       const double o = vb::Val(ofl);
-      LevelLine(c1, o, cn, o, "OFL=" + ofl, xm);
+      LevelLine(c1, o, cn, o, "OFL=" + ofl, xm, labels);
     });
-    Skip([&] { Label("RTL=" + f.Lbl("lblARTLc").Caption(), xm, road_top + 0.81); });
-    Skip([&] { Label("Name of Work : " + f.Txt("txtName").Text(), xm - 5, road_top + 2.5); });
+    Skip([&] {
+      labels.push_back({"RTL=" + f.Lbl("lblARTLc").Caption(), xm, road_top + 0.81, c1, cn});
+    });
+    Skip([&] {
+      labels.push_back(
+          {"Name of Work : " + f.Txt("txtName").Text(), xm - 5, road_top + 2.5, c1 - 5, cn});
+    });
   }
   ctx.gPt3[1] = road_top + 3.5;
+  return labels;
+}
+
+void DrawLevelLabels(const std::vector<LevelLabel>& labels, int drawn_from) {
+  component_drawing::DrawingContext& ctx = component_drawing::Ctx();
+  std::vector<LineSegment> lines;
+  Skip([&] { lines = DrawnSegments(Space(), drawn_from); });
+  for (const LevelLabel& l : labels) {
+    Skip([&] {
+      const double h = ctx.gTxtHt;
+      const double length = BoxOf(TextQuad(0, 0, h, 1, 0, Characters(l.text))).Width();
+      const double x = ClearX(lines, l.x, l.y, length, h, l.first, l.last, kLabelClearance);
+      Label(l.text, x, l.y);
+    });
+  }
 }
 
 void DrawBoxCellElevation(FrmData& f) {

@@ -33,6 +33,9 @@ std::unique_ptr<Drawing> ReadDxfFile(const std::filesystem::path& file);
 
 // The DXF bytes of the drawing.
 std::string WriteDxf(const Drawing& drawing);
+// The height a table is written with: each row grows to hold the wrapped lines of its longest
+// cell text (so a layout can leave room for it before the drawing is written).
+double DrawnTableHeight(const Table& table);
 // True when the file or folder is there and may not be written: the user lacks the permission,
 // or it has no write permission at all (which binds the superuser too, whom the system lets
 // write anything).

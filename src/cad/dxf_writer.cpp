@@ -107,8 +107,12 @@ struct Placement {
   }
 };
 
-// The text of a measurement as the dimension style shows it.
+// The text of a measurement as the dimension style shows it. The value is first cleared of the
+// noise of the arithmetic that placed the points (to a millionth of the unit shown), so that two
+// members of one size show one figure: 2.7625 m measured as 2762.4999999999995 on one side and
+// 2762.5000000000005 on the other is rounded once, from 2762.5, on both.
 std::string MeasurementText(double value, const DimStyle& style) {
+  if (std::fabs(value) < 1e12) value = std::round(value * 1e6) / 1e6;
   std::array<char, 64> buf{};
   const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed,
                                style.decimals);
@@ -583,8 +587,11 @@ std::vector<double> DrawnRowHeights(const Table& table, double margin) {
 
 }  // namespace
 
+// The margin of the text inside a table cell.
+constexpr double kCellMargin = 0.06;
+
 void Writer::WriteTable(Out& o, const Table& table, const std::string& owner) {
-  const double margin = 0.06;
+  const double margin = kCellMargin;
   const std::vector<double> rows = DrawnRowHeights(table, margin);
   std::vector<double> xs = {0};
   for (int c = 0; c < table.Columns(); ++c) xs.push_back(xs.back() + table.GetColumnWidth(c));
@@ -885,6 +892,12 @@ void SaveDxfFile(const Drawing& drawing, const std::filesystem::path& file) {
       file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
   if (RefusesWrites(folder)) refuse(folder);
   textfile::WriteAllBytes(file, bytes);
+}
+
+double DrawnTableHeight(const Table& table) {
+  double height = 0;
+  for (double row : DrawnRowHeights(table, kCellMargin)) height += row;
+  return height;
 }
 
 }  // namespace pontivo::cad

@@ -24,8 +24,24 @@ void Pir(design_input::FrmData& f);
 
 // One pier in the foundation plan, centred on (px, py): the footing (open foundation only,
 // dashed), the shaft with semicircular cutwaters and the cap over the deck width (dashed), each
-// with two dimensions. The pier axis lies along the skew. Sets SkewRad from txtSkew.
-void PierPlan(design_input::FrmData& f, float& px, float& py);
+// with two dimensions. The pier axis lies along the skew. Sets SkewRad from txtSkew. The sizes
+// are those the elevation draws pier `pier` (from 1) with: the footing lblPFLen x lblPFWid; a
+// New-type pier's shaft and cap from lblPvl; a standard pier's shaft as wide as its foot
+// (PierFootWidth), the footing projecting equally all round, the top block lblPTW wide.
+void PierPlan(design_input::FrmData& f, float& px, float& py, int pier = 1);
+
+// The levels of pier `pier` (from 1) in the elevation: its founding level (its row of the
+// foundation table MSFG3, else lblPRL(4)), the top of its footing (an open foundation: founding
+// level + lblPFDep; a raft: lblPRL(4)) and its top lblPRL(9).
+struct PierLevels {
+  double found = 0, footing_top = 0, top = 0;
+};
+PierLevels PierLevelsOf(design_input::FrmData& f, int pier);
+
+// The width of pier `pier`'s shaft at its foot: lblPTW for a New-type pier (an upright stem);
+// for a standard one lblPTW widened by the batter lblPBatter on both faces over the height from
+// the footing top to the pier top.
+double PierFootWidth(design_input::FrmData& f, int pier);
 
 // The box-cell culvert in sectional elevation, centred on gMidX; leaves gMidX after the last
 // cell, AbtLX(2), AbtRX(2) at the outer faces and AbtLY(6), AbtRY(6) at the road top level.

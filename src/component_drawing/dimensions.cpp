@@ -15,8 +15,16 @@ namespace {
 
 cad::Point At(const std::array<double, 3>& p) { return {p[0], p[1], p[2]}; }
 
-// The dimension through the three shared points, in the dimension colour.
+// Two points closer than this measure nothing: the drawing refuses a dimension between them.
+constexpr double kSamePoint = 1e-9;
+
+// The dimension through the three shared points, in the dimension colour. Points that coincide
+// (an apron of length 0, a round pier, sizes left empty) measure nothing: no dimension and no
+// message, the drawing goes on.
 void AddSharedDimension() {
+  const auto& p1 = design_input::gDimP1;
+  const auto& p2 = design_input::gDimP2;
+  if (std::hypot(p2[0] - p1[0], p2[1] - p1[1]) <= kSamePoint) return;
   if (gCadSpace == nullptr) throw vb::VbError(vb::kObjectVariableNotSet);
   cad::DimAligned& dim = gCadSpace->AddDimAligned(
       At(design_input::gDimP1), At(design_input::gDimP2), At(design_input::gDimTxtPt));
@@ -41,7 +49,6 @@ void DrawDim(int Horz, double A, double B, double C, float Off) {
       p2[1] = C;
       t[0] = (A + B) / 2;
       t[1] = C + Off;
-      if (A == B) return;
     } else {
       p1[0] = A;
       p1[1] = B;
@@ -49,7 +56,6 @@ void DrawDim(int Horz, double A, double B, double C, float Off) {
       p2[1] = C;
       t[0] = A + Off;
       t[1] = (B + C) / 2;
-      if (B == C) return;
     }
     AddSharedDimension();
   });

@@ -3,7 +3,8 @@
 // (cad_link.h), in the colour gDimColor of the drawing context, through the shared points
 // design_input::gDimP1, gDimP2 and gDimTxtPt (their z is left as it is, 0).
 //
-// A failure is shown in a message box with its description and ends the call.
+// Two points that coincide (closer than 1e-9) give no dimension and no message. Any other
+// failure is shown in a message box with its description and ends the call.
 
 namespace pontivo::component_drawing {
 
@@ -14,7 +15,7 @@ namespace pontivo::component_drawing {
 void DrawDim(int Horz, double A, double B, double C, float Off);
 
 // From (X1, Y1) to (X2, Y2); the text point is the middle moved by Off in y (Horz not 0) or in
-// x (Horz 0). X1, Y1 and X2 all 0: nothing. Coinciding points are drawn.
+// x (Horz 0). X1, Y1 and X2 all 0: nothing.
 void DrawDimPts(int Horz, double X1, double Y1, double X2, double Y2, float Off);
 
 }  // namespace pontivo::component_drawing

@@ -2,6 +2,7 @@
 // piers and the title, drawn statement by statement so that a failing one is skipped.
 #include "component_drawing/foundation_plan.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -227,6 +228,8 @@ void ReturnWalls(Frame& p, std::int16_t side) {
 void Pln(FrmData& f) {
   ResumeNext err;
   DrawingContext& c = Ctx();
+  int plan_from = 0;
+  err([&] { plan_from = Space().Count(); });
   err([&] { f.SkewRad = detail::SkewOf(f); });
   err([&] { c.gInsPt[1] = c.gDatum - 10; });
   bool box_cell = false;
@@ -307,7 +310,7 @@ void Pln(FrmData& f) {
     float py = 0;
     err([&] { px = static_cast<float>(c.gInsPt[0] - (w / 2) * (1 / p.cs) * std::sin(skew)); });
     err([&] { py = static_cast<float>((c.gDatum - 10) - w / 2); });
-    err([&] { PierPlan(f, px, py); });
+    err([&] { PierPlan(f, px, py, k); });
     err([&] { c.gInsPt[0] = TextVal(f, "txtSpanDist") + c.gInsPt[0]; });
   }
 
@@ -377,6 +380,18 @@ void Pln(FrmData& f) {
   // Title.
   err([&] { c.gInsPt[0] = c.gMidX - 5; });
   err([&] { c.gInsPt[1] = r.at(5) - 3; });
+  // Under everything of the plan: skewed walls and aprons may reach below that corner.
+  err([&] {
+    const cad::Block& space = Space();
+    double lowest = c.gInsPt[1] + 1 + 3 * c.gTxtHt;
+    for (int i = plan_from; i < space.Count(); ++i) {
+      if (const auto* p = dynamic_cast<const cad::LightWeightPolyline*>(&space.Item(i))) {
+        const auto& xy = p->Coordinates();
+        for (std::size_t k = 1; k < xy.size(); k += 2) lowest = std::min(lowest, xy[k]);
+      }
+    }
+    c.gInsPt[1] = std::min(c.gInsPt[1], lowest - 1 - 3 * c.gTxtHt);
+  });
   err([&] { c.gInsPt[2] = 0; });
   err([&] {
     c.gTxt.Create([&]() -> cad::TextBase& {

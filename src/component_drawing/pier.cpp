@@ -98,8 +98,10 @@ void DrawPir(FrmData& f) {
     }
   }
 
+  // The note states the batter the stem is drawn with: a New-type stem stands upright, so it
+  // carries none.
   const std::string batter = f.Lbl("lblPBatter").Caption();
-  if (vb::Val(batter) > 0) {
+  if (f.Chk("chkNew").Value() == 0 && vb::Val(batter) > 0) {
     Ctx().gInsPt = {last[2], (last[1] + last[3]) / 2, 0};
     Ctx().gTxt.Create([&]() -> cad::TextBase& {
       return gCadSpace->AddText("1:" + batter, {Ctx().gInsPt[0], Ctx().gInsPt[1], Ctx().gInsPt[2]}, Ctx().gTxtHt);
@@ -136,16 +138,27 @@ std::array<double, 8> Rotated(double px, double py, double s, double c, double u
   return {k.x[7], k.y[7], k.x[1], k.y[1], k.x[3], k.y[3], k.x[9], k.y[9]};
 }
 
-void DrawPierPlan(FrmData& f, double px, double py) {
+void DrawPierPlan(FrmData& f, double px, double py, int pier) {
   f.SkewRad = detail::SkewOf(f);
   const double skew = f.SkewRad;
   const double s = std::sin(skew);
   const double c = std::cos(skew);
-  const double a = LabelVal(f, "lblPvl", 0);
-  const double b = LabelVal(f, "lblPvl", 1);
-  const double d = LabelVal(f, "lblPvl", 3);
-  const double e = LabelVal(f, "lblPvl", 5);
-  const double fw = LabelVal(f, "lblPvl", 10);
+  // The footing as the elevation draws it (with "New" these captions hold the new standard's
+  // a and b).
+  const double a = LabelVal(f, "lblPFLen");
+  const double b = LabelVal(f, "lblPFWid");
+  double d = 0, e = 0, fw = 0;
+  if (f.Chk("chkNew").Value() != 0) {
+    d = LabelVal(f, "lblPvl", 3);
+    e = LabelVal(f, "lblPvl", 5);
+    fw = LabelVal(f, "lblPvl", 10);
+  } else {
+    // A standard pier: the shaft at its foot, where the batter has widened it, with the
+    // footing projecting as far along the pier as across it; the top block as wide as the top.
+    d = PierFootWidth(f, pier);
+    e = a - (b - d);
+    fw = LabelVal(f, "lblPTW");
+  }
   const double w = LabelVal(f, "lblOW");
   const double lf = a / c;
   const double ls = (e - d) / c;
@@ -187,8 +200,34 @@ void Pir(FrmData& f) {
   ShowingErrors([&] { DrawPir(f); });
 }
 
-void PierPlan(FrmData& f, float& px, float& py) {
-  ShowingErrors([&] { DrawPierPlan(f, px, py); });
+void PierPlan(FrmData& f, float& px, float& py, int pier) {
+  ShowingErrors([&] { DrawPierPlan(f, px, py, pier); });
+}
+
+PierLevels PierLevelsOf(FrmData& f, int pier) {
+  PierLevels l;
+  l.top = LabelVal(f, "lblPRL", 9);
+  auto& g = f.Grid("MSFG3");
+  // A pier without its row in the foundation table stands on the pier foundation level.
+  if (pier + 2 >= g.Rows() || g.Cols() <= 3) {
+    l.found = LabelVal(f, "lblPRL", 4);
+  } else {
+    l.found = vb::Val(g.TextMatrix(pier + 2, 3));
+  }
+  l.footing_top = f.Opt("optRaft", 0).Value() ? l.found + LabelVal(f, "lblPFDep")
+                                              : LabelVal(f, "lblPRL", 4);
+  return l;
+}
+
+double PierFootWidth(FrmData& f, int pier) {
+  const double top = LabelVal(f, "lblPTW");
+  if (f.Chk("chkNew").Value() != 0) return top;
+  const double batter = LabelVal(f, "lblPBatter");
+  if (batter == 0) return top;
+  const PierLevels l = PierLevelsOf(f, pier);
+  // The height in single precision, as the elevation keeps it.
+  const double height = static_cast<float>(l.top - l.footing_top);
+  return top + 2 * height / batter;
 }
 
 }  // namespace pontivo::component_drawing

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "cad/dxf.h"
 #include "component_drawing/cad_link.h"
 #include "component_drawing/drawing_context.h"
 #include "design_input/frm_data.h"
@@ -16,10 +17,14 @@ namespace {
 constexpr int kColumns = 4;
 constexpr double kCreatedColumnWidth = 3;
 
+cad::Table& NewTable(cad::Document& doc, double X, double Y, int rows) {
+  return doc.ModelSpace().AddTable({X, Y, 0}, rows, kColumns, kTableRowHeight,
+                                   kCreatedColumnWidth);
+}
+
 cad::Table& NewTable(double X, double Y, int rows) {
   if (gCadDoc == nullptr) throw vb::VbError(vb::kObjectVariableNotSet);
-  return gCadDoc->ModelSpace().AddTable({X, Y, 0}, rows, kColumns, kTableRowHeight,
-                                        kCreatedColumnWidth);
+  return NewTable(*gCadDoc, X, Y, rows);
 }
 
 void SetWidths(cad::Table& t) {
@@ -67,24 +72,44 @@ void HydTable(double X, double Y) {
   Finish(t);
 }
 
+namespace {
+
+void FillMaterialTable(cad::Table& t) {
+  t.SetText(0, 0, kMaterialTitle);
+  SetWidths(t);
+  t.SetText(1, 0, "SrNo.");
+  t.SetText(1, 1, "ITEM OF WORK");
+  t.SetText(1, 2, "DESCRIPTION");
+  t.SetText(1, 3, "TYPE OF DRAWING");
+  SerialNumbers(t);
+  int r = 2;
+  for (const MaterialRow& row : kMaterialRows) t.SetText(r++, 1, row.item);
+  r = 2;
+  for (const MaterialRow& row : kMaterialRows) t.SetText(r++, 2, row.description);
+  r = 2;
+  for (const MaterialRow& row : kMaterialRows) t.SetText(r++, 3, row.drawing);
+}
+
+}  // namespace
+
 void MatTable(double X, double Y) {
   formkit::Trapped([&] {
     cad::Table& t = NewTable(X, Y, 11);
-    t.SetText(0, 0, kMaterialTitle);
-    SetWidths(t);
-    t.SetText(1, 0, "SrNo.");
-    t.SetText(1, 1, "ITEM OF WORK");
-    t.SetText(1, 2, "DESCRIPTION");
-    t.SetText(1, 3, "TYPE OF DRAWING");
-    SerialNumbers(t);
-    int r = 2;
-    for (const MaterialRow& row : kMaterialRows) t.SetText(r++, 1, row.item);
-    r = 2;
-    for (const MaterialRow& row : kMaterialRows) t.SetText(r++, 2, row.description);
-    r = 2;
-    for (const MaterialRow& row : kMaterialRows) t.SetText(r++, 3, row.drawing);
+    FillMaterialTable(t);
     Finish(t);
   });
+}
+
+std::array<double, 2> MaterialTableSize() {
+  if (gCadDoc == nullptr) throw vb::VbError(vb::kObjectVariableNotSet);
+  // Made in a drawing of its own with the same text size, measured and dropped.
+  cad::Document scratch;
+  scratch.SetVariable("TEXTSIZE", gCadDoc->GetVariable("TEXTSIZE"));
+  cad::Table& t = NewTable(scratch, 0, 0, 11);
+  FillMaterialTable(t);
+  double width = 0;
+  for (int c = 0; c < t.Columns(); ++c) width += t.GetColumnWidth(c);
+  return {width, cad::DrawnTableHeight(t)};
 }
 
 void GenNotes(double /*X*/, double /*Y*/) {

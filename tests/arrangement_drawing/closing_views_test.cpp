@@ -85,9 +85,11 @@ TEST_F(ClosingViewsTest, FrameTitlesNamePlateTablesAndNotes) {
                                        y3 + 2, p + 5,  y2 - 2, x2 - 5, y2 - 2};
     const std::array<double, 10> outer{x2 - 10, y2 - 4, x2 - 10, y3 + 4, p + 7,
                                        y3 + 4,  p + 7,  y2 - 4,  x2 - 10, y2 - 4};
-    // The notes go down from the name-plate point: 18 of them, 0.38 apart.
-    EXPECT_NEAR(ctx.gInsPt[0], p + 5, 1e-9);
-    EXPECT_NEAR(ctx.gInsPt[1], y2 - 2 - 18 * 0.38, 1e-6);
+    // The notes went down inside the frame, 18 of them, 0.38 apart: the last one stands above
+    // the inner frame's lower edge.
+    EXPECT_GT(ctx.gInsPt[0], x2 - 5);
+    EXPECT_LT(ctx.gInsPt[0], p + 5);
+    EXPECT_GE(ctx.gInsPt[1], y2 - 2 - 1e-9);
     EXPECT_LT(x2, p);
     EXPECT_LT(y2, y3);
 
@@ -125,7 +127,12 @@ TEST_F(ClosingViewsTest, FrameTitlesNamePlateTablesAndNotes) {
       if (e.type == "INSERT" && e.f.at("texts").rfind("MATERIAL TABLE", 0) == 0) ++mat;
       if (e.type == "TEXT") {
         for (const char* note : component_drawing::kGeneralNotes) {
-          if (e.f.at("text") == note) ++notes;
+          if (e.f.at("text") != note) continue;
+          ++notes;
+          const auto at = DumpNumbers(e.f.at("insert"));
+          EXPECT_GT(at[0], x2 - 5);
+          EXPECT_GT(at[1], y2 - 2);
+          EXPECT_LT(at[1], y3 + 2);
         }
       }
     }
@@ -147,7 +154,10 @@ TEST_F(ClosingViewsTest, DrawingWithoutNamePlateBlockGoesOn) {
   InMemoryDrawing();
   Ctx().gPt2 = {0, 4980, 0};
   Ctx().gPt3 = {120, 5012, 0};
-  PlaceNamePlateAndTables();
+  SheetPlacement placed;
+  placed.material = {20, 5010};
+  placed.notes = {30, 5000};
+  PlaceNamePlateAndTables(placed);
   int inserts = 0;
   int texts = 0;
   const cad::Block& space = doc_->ModelSpace();
@@ -158,7 +168,9 @@ TEST_F(ClosingViewsTest, DrawingWithoutNamePlateBlockGoesOn) {
   }
   EXPECT_EQ(inserts, 0);
   EXPECT_EQ(texts, 18);
-  EXPECT_EQ(Ctx().gInsPt[0], 125);
+  // The notes went down from their place.
+  EXPECT_EQ(Ctx().gInsPt[0], 30);
+  EXPECT_NEAR(Ctx().gInsPt[1], 5000 - 18 * 0.38, 1e-9);
 }
 
 // A box culvert's plan sets no lower extent: the frame takes the plan's lowest y less 3, never
@@ -171,8 +183,8 @@ TEST_F(ClosingViewsTest, BoxCulvertFrameFromItsPlan) {
   const double y2 = Ctx().gPt2[1];
   EXPECT_LT(y2, Ctx().gDatum - 10);
   EXPECT_GT(y2, Ctx().gDatum - 100);
-  // The inner frame's lower edge lies 2 under it; the name plate sits on it.
-  EXPECT_NEAR(Ctx().gInsPt[1], y2 - 2 - 18 * 0.38, 1e-6);
+  // Nothing of the run lies below the outer frame, 4 under it.
+  EXPECT_NEAR(LowestY(*component_drawing::gCadSpace, 0), y2 - 4, 1e-9);
 }
 
 TEST_F(ClosingViewsTest, LowestYAndExtentsOfTheEntitiesFromAnIndex) {

@@ -266,7 +266,9 @@ TEST_F(CalculatedDrawTest, RunCopiesTheTemplateWritesTheLayerAndResetsTheRightEx
   EXPECT_GT(right_extent, 0);
   EXPECT_LT(right_extent, 250);
   EXPECT_EQ(Ctx().gPt3[2], 0);
-  EXPECT_DOUBLE_EQ(Ctx().gPt3[1], 103.4 + 3.5);
+  // One metre over the name-of-work label, or higher where the sheet took the blocks placed
+  // round the views in above them.
+  EXPECT_GE(Ctx().gPt3[1], 103.4 + 3.5 - 1e-9);
   // The ground profile leaves the datum 10 below the lowest ground level (100).
   EXPECT_EQ(Ctx().gDatum, 90);
   EXPECT_FLOAT_EQ(Ctx().gDimColor, 5);

@@ -82,7 +82,7 @@ TEST_F(ElevationTest, WaterLevelsLinesAndLabels) {
     SCOPED_TRACE(ofl);
     const int first = ms.Count();
     f.Chk("chkOFL").SetValue(ofl);
-    DrawWaterLevels(f);
+    DrawLevelLabels(DrawWaterLevels(f), first);
     std::vector<std::string> texts;
     int dashed = 0;
     for (int i = first; i < ms.Count(); ++i) {
@@ -109,7 +109,7 @@ TEST_F(ElevationTest, WaterLevelsLinesAndLabels) {
   // A working section without ground points: no levels and no labels.
   g.SetRows(1);
   const int count = ms.Count();
-  DrawWaterLevels(f);
+  DrawLevelLabels(DrawWaterLevels(f), count);
   EXPECT_EQ(ms.Count(), count);
 }
 

@@ -1,4 +1,5 @@
-// The whole Draw end to end: calculated projects in a temporary project folder (the real
+// The whole Draw end to end: calculated projects (standard, new standard, submersible with
+// PCC piers, raft, box culvert, skew) in a temporary project folder (the real
 // Calculate with the shipped design tables, the gradient window with the project's Data.vd1,
 // the drawing written to Pontivo.dxf) read back by ezdxf. Each drawing is audited, its layers
 // and the titles, name plate, notes and tables of the run's layer are counted, the frame is
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "arrangement_drawing/frame.h"
+#include "arrangement_drawing/sheet_layout.h"
 #include "component_drawing/tables_notes.h"
 #include "draw_fixture.h"
 #include "platform/formkit/prompts.h"
@@ -123,6 +125,13 @@ class EndToEndTest : public DialogsDrawTest {
          {kVelocityRaised}},
         {"box_culvert", "1", "101.5", [](FrmData& f) { f.Chk("chkBoxCell").SetValue(1); },
          {kVelocityRaised}, true},
+        {"submersible_pcc_piers", "1", "101.5",
+         [](FrmData& f) {
+           f.Chk("chkNew").SetValue(1);
+           f.Opt("optSubmurge", 1).SetValue(true);
+           f.Chk("chkPCC").SetValue(1);
+         },
+         {kVelocityRaised}},
         {"skew30_standard_raft_solid", "1", "101.5",
          [standard_solid](FrmData& f) {
            standard_solid(f);
@@ -247,35 +256,130 @@ class EndToEndTest : public DialogsDrawTest {
     }
   }
 
-  // Every line, text and dimension of the views drawn before the frame lies inside the inner
-  // frame (the five-vertex polyline whose corners are the extents), and nothing stands at
-  // level 0 or at the sentinel level 31999.
-  static void ExpectFramed(const std::string& dump, const std::string& layer) {
+  // The sheet as drawn on the run's layer: every entity but the outer frame lies inside the
+  // inner frame (texts with their whole box, tables and the name plate with their block's box),
+  // nothing stands at level 0 or at the sentinel level 31999, no text's box overlaps another
+  // text, a table, the name plate or a line of another part of the sheet, and the titles and
+  // level labels overlap no line at all. The parts follow the order of the run: the elevation
+  // up to its title, the side views and the plan, then the frame and each block placed round
+  // them (name of work, hydraulics table, stream section, name plate, material table, notes).
+  static void ExpectClearSheet(const std::string& dump, const std::string& layer) {
     const auto& ctx = Ctx();
     const double left = ctx.gPt2[0] - 5, bottom = ctx.gPt2[1] - 2;
     const double right = ctx.gPt3[0] + 5, top = ctx.gPt3[1] + 2;
-    bool framed = false;
+    struct Segment {
+      double x1, y1, x2, y2;
+      int part;
+    };
+    struct Label {
+      std::string text;
+      Quad quad;
+      int part;
+      bool plain;  // a title or level label: clear of every line
+    };
+    std::vector<Segment> segments;
+    std::vector<Label> labels;
+    std::vector<Label> blocks;  // tables and the name plate
+    int part = 0;
+    bool framed = false, outer_seen = false;
+    bool starts_part = false;  // the next entity begins a part of its own
+    auto inside = [&](double x, double y, const std::string& what) {
+      EXPECT_TRUE(x >= left - 1e-6 && x <= right + 1e-6 && y >= bottom - 1e-6 && y <= top + 1e-6)
+          << what << " at (" << x << ", " << y << ") outside the frame " << left << ".." << right
+          << " x " << bottom << ".." << top;
+    };
     for (const Dumped& e : ParseDump(dump)) {
       if (e.f.count("layer") == 0 || e.f.at("layer") != layer) continue;
       for (const auto& [x, y] : Points(e)) {
         EXPECT_GT(std::abs(y), 1e-9) << e.type << " at level 0";
         EXPECT_LT(y, 31000) << e.type << " at the sentinel level";
       }
-      if (e.type == "LWPOLYLINE" && e.f.at("n") == "5") {
+      if (starts_part && e.type != "INSERT") {
+        ++part;
+        starts_part = false;
+      }
+      if (e.type == "LWPOLYLINE") {
         const auto v = DumpNumbers(e.f.at("v"));
-        if (std::abs(v[0] - left) < 1e-6 && std::abs(v[1] - bottom) < 1e-6 &&
+        const bool five = e.f.at("n") == "5";
+        if (five && std::abs(v[0] - left) < 1e-6 && std::abs(v[1] - bottom) < 1e-6 &&
             std::abs(v[6] - right) < 1e-6 && std::abs(v[4] - top) < 1e-6) {
           framed = true;
+          ++part;
+        } else if (framed && !outer_seen && five && std::abs(v[0] - (left - 5)) < 1e-6) {
+          outer_seen = true;  // the outer frame lies outside the inner one by its nature
+          starts_part = true;
+          continue;
         }
-      }
-      if (framed || e.type == "INSERT") continue;
-      for (const auto& [x, y] : Points(e)) {
-        EXPECT_TRUE(x >= left && x <= right && y >= bottom && y <= top)
-            << e.type << " at (" << x << ", " << y << ") outside the frame " << left << ".."
-            << right << " x " << bottom << ".." << top;
+        for (std::size_t k = 0; k + 3 < v.size(); k += 3) {
+          segments.push_back({v[k], v[k + 1], v[k + 3], v[k + 4], part});
+        }
+      } else if (e.type == "LINE") {
+        const auto a = DumpNumbers(e.f.at("start")), b = DumpNumbers(e.f.at("end"));
+        segments.push_back({a[0], a[1], b[0], b[1], part});
+      } else if (e.type == "TEXT" || e.type == "MTEXT") {
+        const std::string& t = e.f.at("text");
+        const auto at = DumpNumbers(e.f.at("insert"));
+        const double h = std::stod(e.f.at("height"));
+        const double turn = std::stod(e.f.at("rotation")) * M_PI / 180;
+        const bool paragraph = e.type == "MTEXT";
+        const Quad q = paragraph
+                           ? ParagraphQuad(at[0], at[1], h, std::stod(e.f.at("width")), turn, t)
+                           : TextQuad(at[0], at[1], h, std::stod(e.f.at("width")), turn,
+                                      Characters(t));
+        const bool plain = std::find(std::begin(kTitles), std::end(kTitles), t) !=
+                               std::end(kTitles) ||
+                           t.rfind("HFL=", 0) == 0 || t.rfind("Score Lvl.=", 0) == 0 ||
+                           t.rfind("OFL=", 0) == 0 || t.rfind("RTL=", 0) == 0;
+        labels.push_back({t, q, part, plain});
+        for (const auto& c : q) inside(c[0], c[1], e.type + " \"" + t + "\"");
+        if (t == "SECTIONAL ELEVATION") ++part;
+      } else if (e.type == "INSERT") {
+        ++part;
+        starts_part = true;
+        if (e.f.count("box") == 0) continue;
+        const auto b = DumpNumbers(e.f.at("box"));
+        const Quad q{{{b[0], b[1]}, {b[2], b[1]}, {b[2], b[3]}, {b[0], b[3]}}};
+        blocks.push_back({e.f.at("name"), q, part, false});
+        for (const auto& c : q) inside(c[0], c[1], "INSERT " + e.f.at("name"));
+      } else {
+        for (const auto& [x, y] : Points(e)) inside(x, y, e.type);
       }
     }
     EXPECT_TRUE(framed);
+    EXPECT_TRUE(outer_seen);
+    for (const Segment& s : segments) {
+      inside(s.x1, s.y1, "line");
+      inside(s.x2, s.y2, "line");
+    }
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+      const Label& a = labels[i];
+      for (std::size_t j = i + 1; j < labels.size(); ++j) {
+        EXPECT_FALSE(QuadsOverlap(a.quad, labels[j].quad))
+            << "\"" << a.text << "\" over \"" << labels[j].text << "\"";
+      }
+      for (const Label& b : blocks) {
+        EXPECT_FALSE(a.part != b.part && QuadsOverlap(a.quad, b.quad))
+            << "\"" << a.text << "\" over the block " << b.text;
+      }
+      for (const Segment& s : segments) {
+        if (s.part == a.part && !a.plain) continue;
+        EXPECT_FALSE(SegmentCrossesQuad(s.x1, s.y1, s.x2, s.y2, a.quad))
+            << "\"" << a.text << "\" over a line from (" << s.x1 << ", " << s.y1 << ") to ("
+            << s.x2 << ", " << s.y2 << ")";
+      }
+    }
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+      for (std::size_t j = i + 1; j < blocks.size(); ++j) {
+        EXPECT_FALSE(QuadsOverlap(blocks[i].quad, blocks[j].quad))
+            << blocks[i].text << " over " << blocks[j].text;
+      }
+      for (const Segment& s : segments) {
+        if (s.part == blocks[i].part) continue;
+        EXPECT_FALSE(SegmentCrossesQuad(s.x1, s.y1, s.x2, s.y2, blocks[i].quad))
+            << "the block " << blocks[i].text << " over a line from (" << s.x1 << ", " << s.y1
+            << ") to (" << s.x2 << ", " << s.y2 << ")";
+      }
+    }
   }
 
   // The whole drawing, and the window of the outer frame with the notes beside it.
@@ -310,13 +414,16 @@ TEST_P(EachProject, GivesACompleteDrawing) {
   ExpectOnlyLayerOn(file, layer, template_layers);
   const std::string dump = Dump(file);
   ExpectCounts(Count(dump, layer, f), p);
-  ExpectFramed(dump, layer);
+  ExpectClearSheet(dump, layer);
+  // The drawing stays beside its pictures, to be looked at closer by hand.
+  fs::copy_file(file, std::string(PONTIVO_DRAW_OUT_DIR) + "/end_to_end_" + p.name + ".dxf",
+                fs::copy_options::overwrite_existing);
   Render(file, p.name);
   ASSERT_FALSE(viewer_.opened.empty());
   EXPECT_EQ(viewer_.opened.back(), "xdg-open " + file.string());
 }
 
-INSTANTIATE_TEST_SUITE_P(Projects, EachProject, ::testing::Range(0, 7),
+INSTANTIATE_TEST_SUITE_P(Projects, EachProject, ::testing::Range(0, 8),
                          [](const ::testing::TestParamInfo<int>& info) {
                            return std::string(EndToEndTest::ProjectName(info.param));
                          });

@@ -339,7 +339,7 @@ SavedCounts CountSaved(const std::vector<cad::test::Dumped>& entities) {
     for (std::size_t k = 0; k + 1 < v.size(); k += 3) {
       const double level = v[k + 1];
       if (level >= 31000) ++n.high;
-      if (v[k] > -50) continue;
+      if (e.f.at("color") != "4") continue;  // the stream bed, wherever the sheet put it
       ++n.section_vertices;
       if (level == 0 || level >= 31000) ++n.section_stray;
     }
@@ -362,6 +362,7 @@ TEST_F(LSectionProjectTest, CalculateAndDrawWithTheGradientSection) {
   const auto audit = RunChecker({"audit", file});
   EXPECT_EQ(cad::test::Lines(audit.output).at(0), "errors 0 fixes 0") << audit.output;
   int titles = 0, hor = 0, ver = 0, names = 0, profiles = 0, plates = 0, figures = 0;
+  std::vector<double> title_at, profile_at;
   for (const auto& e : ParseDump(RunChecker({"dump", file}).output)) {
     if (e.type == "TEXT") {
       const std::string& t = e.f.at("text");
@@ -369,8 +370,7 @@ TEST_F(LSectionProjectTest, CalculateAndDrawWithTheGradientSection) {
       if (t == "Nalla LSection") {
         ++titles;
         EXPECT_EQ(e.f.at("layer"), layer);
-        EXPECT_NEAR(at[0], -105, 1e-9);
-        EXPECT_NEAR(at[1], 92.9, 1e-9);
+        title_at = at;
         EXPECT_NEAR(std::stod(e.f.at("height")), 0.6, 1e-9);
       }
       if (t == "SCALE HOR 1:1000") ++hor;
@@ -385,9 +385,9 @@ TEST_F(LSectionProjectTest, CalculateAndDrawWithTheGradientSection) {
         std::stod(e.f.at("width")) == 14) {
       ++names;
     }
-    if (e.type == "LWPOLYLINE" && e.f.at("color") == "4" &&
-        DumpNumbers(e.f.at("v")).at(0) == -120) {
+    if (e.type == "LWPOLYLINE" && e.f.at("color") == "4") {
       ++profiles;
+      profile_at = DumpNumbers(e.f.at("v"));
       EXPECT_EQ(e.f.at("n"), "6");
     }
     if (e.type == "INSERT" && e.f.at("name") == kNamePlateBlock) ++plates;
@@ -399,6 +399,12 @@ TEST_F(LSectionProjectTest, CalculateAndDrawWithTheGradientSection) {
   EXPECT_EQ(profiles, 1);
   EXPECT_EQ(figures, 2);
   EXPECT_EQ(plates, 1);
+  // The section is moved to free space on the sheet as a whole: the title stands where it does
+  // from the first bed point at (-120, 102.5), at (-105, 92.9).
+  ASSERT_EQ(title_at.size(), 2u);
+  ASSERT_GE(profile_at.size(), 2u);
+  EXPECT_NEAR(title_at[0] - profile_at[0], -105 - -120, 1e-9);
+  EXPECT_NEAR(title_at[1] - profile_at[1], 92.9 - 102.5, 1e-9);
   const std::string out = std::string(PONTIVO_DRAW_OUT_DIR) + "/lsection_project_typical";
   auto r = RunChecker({"render", file, out + ".png"});
   EXPECT_EQ(r.status, 0) << r.output;

@@ -261,7 +261,8 @@ TEST_F(SideViewTest, StandardOpenSolidReturn) {
   const auto& title = static_cast<const cad::TextBase&>(ms.Item(9));
   EXPECT_EQ(title.TextString(), "SIDE VIEW");
   EXPECT_NEAR(title.InsertionPoint().x, 32, 1e-12);
-  EXPECT_NEAR(title.InsertionPoint().y, 96, 1e-12);
+  // Not at the datum + 6 = 96, across the footing: 1 under its bottom 95, 0.6 high.
+  EXPECT_NEAR(title.InsertionPoint().y, 95 - 1 - 0.6, 1e-12);
   ExpectNear(Vertices(ms, 10), std::vector<double>{38.75, 83.6, 38.75, 83.6, 38.75, 85.6, 39.35,
                                                    85.6, 39.75, 84.0, 40.15, 83.6});
   ExpectNear(Vertices(ms, 11), std::vector<double>{40.45, 83.6, 38.45, 83.6, 38.45, 83.3, 40.45,
@@ -386,11 +387,15 @@ TEST_F(SideViewTest, PierSideViewCapAndItsFix) {
     bool open;
     int polylines;
     std::size_t dims;
+    bool pcc = false;  // a submersible bridge with PCC piers
   };
   const Case cases[] = {
       {"open footing", "2.5", true, 7, 6},
       {"raft", "2.5", false, 7, 6},
-      {"no cap run (PCC pier): no cap, no shaft faces", "", true, 4, 0},
+      {"no cap run: no cap, no shaft faces", "", true, 4, 0},
+      // The PCC pier from its own sizes: a wall e = 7.95 long under a coping g = 0.3, from the
+      // soffit down to the footing, with its two dimensions; no deck band over nothing.
+      {"PCC pier", "", true, 6, 2, true},
   };
   FrmData& f = Window();
   for (const Case& c : cases) {
@@ -400,12 +405,15 @@ TEST_F(SideViewTest, PierSideViewCapAndItsFix) {
     f.AbtRY = {0, 95, 96, 96.3, 99.7, 100, 100.6, 100.7};
     f.Lbl("lblPvl", 0).SetCaption("3");
     f.Lbl("lblPvl", 2).SetCaption("1");
-    f.Lbl("lblPvl", 5).SetCaption("1.2");
+    f.Lbl("lblPvl", 5).SetCaption(c.pcc ? "7.95" : "1.2");
     f.Lbl("lblPvl", 8).SetCaption(c.run);
     f.Lbl("lblPvl", 12).SetCaption("0.6");
     f.Lbl("lblPvl", 13).SetCaption("0.4");
     f.Lbl("lblPRL", 4).SetCaption("93");
     f.Opt("optRaft", c.open ? 0 : 1).SetValue(true);
+    f.Opt("optSubmurge", c.pcc ? 1 : 0).SetValue(true);
+    f.Chk("chkPCC").SetValue(c.pcc ? 1 : 0);
+    f.Lbl("lblPvl", 7).SetCaption("0.3");
     Ctx().gLinePts = {30.875, 99.7, 39.125, 99.7};
     Ctx().gPt3[0] = 1;
     Sizes(f);
@@ -421,6 +429,12 @@ TEST_F(SideViewTest, PierSideViewCapAndItsFix) {
     const double top = c.open ? 94 : 95, bottom = c.open ? 93 : 94;
     ExpectNear(Vertices(ms, ms.Count() - 1),
                std::vector<double>{53.5, top, 56.5, top, 56.5, bottom, 53.5, bottom, 53.5, top});
+    if (c.pcc) {
+      ExpectNear(Vertices(ms, 3), std::vector<double>{51.025, 100, 51.025, 94, 58.975, 94,
+                                                      58.975, 100, 51.025, 100});
+      ExpectNear(Vertices(ms, 4), std::vector<double>{51.025, 99.7, 58.975, 99.7});
+      ExpectDims(dims_, {{1, 51.025, 58.975, 94, 0.5f}, {0, 51.025, 100, 99.7, -0.5f}});
+    }
     if (c.polylines == 7) {
       ExpectNear(Vertices(ms, 3), std::vector<double>{50.875, 100, 50.875, 99.4, 53.375, 99.0,
                                                       54.575, 99.0, 59.125, 99.4, 59.125, 100});

@@ -211,6 +211,27 @@ TEST(CadDxf, EzdxfReadsEachKindAndFindsNothingToAudit) {
   EXPECT_NE(tables.output.find("LTYPE|DASHED|0.04,-0.02"), std::string::npos);
 }
 
+// One size, one figure: a member 2.7625 long dimensioned at chainage 15.45 and mirrored at
+// 100.1 measures 2762.499999999999 and 2762.5000000000027 mm in floating point; both show the
+// figure of 2762.5 rounded once (to the even neighbour), never 2762 on one side and 2763 on the
+// other.
+TEST(CadDxf, MirroredDimensionsOfOneSizeShowOneFigure) {
+  PONTIVO_REQUIRE_EZDXF();
+  TempDir dir;
+  Document doc;
+  for (const double x : {15.45, 100.1 - 2.7625, 0.45}) {
+    doc.ModelSpace().AddDimAligned({x, 0, 0}, {x + 2.7625, 0, 0}, {x + 1, -1, 0});
+  }
+  doc.ModelSpace().AddDimAligned({100.1 - 2.7625, 5, 0}, {100.1, 5, 0}, {99, 4, 0});
+  const auto file = dir / "mirrored.dxf";
+  doc.SaveAs(file);
+  const auto dump = test::RunChecker({"dump", file.string()});
+  ASSERT_EQ(dump.status, 0) << dump.output;
+  const std::vector<Dumped> e = test::ParseDump(dump.output);
+  ASSERT_EQ(e.size(), 4u);
+  for (const Dumped& d : e) EXPECT_EQ(d.f.at("shown"), "2762") << d.f.at("p1");
+}
+
 // A paragraph text longer than one group goes out in chunks that break no escape and no
 // character, and comes back whole through both readers.
 TEST(CadDxf, LongParagraphTextsComeBackWhole) {

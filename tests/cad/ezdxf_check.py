@@ -83,6 +83,7 @@ def entity_line(e):
         block = e.doc.blocks.get(d.name)
         texts = []
         lines = 0
+        xs, ys = [], []
         for x in block:
             if x.dxftype() == "MTEXT":
                 texts.append(text(x.plain_text()).replace("\n", "\\n"))
@@ -90,8 +91,18 @@ def entity_line(e):
                 texts.append(text(x.dxf.text))
             elif x.dxftype() in ("LINE", "LWPOLYLINE"):
                 lines += 1
+                pts = ([x.dxf.start, x.dxf.end] if x.dxftype() == "LINE"
+                       else list(x.get_points("xy")))
+                xs += [p[0] for p in pts]
+                ys += [p[1] for p in pts]
         f.append("lines=%d" % lines)
         f.append("texts=" + "~".join(texts))
+        # The box of the block's lines where the reference puts them (not turned).
+        if xs:
+            sx, sy = d.xscale, d.yscale
+            bx = sorted([d.insert.x + sx * min(xs), d.insert.x + sx * max(xs)])
+            by = sorted([d.insert.y + sy * min(ys), d.insert.y + sy * max(ys)])
+            f.append("box=%s,%s,%s,%s" % (num(bx[0]), num(by[0]), num(bx[1]), num(by[1])))
     elif t == "POINT":
         f.append("location=%s,%s" % (num(d.location.x), num(d.location.y)))
     return "|".join(f)

@@ -36,8 +36,12 @@ TEST_F(DimensionTest, DrawsOrSkipsAndSetsTheSharedPoints) {
       {"horizontal 10 to 14 at 100", false, 1, 10, 14, 100, 0, -0.3f, true, {10, 100, 0},
        {14, 100, 0}, {12, 100 + static_cast<double>(-0.3f), 0}},
       {"points, first three zero", true, 1, 0, 0, 0, 3, 1, false, before, before, before},
-      // Called all the same: the drawing refuses a dimension of length 0 (message below).
+      // Points that coincide measure nothing: no dimension and no message box.
       {"points, equal", true, 1, 2, 2, 2, 2, 1, false, {2, 2, 0}, {2, 2, 0}, {2, 3, 0}},
+      {"points, a rounding apart", true, 0, 0.1 + 0.2, 4, 0.3, 4, 1, false, {0.1 + 0.2, 4, 0},
+       {0.3, 4, 0}, {1.3, 4, 0}},
+      {"horizontal, ends a rounding apart", false, 1, 0.1 + 0.2, 0.3, 7, 0, 0.5f, false,
+       {0.1 + 0.2, 7, 0}, {0.3, 7, 0}, {0.3, 7.5, 0}},
       {"points, vertical offset in x", true, 0, 1, 1, 3, 5, 0.5f, true, {1, 1, 0}, {3, 5, 0},
        {2.5, 3, 0}},
   };
@@ -47,16 +51,13 @@ TEST_F(DimensionTest, DrawsOrSkipsAndSetsTheSharedPoints) {
     SCOPED_TRACE(c.what);
     design_input::gDimP1 = design_input::gDimP2 = design_input::gDimTxtPt = before;
     const int count = gCadSpace->Count();
-    if (c.pts && c.a == c.c && c.b == c.d) {
-      desk_.prompts().ExpectMsgBox(
-          "Invalid procedure call or argument (AddDimAligned: the two points are the same)");
-    }
     if (c.pts) {
       DrawDimPts(c.horz, c.a, c.b, c.c, c.d, c.off);
     } else {
       DrawDim(c.horz, c.a, c.b, c.c, c.off);
     }
     EXPECT_EQ(gCadSpace->Count(), count + (c.drawn ? 1 : 0));
+    EXPECT_EQ(desk_.prompts().Pending(), 0u);
     for (int k = 0; k < 3; ++k) {
       EXPECT_NEAR(design_input::gDimP1[k], c.p1[k], 1e-6);
       EXPECT_NEAR(design_input::gDimP2[k], c.p2[k], 1e-6);
@@ -88,6 +89,9 @@ TEST_F(DimensionTest, AFailureIsShownAndEndsTheCall) {
   gCadSpace = nullptr;
   desk_.prompts().ExpectMsgBox("Object variable or With block variable not set");
   DrawDimPts(1, 0, 1, 4, 1, 0.2f);
+  // Coinciding points are skipped before the drawing is needed.
+  DrawDimPts(1, 1, 1, 1, 1, 0.2f);
+  DrawDim(0, 3, 5, 5, 0.2f);
 }
 
 }  // namespace

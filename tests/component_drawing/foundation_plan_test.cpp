@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -43,6 +45,12 @@ class FoundationPlanTest : public ComponentTest {
     const std::pair<int, const char*> pier[] = {{0, "3"}, {1, "2"}, {3, "1"}, {5, "2.5"},
                                                 {10, "1.5"}};
     for (const auto& [k, v] : pier) f.Lbl("lblPvl", k).SetCaption(v);
+    // The standard sizes the elevation draws a pier with: footing 3 x 2, an upright stem 1
+    // wide; the footing then projects 0.5 all round and the shaft runs 2 along the pier.
+    f.Lbl("lblPFLen").SetCaption("3");
+    f.Lbl("lblPFWid").SetCaption("2");
+    f.Lbl("lblPTW").SetCaption("1");
+    f.Lbl("lblPBatter").SetCaption("0");
     // New-standard wall section: d 0.5, e 0.6, f 1.2, i 0.3.
     const std::pair<int, const char*> ret[] = {{3, "0.5"}, {4, "0.6"}, {5, "1.2"}, {8, "0.3"}};
     for (const auto& [k, v] : ret) f.Lbl("lblRetvl", k).SetCaption(v);
@@ -69,6 +77,17 @@ class FoundationPlanTest : public ComponentTest {
     return formkit::Forms::Get<FrmData>();
   }
   bool opened_ = false;
+
+  // The lowest vertex of the polylines drawn.
+  double LowestVertex() const {
+    double y = std::numeric_limits<double>::infinity();
+    for (const auto* p : Polylines()) {
+      for (std::size_t k = 1; k < p->Coordinates().size(); k += 2) {
+        y = std::min(y, p->Coordinates()[k]);
+      }
+    }
+    return y;
+  }
 
   // Centre of a closed four-vertex outline (a pier's footing or cap).
   static cad::Point Centre(const cad::LightWeightPolyline& p) {
@@ -232,9 +251,11 @@ TEST_F(FoundationPlanTest, SkewedPlansKeepTheirCornersOnTheSkewLines) {
       ExpectXY(*p[right + 1], {xr - d5, y0, xr - d5 - w * t, y1});
       ExpectXY(*p[right + 2], {xr + d2, y0, xr - d7, y0, xr - d7 - w * t, y1,
                                xr + d2 - w * t, y1, xr + d2, y0});
-      // The title stands 3 under the right downstream footing: H 3.5 gives 2b = 1.4.
+      // The title stands 3 under the right downstream footing (H 3.5 gives 2b = 1.4), or
+      // lower, 1 under the whole plan.
       ASSERT_NE(Title(), nullptr);
-      EXPECT_NEAR(Title()->InsertionPoint().y, y1 - 0.525 - 1.4 - 3, 1e-9);
+      EXPECT_NEAR(Title()->InsertionPoint().y,
+                  std::min(y1 - 0.525 - 1.4 - 3, LowestVertex() - 1 - 0.6), 1e-9);
     }
   }
 }
@@ -255,8 +276,11 @@ TEST_F(FoundationPlanTest, TitleLevelFollowsTheLastOutline) {
     SCOPED_TRACE(std::to_string(c.returns) + (c.raft ? " raft" : " open"));
     Pln(Bridge("30", c.raft, c.returns));
     ASSERT_NE(Title(), nullptr);
-    EXPECT_NEAR(Title()->InsertionPoint().y, c.level, 1e-9);
-    EXPECT_NEAR(Ctx().gPt2[1], c.level, 1e-9);
+    // Where the outline puts it, or lower: the title (0.6 high) keeps 1 under the whole plan,
+    // whose skewed walls reach below that outline.
+    const double level = std::min(c.level, LowestVertex() - 1 - 0.6);
+    EXPECT_NEAR(Title()->InsertionPoint().y, level, 1e-9);
+    EXPECT_NEAR(Ctx().gPt2[1], level, 1e-9);
     EXPECT_NEAR(Ctx().gInsPt[0], 10, 1e-9);
   }
 }

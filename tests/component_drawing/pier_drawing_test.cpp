@@ -12,8 +12,6 @@ namespace pontivo::component_drawing::test {
 namespace {
 
 constexpr double kPi = 3.14159265358979;
-constexpr const char* kSamePoints =
-    "Invalid procedure call or argument (AddDimAligned: the two points are the same)";
 
 class PierPlanTest : public ComponentTest {
  protected:
@@ -23,6 +21,10 @@ class PierPlanTest : public ComponentTest {
     const std::pair<int, const char*> sizes[] = {{0, "3"}, {1, "2"}, {3, "1"}, {5, "2.5"},
                                                  {10, "1.5"}};
     for (const auto& [k, v] : sizes) f.Lbl("lblPvl", k).SetCaption(v);
+    // With "New" the Calculate run shows the footing A x B in the standard labels too.
+    f.Chk("chkNew").SetValue(1);
+    f.Lbl("lblPFLen").SetCaption("3");
+    f.Lbl("lblPFWid").SetCaption("2");
     f.Lbl("lblOW").SetCaption("8");
     f.Txt("txtSkew").SetText(skew);
     return f;
@@ -72,6 +74,39 @@ TEST_F(PierPlanTest, SkewZeroOpenFoundation) {
   EXPECT_EQ(dump[0].f.at("linetype"), "DASHED");
 }
 
+// A standard pier ("New" off) is drawn in plan with the sizes the elevation draws it with, not
+// with the new standard's, which Calculate fills all the same: the footing lblPFLen x lblPFWid
+// (9 x 3.5, not A 3 x B 2), the shaft as wide as its battered foot (top 1.2 widened by 1:10 on
+// both faces over the 6.5 from the footing top 91.5 to the pier top 98), the footing
+// projecting as far along the pier, the top block lblPTW wide.
+TEST_F(PierPlanTest, StandardPierTakesTheSizesOfItsElevation) {
+  FrmData& f = Pier("0");
+  f.Chk("chkNew").SetValue(0);
+  f.Opt("optRaft", 0).SetValue(true);
+  f.Lbl("lblPFLen").SetCaption("9");
+  f.Lbl("lblPFWid").SetCaption("3.5");
+  f.Lbl("lblPFDep").SetCaption("1.5");
+  f.Lbl("lblPTW").SetCaption("1.2");
+  f.Lbl("lblPBatter").SetCaption("10");
+  f.Lbl("lblPRL", 9).SetCaption("98");
+  f.Lbl("lblPRL", 4).SetCaption("90");
+  f.Grid("MSFG3").SetRows(2);  // no row of its own: the pier foundation level
+  f.Lbl("lblOW").SetCaption("8");  // last: the window works it out again as sizes change
+  float px = 10, py = -20;
+  PierPlan(f, px, py, 1);
+  const Plines p = Polylines();
+  ASSERT_EQ(p.size(), 3u);
+  const double foot = 1.2 + 2 * 6.5 / 10;  // 2.5
+  const double length = 9 - (3.5 - foot);  // 8
+  ExpectXY(*p[0], {11.75, -15.5, 11.75, -24.5, 8.25, -24.5, 8.25, -15.5});
+  ExpectXY(*p[1], {10 + foot / 2, -20 + (length - foot) / 2, 10 + foot / 2,
+                   -20 - (length - foot) / 2, 10 - foot / 2, -20 - (length - foot) / 2,
+                   10 - foot / 2, -20 + (length - foot) / 2});
+  ExpectXY(*p[2], {10.6, -16, 10.6, -24, 9.4, -24, 9.4, -16});
+  // The elevation's pier: the same foot.
+  EXPECT_NEAR(PierFootWidth(f, 1), foot, 1e-6);
+}
+
 TEST_F(PierPlanTest, SkewThirtyTurnsFootingAndShaftButNotTheCapEdges) {
   FrmData& f = Pier("30");
   float px = 0, py = -10;
@@ -109,8 +144,8 @@ TEST_F(PierPlanTest, RaftHasNoFootingAndEqualDAndEGiveACircle) {
   FrmData& f = Pier("0");
   f.Opt("optRaft", 1).SetValue(true);
   f.Lbl("lblPvl", 5).SetCaption("1");  // E = D
-  // The straight side of the shaft has length 0: its dimension is refused and reported.
-  desk_.prompts().ExpectMsgBox(kSamePoints);
+  // The straight side of the shaft has length 0: it measures nothing, so it gets no dimension
+  // and no message.
   float px = 5, py = -5;
   PierPlan(f, px, py);
   const Plines p = Polylines();
@@ -179,7 +214,9 @@ TEST_F(PirTest, BatterZeroRaftAndNewShape) {
   }
 }
 
-TEST_F(PirTest, NewShapeCapAndNoteAtItsUnderside) {
+// A New-type stem stands upright: it carries no batter note, whatever lblPBatter holds (a PCC
+// pier's n).
+TEST_F(PirTest, NewShapeCapAndUprightStemWithoutBatterNote) {
   FrmData& f = Pier("10");
   f.Chk("chkNew").SetValue(1);
   f.Opt("optRaft", 0).SetValue(true);
@@ -193,10 +230,7 @@ TEST_F(PirTest, NewShapeCapAndNoteAtItsUnderside) {
   ExpectXY(*p[1], {20.6, 98, 20.6, 91.5});
   ExpectXY(*p[2], {19.4, 98, 19.4, 91.5});
   ExpectXY(*p[3], {19, 98.6, 21, 98.6});
-  const auto t = Texts();
-  ASSERT_EQ(t.size(), 1u);
-  EXPECT_NEAR(t[0]->InsertionPoint().x, 21, 1e-9);
-  EXPECT_NEAR(t[0]->InsertionPoint().y, 98.6, 1e-9);
+  EXPECT_TRUE(Texts().empty());
 }
 
 TEST_F(PirTest, ExtraFootingStepsHangBelowInColumnOrder) {

@@ -1,0 +1,381 @@
+#include "arrangement_drawing/sheet_layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+#include "cad/document.h"
+#include "cad/dxf.h"
+#include "cad/entities.h"
+
+namespace pontivo::arrangement_drawing {
+
+namespace {
+
+// Lines of a paragraph text apart, in text heights.
+constexpr double kLineSpacing = 1.667;
+// The half size round a dimension's text point that its figure takes.
+constexpr double kDimensionText = 0.3;
+
+Quad Turned(double x, double y, double length, double height, double rotation, double drop) {
+  const double c = std::cos(rotation);
+  const double s = std::sin(rotation);
+  auto at = [&](double u, double v) {
+    return std::array<double, 2>{x + u * c - v * s, y + u * s + v * c};
+  };
+  return {at(0, -drop), at(length, -drop), at(length, height - drop), at(0, height - drop)};
+}
+
+}  // namespace
+
+void Box::Take(double x, double y) {
+  if (empty) {
+    min_x = max_x = x;
+    min_y = max_y = y;
+    empty = false;
+    return;
+  }
+  min_x = std::min(min_x, x);
+  min_y = std::min(min_y, y);
+  max_x = std::max(max_x, x);
+  max_y = std::max(max_y, y);
+}
+
+void Box::Take(const Box& b) {
+  if (b.empty) return;
+  Take(b.min_x, b.min_y);
+  Take(b.max_x, b.max_y);
+}
+
+Box Box::Grown(double d) const {
+  if (empty) return *this;
+  return BoxFrom(min_x - d, min_y - d, max_x + d, max_y + d);
+}
+
+bool Box::Overlaps(const Box& b) const {
+  if (empty || b.empty) return false;
+  return min_x < b.max_x && b.min_x < max_x && min_y < b.max_y && b.min_y < max_y;
+}
+
+Box BoxFrom(double x0, double y0, double x1, double y1) {
+  Box b;
+  b.Take(x0, y0);
+  b.Take(x1, y1);
+  return b;
+}
+
+std::size_t Characters(std::string_view text) {
+  return static_cast<std::size_t>(std::count_if(
+      text.begin(), text.end(), [](char ch) { return (static_cast<unsigned char>(ch) & 0xC0) != 0x80; }));
+}
+
+Quad TextQuad(double x, double y, double height, double width_factor, double rotation,
+              std::size_t characters) {
+  const double length = static_cast<double>(characters) * kCharWidth * height * width_factor;
+  return Turned(x, y, length, height, rotation, 0);
+}
+
+Quad ParagraphQuad(double x, double y, double height, double width, double rotation,
+                   std::string_view text) {
+  double lines = 0;
+  double longest = 0;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = text.find('\n', start);
+    const std::string_view line =
+        text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    const double length = static_cast<double>(Characters(line)) * kCharWidth * height;
+    if (width > 0 && length > width) {
+      // Broken at words: some room lost at each break.
+      lines += std::ceil(length * 1.15 / width);
+      longest = width;
+    } else {
+      lines += 1;
+      longest = std::max(longest, length);
+    }
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  const double depth = lines * height * kLineSpacing;
+  return Turned(x, y, longest, depth, rotation, depth);
+}
+
+Box BoxOf(const Quad& q) {
+  Box b;
+  for (const auto& p : q) b.Take(p[0], p[1]);
+  return b;
+}
+
+namespace {
+
+// Separating axes of a convex polygon: the normals of its edges.
+template <std::size_t N>
+bool Separated(const std::array<std::array<double, 2>, N>& a, const Quad& b) {
+  for (std::size_t i = 0; i < N; ++i) {
+    const auto& p = a[i];
+    const auto& q = a[(i + 1) % N];
+    const double nx = q[1] - p[1];
+    const double ny = p[0] - q[0];
+    if (nx == 0 && ny == 0) continue;
+    double amin = std::numeric_limits<double>::infinity(), amax = -amin;
+    for (const auto& v : a) {
+      const double d = v[0] * nx + v[1] * ny;
+      amin = std::min(amin, d);
+      amax = std::max(amax, d);
+    }
+    double bmin = std::numeric_limits<double>::infinity(), bmax = -bmin;
+    for (const auto& v : b) {
+      const double d = v[0] * nx + v[1] * ny;
+      bmin = std::min(bmin, d);
+      bmax = std::max(bmax, d);
+    }
+    // Touching, or a hair's breadth inside, does not count.
+    const double tol = 1e-9 * std::hypot(nx, ny);
+    if (amax <= bmin + tol || bmax <= amin + tol) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool QuadsOverlap(const Quad& a, const Quad& b) { return !Separated(a, b) && !Separated(b, a); }
+
+bool SegmentCrossesQuad(double x1, double y1, double x2, double y2, const Quad& q) {
+  const std::array<std::array<double, 2>, 2> seg{{{x1, y1}, {x2, y2}}};
+  // The segment's own normal is an axis too; so are the quad's edge normals.
+  return !Separated(seg, q) && !Separated(q, Quad{seg[0], seg[1], seg[1], seg[0]});
+}
+
+Box EntityBox(const cad::Entity& e, cad::Document* doc) {
+  Box b;
+  if (const auto* p = dynamic_cast<const cad::LightWeightPolyline*>(&e)) {
+    const auto& xy = p->Coordinates();
+    const std::size_t n = xy.size() / 2;
+    for (std::size_t k = 0; k < n; ++k) {
+      b.Take(xy[2 * k], xy[2 * k + 1]);
+      // An arc segment bulges out by its sagitta at the middle of its chord.
+      const std::size_t next = (k + 1) % n;
+      if (next == 0 && !p->Closed()) break;
+      const double bulge = p->GetBulge(k);
+      if (bulge == 0) continue;
+      const double dx = xy[2 * next] - xy[2 * k], dy = xy[2 * next + 1] - xy[2 * k + 1];
+      const double mx = (xy[2 * k] + xy[2 * next]) / 2, my = (xy[2 * k + 1] + xy[2 * next + 1]) / 2;
+      b.Take(mx + bulge * dy / 2, my - bulge * dx / 2);
+    }
+  } else if (const auto* l = dynamic_cast<const cad::Line*>(&e)) {
+    b.Take(l->StartPoint().x, l->StartPoint().y);
+    b.Take(l->EndPoint().x, l->EndPoint().y);
+  } else if (const auto* m = dynamic_cast<const cad::MText*>(&e)) {
+    const cad::Point at = m->InsertionPoint();
+    b = BoxOf(ParagraphQuad(at.x, at.y, m->Height(), m->Width(), m->Rotation(), m->TextString()));
+  } else if (const auto* t = dynamic_cast<const cad::TextBase*>(&e)) {
+    const cad::Point at = t->InsertionPoint();
+    b = BoxOf(TextQuad(at.x, at.y, t->Height(), t->ScaleFactor(), t->Rotation(),
+                       Characters(t->TextString())));
+  } else if (const auto* d = dynamic_cast<const cad::DimAligned*>(&e)) {
+    b.Take(d->ExtLine1Point().x, d->ExtLine1Point().y);
+    b.Take(d->ExtLine2Point().x, d->ExtLine2Point().y);
+    const cad::Point t = d->TextPosition();
+    b.Take(BoxFrom(t.x - kDimensionText, t.y - kDimensionText, t.x + kDimensionText,
+                   t.y + kDimensionText));
+  } else if (const auto* table = dynamic_cast<const cad::Table*>(&e)) {
+    const cad::Point at = table->InsertionPoint();
+    double width = 0;
+    for (int c = 0; c < table->Columns(); ++c) width += table->GetColumnWidth(c);
+    b = BoxFrom(at.x, at.y - cad::DrawnTableHeight(*table), at.x + width, at.y);
+  } else if (const auto* r = dynamic_cast<const cad::BlockReference*>(&e)) {
+    const cad::Block* block = doc != nullptr ? doc->Blocks().Find(r->Name()) : nullptr;
+    if (block == nullptr) return b;
+    Box inside;
+    for (int i = 0; i < block->Count(); ++i) inside.Take(EntityBox(block->Item(i), doc));
+    if (inside.empty) return b;
+    const cad::Point at = r->InsertionPoint();
+    const double c = std::cos(r->Rotation()), s = std::sin(r->Rotation());
+    for (double x : {inside.min_x, inside.max_x}) {
+      for (double y : {inside.min_y, inside.max_y}) {
+        const double u = x * r->XScaleFactor(), v = y * r->YScaleFactor();
+        b.Take(at.x + u * c - v * s, at.y + u * s + v * c);
+      }
+    }
+  }
+  return b;
+}
+
+Box BoxOfDrawn(const cad::Block& space, int from, cad::Document* doc) {
+  Box box;
+  for (int i = std::max(from, 0); i < space.Count(); ++i) box.Take(EntityBox(space.Item(i), doc));
+  return box;
+}
+
+std::vector<LineSegment> DrawnSegments(const cad::Block& space, int from) {
+  std::vector<LineSegment> out;
+  for (int i = std::max(from, 0); i < space.Count(); ++i) {
+    const cad::Entity& e = space.Item(i);
+    if (const auto* p = dynamic_cast<const cad::LightWeightPolyline*>(&e)) {
+      const auto& xy = p->Coordinates();
+      for (std::size_t k = 3; k < xy.size(); k += 2) {
+        out.push_back({xy[k - 3], xy[k - 2], xy[k - 1], xy[k]});
+      }
+      if (p->Closed() && xy.size() >= 6) {
+        out.push_back({xy[xy.size() - 2], xy.back(), xy[0], xy[1]});
+      }
+    } else if (const auto* l = dynamic_cast<const cad::Line*>(&e)) {
+      out.push_back({l->StartPoint().x, l->StartPoint().y, l->EndPoint().x, l->EndPoint().y});
+    } else if (const auto* d = dynamic_cast<const cad::DimAligned*>(&e)) {
+      // The dimension line through the text point, parallel to the measured points, and the
+      // two extension lines out to it.
+      const cad::Point p1 = d->ExtLine1Point(), p2 = d->ExtLine2Point(), t = d->TextPosition();
+      const double len = std::hypot(p2.x - p1.x, p2.y - p1.y);
+      if (len == 0) continue;
+      const double nx = -(p2.y - p1.y) / len, ny = (p2.x - p1.x) / len;
+      const double off = (t.x - p1.x) * nx + (t.y - p1.y) * ny;
+      const double ax = p1.x + nx * off, ay = p1.y + ny * off;
+      const double bx = p2.x + nx * off, by = p2.y + ny * off;
+      out.push_back({ax, ay, bx, by});
+      out.push_back({p1.x, p1.y, ax, ay});
+      out.push_back({p2.x, p2.y, bx, by});
+    }
+  }
+  return out;
+}
+
+double ClearX(const std::vector<LineSegment>& lines, double x, double y, double length,
+              double height, double first, double last, double clearance) {
+  // The segments that pass through the band of the text, with the x they span inside it.
+  struct Crossing {
+    const LineSegment* s;
+    double from, to;
+  };
+  std::vector<Crossing> band;
+  for (const LineSegment& s : lines) {
+    if (std::max(s.y1, s.y2) <= y || std::min(s.y1, s.y2) >= y + height) continue;
+    double a = s.x1, b = s.x2;
+    if (s.y1 != s.y2) {
+      auto x_at = [&](double level) {
+        const double t = std::clamp((level - s.y1) / (s.y2 - s.y1), 0.0, 1.0);
+        return s.x1 + t * (s.x2 - s.x1);
+      };
+      a = x_at(y);
+      b = x_at(y + height);
+    }
+    band.push_back({&s, std::min(a, b), std::max(a, b)});
+  }
+  auto clear = [&](double at) {
+    const Quad q = {{{at - clearance, y}, {at + length + clearance, y},
+                     {at + length + clearance, y + height}, {at - clearance, y + height}}};
+    return std::none_of(band.begin(), band.end(), [&](const Crossing& c) {
+      return SegmentCrossesQuad(c.s->x1, c.s->y1, c.s->x2, c.s->y2, q);
+    });
+  };
+  if (clear(x)) return x;
+  std::vector<double> candidates;
+  for (const Crossing& c : band) {
+    candidates.push_back(c.to + clearance + 1e-6);
+    candidates.push_back(c.from - clearance - length - 1e-6);
+  }
+  double best = x;
+  double best_distance = std::numeric_limits<double>::infinity();
+  // Along its own line first; anywhere clear when the line has no room.
+  for (bool along : {true, false}) {
+    for (double at : candidates) {
+      if (along && (at < first || at + length > last)) continue;
+      if (std::abs(at - x) >= best_distance || !clear(at)) continue;
+      best = at;
+      best_distance = std::abs(at - x);
+    }
+    if (std::isfinite(best_distance)) break;
+  }
+  return best;
+}
+
+std::vector<Box> Clusters(const cad::Block& space, int from, cad::Document* doc,
+                          double gap) {
+  std::vector<Box> boxes;
+  for (int i = std::max(from, 0); i < space.Count(); ++i) {
+    const Box b = EntityBox(space.Item(i), doc);
+    if (!b.empty) boxes.push_back(b.Grown(gap / 2));
+  }
+  // Join boxes that meet, sweeping along x.
+  std::vector<std::size_t> order(boxes.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return boxes[a].min_x < boxes[b].min_x; });
+  std::vector<std::size_t> parent(boxes.size());
+  std::iota(parent.begin(), parent.end(), 0);
+  auto root = [&](std::size_t i) {
+    while (parent[i] != i) i = parent[i] = parent[parent[i]];
+    return i;
+  };
+  for (std::size_t a = 0; a < order.size(); ++a) {
+    const Box& p = boxes[order[a]];
+    for (std::size_t b = a + 1; b < order.size() && boxes[order[b]].min_x <= p.max_x; ++b) {
+      const Box& q = boxes[order[b]];
+      if (p.min_y <= q.max_y && q.min_y <= p.max_y) parent[root(order[a])] = root(order[b]);
+    }
+  }
+  std::vector<Box> joined(boxes.size());
+  for (std::size_t i = 0; i < boxes.size(); ++i) joined[root(i)].Take(boxes[i]);
+  std::vector<Box> out;
+  for (const Box& b : joined) {
+    if (!b.empty) out.push_back(b);
+  }
+  // Views whose boxes now meet are one view.
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (std::size_t i = 0; i < out.size() && !merged; ++i) {
+      for (std::size_t j = i + 1; j < out.size(); ++j) {
+        if (!out[i].Overlaps(out[j])) continue;
+        out[i].Take(out[j]);
+        out.erase(out.begin() + static_cast<std::ptrdiff_t>(j));
+        merged = true;
+        break;
+      }
+    }
+  }
+  for (Box& b : out) b = b.Grown(-gap / 2);
+  return out;
+}
+
+std::array<double, 2> FreeSpot(const std::vector<Box>& taken, const Box& content, double w,
+                               double h, double gap, double right_limit, double bottom_limit) {
+  std::vector<double> xs{right_limit - w};
+  std::vector<double> ys{bottom_limit};
+  for (const Box& b : taken) {
+    xs.insert(xs.end(), {b.max_x + gap, b.min_x - gap - w, b.min_x, b.max_x - w});
+    ys.insert(ys.end(), {b.max_y + gap, b.min_y - gap - h, b.min_y, b.max_y - h});
+  }
+  if (!content.empty) {
+    xs.insert(xs.end(), {content.min_x, content.min_x - gap - w});
+    ys.insert(ys.end(), {content.max_y + gap, content.max_y - h});
+  }
+  const double kInf = std::numeric_limits<double>::infinity();
+  double best_area = kInf, best_y = kInf, best_x = -kInf;
+  std::array<double, 2> best{content.empty ? 0 : content.min_x,
+                             content.empty ? 0 : content.max_y + gap};
+  for (double x : xs) {
+    if (x + w > right_limit + 1e-9) continue;
+    for (double y : ys) {
+      if (y < bottom_limit - 1e-9) continue;
+      const Box spot = BoxFrom(x, y, x + w, y + h);
+      const Box room = spot.Grown(gap - 1e-9);
+      if (std::any_of(taken.begin(), taken.end(), [&](const Box& b) { return b.Overlaps(room); })) {
+        continue;
+      }
+      Box all = content;
+      all.Take(spot);
+      const double area = all.Width() * all.Height();
+      const bool better =
+          area < best_area - 1e-6 ||
+          (area < best_area + 1e-6 && (y < best_y - 1e-9 || (y < best_y + 1e-9 && x > best_x)));
+      if (!better) continue;
+      best_area = area;
+      best_y = y;
+      best_x = x;
+      best = {x, y};
+    }
+  }
+  return best;
+}
+
+}  // namespace pontivo::arrangement_drawing

@@ -1,0 +1,90 @@
+#pragma once
+// The room things take on the sheet: boxes of the entities drawn (texts as turned rectangles
+// from their insertion point, height, width factor and rotation), the views as clusters of those
+// boxes, and free space beside the views for the blocks placed at the end of the run (stream
+// longitudinal section, material table, general notes), so that nothing lands on anything else.
+//
+// A character of a text takes kCharWidth of the text height along its line (the estimate the
+// table writer also makes); a paragraph text wraps at its width with lines 1.667 heights apart.
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+namespace pontivo::cad {
+class Block;
+class Document;
+class Entity;
+}  // namespace pontivo::cad
+
+namespace pontivo::arrangement_drawing {
+
+inline constexpr double kCharWidth = 0.9;
+
+struct Box {
+  double min_x = 0, min_y = 0, max_x = 0, max_y = 0;
+  bool empty = true;
+
+  void Take(double x, double y);
+  void Take(const Box& b);
+  double Width() const { return max_x - min_x; }
+  double Height() const { return max_y - min_y; }
+  // The box moved outwards by d on every side.
+  Box Grown(double d) const;
+  // The insides meet (boxes that only touch do not).
+  bool Overlaps(const Box& b) const;
+};
+
+Box BoxFrom(double x0, double y0, double x1, double y1);
+
+// Four corners, counter-clockwise.
+using Quad = std::array<std::array<double, 2>, 4>;
+
+// Number of characters of a UTF-8 text.
+std::size_t Characters(std::string_view text);
+// A one-line text standing on its insertion point: kCharWidth x height x width factor per
+// character along the rotation (radians), the height across it.
+Quad TextQuad(double x, double y, double height, double width_factor, double rotation,
+              std::size_t characters);
+// A paragraph text hanging from its insertion point (its upper left corner), wrapped at width.
+Quad ParagraphQuad(double x, double y, double height, double width, double rotation,
+                   std::string_view text);
+Box BoxOf(const Quad& q);
+// The insides of two convex quads meet.
+bool QuadsOverlap(const Quad& a, const Quad& b);
+// The segment passes through the inside of the quad.
+bool SegmentCrossesQuad(double x1, double y1, double x2, double y2, const Quad& q);
+
+// The box an entity covers (empty for one that covers nothing known). doc finds the blocks of
+// block references.
+Box EntityBox(const cad::Entity& e, cad::Document* doc);
+
+// The box round everything drawn from entity `from` on (empty when nothing is).
+Box BoxOfDrawn(const cad::Block& space, int from, cad::Document* doc);
+
+// A straight piece of a drawn line.
+struct LineSegment {
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+// The segments of the polylines (their chords), lines and dimensions (dimension and extension
+// lines) drawn from entity `from` on.
+std::vector<LineSegment> DrawnSegments(const cad::Block& space, int from);
+
+// Where a one-line text of the given length and height standing at level y goes along its line:
+// at x when no segment runs through it there (clearance kept on both ends), else at the nearest
+// place that is clear, within first .. last when one is; x when none is.
+double ClearX(const std::vector<LineSegment>& lines, double x, double y, double length,
+              double height, double first, double last, double clearance);
+
+// The views drawn from entity `from` on: the entity boxes joined while less than gap apart.
+std::vector<Box> Clusters(const cad::Block& space, int from, cad::Document* doc,
+                          double gap);
+
+// Where a block of w x h goes: a lower left corner at which it keeps gap from every box of
+// taken, stays left of right_limit and above bottom_limit, and widens the box round content
+// least (then the lowest, then the rightmost place).
+std::array<double, 2> FreeSpot(const std::vector<Box>& taken, const Box& content, double w,
+                               double h, double gap, double right_limit, double bottom_limit);
+
+}  // namespace pontivo::arrangement_drawing
