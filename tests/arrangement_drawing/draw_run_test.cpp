@@ -284,5 +284,42 @@ TEST_F(CalculatedDrawTest, RunCopiesTheTemplateWritesTheLayerAndResetsTheRightEx
   EXPECT_EQ(saved.Content().CurrentLayer(), f.Txt("txtLayer").Text());
 }
 
+// The empty rows at the end of the section grids (an Enter after the last level, a pasted
+// section) are no ground points of the drawing either: no vertex at (0, 0), the water levels
+// along the real section, the frame's extents as without them.
+TEST_F(CalculatedDrawTest, EmptyLastSectionRowsChangeNothingDrawn) {
+  FrmData& f = Calculated();
+  ProjectFolder(f);
+  // The polylines of the run's layer, vertex by vertex.
+  auto drawn = [&f, this] {
+    const cad::Document saved(folder_ / "Pontivo.dxf");
+    std::vector<std::vector<double>> out;
+    const cad::Block& space = saved.Content().ModelSpace();
+    for (int i = 0; i < space.Count(); ++i) {
+      const auto* p = dynamic_cast<const cad::LightWeightPolyline*>(&space.Item(i));
+      if (p != nullptr && p->Layer() == f.Txt("txtLayer").Text()) out.push_back(p->Coordinates());
+    }
+    return out;
+  };
+  RunDraw(f);
+  const auto lower_left = Ctx().gPt2, upper_right = Ctx().gPt3;
+  const auto lines = drawn();
+  ASSERT_FALSE(lines.empty());
+
+  for (int g : {0, 4}) {
+    auto& grid = f.Grid("MSFG1", g);
+    grid.SetRows(grid.Rows() + 1);
+  }
+  RunDraw(f);
+  EXPECT_EQ(Ctx().gPt2, lower_left);
+  EXPECT_EQ(Ctx().gPt3, upper_right);
+  EXPECT_EQ(drawn(), lines);
+  for (const auto& xy : drawn()) {
+    for (std::size_t k = 0; k + 1 < xy.size(); k += 2) {
+      EXPECT_FALSE(xy[k] == 0 && xy[k + 1] == 0) << "a vertex at (0, 0)";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pontivo::arrangement_drawing::test
