@@ -132,6 +132,9 @@ TEST_F(CalculatedDrawTest, DamagedOrForeignDrawingIsLeftByteIdentical) {
       {"a DWG drawing", std::string("AC1032\0\0\0\0\0\x0f\x01", 13) + std::string(64, '\x55')},
       {"a binary DXF", binary_dxf},
       {"a picture", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)},
+      // The next save would write the blocks after it inside it.
+      {"the last block without its ENDBLK",
+       cad::test::WithoutLastEndblk(Bytes(fs::path(PONTIVO_SOURCE_DATA_DIR) / "Pontiv.dxf"))},
   };
   FrmData& f = Calculated();
   ProjectFolder(f);
@@ -148,6 +151,24 @@ TEST_F(CalculatedDrawTest, DamagedOrForeignDrawingIsLeftByteIdentical) {
     EXPECT_EQ(FolderBytes(folder_.path()), before);
     EXPECT_TRUE(viewer_.opened.empty());
   }
+}
+
+// A layer name a DXF file cannot hold stops the run as a failed connection does: the rule is
+// told, nothing is drawn or saved, the layer field keeps what the engineer typed.
+TEST_F(CalculatedDrawTest, ALayerNameTheDrawingCannotHoldStopsTheRun) {
+  FrmData& f = Calculated();
+  ProjectFolder(f);
+  RunDraw(f);  // a drawing to draw into again
+  const auto before = FolderBytes(folder_.path());
+  f.Txt("txtLayer").SetText("Bridge 1/2");
+  desk_.prompts().ExpectMsgBox(component_drawing::MsgLayerNameRefused(
+      "Bridge 1/2", "a name with the character not allowed in names"));
+  desk_.prompts().ExpectMsgBox(kNotConnected);
+  RunDraw(f);
+  EXPECT_EQ(desk_.prompts().Pending(), 0u);
+  EXPECT_EQ(FolderBytes(folder_.path()), before);
+  EXPECT_EQ(f.Txt("txtLayer").Text(), "Bridge 1/2");
+  EXPECT_EQ(viewer_.opened.size(), 1u);
 }
 
 // A project folder that may not be written (by the superuser neither): with an earlier drawing
