@@ -28,22 +28,15 @@ double Caption(FrmData& f, const char* name, int index = -1) {
 
 class SubmersibleTest : public DialogsDrawTest {
  protected:
-  // The worked trapezoid (HFL 101.5, bed 100) as a submersible bridge whose road lies 1 m
-  // below the HFL, calculated.
+  // The submersible trapezoid of the Calculate fixture in a project folder, with or without
+  // "New", calculated.
   FrmData& Calculated(bool new_standard) {
-    FrmData& f = OpenTrapezoid("1", "101.5");
-    f.Txt("txtProjDir").SetText(folder_.path().string() + "/");
-    f.Txt("txtName").SetText("Causeway at Km 4/200");
-    f.Txt("txtMid").SetText("15");
-    f.Chk("chkNew").SetValue(new_standard ? 1 : 0);
-    f.Opt("optSubmurge", 1).SetValue(true);
-    f.Txt("txtRTL").SetText("100.5");
-    // The new-standard abutments are looked up at the height from the soffit, 1 m, which the
-    // type plans (2 m and more) do not cover.
-    desk_.prompts().ExpectMsgBox(kVelocityRaised);
-    desk_.prompts().ExpectMsgBox("Error-Chk Abutment Left Span=8, Height=1");
-    desk_.prompts().ExpectMsgBox("Error-Chk Abutment Right Span=8, Height=1");
-    Calculate(f);
+    FrmData& f = CalculatedSubmersible([this, new_standard](FrmData& w) {
+      w.Txt("txtProjDir").SetText(folder_.path().string() + "/");
+      w.Txt("txtName").SetText("Causeway at Km 4/200");
+      w.Txt("txtMid").SetText("15");
+      w.Chk("chkNew").SetValue(new_standard ? 1 : 0);
+    });
     EXPECT_TRUE(f.Cmd("cmdDraw").Enabled());
     return f;
   }

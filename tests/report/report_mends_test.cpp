@@ -149,13 +149,7 @@ TEST_F(SectionTest, WhenD2GovernsTheCutOffWallGoesBelowIt) {
 TEST_F(SectionTest, SubmersibleSoffitIsBuiltDownFromTheRoadTopLevel) {
   // Was: the road top level alone, while the soffit was worked out as HFL + clearance + afflux
   // (102.700) above the road.
-  F f = OpenTrapezoid("1", "101.5");
-  f.Opt("optSubmurge", 1).SetValue(true);
-  f.Txt("txtRTL").SetText("100.5");
-  desk_.prompts().ExpectMsgBox(kVelocityRaised);
-  desk_.prompts().ExpectMsgBox("Error-Chk Abutment Left Span=8, Height=1");
-  desk_.prompts().ExpectMsgBox("Error-Chk Abutment Right Span=8, Height=1");
-  Calculate(f);
+  F f = CalculatedSubmersible();
   const std::string rtf = ReportRtf(f);
   EXPECT_TRUE(Has(rtf,
                   "\\par \\b Road Top Level (R.T.L.) = 100.5\\b0 \\par "
