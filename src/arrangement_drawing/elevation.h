@@ -53,7 +53,7 @@ std::vector<double> PierCentres(double spans, double span, double mid);
 // index the views use exists; values already there are kept.
 void SizeGeometry(design_input::FrmData& f);
 
-// The ground points of the working section MSFG1(4) (rows 1 .. Rows - 1).
+// The ground points of the working section MSFG1(4) (design_input::SectionPoints).
 std::vector<GroundPoint> WorkingSection(design_input::FrmData& f);
 
 // Water levels and the upper extent; returns their labels and the road-top and name-of-work

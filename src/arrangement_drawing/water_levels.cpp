@@ -8,6 +8,7 @@
 #include "arrangement_drawing/elevation.h"
 #include "arrangement_drawing/sheet_layout.h"
 #include "arrangement_drawing/skip.h"
+#include "design_input/compartment_grid.h"
 #include "platform/vb/number.h"
 
 namespace pontivo::arrangement_drawing {
@@ -49,9 +50,8 @@ double LabelChainage(double first_chainage, double last_chainage) {
 std::vector<GroundPoint> WorkingSection(FrmData& f) {
   std::vector<GroundPoint> out;
   Skip([&] {
-    const auto& g = f.Grid("MSFG1", 4);
-    for (int r = 1; r < g.Rows(); ++r) {
-      out.push_back({vb::Val(g.TextMatrix(r, 1)), vb::Val(g.TextMatrix(r, 2))});
+    for (const design_input::SectionPoint& p : design_input::SectionPoints(f.Grid("MSFG1", 4))) {
+      out.push_back({p.chainage, p.level});
     }
   });
   return out;

@@ -68,6 +68,14 @@ class Layer {
   std::size_t record_ = kNew;
 };
 
+// The rule for the name of a layer or block, as a DXF file may hold it.
+inline constexpr const char* kSymbolNameRule =
+    "1 to 255 characters, none of them < > / \\ \" : ; ? * | = ` or a control character";
+
+// What keeps `name` from naming a layer or block ("an empty name", "a name with the character
+// not allowed in names", ...); empty when it may.
+std::string SymbolNameFault(std::string_view name);
+
 class Layers {
  public:
   // The layer of that name (any letter case): the existing one when there is one, else a new

@@ -598,6 +598,7 @@ void DrawingBuilder::ReadBlocksAndEntities() {
         // A nameless or second model-space block is kept but not offered.
         while (i + 1 < image_->blocks_end && recs[i + 1].Type() != "ENDBLK") ++i;
         ++i;
+        if (i >= image_->blocks_end) Fail("a block without its ENDBLK");
         continue;
       }
       model_space_seen = model_space_seen || model;
@@ -614,6 +615,8 @@ void DrawingBuilder::ReadBlocksAndEntities() {
       current->items_.push_back(MakeEntity(r));
     }
   }
+  // A block the section ends in: written back, it would hold every block after it.
+  if (current != nullptr) Fail("a block without its ENDBLK");
   Block* model = nullptr;
   for (auto& b : drawing_->blocks_.items_) {
     if (b->IsModelSpace()) model = b.get();

@@ -89,9 +89,22 @@ std::string GeneratedName(double n) { return kLayerPrefix + vb::Format(n, "000")
 
 }  // namespace
 
+std::string MsgLayerNameRefused(const std::string& name, const std::string& fault) {
+  return "The layer name \"" + name + "\" cannot be used in Pontivo.dxf (" + fault +
+         "): a layer name is " + cad::kSymbolNameRule +
+         ". Change the layer name and Draw again.";
+}
+
 void ConnectCAD(const std::string& DwgPath, std::string& LayerName, int /*AppIndex*/) {
   cad::Application& app = App();
   cad::Document& doc = app.ActiveDocument();
+  // Every layer is switched off below: a layer that cannot be added would leave the run
+  // drawing on a layer that is off.
+  if (const std::string fault = cad::SymbolNameFault(LayerName); !fault.empty()) {
+    formkit::MsgBox(MsgLayerNameRefused(LayerName, fault));
+    gCadConnected = false;
+    return;
+  }
   if (!DwgPath.empty() && !HoldDrawing(doc, DwgPath)) {
     gCadConnected = false;
     return;

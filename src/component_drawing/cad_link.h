@@ -34,14 +34,17 @@ inline constexpr const char* kMsgDrawingDamaged =
     "Pontivo.dxf file in your opened folder is currepted.., recheck it";
 inline constexpr const char* kMsgDrawingNotFound =
     "Pontivo.dxf drawing file is not found in the specific project directory";
+// A layer name the drawing cannot hold: the name, what is wrong with it and the rule.
+std::string MsgLayerNameRefused(const std::string& name, const std::string& fault);
 
 // Connects to the drawing DwgPath (empty: keeps the drawing held, or a new unnamed drawing)
 // and prepares it for a drawing run. LayerName is the layer asked for; on return it holds the
 // name of the layer made current (also in gCadLayer). AppIndex is the list index of the design
 // window's cmbApplication: kept for the project files, it chooses nothing.
 //
-// A missing or unreadable drawing file is told in a message box and leaves gCadConnected
-// false, the drawing held and the file as they were. Failures after that are told in a message
+// A missing or unreadable drawing file, or a layer name a drawing cannot hold (cad::
+// SymbolNameFault), is told in a message box and leaves gCadConnected false, the drawing held
+// and the file as they were. Failures after that are told in a message
 // box at the end and leave the link connected.
 void ConnectCAD(const std::string& DwgPath, std::string& LayerName, int AppIndex);
 

@@ -7,6 +7,7 @@
 
 #include "component_drawing/cad_link.h"
 #include "component_drawing/drawing_context.h"
+#include "design_input/compartment_grid.h"
 #include "design_input/design_globals.h"
 #include "design_input/frm_data.h"
 #include "platform/formkit/grid.h"
@@ -28,7 +29,11 @@ constexpr double kLabelRotation = 282.7433388230811 / 180;
 constexpr double kLabelWidth = 0.81;
 constexpr double kLabelSpacing = 0.21;
 
-bool Filled(const fk::FlexGrid& g) { return g.Rows() > 2; }
+using design_input::SectionPoint;
+using design_input::SectionPoints;
+
+// A grid counts when it holds two ground points or more.
+bool Filled(const std::vector<SectionPoint>& points) { return points.size() >= 2; }
 
 // A running count kept in a 16-bit counter, as the context holds it.
 std::int16_t Count16(long value) {
@@ -43,10 +48,10 @@ cad::Block& Space() {
 
 cad::Point Pt(const std::array<double, 3>& p) { return {p[0], p[1], 0}; }
 
-// Adds the ground point of row r as a vertex and lowers the datum to a non-zero level below it.
-void Collect(DrawingContext& c, const fk::FlexGrid& g, int r, std::vector<double>& xy) {
-  const double chainage = vb::Val(g.TextMatrix(r, 1));
-  const double level = vb::Val(g.TextMatrix(r, 2));
+// Adds a ground point as a vertex and lowers the datum to a non-zero level below it.
+void Collect(DrawingContext& c, const SectionPoint& p, std::vector<double>& xy) {
+  const double chainage = p.chainage;
+  const double level = p.level;
   const std::size_t i = static_cast<std::size_t>(c.gPtIdx);
   if (2 * i + 1 >= xy.size()) throw vb::VbError(vb::kSubscriptOutOfRange);
   xy[2 * i] = chainage;
@@ -79,18 +84,18 @@ void Line(DrawingContext& c, double x1, double y1, double x2, double y2) {
 
 // Part A: the cross-section, its labels and the level table.
 void CrossSection(DrawingContext& c, design_input::FrmData& f) {
+  std::vector<SectionPoint> sections[kSubSections];
+  for (int g = 0; g < kSubSections; ++g) sections[g] = SectionPoints(f.Grid("MSFG1", g));
   long count = c.gPtCount;
-  for (int g = 0; g < kSubSections; ++g) {
-    const fk::FlexGrid& grid = f.Grid("MSFG1", g);
-    if (Filled(grid)) count += grid.Rows() - 1;
+  for (const auto& points : sections) {
+    if (Filled(points)) count += static_cast<long>(points.size());
   }
   c.gPtCount = Count16(count);
   if (c.gPtCount <= 0) throw vb::VbError(vb::kSubscriptOutOfRange);
   std::vector<double> xy(2 * static_cast<std::size_t>(c.gPtCount));
-  for (int g = 0; g < kSubSections; ++g) {
-    const fk::FlexGrid& grid = f.Grid("MSFG1", g);
-    if (!Filled(grid)) continue;
-    for (int r = 1; r < grid.Rows(); ++r) Collect(c, grid, r, xy);
+  for (const auto& points : sections) {
+    if (!Filled(points)) continue;
+    for (const SectionPoint& p : points) Collect(c, p, xy);
   }
   c.gPt2[0] = xy[0];
   c.gDatum = std::floor(c.gDatum - 10);
@@ -98,9 +103,10 @@ void CrossSection(DrawingContext& c, design_input::FrmData& f) {
   bool labelled = false;
   for (int g = 0; g < kSubSections; ++g) {
     const fk::FlexGrid& grid = f.Grid("MSFG1", g);
-    if (!Filled(grid)) break;
-    for (int r = 1; r < grid.Rows(); ++r) {
-      const double chainage = vb::Val(grid.TextMatrix(r, 1));
+    if (!Filled(sections[g])) break;
+    for (const SectionPoint& p : sections[g]) {
+      const int r = p.row;
+      const double chainage = p.chainage;
       double x = chainage + c.gTxtHt / 2;
       if (labelled && std::fabs(x - c.gLSecLastX) < kLabelSpacing) x = c.gLSecLastX + kLabelSpacing;
       if (g == 0 && r == 1) {
@@ -161,11 +167,11 @@ void WorkingSection(DrawingContext& c, design_input::FrmData& f) {
   c.gTxtHt = 0.2;
   c.gPtCount = 0;
   c.gPtIdx = 0;
-  const fk::FlexGrid& grid = f.Grid("MSFG1", kWorkingSection);
-  const int points = grid.Rows() > 1 ? grid.Rows() - 1 : 0;
-  c.gPtCount = Count16(Filled(grid) ? points : 2);
+  const std::vector<SectionPoint> section = SectionPoints(f.Grid("MSFG1", kWorkingSection));
+  const int points = static_cast<int>(section.size());
+  c.gPtCount = Count16(Filled(section) ? points : 2);
   std::vector<double> xy(2 * static_cast<std::size_t>(std::max<int>(c.gPtCount, points)));
-  for (int r = 1; r < grid.Rows(); ++r) Collect(c, grid, r, xy);
+  for (const SectionPoint& p : section) Collect(c, p, xy);
   // A single point (or none) is no line; the room for two vertices is not drawn to (0, 0).
   if (points >= 2) {
     c.gPline.Create([&]() -> cad::LightWeightPolyline& {

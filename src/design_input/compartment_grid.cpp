@@ -44,10 +44,19 @@ int PointRows(const fk::FlexGrid& g) {
   return rows;
 }
 
+std::vector<SectionPoint> SectionPoints(const fk::FlexGrid& g) {
+  std::vector<SectionPoint> points;
+  const int rows = PointRows(g);
+  for (int r = 1; r < rows; ++r) {
+    points.push_back({vb::Val(g.TextMatrix(r, kColChn)), vb::Val(g.TextMatrix(r, kColGrl)), r});
+  }
+  return points;
+}
+
 std::vector<GroundPoint> PointsOf(const fk::FlexGrid& g) {
   std::vector<GroundPoint> points;
-  for (int r = 1; r < g.Rows(); ++r) {
-    points.push_back({ValSng(g.TextMatrix(r, kColChn)), ValSng(g.TextMatrix(r, kColGrl))});
+  for (const SectionPoint& p : SectionPoints(g)) {
+    points.push_back({vb::CSng(p.chainage), vb::CSng(p.level)});
   }
   return points;
 }

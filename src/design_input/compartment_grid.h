@@ -27,7 +27,20 @@ void FocusField(formkit::Control& field);
 // and level (columns 1 and 2) are both empty; never below 2 (the heading and one blank row).
 int PointRows(const formkit::FlexGrid& g);
 
-// The ground points of the data rows, as the leading-number values of their cells.
+// A ground point of a section grid at full precision: the leading-number values of its
+// chainage and level cells, and its row.
+struct SectionPoint {
+  double chainage = 0;  // m
+  double level = 0;     // m
+  int row = 0;
+};
+
+// The ground points of a section or compartment grid: rows 1 to PointRows - 1, so the empty
+// rows at its end (an Enter after the last level, a pasted section) are no points. Every reader
+// of a section's points (Calculate, the nala plot, the drawing) takes them from here.
+std::vector<SectionPoint> SectionPoints(const formkit::FlexGrid& g);
+
+// The same points as working (single-precision) values.
 std::vector<GroundPoint> PointsOf(const formkit::FlexGrid& g);
 
 // Inserts a marked row (FrmData::inSrw) at each water edge, in front of the point past which

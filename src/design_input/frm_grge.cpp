@@ -1,6 +1,7 @@
 #include "design_input/frm_grge.h"
 
 #include "design_input/detail/dialogs.h"
+#include "design_input/compartment_grid.h"
 #include "design_input/frm_data.h"
 #include "platform/formkit/forms.h"
 #include "platform/formkit/trap.h"
@@ -61,10 +62,8 @@ void FrmGrge::DrawSection() {
     auto& data = fk::Forms::Get<FrmData>();
     NalaGrids grids;
     for (int i = 0; i < 4; ++i) {
-      const fk::FlexGrid& g = data.Grid("MSFG1", i);
-      for (int r = 1; r < g.Rows(); ++r) {
-        grids[static_cast<std::size_t>(i)].push_back(
-            {vb::Val(g.TextMatrix(r, 1)), vb::Val(g.TextMatrix(r, 2))});
+      for (const SectionPoint& p : SectionPoints(data.Grid("MSFG1", i))) {
+        grids[static_cast<std::size_t>(i)].push_back({p.chainage, p.level});
       }
     }
     plot_ = NalaPlot::Draw(grids, vb::Val(data.Txt("txtHFL").Text()));

@@ -166,13 +166,13 @@ void FrmHGrade2::LoadGrade() {
     }
     calculate = section.rows > 3;
   });
-  if (read && calculate) Calculate();
+  if (read && calculate) Calculate(/*into_design_window=*/false);
 }
 
 // "&Cal". Everything is worked out first and Data.vd1 written before any cell changes, so a
 // project folder that cannot be written leaves the grid as it was (and txtGrade empty).
-void FrmHGrade2::Calculate() {
-  fk::Trapped([this] {
+void FrmHGrade2::Calculate(bool into_design_window) {
+  fk::Trapped([this, into_design_window] {
     Txt("txtGrade").SetText("");
     auto& g = Grid("MSFG");
     if (DataRows(g) < 2) return;
@@ -195,7 +195,9 @@ void FrmHGrade2::Calculate() {
 
     const double n = vb::Val(result.grade_text);
     if (const std::string warning = GradeWarning(n); !warning.empty()) fk::MsgBox(warning);
-    if (n > 0) fk::Forms::Get<FrmData>().Txt("txtGradent").SetText(result.grade_text);
+    if (into_design_window && n > 0) {
+      fk::Forms::Get<FrmData>().Txt("txtGradent").SetText(result.grade_text);
+    }
   });
 }
 

@@ -52,6 +52,10 @@ float HighLevelRoad(float hfl, float slab, float clearance, float afflux, float 
 // thickness (higher at the edge when the edge slab is thinner).
 float SubmersibleEdgeRoad(float rtl, float slab_centre, float slab_edge);
 
+// Submersible bridge, soffit of the deck below the typed road top level: RTL - slab thickness
+// - wearing course, in double precision and stored in single precision.
+float SubmersibleSoffit(float rtl, float slab, float wearing);
+
 // ---- Founding levels ----------------------------------------------------------------------------
 
 // Nearest half metre: (2x rounded, a tie to the even integer) / 2; 96.25 -> 96, 96.27 -> 96.5.

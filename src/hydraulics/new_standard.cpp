@@ -3,6 +3,7 @@
 // raft lookup in NRaft and the return-wall section from NRetWall; and, with "New" ticked, the
 // copies of the new-standard sizes into the display labels of the standard sizing.
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "app/design_db.h"
@@ -100,25 +101,29 @@ bool PccPiers(FrmData& f, const NewStandardValues& v) {
 
 }  // namespace
 
+std::optional<std::string> NewStandardSlabThickness(FrmData& f, bool high_level) {
+  db::Recordset& slab = app::gRsNSlab;
+  slab.SetIndex("TWS");
+  slab.Seek("=", high_level ? "H" : "S", LabelValue(f, "lblBW"),
+            vb::CInt(vb::Val(f.Txt("txtSpanDist").Text())));
+  if (slab.NoMatch()) return std::nullopt;
+  return FieldText(slab, "Thk", /*per_mille=*/true);
+}
+
 void NewStandardSlab(FrmData& f) {
   NewStandardValues& v = NewStandard();
   v.high_level = f.Opt("optSubmurge", 0).Value();
-  const char* slab_type = v.high_level ? "H" : "S";
   v.overall_width = LabelValue(f, "lblOW");
   v.clear_width = LabelValue(f, "lblBW");
   v.span = vb::CInt(vb::Val(f.Txt("txtSpanDist").Text()));
   v.velocity = vb::CInt(vb::Val(f.Lbl("lblAvgVl").Caption()));
 
-  db::Recordset& slab = app::gRsNSlab;
-  slab.SetIndex("TWS");
-  slab.Seek("=", slab_type, v.clear_width, v.span);
-  if (slab.NoMatch()) {
-    fk::MsgBox("Error- Check Slab Datab...");
-  } else {
-    const std::string thk = FieldText(slab, "Thk", /*per_mille=*/true);
-    f.Lbl("lblSlbThkC").SetCaption(thk);
-    f.Lbl("lblSlbThkE").SetCaption(thk);
+  if (const auto thk = NewStandardSlabThickness(f, v.high_level)) {
+    f.Lbl("lblSlbThkC").SetCaption(*thk);
+    f.Lbl("lblSlbThkE").SetCaption(*thk);
     RoadLevelsWithNewSlab(f, v.high_level);
+  } else {
+    fk::MsgBox("Error- Check Slab Datab...");
   }
   v.soffit = LabelValue(f, "lblSoffit");
 

@@ -17,6 +17,10 @@ float SubmersibleEdgeRoad(float rtl, float slab_centre, float slab_edge) {
   return vb::CSng(static_cast<double>(slab_centre) + rtl - slab_edge);
 }
 
+float SubmersibleSoffit(float rtl, float slab, float wearing) {
+  return vb::CSng(static_cast<double>(rtl) - slab - wearing);
+}
+
 namespace detail {
 
 void RoadLevel(design_input::FrmData& f) {

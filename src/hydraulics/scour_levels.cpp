@@ -8,6 +8,7 @@
 #include "hydraulics/deck_rules.h"
 #include "hydraulics/lacey.h"
 #include "hydraulics/run_steps.h"
+#include "hydraulics/sizing_phases.h"
 #include "platform/vb/error.h"
 #include "platform/vb/number.h"
 
@@ -20,6 +21,25 @@ float LaceyScourByWaterway(float q, float waterway, float silt) {
 }
 
 namespace detail {
+
+namespace {
+
+// The soffit of the deck slab, from which the supports' heights are measured. A high-level
+// deck clears the HFL at the site and the afflux by the vertical clearance. A submersible deck
+// hangs from the road top level the engineer typed: the wearing course and the slab the run
+// ends with (the new-standard slab when its table has one, else the slab of this run) lie
+// below it, and the flood may pass over it.
+float DeckSoffit(design_input::FrmData& f, const RunContext& run, float hfl) {
+  if (f.Opt("optSubmurge", 0).Value()) {
+    return run.vertical_clearance + hfl + ValSng(f.Txt("txtAfflux").Text());
+  }
+  const auto new_slab = NewStandardSlabThickness(f, /*high_level=*/false);
+  const float slab = ValSng(new_slab ? *new_slab : f.Lbl("lblSlbThkC").Caption());
+  return SubmersibleSoffit(ValSng(f.Txt("txtRTL").Text()), slab,
+                           ValSng(f.Txt("txtWearCrse").Text()));
+}
+
+}  // namespace
 
 void ScourLevels(design_input::FrmData& f, RunContext& run) {
   const float silt = ValSng(f.Txt("txtSiltFactor").Text());
@@ -37,8 +57,7 @@ void ScourLevels(design_input::FrmData& f, RunContext& run) {
   f.Lbl("lblHFL").SetCaption(num.FmtA(shift + ValSng(f.Txt("txtHFL").Text())));
   f.Lbl("lblOFL").SetCaption(num.FmtA(shift + ValSng(f.Txt("txtOFL").Text())));
   const float hfl = ValSng(f.Lbl("lblHFL").Caption());
-  f.Lbl("lblSoffit")
-      .SetCaption(num.FmtC(run.vertical_clearance + hfl + ValSng(f.Txt("txtAfflux").Text())));
+  f.Lbl("lblSoffit").SetCaption(num.FmtC(DeckSoffit(f, run, hfl)));
   f.Lbl("lblScore").SetCaption(num.FmtB(run.scour_depth));
   f.Lbl("lblScoreLvl").SetCaption(num.FmtB(hfl - run.scour_depth));
   f.Lbl("lblAScore").SetCaption(num.FmtB(run.scour_depth * ValSng(f.Txt("txtAScore").Text())));

@@ -5,6 +5,7 @@
 // levels in metres, velocities in m/s.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "hydraulics/calculate_run.h"
@@ -66,6 +67,11 @@ void ShiftPierLevels(design_input::FrmData& f, const RunContext& run);
 // return-wall levels; then the closing rewrite of the pier and abutment levels at the actual
 // section (ShiftPierLevels first).
 void AbutmentSizing(design_input::FrmData& f, RunContext& run);
+
+// The new-standard slab thickness (NSlab, by bridge type, clear width lblBW and the span
+// txtSpanDist rounded) as the text the slab labels take, in metres; nothing when the table has
+// no such slab.
+std::optional<std::string> NewStandardSlabThickness(design_input::FrmData& f, bool high_level);
 
 // New-standard slab thickness from NSlab (every run), the road levels recomputed with it, and
 // the velocity and span limits of a high-level bridge.

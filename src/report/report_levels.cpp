@@ -41,11 +41,19 @@ void WriteDecision(ReportContext& c) {
 
 void WriteRoadTopLevel(ReportContext& c) {
   auto& f = c.f;
+  auto digits = [&](const std::string& text, float code) { return c.FmtDigits(text, code); };
   if (!f.Opt("optSubmurge", 0).Value()) {
     c.out += "\\par \\b Road Top Level (R.T.L.) = " + c.Txt("txtRTL") + "\\b0 \\par ";
+    // A submersible deck hangs from the road top level: its soffit is the level read backwards.
+    if (f.Chk("chkBoxCell").Value() != 0) return;
+    c.out += "\\par      - Wearing course     \\tab : - " +
+             digits(f.Txt("txtWearCrse").Text(), kSingle) +
+             "\\par      - Thickness of slab  \\tab : - " +
+             digits(f.Lbl("lblSlbThkC").Caption(), kSingle) +
+             "\\par      = Soffit of Slab     \\tab : = " +
+             digits(f.Lbl("lblSoffit").Caption(), kSingle) + "\\par ";
     return;
   }
-  auto digits = [&](const std::string& text, float code) { return c.FmtDigits(text, code); };
   const std::string hfl_site = f.Lbl("lblHFL").Caption();
   c.out += "\\par " + std::string(kKeepNext) + "\\b Calculation of Road Top Level (R.T.L.)\\b0 ";
   // The values are the HFL at the defined and at the actual cross-section, with or without an

@@ -132,6 +132,9 @@ TEST_F(CalculatedDrawTest, DamagedOrForeignDrawingIsLeftByteIdentical) {
       {"a DWG drawing", std::string("AC1032\0\0\0\0\0\x0f\x01", 13) + std::string(64, '\x55')},
       {"a binary DXF", binary_dxf},
       {"a picture", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)},
+      // The next save would write the blocks after it inside it.
+      {"the last block without its ENDBLK",
+       cad::test::WithoutLastEndblk(Bytes(fs::path(PONTIVO_SOURCE_DATA_DIR) / "Pontiv.dxf"))},
   };
   FrmData& f = Calculated();
   ProjectFolder(f);
@@ -148,6 +151,24 @@ TEST_F(CalculatedDrawTest, DamagedOrForeignDrawingIsLeftByteIdentical) {
     EXPECT_EQ(FolderBytes(folder_.path()), before);
     EXPECT_TRUE(viewer_.opened.empty());
   }
+}
+
+// A layer name a DXF file cannot hold stops the run as a failed connection does: the rule is
+// told, nothing is drawn or saved, the layer field keeps what the engineer typed.
+TEST_F(CalculatedDrawTest, ALayerNameTheDrawingCannotHoldStopsTheRun) {
+  FrmData& f = Calculated();
+  ProjectFolder(f);
+  RunDraw(f);  // a drawing to draw into again
+  const auto before = FolderBytes(folder_.path());
+  f.Txt("txtLayer").SetText("Bridge 1/2");
+  desk_.prompts().ExpectMsgBox(component_drawing::MsgLayerNameRefused(
+      "Bridge 1/2", "a name with the character not allowed in names"));
+  desk_.prompts().ExpectMsgBox(kNotConnected);
+  RunDraw(f);
+  EXPECT_EQ(desk_.prompts().Pending(), 0u);
+  EXPECT_EQ(FolderBytes(folder_.path()), before);
+  EXPECT_EQ(f.Txt("txtLayer").Text(), "Bridge 1/2");
+  EXPECT_EQ(viewer_.opened.size(), 1u);
 }
 
 // A project folder that may not be written (by the superuser neither): with an earlier drawing
@@ -284,6 +305,43 @@ TEST_F(CalculatedDrawTest, RunCopiesTheTemplateWritesTheLayerAndResetsTheRightEx
   ASSERT_NE(earlier, nullptr);
   EXPECT_FALSE(earlier->LayerOn());
   EXPECT_EQ(saved.Content().CurrentLayer(), f.Txt("txtLayer").Text());
+}
+
+// The empty rows at the end of the section grids (an Enter after the last level, a pasted
+// section) are no ground points of the drawing either: no vertex at (0, 0), the water levels
+// along the real section, the frame's extents as without them.
+TEST_F(CalculatedDrawTest, EmptyLastSectionRowsChangeNothingDrawn) {
+  FrmData& f = Calculated();
+  ProjectFolder(f);
+  // The polylines of the run's layer, vertex by vertex.
+  auto drawn = [&f, this] {
+    const cad::Document saved(folder_ / "Pontivo.dxf");
+    std::vector<std::vector<double>> out;
+    const cad::Block& space = saved.Content().ModelSpace();
+    for (int i = 0; i < space.Count(); ++i) {
+      const auto* p = dynamic_cast<const cad::LightWeightPolyline*>(&space.Item(i));
+      if (p != nullptr && p->Layer() == f.Txt("txtLayer").Text()) out.push_back(p->Coordinates());
+    }
+    return out;
+  };
+  RunDraw(f);
+  const auto lower_left = Ctx().gPt2, upper_right = Ctx().gPt3;
+  const auto lines = drawn();
+  ASSERT_FALSE(lines.empty());
+
+  for (int g : {0, 4}) {
+    auto& grid = f.Grid("MSFG1", g);
+    grid.SetRows(grid.Rows() + 1);
+  }
+  RunDraw(f);
+  EXPECT_EQ(Ctx().gPt2, lower_left);
+  EXPECT_EQ(Ctx().gPt3, upper_right);
+  EXPECT_EQ(drawn(), lines);
+  for (const auto& xy : drawn()) {
+    for (std::size_t k = 0; k + 1 < xy.size(); k += 2) {
+      EXPECT_FALSE(xy[k] == 0 && xy[k + 1] == 0) << "a vertex at (0, 0)";
+    }
+  }
 }
 
 }  // namespace

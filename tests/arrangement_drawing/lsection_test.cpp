@@ -463,6 +463,25 @@ TEST_F(LSectionProjectTest, SlopeMessagesAndMissingLevelsDoNotBreakTheDraw) {
   }
 }
 
+// The run loads the gradient dialog, whose load works the gradient out again from Data.vd1
+// (1 : 103.09 here): the design window's gradient stays as the engineer typed it, and so does
+// every other text, caption and grid cell of the design window but the run's layer.
+TEST_F(LSectionProjectTest, DrawLeavesTheTypedGradientAndEveryInput) {
+  FrmData& f = Calculated(Vd1(kTypical));
+  for (const char* typed : {"300", "400", "120.5"}) {
+    SCOPED_TRACE(typed);
+    f.Txt("txtGradent").SetText(typed);
+    const auto before = Snapshot(f);
+    RunDraw(f);
+    EXPECT_FALSE(DialogLoaded());
+    EXPECT_EQ(f.Txt("txtGradent").Text(), typed);
+    // Only the layer the run drew on is written (a new one from the second Draw on).
+    std::set<std::string> changed = Changed(before, Snapshot(f));
+    changed.erase("txtLayer");
+    EXPECT_EQ(changed, std::set<std::string>{});
+  }
+}
+
 // Without a section of two rows (no file, one row) or without any level, the run draws no
 // section and still ends with the name plate, the tables, the notes and the save.
 TEST_F(LSectionProjectTest, DrawWithoutASectionStillClosesAndSaves) {

@@ -75,6 +75,16 @@ inline bool EzdxfAvailable() {
     }                                                                                 \
   } while (0)
 
+// A drawing written by the program (CRLF, "  0" codes) without the ENDBLK record that closes
+// its last block.
+inline std::string WithoutLastEndblk(std::string dxf) {
+  const std::size_t at = dxf.rfind("  0\r\nENDBLK\r\n");
+  EXPECT_NE(at, std::string::npos);
+  if (at == std::string::npos) return dxf;
+  dxf.erase(at, dxf.find("  0\r\n", at + 1) - at);
+  return dxf;
+}
+
 inline std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> out;
   std::istringstream in(text);

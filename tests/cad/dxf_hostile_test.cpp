@@ -16,6 +16,7 @@ namespace {
 using test::Bytes;
 using test::PutBytes;
 using test::TempDir;
+using test::WithoutLastEndblk;
 
 std::string Replace(std::string s, const std::string& from, const std::string& to) {
   const std::size_t at = s.find(from);
@@ -68,6 +69,10 @@ TEST(CadDxfHostile, BrokenFilesAreRefusedAndLeaveDocumentAndFileAlone) {
       {"section inside a section",
        Replace(good, "  0\r\nENDSEC\r\n  0\r\nSECTION", "  0\r\nSECTION")},
       {"no layer table", Replace(good, "  2\r\nLAYER\r\n", "  2\r\nLAYERS\r\n")},
+      // Written back, the open block would hold every block after it.
+      {"last block without its ENDBLK", WithoutLastEndblk(good)},
+      {"nameless last block without its ENDBLK",
+       WithoutLastEndblk(Replace(good, "  2\r\n*Paper_Space\r\n", "  2\r\n\r\n"))},
   };
 
   TempDir dir;

@@ -82,15 +82,42 @@ TEST_F(LinkTest, SavedDrawingHasOlderLayersOffAndTheNewOneCurrent) {
   }
 }
 
-TEST_F(LinkTest, ALayerNameTheDrawingRefusesIsSkippedSilently) {
+// A layer name a DXF file cannot hold is refused before anything is switched off: the message
+// names the name, what is wrong and the rule; the link is not connected and the drawing held
+// and the file stay as they were.
+TEST_F(LinkTest, ALayerNameTheDrawingCannotHoldIsToldAndNotConnected) {
   const fs::path file = dir_ / "Pontivo.dxf";
   WriteDrawing(file, {"Walls"});
-  std::string layer = "a<b";
+  const std::string bytes = Bytes(file);
+  const struct {
+    const char* name;
+    const char* fault;
+  } cases[] = {
+      {"Bridge 1/2", "a name with the character not allowed in names"},
+      {"a<b", "a name with the character not allowed in names"},
+      {"Span: 2", "a name with the character not allowed in names"},
+      {"", "an empty name"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string message = MsgLayerNameRefused(c.name, c.fault);
+    EXPECT_NE(message.find(std::string("\"") + c.name + "\""), std::string::npos);
+    EXPECT_NE(message.find("< > / \\ \" : ; ? * | = `"), std::string::npos) << message;
+    desk_.prompts().ExpectMsgBox(message);
+    std::string layer = c.name;
+    gCadConnected = false;  // as the Draw run clears it
+    ConnectCAD(file.string(), layer, 0);
+    EXPECT_FALSE(gCadConnected);
+    EXPECT_EQ(layer, c.name);
+    EXPECT_EQ(Bytes(file), bytes);
+  }
+  EXPECT_EQ(desk_.prompts().Pending(), 0u);
+  // A name the rule allows still connects.
+  std::string layer = "Bridge 1-2 (left)";
   ConnectCAD(file.string(), layer, 0);
-  EXPECT_TRUE(gCadConnected);
-  EXPECT_EQ(gCadLayer, "a<b");
-  EXPECT_EQ(gCadDoc->Layers().Count(), 2);
-  EXPECT_TRUE(LTypeExists("DASHED"));
+  ASSERT_TRUE(gCadConnected);
+  EXPECT_EQ(gCadDoc->ActiveLayer().Name(), "Bridge 1-2 (left)");
+  EXPECT_FALSE(gCadDoc->Layers().Item(std::string_view("Walls")).LayerOn());
 }
 
 TEST_F(LinkTest, SecondConnectionLoadsNoLinetypeAndStacksLayers) {

@@ -171,6 +171,38 @@ TEST_F(ProfileTest, TableRunsBetweenRoundedLabelEndsWithThreeTicksPerMetre) {
   EXPECT_DOUBLE_EQ(Ctx().gPt2[0], 1);
 }
 
+// The empty rows at the end of a grid (an Enter after the last level, a pasted section) are no
+// ground points: no vertex at (0, 0), no labels for them, the drawing's left end and the datum
+// as without them. A grid of one point and an empty row is not filled.
+TEST_F(ProfileTest, EmptyLastRowsAreNoPoints) {
+  const Points empty_row = {{"", ""}};
+  const Points blank_row = {{" ", " "}};
+  for (const Points& tail : {empty_row, blank_row}) {
+    SCOPED_TRACE("'" + tail[0].first + "'");
+    ResetContext();
+    Ctx().gDatum = 5000;
+    Ctx().gTxtHt = 0.2;
+    const std::size_t lines_before = Lines().size();
+    const std::size_t labels_before = Labels().size();
+    auto with = [&tail](Points points) {
+      points.insert(points.end(), tail.begin(), tail.end());
+      return points;
+    };
+    Fill(0, with({{"5", "103"}, {"10", "100"}, {"20", "103"}}));
+    Fill(1, with({{"22", "104"}}));
+    Fill(4, with({{"6", "102"}, {"18", "102"}}));
+    DrawLSec(*f_);
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), lines_before + 5);  // profile, three table lines, working line
+    EXPECT_EQ(lines[lines_before]->Coordinates(),
+              (std::vector<double>{5, 103, 10, 100, 20, 103}));
+    EXPECT_EQ(lines.back()->Coordinates(), (std::vector<double>{6, 102, 18, 102}));
+    EXPECT_EQ(Labels().size(), labels_before + 6);
+    EXPECT_DOUBLE_EQ(Ctx().gPt2[0], 5);
+    EXPECT_DOUBLE_EQ(Ctx().gDatum, 92);
+  }
+}
+
 TEST_F(ProfileTest, WithoutLabelsNoTableFromAnEarlierRun) {
   Fill(2, {{"0", "103"}, {"10", "100"}});
   Fill(4, {{"0", "103"}, {"10", "100"}});

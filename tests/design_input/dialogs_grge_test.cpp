@@ -343,6 +343,50 @@ TEST_F(PlotWindowTest, DragWritesIntoTheGorgeGrid) {
   EXPECT_EQ(g.TextMatrix(3, 2), "100.9");
 }
 
+// The empty rows at the end of a section grid (an Enter after the last level, a pasted section)
+// are no points of the plot: no "Division by zero", the same three points as without them.
+TEST_F(PlotWindowTest, EmptyLastRowsAreNoPoints) {
+  FrmData& data = Open();
+  data.Txt("txtHFL").SetText("99.5");
+  FillSection(data, 0, kExample[0]);
+  std::vector<fk::PointF> expected;
+  desk_.host().WhenShown("frmGrge", [&](fk::Form& w) {
+    const NalaPlot& plot = static_cast<FrmGrge&>(w).Plot();
+    for (int k = 1; k <= plot.PointCount(); ++k) expected.push_back(plot.PointPos(k));
+    w.Cmd("cmdClose").Click();
+  });
+  data.Cmd("cmdView").Click();
+  ASSERT_EQ(expected.size(), 3u);
+
+  for (const char* blank : {"", "  "}) {
+    SCOPED_TRACE("'" + std::string(blank) + "'");
+    auto& g = data.Grid("MSFG1", 0);
+    g.SetRows(6);
+    for (int r = 4; r < 6; ++r) {
+      g.SetTextMatrix(r, 1, blank);
+      g.SetTextMatrix(r, 2, blank);
+    }
+    // A second grid of one point and an empty row is no part of the plot either.
+    auto& next = data.Grid("MSFG1", 1);
+    next.SetRows(3);
+    next.SetTextMatrix(1, 1, "25");
+    next.SetTextMatrix(1, 2, "101");
+    next.SetTextMatrix(2, 1, blank);
+    next.SetTextMatrix(2, 2, blank);
+    desk_.host().WhenShown("frmGrge", [&](fk::Form& w) {
+      const NalaPlot& plot = static_cast<FrmGrge&>(w).Plot();
+      ASSERT_EQ(plot.PointCount(), 3);
+      for (int k = 1; k <= 3; ++k) {
+        EXPECT_TWIPS(plot.PointPos(k).x, expected[static_cast<std::size_t>(k) - 1].x);
+        EXPECT_TWIPS(plot.PointPos(k).y, expected[static_cast<std::size_t>(k) - 1].y);
+      }
+      w.Cmd("cmdClose").Click();
+    });
+    data.Cmd("cmdView").Click();
+  }
+  EXPECT_TRUE(desk_.prompts().Messages().empty());
+}
+
 TEST_F(PlotWindowTest, EmptyHflIsDrawnAtLevelZero) {
   FrmData& data = Open();
   FillSection(data, 0, kExample[0]);

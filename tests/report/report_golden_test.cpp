@@ -98,8 +98,7 @@ TEST_F(ReportProjectTest, SlabHighLevelWithOflAndThreeCompartmentsMatchesItsGold
 
 TEST_F(ReportProjectTest, SubmersibleBoxCellMatchesItsGoldenReport) {
   FrmData& f = BoxCell();
-  desk_.prompts().ExpectMsgBox(kVelocityRaised);
-  Calculate(f);
+  CalculateBoxCell(f);
 
   const std::string& rtf = Rtf(f);
   EXPECT_TRUE(Balanced(rtf));

@@ -140,8 +140,7 @@ TEST_F(SectionTest, WhenD2GovernsTheCutOffWallGoesBelowIt) {
   // Was: D = 1.28 + 0.128 = 1.408 and the cut-off at 101.5 - 1.408 = 100.092.
   fk::Forms::Reset();
   F f = BoxCell();
-  desk_.prompts().ExpectMsgBox(kVelocityRaised);
-  Calculate(f);
+  CalculateBoxCell(f);
   std::string rtf = Rtf(f);
   EXPECT_TRUE(Has(rtf, "\\par                 = 2.10\\par "));
   EXPECT_TRUE(Has(rtf, "\\par    D = 2.10 + 0.210\\par \\par      = 2.305\\par "));
@@ -155,6 +154,19 @@ TEST_F(SectionTest, WhenD2GovernsTheCutOffWallGoesBelowIt) {
   EXPECT_TRUE(Has(rtf,
                   "\\par                 = 1.28 x(35.81077/16)^0.61  \\par "
                   "\\par                 = 2.10\\par "));
+}
+
+TEST_F(SectionTest, SubmersibleSoffitIsBuiltDownFromTheRoadTopLevel) {
+  // Was: the road top level alone, while the soffit was worked out as HFL + clearance + afflux
+  // (102.700) above the road.
+  F f = CalculatedSubmersible();
+  const std::string rtf = ReportRtf(f);
+  EXPECT_TRUE(Has(rtf,
+                  "\\par \\b Road Top Level (R.T.L.) = 100.5\\b0 \\par "
+                  "\\par      - Wearing course     \\tab : - 0.080"
+                  "\\par      - Thickness of slab  \\tab : - 0.640"
+                  "\\par      = Soffit of Slab     \\tab : = 99.780\\par "))
+      << rtf.substr(rtf.find("Road Top Level"), 400);
 }
 
 TEST_F(SectionTest, TheFloodLevelLinesSayHflAlsoWithAnOfl) {

@@ -100,6 +100,16 @@ class ReportProjectTest : public ReportTest {
     return f;
   }
 
+  // Calculates BoxCell() with the messages its run shows: the velocity raised to 3, and no
+  // new-standard abutment for either side (its deck hangs from the road top level 101.2, so
+  // the abutments are 1 m high, below the type plans' lowest).
+  void CalculateBoxCell(FrmData& f) {
+    desk_.prompts().ExpectMsgBox(kVelocityRaised);
+    desk_.prompts().ExpectMsgBox("Error-Chk Abutment Left Span=8, Height=1");
+    desk_.prompts().ExpectMsgBox("Error-Chk Abutment Right Span=8, Height=1");
+    Calculate(f);
+  }
+
   pontivo::test::TempDir project_{"pontivo-report"};
 };
 

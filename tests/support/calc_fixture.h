@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -94,6 +95,23 @@ class CalcTest : public ::testing::Test {
   FrmData& CalculatedTrapezoid() {
     FrmData& f = OpenTrapezoid("1", "101.5");
     desk_.prompts().ExpectMsgBox("Your velocity is less then 3, so it will take 3");
+    Calculate(f);
+    return f;
+  }
+
+  // The worked trapezoid as a submersible bridge whose road top level, 100.5, lies 1 m below
+  // the HFL (101.5), calculated by its button: its deck hangs from that level, soffit 99.780
+  // (NSlab "S" 7.50 m, span 8: 0.64 m; wearing course 0.080). The run raises the velocity to
+  // 3, and finds no new-standard abutment for the height from that soffit, 1 m (the type plans
+  // start at 2 m). `inputs` are typed before Calculate.
+  FrmData& CalculatedSubmersible(const std::function<void(FrmData&)>& inputs = {}) {
+    FrmData& f = OpenTrapezoid("1", "101.5");
+    f.Opt("optSubmurge", 1).SetValue(true);
+    f.Txt("txtRTL").SetText("100.5");
+    if (inputs) inputs(f);
+    desk_.prompts().ExpectMsgBox("Your velocity is less then 3, so it will take 3");
+    desk_.prompts().ExpectMsgBox("Error-Chk Abutment Left Span=8, Height=1");
+    desk_.prompts().ExpectMsgBox("Error-Chk Abutment Right Span=8, Height=1");
     Calculate(f);
     return f;
   }

@@ -2,10 +2,27 @@
 
 #include <cmath>
 
+#include "cad/document.h"
 #include "cad/errors.h"
 #include "platform/textfile/textfile.h"
 
-namespace pontivo::cad::detail {
+namespace pontivo::cad {
+
+std::string SymbolNameFault(std::string_view name) {
+  if (name.empty()) return "an empty name";
+  if (name.size() > 255) return "a name longer than 255 characters";
+  if (!textfile::IsValidUtf8(name)) return "a name that is not valid text";
+  for (char c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F ||
+        std::string_view("<>/\\\":;?*|=`").find(c) != std::string_view::npos) {
+      return "a name with the character not allowed in names";
+    }
+  }
+  return {};
+}
+
+namespace detail {
 
 namespace {
 char LowerAscii(char c) noexcept { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
@@ -37,16 +54,8 @@ void CheckCoordinate(const char* member, double value) {
 }
 
 void CheckSymbolName(const char* member, std::string_view name) {
-  if (name.empty()) RaiseInvalidArgument(member, "an empty name");
-  if (name.size() > 255) RaiseInvalidArgument(member, "a name longer than 255 characters");
-  if (!textfile::IsValidUtf8(name)) RaiseInvalidArgument(member, "a name that is not valid text");
-  for (char c : name) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7F ||
-        std::string_view("<>/\\\":;?*|=`").find(c) != std::string_view::npos) {
-      RaiseInvalidArgument(member, "a name with the character not allowed in names");
-    }
-  }
+  const std::string fault = SymbolNameFault(name);
+  if (!fault.empty()) RaiseInvalidArgument(member, fault);
 }
 
 void CheckTextValue(const char* member, std::string_view text) {
@@ -54,4 +63,5 @@ void CheckTextValue(const char* member, std::string_view text) {
   if (!textfile::IsValidUtf8(text)) RaiseInvalidArgument(member, "a text that is not valid UTF-8");
 }
 
-}  // namespace pontivo::cad::detail
+}  // namespace detail
+}  // namespace pontivo::cad
