@@ -1,10 +1,12 @@
 // The slab bridge in sectional elevation: piers, abutments with their labels, dimensions,
 // back lines and railing, then the foundations and deck lines.
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "arrangement_drawing/detail/draw_ops.h"
 #include "arrangement_drawing/elevation.h"
+#include "arrangement_drawing/sheet_layout.h"
 #include "arrangement_drawing/skip.h"
 #include "component_drawing/components.h"
 #include "platform/vb/number.h"
@@ -122,13 +124,51 @@ void DrawBatterLabels(FrmData& f) {
   const auto& LY = f.AbtLY;
   const auto& RX = f.AbtRX;
   const auto& RY = f.AbtRY;
+  // The boxes of the front-face labels written so far, left then right.
+  std::optional<Quad> front_box[2];
   // One label: text at the point, then turned by the angle (a failing angle leaves it at 0).
-  auto label = [&](const std::string& text, auto point, auto angle) {
+  // A label that would overlap `clear_of` slides along its own line (forwards for slide 1,
+  // backwards for -1) by half a text height at a time: a short abutment puts its face labels
+  // close together.
+  auto label = [&](const std::string& text, auto point, auto angle,
+                   const std::optional<Quad>& clear_of = std::nullopt,
+                   double slide = 1) -> std::optional<Quad> {
+    std::optional<Quad> box;
     Skip([&] {
-      const auto [x, y] = point();
+      auto [x, y] = point();
+      double a = 0;
+      Skip([&] { a = angle(); });
+      const double h = ctx.gTxtHt;
+      const auto quad_at = [&](double px, double py) {
+        return TextQuad(px, py, h, 1.0, a, Characters(text));
+      };
+      if (clear_of) {
+        // Keep a quarter of a text height between the two: the estimate of a text's length is
+        // only that, and glyphs that touch read as one word.
+        Quad grown = *clear_of;
+        {
+          double cx = 0, cy = 0;
+          for (const auto& c : grown) cx += c[0] / 4, cy += c[1] / 4;
+          for (auto& c : grown) {
+            const double len = std::hypot(c[0] - cx, c[1] - cy);
+            if (len > 0) {
+              c[0] += (c[0] - cx) / len * h / 4;
+              c[1] += (c[1] - cy) / len * h / 4;
+            }
+          }
+        }
+        const double dx = std::cos(a), dy = std::sin(a);
+        const double side = slide;
+        for (int step = 0; step < 40 && QuadsOverlap(quad_at(x, y), grown); ++step) {
+          x += side * dx * h / 2;
+          y += side * dy * h / 2;
+        }
+      }
       Label(text, x, y);
+      ctx.gTxt->Rotation(a);
+      box = quad_at(x, y);
     });
-    Skip([&] { ctx.gTxt->Rotation(angle()); });
+    return box;
   };
   Skip([&] {
     if (!(CaptionVal(f, "lblABB") > 0)) return;
@@ -153,25 +193,26 @@ void DrawBatterLabels(FrmData& f) {
     if (!(CaptionVal(f, front, front_index) > 0)) return;
     const std::string cap = f.Lbl(front, front_index).Caption();
     const std::string text = "1:" + cap;
-    label(
+    front_box[0] = label(
         text,
         [&] { return std::pair{(LX.at(5) + LX.at(6)) / 2, (LY.at(4) + LY.at(3)) / 2}; },
         [&] { return -std::atan(vb::CDbl(cap)); });
-    label(
+    front_box[1] = label(
         text,
         [&] { return std::pair{(RX.at(5) + RX.at(6)) / 2, (RY.at(4) + RY.at(3)) / 2}; },
         [&] { return std::atan(vb::CDbl(cap)); });
   });
+  // The footing's slope label gives way down its slope, towards the toe.
   Skip([&] {
     if (!OpenFoundation(f)) return;
     label(
         "1:1",
         [&] { return std::pair{(LX.at(7) + LX.at(6)) / 2, (LY.at(2) + LY.at(3)) / 2}; },
-        [] { return -std::atan(1.0); });
+        [] { return -std::atan(1.0); }, front_box[0], 1);
     label(
         "1:1",
         [&] { return std::pair{(RX.at(7) + RX.at(6)) / 2, (RY.at(2) + RY.at(3)) / 2}; },
-        [] { return std::atan(1.0); });
+        [] { return std::atan(1.0); }, front_box[1], -1);
   });
 }
 

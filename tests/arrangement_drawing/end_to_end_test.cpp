@@ -129,6 +129,7 @@ class EndToEndTest : public DialogsDrawTest {
          [](FrmData& f) {
            f.Chk("chkNew").SetValue(1);
            f.Opt("optSubmurge", 1).SetValue(true);
+           f.Txt("txtRTL").SetText("101.4");
            f.Chk("chkPCC").SetValue(1);
          },
          {kVelocityRaised}},

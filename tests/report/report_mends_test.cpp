@@ -163,9 +163,9 @@ TEST_F(SectionTest, SubmersibleSoffitIsBuiltDownFromTheRoadTopLevel) {
   const std::string rtf = ReportRtf(f);
   EXPECT_TRUE(Has(rtf,
                   "\\par \\b Road Top Level (R.T.L.) = 100.5\\b0 \\par "
-                  "\\par      - Wearing course     \\tab : - 0.080"
-                  "\\par      - Thickness of slab  \\tab : - 0.640"
-                  "\\par      = Soffit of Slab     \\tab : = 99.780\\par "))
+                  "\\par      - Wearing course     \\tab : -   0.080"
+                  "\\par      - Thickness of slab  \\tab : -   0.640"
+                  "\\par      = Soffit of Slab     \\tab : =  99.780\\par "))
       << rtf.substr(rtf.find("Road Top Level"), 400);
 }
 
