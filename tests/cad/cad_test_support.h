@@ -199,7 +199,9 @@ inline void RenderForLooking(const std::string& file, const std::string& png,
   const CheckerRun r = RunChecker(args);
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_NE(r.output.find("rendered"), std::string::npos) << r.output;
-  if (RenderRequested()) EXPECT_TRUE(std::filesystem::exists(png)) << png;
+  if (RenderRequested()) {
+    EXPECT_TRUE(std::filesystem::exists(png)) << png;
+  }
 }
 
 #define PONTIVO_REQUIRE_EZDXF()                                                       \
