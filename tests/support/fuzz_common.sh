@@ -12,7 +12,8 @@
 #                           returns 1.
 #   fuzz_run NAME OPTS...   runs $work/NAME (when built) on $work/corpus_<NAME less fuzz_> with
 #                           the libFuzzer options OPTS; a crash keeps the work folder and sets
-#                           status 1.
+#                           status 1. With FUZZ_BUILD_ONLY=1 (the build step of CMake, which
+#                           builds the targets so that the test only runs them) it runs nothing.
 #   fuzz_finish             removes the work folder unless kept, and exits with status.
 
 fuzz_prepare() {
@@ -88,6 +89,7 @@ fuzz_run() {
   local name=$1
   shift
   [[ -x "$work/$name" ]] || return 0
+  [[ -z ${FUZZ_BUILD_ONLY:-} ]] || return 0
   echo "run-fuzz: running $name for ${seconds}s"
   if ! (cd "$work" && "./$name" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 "$@" \
           -artifact_prefix="$work/$name-" "corpus_${name#fuzz_}" >"$name.log" 2>&1); then
