@@ -33,9 +33,6 @@ endfunction()
 # ctest -L (for instance "oracle" for the cases checked by an outside program).
 function(pontivo_add_test name)
   cmake_parse_arguments(ARG "QT;SKIPPABLE" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
-  if(ARG_QT AND NOT PONTIVO_WITH_QT)
-    return()  # the sanitizer build has no Qt
-  endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
@@ -56,6 +53,12 @@ function(pontivo_add_test name)
     PONTIVO_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared"
     PONTIVO_RUNTIME_DIR="${PONTIVO_RUNTIME_DIR}")
   pontivo_warnings(${name})
+  if(PONTIVO_PCH)
+    # GoogleTest, gMock and the standard headers nearly every test source includes.
+    target_precompile_headers(${name} PRIVATE
+      <gtest/gtest.h> <gmock/gmock.h> <algorithm> <cmath> <filesystem> <fstream> <functional>
+      <map> <memory> <optional> <sstream> <string> <string_view> <vector>)
+  endif()
   set(skip_properties)
   if(ARG_SKIPPABLE)
     set(skip_properties SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")

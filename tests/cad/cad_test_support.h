@@ -4,17 +4,22 @@
 // what it prints.
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cad/errors.h"
@@ -44,27 +49,159 @@ struct CheckerRun {
   std::string output;
 };
 
-// Runs the checker script with Debian's python (the one that sees python3-ezdxf).
+// True when the drawings are to be rendered to PNG for a person to look at
+// (PONTIVO_RENDER_DRAWINGS=1, as scripts/render-drawings sets it). Otherwise the checker's
+// "render" runs the drawing add-on's front end over the drawing and writes no PNG.
+inline bool RenderRequested() {
+  const char* v = std::getenv("PONTIVO_RENDER_DRAWINGS");
+  return v != nullptr && *v != '\0' && std::string_view(v) != "0";
+}
+
+namespace detail {
+
+// The checker script running as "ezdxf_check.py serve" (Debian's python, the one that sees
+// python3-ezdxf), started on the first command: one process reads every drawing of a test,
+// instead of one python and one import of ezdxf per command. Its stderr is the test's.
+class CheckerServer {
+ public:
+  ~CheckerServer() { Stop(); }
+
+  CheckerRun Run(const std::vector<std::string>& args) {
+    CheckerRun run;
+    if (fd_ < 0 && !Start()) return run;
+    std::string line;
+    for (const auto& a : args) line += (line.empty() ? "" : "\t") + a;
+    line += '\n';
+    if (!WriteAll(line)) return Ended(run);
+    // The answer: "\x01STATUS LENGTH\n" and LENGTH bytes. Anything before the header is what
+    // the script printed before it could serve (ezdxf missing), followed by its exit.
+    std::string header;
+    while (true) {
+      char c = 0;
+      if (!ReadExact(&c, 1)) return Ended(run);
+      if (c == '\x01') break;
+      run.output.push_back(c);
+    }
+    while (true) {
+      char c = 0;
+      if (!ReadExact(&c, 1)) return Ended(run);
+      if (c == '\n') break;
+      header.push_back(c);
+    }
+    std::istringstream in(header);
+    std::size_t length = 0;
+    in >> run.status >> length;
+    std::string body(length, '\0');
+    if (!ReadExact(body.data(), length)) return Ended(run);
+    run.output += body;
+    return run;
+  }
+
+ private:
+  bool Start() {
+    int fds[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return false;
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+      ::close(fds[0]);
+      ::close(fds[1]);
+      return false;
+    }
+    if (pid == 0) {
+      ::dup2(fds[1], 0);
+      ::dup2(fds[1], 1);
+      ::execl("/usr/bin/python3", "python3", PONTIVO_EZDXF_CHECK, "serve",
+              static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    fd_ = fds[0];
+    pid_ = pid;
+    return true;
+  }
+
+  void Stop() {
+    if (fd_ >= 0) ::close(fd_);  // the script ends at the end of its input
+    fd_ = -1;
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+  // The script ended (or could not start): its exit status, and a new one for the next command.
+  CheckerRun Ended(CheckerRun run) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    int rc = 0;
+    run.status = -1;
+    if (pid_ > 0 && ::waitpid(pid_, &rc, 0) == pid_ && WIFEXITED(rc)) run.status = WEXITSTATUS(rc);
+    pid_ = -1;
+    return run;
+  }
+
+  bool WriteAll(const std::string& s) {
+    std::size_t done = 0;
+    while (done < s.size()) {
+      const ssize_t n = ::send(fd_, s.data() + done, s.size() - done, MSG_NOSIGNAL);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      done += static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+
+  bool ReadExact(char* out, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+      if (pos_ == end_) {
+        const ssize_t n = ::read(fd_, buf_.data(), buf_.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        pos_ = 0;
+        end_ = static_cast<std::size_t>(n);
+      }
+      const std::size_t k = std::min(size - done, end_ - pos_);
+      std::memcpy(out + done, buf_.data() + pos_, k);
+      pos_ += k;
+      done += k;
+    }
+    return true;
+  }
+
+  int fd_ = -1;
+  pid_t pid_ = -1;
+  std::array<char, 65536> buf_{};
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+};
+
+}  // namespace detail
+
+// Runs one command of the checker script (see ezdxf_check.py): its exit status (2: ezdxf
+// missing) and what it printed, stdout and stderr together.
 inline CheckerRun RunChecker(const std::vector<std::string>& args) {
-  std::string cmd = "/usr/bin/python3 '" PONTIVO_EZDXF_CHECK "'";
-  for (const auto& a : args) cmd += " '" + a + "'";
-  cmd += " 2>&1";
-  CheckerRun run;
-  FILE* pipe = ::popen(cmd.c_str(), "r");
-  if (pipe == nullptr) return run;
-  std::array<char, 4096> buf{};
-  std::size_t n = 0;
-  while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) run.output.append(buf.data(), n);
-  const int rc = ::pclose(pipe);
-  run.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  return run;
+  static detail::CheckerServer server;
+  return server.Run(args);
 }
 
 // True when python3-ezdxf is installed.
 inline bool EzdxfAvailable() {
-  static const bool available =
-      std::system("/usr/bin/python3 -c 'import ezdxf' >/dev/null 2>&1") == 0;
+  static const bool available = RunChecker({"ping"}).status == 0;
   return available;
+}
+
+// Renders the drawing to png (optionally only the window x0, y0, x1, y1) for a person to look
+// at when RenderRequested(); otherwise the drawing add-on's front end still reads it. Expects
+// either to succeed.
+inline void RenderForLooking(const std::string& file, const std::string& png,
+                             const std::vector<std::string>& window = {}) {
+  std::vector<std::string> args{"render", file, png};
+  args.insert(args.end(), window.begin(), window.end());
+  const CheckerRun r = RunChecker(args);
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("rendered"), std::string::npos) << r.output;
+  if (RenderRequested()) {
+    EXPECT_TRUE(std::filesystem::exists(png)) << png;
+  }
 }
 
 #define PONTIVO_REQUIRE_EZDXF()                                                       \

@@ -7,17 +7,28 @@ DXF files for the C++ tests, which parse what this prints.
     ezdxf_check.py tables FILE             layers, linetypes, styles, dimension styles, blocks
     ezdxf_check.py make-foreign FILE VER   a drawing with what the program does not model
     ezdxf_check.py compare ORIG SAVED      "same", or one line per difference
-    ezdxf_check.py render FILE PNG         the model space drawn by ezdxf's drawing add-on
+    ezdxf_check.py render FILE PNG         the model space drawn by ezdxf's drawing add-on:
+                                           "rendered N primitives"; the PNG itself (through
+                                           matplotlib) only when PONTIVO_RENDER_DRAWINGS=1
     ezdxf_check.py render FILE PNG X0 Y0 X1 Y1   only the window from (X0, Y0) to (X1, Y1)
+    ezdxf_check.py render-png FILE PNG [X0 Y0 X1 Y1]   the PNG always (a test that checks it)
     ezdxf_check.py header FILE VAR         the value of one header variable ("$CLAYER")
     ezdxf_check.py add-line FILE LAYER X1 Y1 X2 Y2
                                            a line added and saved, as a CAD program would;
                                            prints its handle
 
-Exit status 0 when the command ran; 2 when ezdxf (or matplotlib for render) is missing.
+    ezdxf_check.py ping                    "ezdxf VERSION": it is installed
+    ezdxf_check.py serve                   reads commands from stdin, one a line, their
+                                           arguments separated by tabs; answers each with
+                                           "\x01STATUS LENGTH\n" and LENGTH bytes of output, so
+                                           that one process reads every drawing of a test
+
+Exit status 0 when the command ran; 2 when ezdxf (or matplotlib for a PNG) is missing.
 """
 
+import io
 import math
+import os
 import sys
 
 try:
@@ -238,9 +249,25 @@ def cmd_compare(orig, saved):
     print("same" if not problems else "\n".join(problems))
 
 
-def cmd_render(path, png, window=None):
+def render_requested():
+    return os.environ.get("PONTIVO_RENDER_DRAWINGS", "") not in ("", "0")
+
+
+def cmd_render(path, png, window=None, always=False):
     import logging
     logging.disable(logging.WARNING)
+    if not always and not render_requested():
+        # The drawing add-on's front end still reads every entity and turns it into lines,
+        # polygons and texts; only the rasterising of the PNG, which is for looking at, is left
+        # out.
+        from ezdxf.addons.drawing import Frontend, RenderContext
+        from ezdxf.addons.drawing.debug_backend import BasicBackend
+        doc = ezdxf.readfile(path)
+        backend = BasicBackend()
+        Frontend(RenderContext(doc), backend).draw_layout(doc.modelspace())
+        print("rendered %d primitives (the PNG only with PONTIVO_RENDER_DRAWINGS=1)"
+              % len(backend.collector))
+        return
     try:
         import matplotlib
         matplotlib.use("Agg")
@@ -298,15 +325,42 @@ def main(argv):
         cmd_make_foreign(argv[2], argv[3])
     elif cmd == "compare":
         cmd_compare(argv[2], argv[3])
-    elif cmd == "render":
-        cmd_render(argv[2], argv[3], argv[4:8] if len(argv) >= 8 else None)
+    elif cmd in ("render", "render-png"):
+        cmd_render(argv[2], argv[3], argv[4:8] if len(argv) >= 8 else None, cmd == "render-png")
     elif cmd == "header":
         cmd_header(argv[2], argv[3])
     elif cmd == "add-line":
         cmd_add_line(*argv[2:8])
+    elif cmd == "ping":
+        print("ezdxf " + ezdxf.__version__)
+    elif cmd == "serve":
+        return serve()
     else:
         print("unknown command " + cmd)
         return 1
+    return 0
+
+
+def serve():
+    """One command a line on stdin; each answer framed on stdout (see the module's text)."""
+    answer = sys.stdout.buffer
+    for line in sys.stdin.buffer:
+        args = line.decode("utf-8").rstrip("\n").split("\t")
+        captured = io.StringIO()
+        sys.stdout = sys.stderr = captured
+        try:
+            status = main(["ezdxf_check.py"] + args)
+        except SystemExit as e:
+            status = e.code if isinstance(e.code, int) else 1
+        except Exception as e:  # a failing command answers like a failing process would
+            import traceback
+            traceback.print_exc()
+            status = 1
+        finally:
+            sys.stdout, sys.stderr = sys.__stdout__, sys.__stderr__
+        out = captured.getvalue().encode("utf-8", "surrogateescape")
+        answer.write(b"\x01%d %d\n" % (status or 0, len(out)) + out)
+        answer.flush()
     return 0
 
 

@@ -169,7 +169,7 @@ TEST(CadTemplate, DrawingWithTheNamePlateRendersThroughEzdxf) {
   EXPECT_EQ(test::Lines(audit.output).at(0), "errors 0 fixes 0") << audit.output;
   const fs::path png = fs::path(PONTIVO_CAD_OUT_DIR) / "cad_nameplate.png";
   fs::remove(png);
-  const auto render = test::RunChecker({"render", file.string(), png.string()});
+  const auto render = test::RunChecker({"render-png", file.string(), png.string()});
   if (render.status == 2) GTEST_SKIP() << "matplotlib is not installed: " << render.output;
   ASSERT_EQ(render.status, 0) << render.output;
   ASSERT_TRUE(fs::exists(png));

@@ -75,9 +75,8 @@ TEST_F(CalculatedDrawingTest, ProfileRailingAndTablesOfTheWorkedProject) {
   if (!cad::test::EzdxfAvailable()) GTEST_SKIP() << "python3-ezdxf is not installed";
   const auto audit = cad::test::RunChecker({"audit", file.string()});
   EXPECT_NE(audit.output.find("errors 0"), std::string::npos) << audit.output;
-  const auto render = cad::test::RunChecker(
-      {"render", file.string(), std::string(PONTIVO_CAD_OUT_DIR) + "/component_drawing_calculated.png"});
-  EXPECT_NE(render.output.find("rendered"), std::string::npos) << render.output;
+  cad::test::RenderForLooking(file.string(),
+                              std::string(PONTIVO_CAD_OUT_DIR) + "/component_drawing_calculated.png");
 }
 
 }  // namespace

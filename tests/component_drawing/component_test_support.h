@@ -32,8 +32,9 @@ class ComponentTest : public DesignWindowTest {
   }
   Dims Dimensions() const { return All<cad::DimAligned>(cad::EntityKind::kDimAligned); }
 
-  // Saves the drawing, renders it with ezdxf to a PNG in the build folder (kept for review) and
-  // returns ezdxf's dump of the model space; empty when ezdxf is missing.
+  // Saves the drawing, renders it with ezdxf (to a PNG in the build folder, kept for review, when
+  // rendering is asked for) and returns ezdxf's dump of the model space; empty when ezdxf is
+  // missing.
   std::vector<cad::test::Dumped> SaveAndRender(const std::string& name) {
     gCadDoc->Save();
     const auto dump = cad::test::RunChecker({"dump", gCadDoc->FullName().string()});
@@ -41,11 +42,7 @@ class ComponentTest : public DesignWindowTest {
     EXPECT_EQ(dump.status, 0) << dump.output;
     const fs::path png = fs::path(PONTIVO_CAD_OUT_DIR) / ("component_drawing_" + name + ".png");
     fs::remove(png);
-    const auto render = cad::test::RunChecker({"render", gCadDoc->FullName().string(),
-                                               png.string()});
-    if (render.status == 0) {
-      EXPECT_TRUE(fs::exists(png));
-    }
+    cad::test::RenderForLooking(gCadDoc->FullName().string(), png.string());
     fs::copy_file(gCadDoc->FullName(), fs::path(PONTIVO_CAD_OUT_DIR) / ("component_drawing_" + name + ".dxf"),
                   fs::copy_options::overwrite_existing);
     return cad::test::ParseDump(dump.output);

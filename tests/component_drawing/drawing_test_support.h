@@ -59,8 +59,8 @@ class DrawingTest : public ::testing::Test {
   }
 
   // Saves the drawing and runs the outside checker on it: the audit must be clean. Returns the
-  // dumped model space (empty when ezdxf is missing). Also renders it as <name>.png in the
-  // build folder, for looking at.
+  // dumped model space (empty when ezdxf is missing). Also renders it (as <name>.png in the
+  // build folder, for looking at, when rendering is asked for).
   std::vector<cad::test::Dumped> CheckedDump(const std::string& name) {
     SaveDrawing();
     if (!cad::test::EzdxfAvailable()) return {};
@@ -68,8 +68,7 @@ class DrawingTest : public ::testing::Test {
     const auto audit = cad::test::RunChecker({"audit", file});
     EXPECT_NE(audit.output.find("errors 0"), std::string::npos) << audit.output;
     const std::string png = std::string(PONTIVO_CAD_OUT_DIR) + "/" + name + ".png";
-    const auto render = cad::test::RunChecker({"render", file, png});
-    EXPECT_NE(render.output.find("rendered"), std::string::npos) << render.output;
+    cad::test::RenderForLooking(file, png);
     return cad::test::ParseDump(cad::test::RunChecker({"dump", file}).output);
   }
 

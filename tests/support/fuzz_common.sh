@@ -5,11 +5,15 @@
 #                           named after TEMPLATE); exits 77 when $cxx or its libFuzzer runtime
 #                           is missing. Sets work, keep (1: leave the work folder), status (0)
 #                           and flags (the compiler flags of a target, without -I).
-#   fuzz_build NAME ARGS... builds $work/NAME from ARGS; on failure shows the log, keeps the work
-#                           folder, sets status 1 and returns 1.
+#   fuzz_build NAME ARGS... builds $work/NAME from ARGS (sources, and -I/-l options) through a
+#                           ninja file of its own: the sources compile in parallel, and a kept
+#                           work folder rebuilds only what changed since the last run. On
+#                           failure shows the log, keeps the work folder, sets status 1 and
+#                           returns 1.
 #   fuzz_run NAME OPTS...   runs $work/NAME (when built) on $work/corpus_<NAME less fuzz_> with
 #                           the libFuzzer options OPTS; a crash keeps the work folder and sets
-#                           status 1.
+#                           status 1. With FUZZ_BUILD_ONLY=1 (the build step of CMake, which
+#                           builds the targets so that the test only runs them) it runs nothing.
 #   fuzz_finish             removes the work folder unless kept, and exits with status.
 
 fuzz_prepare() {
@@ -43,8 +47,36 @@ fuzz_prepare() {
 fuzz_build() {
   local name=$1
   shift
+  local dir="$work/build_$name" sources=() options=() libs=() objects=() arg
+  for arg in "$@"; do
+    case $arg in
+      -l*) libs+=("$arg") ;;
+      -*) options+=("$arg") ;;
+      *) sources+=("$arg") ;;
+    esac
+  done
+  mkdir -p "$dir"
+  {
+    echo "cxx = $cxx"
+    printf 'flags ='; printf ' %q' "${flags[@]}" "${options[@]}"; echo
+    echo 'rule cc'
+    echo '  command = $cxx $flags -MMD -MF $out.d -c $in -o $out'
+    echo '  depfile = $out.d'
+    echo '  deps = gcc'
+    echo 'rule link'
+    printf '  command = $cxx $flags $in -o $out'
+    ((${#libs[@]} == 0)) || printf ' %q' "${libs[@]}"
+    echo
+    local i=0 src
+    for src in "${sources[@]}"; do
+      objects+=("o$i.o")
+      echo "build o$i.o: cc $src"
+      i=$((i + 1))
+    done
+    echo "build $work/$name: link ${objects[*]}"
+  } >"$dir/build.ninja"
   echo "run-fuzz: building $name"
-  if ! "$cxx" "${flags[@]}" "$@" -o "$work/$name" >"$work/$name.build.log" 2>&1; then
+  if ! ninja -C "$dir" >"$work/$name.build.log" 2>&1; then
     echo "run-fuzz: building $name failed, see $work/$name.build.log"
     tail -20 "$work/$name.build.log"
     keep=1
@@ -57,6 +89,7 @@ fuzz_run() {
   local name=$1
   shift
   [[ -x "$work/$name" ]] || return 0
+  [[ -z ${FUZZ_BUILD_ONLY:-} ]] || return 0
   echo "run-fuzz: running $name for ${seconds}s"
   if ! (cd "$work" && "./$name" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 "$@" \
           -artifact_prefix="$work/$name-" "corpus_${name#fuzz_}" >"$name.log" 2>&1); then

@@ -29,6 +29,13 @@ struct FixedParts {
   std::string frac_digits;
 };
 
+// GCC 12 at -O3 with AddressSanitizer warns, falsely, that the std::string appends below (the
+// digit loop inlined into FmtNum and FmtThousands) copy 2^63 bytes over themselves: it is GCC's
+// known -Wrestrict false alarm on libstdc++'s string growth, not an overlap in this code. The
+// warning is silenced from here to the end of FmtThousands only; -Werror stays on everywhere.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+
 // Splits |x| into integer and fraction digits with exactly `decimals` decimals. The value is
 // taken to 15 significant digits first, then rounded at the last decimal, halves away from zero.
 // Precondition: x is finite.
@@ -136,6 +143,7 @@ std::string FmtThousands(double x, std::int32_t decimals) {
   }
   return out;
 }
+#pragma GCC diagnostic pop
 
 void SetDisplaySeparators(std::string_view grouping, std::string_view decimal, int first_group,
                           int higher_groups) {

@@ -21,6 +21,7 @@
 #include "catchment/core/util.h"
 #include "catchment/ui/map_draw.h"
 #include "catchment/ui/map_view.h"
+#include "platform/formkit/control.h"
 #include "platform/formkit/keys.h"
 #include "support/temp_dir.h"
 #include "window_fixture.h"
@@ -490,7 +491,9 @@ class ClosingHttp : public HttpClient {
 TEST_F(MapEventsTest, WindowClosedWhileTilesLoad) {
   LoadDem();
   f_->SetTileHttpClient(std::make_unique<ClosingHttp>(*f_));
-  f_->Cbo("cboBase").SetListIndex(1);
+  // The pick arrives as the desktop delivers it, inside an event: the closed window's controls,
+  // the combo box among them, are freed only when that event has returned.
+  fk::detail::RunGuarded([&] { f_->Cbo("cboBase").SetListIndex(1); });
   EXPECT_FALSE(f_->Loaded());
   EXPECT_FALSE(gDrawing);
   // Opened again, it draws as usual.
