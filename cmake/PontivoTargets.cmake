@@ -53,6 +53,11 @@ function(pontivo_add_test name)
     PONTIVO_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared"
     PONTIVO_RUNTIME_DIR="${PONTIVO_RUNTIME_DIR}")
   pontivo_warnings(${name})
+  if(PONTIVO_SANITIZE)
+    # The test code itself at -O1 (the libraries it tests keep their own level): an -O2 test
+    # source takes about twice as long to compile under the sanitizers and checks nothing more.
+    target_compile_options(${name} PRIVATE -O1)
+  endif()
   if(PONTIVO_PCH)
     # GoogleTest, gMock and the standard headers nearly every test source includes.
     target_precompile_headers(${name} PRIVATE
