@@ -11,6 +11,7 @@
 #include "component_drawing/drawing_context.h"
 #include "component_drawing/tables_notes.h"
 #include "design_input/frm_data.h"
+#include "platform/vb/text.h"
 
 namespace pontivo::arrangement_drawing {
 
@@ -91,7 +92,7 @@ Box NamePlateBox() {
 double NotesWidth(double height) {
   double width = 0;
   for (const char* note : component_drawing::kGeneralNotes) {
-    width = std::max(width, BoxOf(TextQuad(0, 0, height, 1, 0, Characters(note))).Width());
+    width = std::max(width, BoxOf(TextQuad(0, 0, height, 1, 0, vb::Len(note))).Width());
   }
   return width;
 }

@@ -40,6 +40,7 @@
 #include "platform/formkit/grid.h"
 #include "platform/vb/error.h"
 #include "platform/vb/number.h"
+#include "platform/vb/text.h"
 
 namespace pontivo::arrangement_drawing {
 
@@ -245,18 +246,18 @@ Box StreamSectionBox(FrmData& f, const std::vector<BedRow>& rows, double paragra
   const double h = component_drawing::Ctx().gTxtHt;
   const double b = e.base;
   for (const Placed& p : Figures(rows, b, h)) {
-    box.Take(BoxOf(TextQuad(p.x, p.y, h, kFigureWidth, kFigureRotation, Characters(p.text))));
+    box.Take(BoxOf(TextQuad(p.x, p.y, h, kFigureWidth, kFigureRotation, vb::Len(p.text))));
   }
   box.Take(BoxFrom(e.x_left, b - 2.5, e.x_right, e.top));
   Skip([&] {
     for (double v : ScaleLevels(e)) {
-      box.Take(BoxOf(TextQuad(e.x_left - 1, v - h / 2, h, 1, 0, Characters(vb::CStr(v)))));
+      box.Take(BoxOf(TextQuad(e.x_left - 1, v - h / 2, h, 1, 0, vb::Len(vb::CStr(v)))));
     }
   });
   const double xt = e.x_title;
-  box.Take(BoxOf(TextQuad(xt, b - 4.1, 3 * h, 1, 0, Characters("Nalla LSection"))));
-  box.Take(BoxOf(TextQuad(xt, b - 4.8, h, 1, 0, Characters("SCALE HOR 1:1000"))));
-  box.Take(BoxOf(TextQuad(xt + 1.15, b - 5.18, h, 1, 0, Characters("VER 1:100"))));
+  box.Take(BoxOf(TextQuad(xt, b - 4.1, 3 * h, 1, 0, vb::Len("Nalla LSection"))));
+  box.Take(BoxOf(TextQuad(xt, b - 4.8, h, 1, 0, vb::Len("SCALE HOR 1:1000"))));
+  box.Take(BoxOf(TextQuad(xt + 1.15, b - 5.18, h, 1, 0, vb::Len("VER 1:100"))));
   std::string name = "Name of Work:";
   Skip([&] { name = NameOfWork(f); });
   box.Take(BoxOf(ParagraphQuad(xt - 7, b - 6.18, paragraph_height, 14, 0, name)));

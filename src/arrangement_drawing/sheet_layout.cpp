@@ -8,6 +8,7 @@
 #include "cad/document.h"
 #include "cad/dxf.h"
 #include "cad/entities.h"
+#include "platform/vb/text.h"
 
 namespace pontivo::arrangement_drawing {
 
@@ -65,14 +66,9 @@ Box BoxFrom(double x0, double y0, double x1, double y1) {
   return b;
 }
 
-std::size_t Characters(std::string_view text) {
-  return static_cast<std::size_t>(std::count_if(
-      text.begin(), text.end(), [](char ch) { return (static_cast<unsigned char>(ch) & 0xC0) != 0x80; }));
-}
-
 Quad TextQuad(double x, double y, double height, double width_factor, double rotation,
               std::size_t characters) {
-  const double length = static_cast<double>(characters) * kCharWidth * height * width_factor;
+  const double length = static_cast<double>(characters) * cad::kCharWidth * height * width_factor;
   return Turned(x, y, length, height, rotation, 0);
 }
 
@@ -85,7 +81,7 @@ Quad ParagraphQuad(double x, double y, double height, double width, double rotat
     const std::size_t end = text.find('\n', start);
     const std::string_view line =
         text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-    const double length = static_cast<double>(Characters(line)) * kCharWidth * height;
+    const double length = static_cast<double>(vb::Len(line)) * cad::kCharWidth * height;
     if (width > 0 && length > width) {
       // Broken at words: some room lost at each break.
       lines += std::ceil(length * 1.15 / width);
@@ -172,7 +168,7 @@ Box EntityBox(const cad::Entity& e, cad::Document* doc) {
   } else if (const auto* t = dynamic_cast<const cad::TextBase*>(&e)) {
     const cad::Point at = t->InsertionPoint();
     b = BoxOf(TextQuad(at.x, at.y, t->Height(), t->ScaleFactor(), t->Rotation(),
-                       Characters(t->TextString())));
+                       vb::Len(t->TextString())));
   } else if (const auto* d = dynamic_cast<const cad::DimAligned*>(&e)) {
     b.Take(d->ExtLine1Point().x, d->ExtLine1Point().y);
     b.Take(d->ExtLine2Point().x, d->ExtLine2Point().y);

@@ -4,8 +4,8 @@
 // boxes, and free space beside the views for the blocks placed at the end of the run (stream
 // longitudinal section, material table, general notes), so that nothing lands on anything else.
 //
-// A character of a text takes kCharWidth of the text height along its line (the estimate the
-// table writer also makes); a paragraph text wraps at its width with lines 1.667 heights apart.
+// A character of a text takes cad::kCharWidth of the text height along its line (the estimate
+// the table writer also makes); a paragraph text wraps at its width with lines 1.667 heights apart.
 
 #include <array>
 #include <cstddef>
@@ -19,8 +19,6 @@ class Entity;
 }  // namespace pontivo::cad
 
 namespace pontivo::arrangement_drawing {
-
-inline constexpr double kCharWidth = 0.9;
 
 struct Box {
   double min_x = 0, min_y = 0, max_x = 0, max_y = 0;
@@ -41,9 +39,7 @@ Box BoxFrom(double x0, double y0, double x1, double y1);
 // Four corners, counter-clockwise.
 using Quad = std::array<std::array<double, 2>, 4>;
 
-// Number of characters of a UTF-8 text.
-std::size_t Characters(std::string_view text);
-// A one-line text standing on its insertion point: kCharWidth x height x width factor per
+// A one-line text standing on its insertion point: cad::kCharWidth x height x width factor per
 // character along the rotation (radians), the height across it.
 Quad TextQuad(double x, double y, double height, double width_factor, double rotation,
               std::size_t characters);

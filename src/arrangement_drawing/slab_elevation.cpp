@@ -10,6 +10,7 @@
 #include "arrangement_drawing/skip.h"
 #include "component_drawing/components.h"
 #include "platform/vb/number.h"
+#include "platform/vb/text.h"
 
 namespace pontivo::arrangement_drawing {
 
@@ -140,7 +141,7 @@ void DrawBatterLabels(FrmData& f) {
       Skip([&] { a = angle(); });
       const double h = ctx.gTxtHt;
       const auto quad_at = [&](double px, double py) {
-        return TextQuad(px, py, h, 1.0, a, Characters(text));
+        return TextQuad(px, py, h, 1.0, a, vb::Len(text));
       };
       if (clear_of) {
         // Keep a quarter of a text height between the two: the estimate of a text's length is

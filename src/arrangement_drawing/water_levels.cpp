@@ -10,6 +10,7 @@
 #include "arrangement_drawing/skip.h"
 #include "design_input/compartment_grid.h"
 #include "platform/vb/number.h"
+#include "platform/vb/text.h"
 
 namespace pontivo::arrangement_drawing {
 
@@ -120,7 +121,7 @@ void DrawLevelLabels(const std::vector<LevelLabel>& labels, int drawn_from) {
   for (const LevelLabel& l : labels) {
     Skip([&] {
       const double h = ctx.gTxtHt;
-      const double length = BoxOf(TextQuad(0, 0, h, 1, 0, Characters(l.text))).Width();
+      const double length = BoxOf(TextQuad(0, 0, h, 1, 0, vb::Len(l.text))).Width();
       const double x = ClearX(lines, l.x, l.y, length, h, l.first, l.last, kLabelClearance);
       Label(l.text, x, l.y);
     });

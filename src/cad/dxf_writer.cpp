@@ -574,7 +574,7 @@ std::vector<double> DrawnRowHeights(const Table& table, double margin) {
       while (true) {
         std::size_t end = text.find('\n', start);
         const std::size_t n = (end == std::string::npos ? text.size() : end) - start;
-        lines += std::max(1.0, std::ceil(static_cast<double>(n) * 0.9 * h * 1.15 / width));
+        lines += std::max(1.0, std::ceil(static_cast<double>(n) * kCharWidth * h * 1.15 / width));
         if (end == std::string::npos) break;
         start = end + 1;
       }

@@ -21,6 +21,7 @@
 #include "component_drawing/tables_notes.h"
 #include "draw_fixture.h"
 #include "platform/formkit/prompts.h"
+#include "platform/vb/text.h"
 
 namespace pontivo::arrangement_drawing::test {
 namespace {
@@ -326,7 +327,7 @@ class EndToEndTest : public DialogsDrawTest {
         const Quad q = paragraph
                            ? ParagraphQuad(at[0], at[1], h, std::stod(e.f.at("width")), turn, t)
                            : TextQuad(at[0], at[1], h, std::stod(e.f.at("width")), turn,
-                                      Characters(t));
+                                      vb::Len(t));
         const bool plain = std::find(std::begin(kTitles), std::end(kTitles), t) !=
                                std::end(kTitles) ||
                            t.rfind("HFL=", 0) == 0 || t.rfind("Score Lvl.=", 0) == 0 ||

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "draw_fixture.h"
+#include "platform/vb/text.h"
 
 namespace pontivo::arrangement_drawing::test {
 namespace {
@@ -17,7 +18,7 @@ constexpr double kQuarter = 1.5707963267948966;
 
 TEST(SheetLayout, TextBoxesStandOnTheirPointAlongTheirRotation) {
   // "HFL=101.500": 11 characters of 0.2, 0.9 of the height each.
-  const Box flat = BoxOf(TextQuad(10, 100, 0.2, 1, 0, Characters("HFL=101.500")));
+  const Box flat = BoxOf(TextQuad(10, 100, 0.2, 1, 0, vb::Len("HFL=101.500")));
   EXPECT_NEAR(flat.min_x, 10, 1e-12);
   EXPECT_NEAR(flat.max_x, 10 + 11 * 0.18, 1e-12);
   EXPECT_NEAR(flat.min_y, 100, 1e-12);
@@ -27,7 +28,7 @@ TEST(SheetLayout, TextBoxesStandOnTheirPointAlongTheirRotation) {
   EXPECT_NEAR(up.min_x, -0.2, 1e-12);
   EXPECT_NEAR(up.max_x, 0, 1e-12);
   EXPECT_NEAR(up.max_y, 5 * 0.18 * 0.81, 1e-12);
-  EXPECT_EQ(Characters("Ω é"), 3u);
+  EXPECT_EQ(vb::Len("Ω é"), 3u);
   // A paragraph hangs from its point and wraps at its width.
   const Box para = BoxOf(ParagraphQuad(0, 0, 0.2, 2, 0, "0123456789ABCDEFGHIJ"));
   EXPECT_NEAR(para.max_x, 2, 1e-12);
