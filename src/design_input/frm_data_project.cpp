@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "design_input/frm_data.h"
+#include "design_input/lanes.h"
 #include "design_input/placeholders.h"
 #include "design_input/project_files.h"
 #include "platform/formkit/prompts.h"
@@ -149,12 +150,28 @@ std::string ItemName(int number) {
 
 std::string FileText(const fs::path& file) { return file.string(); }
 
-// The folder whose Data.vpd the last load refused as damaged. Save does not write into it: the
-// window then holds defaults, and saving them would overwrite the engineer's file.
-std::string& DamagedProject() {
-  static std::string proj_dir;
-  return proj_dir;
+bool Exists(const fs::path& path) {
+  std::error_code ec;
+  return fs::exists(path, ec);
 }
+
+// The folder whose files the last load refused, and the file it could not read. Save does not
+// write into that folder: the window then holds defaults, and saving them would overwrite the
+// engineer's files.
+struct RefusedProject {
+  std::string proj_dir;  // empty: the last load refused nothing
+  std::string file;      // the file that could not be read, as the messages name it
+};
+RefusedProject& DamagedProject() {
+  static RefusedProject refused;
+  return refused;
+}
+
+// What the engineer can do about a file the load could not read; both the load's message and
+// Save's refusal end with it.
+constexpr const char* kRepairAdvice =
+    "Repair or replace the file, or move it out of the project folder, and open the project "
+    "again.";
 
 // Whether two folder texts name the same folder: the same folder on disc, however written (a
 // trailing separator or not, "/./", "//", a link); folders that are not there are compared by
@@ -171,12 +188,15 @@ bool SameFolder(const std::string& a, const std::string& b) {
   return normal(a) == normal(b);
 }
 
-// Raised when a Data.vpd is damaged: no line reads as an item (another encoding such as UTF-16,
-// another format or garbage is a damaged file, never an empty project), or the items are broken
-// by NUL characters or lines that are no items.
+// Raised when a project file cannot be read whole or is damaged (see ReadStoredProject).
 class DamagedProjectFile : public vb::VbError {
  public:
-  using vb::VbError::VbError;
+  DamagedProjectFile(int number, const std::string& description, std::string file)
+      : vb::VbError(number, description), file_(std::move(file)) {}
+  const std::string& file() const { return file_; }
+
+ private:
+  std::string file_;
 };
 
 // ---- Save -------------------------------------------------------------------------------------
@@ -310,13 +330,13 @@ std::optional<std::vector<GradientRow>> GradientRowsToSave(const std::string& pr
 bool SaveProject(FrmData& f) {
   try {
     const std::string proj_dir = f.Txt("txtProjDir").Text();
-    if (!DamagedProject().empty() && SameFolder(proj_dir, DamagedProject())) {
+    const RefusedProject& refused = DamagedProject();
+    if (!refused.proj_dir.empty() && SameFolder(proj_dir, refused.proj_dir)) {
       throw vb::VbError(vb::kPermissionDenied,
-                        vb::ErrorDescription(vb::kPermissionDenied) + ": " +
-                            FileText(fs::path(proj_dir) / kVpdFile) +
+                        vb::ErrorDescription(vb::kPermissionDenied) + ": " + refused.file +
                             " could not be read when the project was opened; saving would "
-                            "overwrite it with the window's defaults. Repair or replace the file "
-                            "and open the project again.");
+                            "overwrite it with the window's defaults. " +
+                            kRepairAdvice);
     }
     const fs::path folder = PrepareProjectFolder(proj_dir);
     CopyTemplateDrawing(folder);
@@ -444,30 +464,165 @@ void ApplyItem(FrmData& f, const VpdItem& stored, const std::vector<VpdItem>& al
   }
 }
 
+// ---- Reading every file before anything is applied ---------------------------------------------
+//
+// A project is loaded whole or not at all: every file is read and checked first, and only a
+// project all of whose files are sound is put into the window. A damaged file (cut short, NUL
+// characters, a bad header, a cell that is no number, a value no control can take) is named,
+// nothing is applied, and Save is refused for the folder, so that the file stays as it is until
+// the engineer repairs, replaces or removes it.
+
+struct StoredProject {
+  std::vector<VpdItem> items;
+  std::optional<SectionGrids> sections;
+  std::optional<std::string> report;
+  std::optional<std::vector<std::string>> foundation;
+};
+
+[[noreturn]] void Refuse(int number, const std::string& description, const std::string& file) {
+  throw DamagedProjectFile(number,
+                           description +
+                               "; nothing of the project is loaded, and Save is refused for this "
+                               "folder so that the file stays as it is. " +
+                               kRepairAdvice,
+                           file);
+}
+
+[[noreturn]] void RefuseDamaged(const std::string& file, const std::string& what) {
+  Refuse(vb::kTypeMismatch,
+         vb::ErrorDescription(vb::kTypeMismatch) + ": " + file + ", " + what +
+             " (a damaged file)",
+         file);
+}
+
+// The text of a project file (ReadProjectFileText), given to `parse`; a file that cannot be read
+// or parsed refuses the project.
+template <class Parse>
+auto ReadChecked(const fs::path& path, Parse parse) {
+  const std::string file = FileText(path);
+  try {
+    return parse(ReadProjectFileText(path), file);
+  } catch (const DamagedProjectFile&) {
+    throw;
+  } catch (const vb::VbError& e) {
+    Refuse(e.number(), e.description(), file);
+  }
+}
+
+// Whether a value is the decimal whole number Save writes for a list, check box or option,
+// within [low, high].
+bool WholeIn(const std::string& value, int low, int high) {
+  double number = 0;
+  if (!vb::IsNumeric(value) || !vb::TryParseNumber(value, number)) return false;
+  return number == vb::Int(number) && number >= low && number <= high;
+}
+
+// Why the window cannot take an item's value as it stands, or nothing. `new_lanes`: the lane
+// standard the load applies first is the new one (it decides the lane list).
+std::optional<std::string> ItemFault(FrmData& f, const Item& item, const std::string& value,
+                                     const std::vector<VpdItem>& items, bool new_lanes) {
+  switch (item.restore) {
+    case Restore::kText:
+    case Restore::kCaption:
+    case Restore::kNone:
+      return std::nullopt;
+    case Restore::kIndex: {
+      const int count = std::string_view(item.control) == "cboBridgeLane"
+                            ? static_cast<int>(new_lanes ? kNewLanes.size() : kOldLanes.size())
+                            : f.Cbo(item.control, item.index).ListCount();
+      if (WholeIn(value, -1, count - 1)) return std::nullopt;
+      return "is not the number of an entry of the list " + std::string(item.control);
+    }
+    case Restore::kCheck:
+    case Restore::kWholeCheck:
+    case Restore::kBridgeType:
+    case Restore::kWholeOption:
+      if (WholeIn(value, 0, 1)) return std::nullopt;
+      return "is neither 0 nor 1";
+    case Restore::kSide:
+      // The side is the sign of the distance that item 0067 holds.
+      if (auto distance = LastValue(items, 67); distance && value != *distance &&
+                                                value != "-" + *distance) {
+        return "is not the distance of item 0067 with or without \"-\"";
+      }
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+// The items of Data.vpd. A file without any item is told first: it is most often one in another
+// encoding or format rather than one cut short.
+std::vector<VpdItem> ReadItems(FrmData& f, const fs::path& path) {
+  const std::string file = FileText(path);
+  std::string text;
+  try {
+    text = textfile::ReadAllText(path);
+  } catch (const vb::VbError& e) {
+    Refuse(e.number(), e.description(), file);
+  }
+  const std::vector<std::string> lines = textfile::SplitLines(text);
+  std::vector<VpdItem> items = ReadVpdItems(lines);
+  if (items.empty()) {
+    Refuse(vb::kTypeMismatch,
+           vb::ErrorDescription(vb::kTypeMismatch) + ": " + file +
+               ", no line of the file is an item of a project (a damaged file, or one in "
+               "another encoding or format)",
+           file);
+  }
+  if (const auto damage = ProjectTextDamage(text)) RefuseDamaged(file, *damage);
+  if (const auto damage = VpdDamage(lines)) RefuseDamaged(file, *damage);
+  const auto formula = LastValue(items, 3);
+  if (const auto again = LastValue(items, 66); formula && again && *formula != *again) {
+    RefuseDamaged(file, "items 0003 and 0066 give two discharge formulas");
+  }
+  const auto lane_standard = LastValue(items, kLaneStandardItem);
+  const bool new_lanes = lane_standard ? WholeIn(*lane_standard, 1, 1)
+                                       : f.Chk("chkNew").Value() == fk::CheckBox::kChecked;
+  for (const VpdItem& stored : items) {
+    const Item* item = FindItem(stored.number);
+    if (item == nullptr) continue;
+    if (auto fault = ItemFault(f, *item, stored.value, items, new_lanes)) {
+      RefuseDamaged(file, ItemName(stored.number) + " \"" + stored.value + "\" " + *fault);
+    }
+  }
+  return items;
+}
+
+// Every project file of the folder, read and checked; raises DamagedProjectFile for the first
+// file that is damaged. Data.vd1 is checked too, though the gradient dialog reads it whenever it
+// loads: a damaged one would otherwise be dropped by the dialog and replaced at the next Save.
+StoredProject ReadStoredProject(FrmData& f, const fs::path& folder) {
+  StoredProject project;
+  project.items = ReadItems(f, folder / kVpdFile);
+  if (Exists(folder / kVd1File)) {
+    ReadChecked(folder / kVd1File, [](const std::string& text, const std::string& file) {
+      return ReadGradientFile(textfile::SplitLines(text), file);
+    });
+  }
+  if (Exists(folder / kVd2File)) {
+    project.sections =
+        ReadChecked(folder / kVd2File, [](const std::string& text, const std::string& file) {
+          return ReadSectionFile(textfile::SplitLines(text), file);
+        });
+  }
+  if (Exists(folder / kVd3File)) {
+    project.report = ReadChecked(folder / kVd3File, [](const std::string& text, const std::string&) {
+      return ReportFromFile(text);
+    });
+  }
+  if (Exists(folder / kVd4File)) {
+    project.foundation = ReadChecked(
+        folder / kVd4File,
+        [](const std::string& text, const std::string&) { return textfile::SplitLines(text); });
+  }
+  return project;
+}
+
+// ---- Putting a checked project into the window -------------------------------------------------
+
 // The items in file order, except that the lane standard (0071) comes first: the lane list it
 // builds must be in place before item 0010 selects a lane in it.
-void LoadItems(FrmData& f, const fs::path& path) {
-  const std::string file = FileText(path);
-  const std::vector<std::string> lines = textfile::ReadLines(path);
-  const std::vector<VpdItem> items = ReadVpdItems(lines);
-  constexpr const char* kRefused =
-      "; nothing is loaded from it and Save is refused for this folder, so that the file stays as "
-      "it is";
-  if (items.empty()) {
-    throw DamagedProjectFile(vb::kTypeMismatch,
-                             vb::ErrorDescription(vb::kTypeMismatch) + ": " + file +
-                                 ", no line of the file is an item of a project (a damaged file, "
-                                 "or one in another encoding or format)" +
-                                 kRefused);
-  }
-  // A file damaged part of the way: loading the items that can be read would let the next Save
-  // write the window's defaults over the ones that cannot.
-  if (const auto damage = VpdDamage(lines)) {
-    throw DamagedProjectFile(vb::kTypeMismatch,
-                             vb::ErrorDescription(vb::kTypeMismatch) + ": " + file + ", " +
-                                 *damage + " (a damaged file, as a write cut short leaves it)" +
-                                 kRefused);
-  }
+void ApplyItems(FrmData& f, const std::vector<VpdItem>& items, const std::string& file) {
   if (auto lane_standard = LastValue(items, kLaneStandardItem)) {
     ApplyItem(f, {kLaneStandardItem, *lane_standard}, items, file);
   }
@@ -476,8 +631,7 @@ void LoadItems(FrmData& f, const fs::path& path) {
   }
 }
 
-void LoadSections(FrmData& f, const fs::path& path) {
-  const SectionGrids grids = ReadSectionFile(textfile::ReadLines(path), FileText(path));
+void ApplySections(FrmData& f, const SectionGrids& grids) {
   for (int g = 0; g < kSectionGridCount; ++g) {
     const SectionGrid& rows = grids[static_cast<std::size_t>(g)];
     fk::FlexGrid& grid = f.Grid("MSFG1", g);
@@ -490,26 +644,15 @@ void LoadSections(FrmData& f, const fs::path& path) {
   }
 }
 
-void LoadReport(FrmData& f, const fs::path& path) {
-  auto& report = f.Rtb("rtbRes");
-  report.SetText(report.Text() + ReportFromFile(textfile::ReadAllText(path)));
-}
-
 // Line k goes into row k, column 3 ("as Site"); the table gets exactly the rows the file holds,
 // so a single span's two abutment rows come back as two rows.
-void LoadFoundation(FrmData& f, const fs::path& path) {
-  const std::vector<std::string> lines = textfile::ReadLines(path);
+void ApplyFoundation(FrmData& f, const std::vector<std::string>& lines) {
   if (lines.empty()) return;
   fk::FlexGrid& grid = f.Grid("MSFG3");
   grid.SetRows(static_cast<int>(lines.size()) + 1);
   for (std::size_t k = 0; k < lines.size(); ++k) {
     grid.SetTextMatrix(static_cast<int>(k) + 1, 3, lines[k]);
   }
-}
-
-bool Exists(const fs::path& path) {
-  std::error_code ec;
-  return fs::exists(path, ec);
 }
 
 }  // namespace
@@ -542,15 +685,16 @@ void FrmData::FormQueryUnload(int& cancel, fk::UnloadMode mode) {
 }
 
 // Puts the project files of ProjDir back into the controls. Runs once per load of the window;
-// reports its own failures: the loading stops at a failure, keeps what it applied before and
-// reads no further file.
+// reports its own failures. Every file is read and checked before anything is applied: a
+// project with a damaged file is not loaded at all, and Save stays refused for its folder.
 void FrmData::ImpData() {
   bool items_read = false;
+  const std::string proj_dir = Txt("txtProjDir").Text();
+  std::string file;
   try {
-    const std::string proj_dir = Txt("txtProjDir").Text();
     ForgetGradientOfPreviousProject(proj_dir);
 
-    DamagedProject().clear();
+    DamagedProject() = {};
     const fs::path folder = ExistingProjectFolder(proj_dir);
     // A save stopped half-way (the program killed, the power cut) is completed or undone
     // before anything is read, so the files read belong to one save.
@@ -559,18 +703,24 @@ void FrmData::ImpData() {
       fk::MsgBox("There is no data in this project DIR");
       return;
     }
+    file = FileText(folder / kVpdFile);
+    const StoredProject project = ReadStoredProject(*this, folder);
     items_read = true;
-    try {
-      LoadItems(*this, folder / kVpdFile);
-    } catch (const DamagedProjectFile&) {
-      DamagedProject() = proj_dir;
-      items_read = false;  // nothing was applied
-      throw;
+    ApplyItems(*this, project.items, file);
+    if (project.sections) ApplySections(*this, *project.sections);
+    if (project.report) {
+      auto& report = Rtb("rtbRes");
+      report.SetText(report.Text() + *project.report);
     }
-    if (Exists(folder / kVd2File)) LoadSections(*this, folder / kVd2File);
-    if (Exists(folder / kVd3File)) LoadReport(*this, folder / kVd3File);
-    if (Exists(folder / kVd4File)) LoadFoundation(*this, folder / kVd4File);
+    if (project.foundation) ApplyFoundation(*this, *project.foundation);
+  } catch (const DamagedProjectFile& e) {
+    DamagedProject() = {proj_dir, e.file()};
+    fk::MsgBoxError(e);
+    return;
   } catch (const std::exception& e) {
+    // The files were sound, yet the window refused a value: what was applied stays on view,
+    // and Save must not write it over the files.
+    if (items_read) DamagedProject() = {proj_dir, file};
     fk::MsgBoxError(e);
   }
   // The stored discharge captions came from whatever the window held when they were saved;

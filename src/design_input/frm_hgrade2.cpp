@@ -155,7 +155,8 @@ void FrmHGrade2::LoadGrade() {
   if (file.empty() || !std::filesystem::exists(file, ec)) return;
   bool calculate = false;
   const bool read = fk::Trapped([&] {
-    const GradientSection section = ReadGradientFile(textfile::ReadLines(file), file.string());
+    const GradientSection section =
+        ReadGradientFile(textfile::SplitLines(ReadProjectFileText(file)), file.string());
     auto& g = Grid("MSFG");
     g.SetRows(section.rows);
     for (std::size_t r = 0; r < section.data.size(); ++r) {
@@ -170,7 +171,8 @@ void FrmHGrade2::LoadGrade() {
 }
 
 // "&Cal". Everything is worked out first and Data.vd1 written before any cell changes, so a
-// project folder that cannot be written leaves the grid as it was (and txtGrade empty).
+// project folder that cannot be written leaves the grid as it was (and txtGrade empty). The load
+// runs it with `into_design_window` false: then nothing is written.
 void FrmHGrade2::Calculate(bool into_design_window) {
   fk::Trapped([this, into_design_window] {
     Txt("txtGrade").SetText("");
@@ -183,7 +185,11 @@ void FrmHGrade2::Calculate(bool into_design_window) {
       rows[i][kColDiff] = result.rows[i].diff;
       rows[i][kColSlope] = result.rows[i].slope;
     }
-    textfile::WriteAllText(detail::ProjectFileForWriting(kVd1File), GradientFileText(rows));
+    // Only "&Cal" writes the file: a load works the grid out from the file it has just read,
+    // and the project save writes Data.vd1 with the other files, all or nothing.
+    if (into_design_window) {
+      textfile::WriteAllText(detail::ProjectFileForWriting(kVd1File), GradientFileText(rows));
+    }
 
     for (std::size_t i = 0; i < rows.size(); ++i) {
       const int r = kFirstData + static_cast<int>(i);

@@ -11,9 +11,10 @@
 // and puts N into the design window's txtGradent. Every load reads Data.vd1 and, with two or
 // more stored rows, calculates again, so a hidden load (the design window reading txtGrade after
 // the dialog has closed, the project save, the drawing and the report reading the grid) always
-// sees the section of the project file. A load leaves txtGradent as the engineer typed it: only
-// "&Cal", and the design window taking txtGrade after the dialog it opened has closed, put N
-// there.
+// sees the section of the project file. A load writes no file (the project save writes Data.vd1
+// with the other project files, all or nothing) and leaves txtGradent as the engineer typed it:
+// only "&Cal", and the design window taking txtGrade after the dialog it opened has closed, put
+// N there.
 //
 // The grid is tied to the project folder it was loaded for (LoadedFor): the installed getter
 // (input_dialogs.cpp) unloads a hidden dialog of another folder before any use.
@@ -31,8 +32,8 @@ class FrmHGrade2 : public formkit::Form {
   // The project folder (ProjDir) whose Data.vd1 the present load read.
   const std::string& LoadedFor() const { return loaded_for_; }
 
-  // The calculation of "&Cal", which puts N into the design window's txtGradent. The load runs
-  // it with `into_design_window` false.
+  // The calculation of "&Cal", which writes Data.vd1 and puts N into the design window's
+  // txtGradent. The load runs it with `into_design_window` false: the grid only.
   void Calculate(bool into_design_window = true);
 
  private:

@@ -128,6 +128,9 @@ void FrmNewProj::NwPro() {
     if (!fs::is_directory(folder.parent_path(), ec)) {
       throw vb::VbError(vb::kPathNotFound, "Path not found: " + folder.parent_path().string());
     }
+    // Nothing is made before the project open in the design window may give way; Cancel keeps
+    // this window with what was typed.
+    if (!DesignWindowMayBeReplaced()) return;
     if (!fs::create_directory(folder, ec) || ec) {
       app::detail::ThrowFileError(ec ? ec : std::make_error_code(std::errc::file_exists), folder,
                                   false);

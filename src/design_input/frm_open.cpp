@@ -492,6 +492,12 @@ void FrmOpen::CmdOkClick() {
       return;
     }
     const std::string p = WithSeparator(folder);
+    // Nothing is written before the project open in the design window may give way; Cancel
+    // closes the browser and keeps that project.
+    if (!DesignWindowMayBeReplaced()) {
+      Unload();
+      return;
+    }
     CopyTemplateDrawing(p);
     const fs::path last = LastProjectFile();
     if (last.empty()) throw vb::VbError(vb::kPathNotFound, "Path not found: per-user data folder");

@@ -55,9 +55,17 @@ ProjectPreview ReadProjectPreview(const std::filesystem::path& folder);
 // unless set).
 void SetWebAddress(std::string address);
 
+// Whether the design window may give way to another project: true when it is not loaded, or
+// when the engineer has answered Yes (and the save succeeded) or No to "Save changes to
+// <project>?" (asked only when its inputs changed). The browser's OK and the new-project window
+// ask it before they write anything (the template drawing, the last-project file, a new
+// project), so that Cancel leaves every file as it was.
+bool DesignWindowMayBeReplaced();
+
 // Opens the design window on the folder of the last-project file: a design window already
-// loaded is unloaded first, so that its load reads the new project (the inputs of the old one
-// are not kept). Called by the browser's OK and by the new-project window.
+// loaded is unloaded first, without a further question, so that its load reads the new project
+// (the inputs of the old one are not kept). Called by the browser's OK and by the new-project
+// window, after DesignWindowMayBeReplaced.
 void OpenDesignWindow();
 
 class FrmOpen : public formkit::Form {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -103,6 +104,20 @@ bool OnlyEmptyLinesFrom(const std::vector<std::string>& lines, std::size_t first
 }
 
 std::string GridName(int g) { return "grid " + std::to_string(g); }
+
+// Every cell of a grid cell line is empty or a number the grid can hold: a cell that reads only
+// in part ("00012.5#00") or not at all (1e400 is beyond every number) would come back as
+// something else than the file holds. `index` counts the file's lines from 0.
+void RequireStoredNumbers(const std::vector<std::string>& cells, std::string_view file,
+                          std::size_t index) {
+  for (std::size_t c = 0; c < cells.size(); ++c) {
+    if (!cells[c].empty() && !vb::IsNumeric(cells[c])) {
+      Damaged(vb::kTypeMismatch, file,
+              "line " + std::to_string(index + 1) + ", cell " + std::to_string(c + 1) + " \"" +
+                  cells[c] + "\" is not a number");
+    }
+  }
+}
 
 // The system error of a failed folder operation as a run-time error naming the path.
 [[noreturn]] void ThrowFolderError(const std::error_code& ec, const fs::path& path) {
@@ -423,17 +438,50 @@ std::vector<VpdItem> ReadVpdItems(const std::vector<std::string>& lines) {
   return items;
 }
 
+namespace {
+
+// "0014. ": four digits, ".", one blank, as every writer puts an item.
+bool WrittenAsItem(std::string_view line) {
+  if (line.size() < 6 || line[4] != '.' || line[5] != ' ') return false;
+  for (char c : line.substr(0, 4)) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::optional<std::string> VpdDamage(const std::vector<std::string>& lines) {
-  bool in_items = false;
+  int last_number = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
     const std::string where = "line " + std::to_string(i + 1);
     if (line.find('\0') != std::string::npos) return where + " holds NUL characters";
-    if (VpdItemNumber(line) != 0) {
-      in_items = true;
-    } else if (in_items && !line.empty()) {
+    const int number = VpdItemNumber(line);
+    if (number != 0) {
+      if (!WrittenAsItem(line)) return where + " is not an item line";
+      if (number <= last_number) {
+        return where + " holds item " + vb::Format(static_cast<std::int32_t>(number), "0000") +
+               " after item " + vb::Format(static_cast<std::int32_t>(last_number), "0000") +
+               " (the items of a project come once each, in ascending order)";
+      }
+      last_number = number;
+    } else if (last_number != 0 && !line.empty()) {
       return where + " is not an item line";
     }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> ProjectTextDamage(std::string_view text) {
+  if (text.empty()) return "the file is empty";
+  if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+    const auto line = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(nul),
+                                 '\n') + 1;
+    return "line " + std::to_string(line) + " holds NUL characters";
+  }
+  if (text.size() < 2 || text.substr(text.size() - 2) != kCrLf) {
+    return "its last line ends without a line end (the file was cut short)";
   }
   return std::nullopt;
 }
@@ -447,6 +495,15 @@ void RequireStorableText(std::string_view text, std::string_view what, std::stri
                           (line_break ? "it holds a line break"
                                       : "it holds a character outside the Windows-1252 set"));
   }
+}
+
+std::string ReadProjectFileText(const fs::path& path) {
+  std::string text = textfile::ReadAllText(path);
+  if (const auto damage = ProjectTextDamage(text)) {
+    Damaged(vb::kTypeMismatch, path.string(),
+            *damage + " (a damaged file)");
+  }
+  return text;
 }
 
 // ---- Grid cell lines --------------------------------------------------------------------------
@@ -529,6 +586,7 @@ SectionGrids ReadSectionFile(const std::vector<std::string>& lines, std::string_
                 "line " + std::to_string(next + 1) + " \"" + lines[next] +
                     "\" does not hold the three cells of a row of " + GridName(g));
       }
+      RequireStoredNumbers(*cells, file, next);
       rows.push_back({std::to_string(r), StoredCellText((*cells)[1]), StoredCellText((*cells)[2])});
     }
     // Before the last grid the next header must follow; after it only empty lines may.
@@ -559,25 +617,31 @@ GradientSection ReadGradientFile(const std::vector<std::string>& lines, std::str
     Damaged(vb::kInvalidPropertyValue, file,
             "line 1 \"" + lines[0] + "\" does not give a row count of 3 or more");
   }
+  std::size_t end = lines.size();
+  while (end > 1 && lines[end - 1].empty()) --end;
+  const std::size_t data_lines = end - 1;
+  const auto announced = static_cast<std::size_t>(*count - 2);
+  // A count of 3 is the dialog's entry row, which it keeps; such a file may hold that row.
+  if (data_lines > announced || (*count > 3 && data_lines < announced)) {
+    Damaged(data_lines > announced ? vb::kSubscriptOutOfRange : vb::kInputPastEndOfFile, file,
+            "the file holds " + std::to_string(data_lines) + " rows where its first line " +
+                lines[0] + " announces " + std::to_string(announced));
+  }
   GradientSection section;
   section.rows = *count;
-  if (*count == 3) return section;
-  section.data.resize(static_cast<std::size_t>(*count - 2));
-  std::size_t row = 0;
-  for (std::size_t i = 1; i < lines.size(); ++i) {
-    GradientRow& cells = section.data[row];
-    std::vector<std::string> stored;
-    if (auto split = SplitGridCellLine(lines[i])) {
-      stored = std::move(*split);
-    } else {
-      // A last line cut short: its complete cells still count.
-      stored = SplitGridCellLine(lines[i] + ",").value_or(std::vector<std::string>{});
+  for (std::size_t i = 1; i < end; ++i) {
+    const auto cells = SplitGridCellLine(lines[i]);
+    if (!cells || cells->size() != 7) {
+      Damaged(vb::kTypeMismatch, file,
+              "line " + std::to_string(i + 1) + " \"" + lines[i] +
+                  "\" does not hold the seven cells of a row");
     }
-    cells[0] = std::to_string(row + 1);
-    for (std::size_t c = 1; c < cells.size(); ++c) {
-      cells[c] = c < stored.size() ? StoredCellText(stored[c]) : std::string();
-    }
-    if (row + 1 < section.data.size()) ++row;
+    RequireStoredNumbers(*cells, file, i);
+    if (*count == 3) continue;
+    GradientRow row;
+    row[0] = std::to_string(i);
+    for (std::size_t c = 1; c < row.size(); ++c) row[c] = StoredCellText((*cells)[c]);
+    section.data.push_back(std::move(row));
   }
   return section;
 }

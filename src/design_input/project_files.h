@@ -72,11 +72,23 @@ void WriteNewProjectVpd(const std::filesystem::path& folder, std::string_view na
 std::vector<VpdItem> ReadVpdItems(const std::vector<std::string>& lines);
 
 // Where the lines of a Data.vpd show that the file is damaged: a line holding a NUL character
-// (a block of them is what a write cut short leaves behind), or a line after the first item that
+// (a block of them is what a write cut short leaves behind); a line after the first item that
 // is neither empty nor an item line (the number as ReadVpdItems reads it, and at least 6
-// characters). Returns the place and what is wrong ("line 93 holds NUL characters"), or nothing
-// for a sound file; a file that simply has fewer items than Save writes today is sound.
+// characters); a line read as an item that is not written as one ("0014. " and the value); or
+// items out of their ascending order (every writer writes them so, and each number once).
+// Returns the place and what is wrong ("line 93 holds NUL characters"), or nothing for a sound
+// file; a file that simply has fewer items than Save writes today is sound.
 std::optional<std::string> VpdDamage(const std::vector<std::string>& lines);
+
+// Where the text of any project file shows that it is damaged, whatever its layout: an empty
+// file (every writer writes at least one line), a NUL character, or a last line without the
+// CR LF that ends every line the program writes (a file cut in the middle of a line). Returns
+// what is wrong ("line 12 holds NUL characters"), or nothing. A file cut exactly at a line end
+// is not told from a shorter file here; the layouts' readers tell what they can.
+std::optional<std::string> ProjectTextDamage(std::string_view text);
+// The text of a project file (UTF-8, line ends kept). Raises vb::VbError naming the file when it
+// cannot be read, or when ProjectTextDamage finds it damaged (13, Type mismatch).
+std::string ReadProjectFileText(const std::filesystem::path& path);
 
 // Raises vb::VbError 5 naming `what` and `file` when the text cannot be kept in a project file
 // as it is: a line break would split its line, and a character outside Windows-1252 would come
@@ -112,7 +124,8 @@ std::string SectionFileText(const SectionGrids& grids);
 // The five grids of a file, each data row's SNo set to its row number. Raises vb::VbError
 // naming `file` and the grid when the file is damaged: a header missing or out of order, a
 // grid with more or fewer lines than its header announces, a line that does not hold three
-// cells, or a file that ends before the last grid.
+// cells, a cell that is neither empty nor a number (1e400 included), or a file that ends before
+// the last grid.
 SectionGrids ReadSectionFile(const std::vector<std::string>& lines, std::string_view file);
 
 // ---- Data.vd1 ---------------------------------------------------------------------------------
@@ -126,10 +139,11 @@ std::string GradientFileText(const std::vector<GradientRow>& rows);
 
 // The gradient grid as the dialog's load fills it: its row count (heading rows included) and,
 // when that is more than 3, its data rows. Each further line fills the next row (SNo = the data
-// row's number, the other six cells from the line's cells 1 to 6); lines beyond the last row
-// overwrite the last row, and rows without a line stay empty. With a row count of 3 nothing
-// more is read and `data` is empty (the dialog keeps its entry row). Raises vb::VbError naming
-// `file` for an empty file or a row count below 3.
+// row's number, the other six cells from the line's cells 1 to 6). With a row count of 3 nothing
+// more is taken and `data` is empty (the dialog keeps its entry row). Raises vb::VbError naming
+// `file` when the file is damaged: empty, a row count below 3, more or fewer lines than the count
+// announces, a line that does not hold seven cells or is cut short, a cell that is neither empty
+// nor a number. Empty lines at the end are allowed.
 struct GradientSection {
   int rows = 3;
   std::vector<GradientRow> data;

@@ -23,11 +23,10 @@ namespace {
 // does it once the browser has closed.
 bool gReopenPending = false;
 
-// Another project replaces the one open: its changed inputs are saved first if the engineer
-// wants; Cancel keeps the window on its project.
+// Another project replaces the one open; the engineer has been asked about its changed inputs
+// (DesignWindowMayBeReplaced) before the other project was recorded as the last one.
 void ReopenDesignWindow() {
   auto& data = fk::Forms::Get<FrmData>();
-  if (!data.AskToSaveChanges()) return;
   data.Unload();
   data.Show();
 }
@@ -56,6 +55,11 @@ void AttachCommands(fk::Form& data) {
 }
 
 }  // namespace
+
+bool DesignWindowMayBeReplaced() {
+  auto& data = fk::Forms::Get<FrmData>();
+  return !data.Loaded() || data.AskToSaveChanges();
+}
 
 void OpenDesignWindow() {
   auto& data = fk::Forms::Get<FrmData>();

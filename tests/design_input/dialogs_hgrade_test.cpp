@@ -294,16 +294,88 @@ TEST_F(GradientTest, Vd1RoundTrip) {
 
 TEST_F(GradientTest, LoadingTakesThePlainNumbersAndNumbersTheRows) {
   Open();
-  WriteBytes(ProjectFile("Data.vd1"),
-             "G0005\r\n"
-             "00007.0000,00100.5000,00101.0000,00000.0000,00100.0000,00000.0000,00000.0000,\r\n"
-             "00009.0000,00075.0000,00100.8000,00025.0000,00100.0000,00000.0000,00000.0000,\r\n"
-             "00001.0000,00050.0000,00100.6000,00050.0000,00100.0000,00000.0000,00000.0000,\r\n"
-             "00001.0000,00025.0000,00100.4000,00075.0000,00100.0000,00000.0000,00000.0000,\r\n");
-  // The surplus line overwrites the last row; the serial numbers are the rows' own.
+  const std::string file =
+      "G0005\r\n"
+      "00007.0000,00100.5000,00101.0000,00000.0000,00100.0000,00000.0000,00000.0000,\r\n"
+      "00009.0000,00075.0000,00100.8000,00025.0000,00100.0000,00000.0000,00000.0000,\r\n"
+      "00001.0000,00025.0000,00100.4000,00075.0000,00100.0000,00000.0000,00000.0000,\r\n";
+  WriteBytes(ProjectFile("Data.vd1"), file);
+  // The serial numbers are the rows' own; the load works the slopes out and writes nothing.
   EXPECT_EQ(Data(), (Rows{{"1", "100.5", "101", "0", "100", "1.000", "0.0100"},
                           {"2", "75", "100.8", "25", "100", "0.800", "0.0080"},
                           {"3", "25", "100.4", "75", "100", "0.400", "0.0040"}}));
+  EXPECT_EQ(Bytes(ProjectFile("Data.vd1")), file);
+}
+
+// A Data.vd1 damaged part of the way is refused whole: a row dropped or filled from what was
+// left of it would be written over the file by the next Save.
+TEST_F(GradientTest, ADamagedVd1IsRefusedWhole) {
+  const std::string head = "G0005\r\n";
+  const std::string row1 =
+      "00001.0000,00100.0000,00101.0000,00000.0000,00100.0000,00001.0000,00000.0100,\r\n";
+  const std::string row2 =
+      "00002.0000,00075.0000,00100.8000,00025.0000,00100.0000,00000.8000,00000.0080,\r\n";
+  const std::string row3 =
+      "00003.0000,00050.0000,00100.6000,00050.0000,00100.0000,00000.6000,00000.0060,\r\n";
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* says;
+  } cases[] = {
+      {"a row of NUL characters", head + row1 + std::string(row2.size(), '\0') + row3,
+       "line 3 holds NUL characters"},
+      {"a row cut short", head + row1 + row2.substr(0, 40) + "\r\n" + row3,
+       "does not hold the seven cells of a row"},
+      {"cut in the middle of the last row", head + row1 + row2 + row3.substr(0, 50),
+       "its last line ends without a line end"},
+      {"one row missing", head + row1 + row2, "holds 2 rows where its first line G0005 announces 3"},
+      {"a surplus row", head + row1 + row2 + row3 + row3,
+       "holds 4 rows where its first line G0005 announces 3"},
+      {"a cell beyond every number", head + row1 + row2 + "00003.0000,1e400,,,,,,\r\n",
+       "line 4, cell 2 \"1e400\" is not a number"},
+      {"a cell that reads only in part", head + row1 + row2 + "00003.0000,00050.0#00,,,,,,\r\n",
+       "line 4, cell 2 \"00050.0#00\" is not a number"},
+      {"empty", "", "the file is empty"},
+  };
+  Open();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Dialog().Unload();
+    WriteBytes(ProjectFile("Data.vd1"), c.bytes);
+    desk_.prompts().AnswerMsgBox();
+    const std::size_t before = desk_.prompts().Messages().size();
+    EXPECT_EQ(Data(), (Rows{{"1", "", "", "", "", "", ""}}));
+    ASSERT_EQ(desk_.prompts().Messages().size(), before + 1);
+    const std::string message = desk_.prompts().Messages().back();
+    EXPECT_NE(message.find(ProjectFile("Data.vd1").string()), std::string::npos) << message;
+    EXPECT_NE(message.find(c.says), std::string::npos) << message;
+    EXPECT_EQ(Bytes(ProjectFile("Data.vd1")), c.bytes);
+  }
+}
+
+// Save writes Data.vd1 with the other project files, all or nothing: a Save that fails leaves
+// it as it was, although the gradient dialog's load has worked the section out afresh.
+TEST_F(GradientTest, ASaveThatFailsLeavesData_vd1AsItWas) {
+  FrmData& data = Open();
+  SetTemplateDrawingPath(fs::path(PONTIVO_TEST_DATA_DIR).parent_path().parent_path() / "data" /
+                         "Pontiv.dxf");
+  // Stored without its differences and slopes, as a section pasted in and saved looks.
+  const std::string stored =
+      "G0004\r\n"
+      "00001.0000,00100.0000,00101.0000,00000.0000,00100.0000,,,\r\n"
+      "00002.0000,00075.0000,00100.8000,00025.0000,00100.0000,,,\r\n";
+  WriteBytes(ProjectFile("Data.vd1"), stored);
+  fs::create_directory(ProjectFile("Data.vd4"));  // a folder in the way of the last file
+  desk_.prompts().ExpectMsgBox("Path/File access error: " + ProjectFile("Data.vd4").string());
+  data.Cmd("cmdSave").Click();
+  EXPECT_EQ(Bytes(ProjectFile("Data.vd1")), stored);
+  EXPECT_FALSE(fs::exists(ProjectFile("Data.vpd")));
+
+  // Once the way is clear the same Save writes the section as the dialog works it out.
+  fs::remove(ProjectFile("Data.vd4"));
+  data.Cmd("cmdSave").Click();
+  EXPECT_EQ(Bytes(ProjectFile("Data.vd1")), kExampleFile);
+  SetTemplateDrawingPath({});
 }
 
 TEST_F(GradientTest, StoredSingleRowIsShownButNotCalculated) {

@@ -226,6 +226,15 @@ TEST(VpdItems, DamageAmongTheItemsIsFoundWhereItIs) {
        "line 57 is not an item line"},
       {"an item cut short", saved.substr(0, item2 + 3), "line 57 is not an item line"},
       {"a blank item number", saved.substr(0, item2) + "      x\r\n", "line 57 is not an item line"},
+      {"an item not written as one", saved.substr(0, item2) + "0002.x12\r\n0003. 0\r\n",
+       "line 57 is not an item line"},
+      {"a filler line that reads as an item", "1" + saved.substr(1), "line 1 is not an item line"},
+      {"an item twice", saved + "0003. 0\r\n",
+       "line 59 holds item 0003 after item 0003 (the items of a project come once each, in "
+       "ascending order)"},
+      {"items out of order", saved.substr(0, item2) + "0003. 0\r\n0002. 12\r\n",
+       "line 58 holds item 0002 after item 0003 (the items of a project come once each, in "
+       "ascending order)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -389,6 +398,10 @@ TEST(SectionFile, DamagedFilesAreRefusedWithWhatIsWrong) {
       {"count not a number", replace("G1002", "G1abc"),
        "Type mismatch: /p/Data.vd2, line 5 \"G1abc\" is not the header of grid 1"},
       {"empty", "", "Input past end of file: /p/Data.vd2, the file ends before grid 0"},
+      {"a cell beyond every number", replace("00012.5000", "1e400"),
+       "Type mismatch: /p/Data.vd2, line 4, cell 2 \"1e400\" is not a number"},
+      {"a cell that reads only in part", replace("00099.8750", "00099.87#0"),
+       "Type mismatch: /p/Data.vd2, line 4, cell 3 \"00099.87#0\" is not a number"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -424,19 +437,75 @@ TEST(GradientFile, LayoutAndTheDialogsFillRules) {
   EXPECT_EQ(s.rows, 3);
   EXPECT_TRUE(s.data.empty());
 
-  // Surplus lines overwrite the last row; rows without a line stay empty; serial numbers are
-  // the dialog's own.
-  s = ReadGradientFile({"G0004", "00007.0000,1,2,3,4,5,6,", "00008.0000,7,8,9,10,11,12,",
-                        "00009.0000,13,14,15,16,17,18,"},
+  // The serial numbers are the dialog's own; empty lines at the end are no rows.
+  s = ReadGradientFile({"G0004", "00007.0000,1,2,3,4,5,6,", "00008.0000,7,8,9,10,11,12,", ""},
                        "Data.vd1");
   EXPECT_EQ(s.data, (std::vector<GradientRow>{{"1", "1", "2", "3", "4", "5", "6"},
-                                              {"2", "13", "14", "15", "16", "17", "18"}}));
-  s = ReadGradientFile({"G0005", "00001.0000,1,2,3,4,5,6,"}, "Data.vd1");
-  EXPECT_EQ(s.data[1], GradientRow{});
+                                              {"2", "7", "8", "9", "10", "11", "12"}}));
 
-  for (const std::vector<std::string>& bad :
-       {std::vector<std::string>{"G0002"}, {"G0"}, {"Gradient"}, {}}) {
-    EXPECT_THROW(ReadGradientFile(bad, "Data.vd1"), vb::VbError);
+  // A file damaged part of the way is refused whole: no row is dropped, filled from what was
+  // left of it or overwritten by another.
+  const struct {
+    const char* name;
+    std::vector<std::string> lines;
+    const char* message;
+  } damaged[] = {
+      {"a header without a count", {"G0002"},
+       "Invalid property value: Data.vd1, line 1 \"G0002\" does not give a row count of 3 or "
+       "more"},
+      {"no count", {"G0"}, "Invalid property value: Data.vd1, line 1 \"G0\" does not give a row "
+                           "count of 3 or more"},
+      {"another file", {"Gradient"},
+       "Invalid property value: Data.vd1, line 1 \"Gradient\" does not give a row count of 3 or "
+       "more"},
+      {"empty", {}, "Input past end of file: Data.vd1, the file is empty"},
+      {"a surplus line",
+       {"G0004", "00001.0000,1,2,3,4,5,6,", "00002.0000,7,8,9,10,11,12,",
+        "00003.0000,13,14,15,16,17,18,"},
+       "Subscript out of range: Data.vd1, the file holds 3 rows where its first line G0004 "
+       "announces 2"},
+      {"a row missing", {"G0005", "00001.0000,1,2,3,4,5,6,"},
+       "Input past end of file: Data.vd1, the file holds 1 rows where its first line G0005 "
+       "announces 3"},
+      {"a row cut short", {"G0004", "00001.0000,1,2,3,4,5,6,", "00002.0000,7,8,9"},
+       "Type mismatch: Data.vd1, line 3 \"00002.0000,7,8,9\" does not hold the seven cells of a "
+       "row"},
+      {"a row of NUL characters", {"G0004", "00001.0000,1,2,3,4,5,6,", std::string(23, '\0')},
+       "Type mismatch: Data.vd1, line 3 \"" /* the NUL characters */},
+      {"a cell beyond every number", {"G0004", "00001.0000,1,2,3,4,5,6,", "2,1e400,8,9,10,11,12,"},
+       "Type mismatch: Data.vd1, line 3, cell 2 \"1e400\" is not a number"},
+  };
+  for (const auto& c : damaged) {
+    SCOPED_TRACE(c.name);
+    try {
+      ReadGradientFile(c.lines, "Data.vd1");
+      ADD_FAILURE() << "accepted";
+    } catch (const vb::VbError& e) {
+      EXPECT_EQ(e.description().rfind(c.message, 0), 0u) << e.description();
+    }
+  }
+}
+
+// Damage any project file can show whatever its layout.
+TEST(ProjectText, DamageOfAnyProjectFile) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::optional<std::string> damage;
+  } cases[] = {
+      {"as written", "G0004\r\n1,\r\n", std::nullopt},
+      {"one empty line", "\r\n", std::nullopt},
+      {"empty", "", "the file is empty"},
+      {"cut in the middle of a line", "G0004\r\n1,2",
+       "its last line ends without a line end (the file was cut short)"},
+      {"cut between CR and LF", "G0004\r\n1,\r",
+       "its last line ends without a line end (the file was cut short)"},
+      {"NUL characters", "G0004\r\n1,\r\n" + std::string(8, '\0') + "\r\n",
+       "line 3 holds NUL characters"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ProjectTextDamage(c.text), c.damage);
   }
 }
 

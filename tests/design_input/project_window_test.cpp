@@ -9,11 +9,13 @@
 // themselves are tested with the rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -568,61 +570,173 @@ TEST_F(ProjectWindowTest, TheGradientGridStaysWithItsProject) {
 
 // ---- Failures ---------------------------------------------------------------------------------
 
-// A damaged file stops the load with the failure's description; what was applied before stays,
-// no later file is read, and no file changes.
-TEST_F(ProjectWindowTest, ADamagedFileStopsTheLoadAndChangesNoFile) {
-  struct Case {
-    const char* name;
-    const char* file;
-    const char* from;
-    const char* to;
-    std::string message;  // after the project folder
-    bool items_done;      // every item was applied
+// The message of a load that refused a damaged file, after "<catalogue text>: <file>, <what>".
+constexpr const char* kRefusedLoad =
+    "; nothing of the project is loaded, and Save is refused for this folder so that the file "
+    "stays as it is. Repair or replace the file, or move it out of the project folder, and open "
+    "the project again.";
+
+std::string RefusedSave(const std::string& file) {
+  return "Permission denied: " + file +
+         " could not be read when the project was opened; saving would overwrite it with the "
+         "window's defaults. Repair or replace the file, or move it out of the project folder, "
+         "and open the project again.";
+}
+
+// The golden file with `from` replaced by `to` (`from` must be there).
+std::string Changed(const char* file, const std::string& from, const std::string& to) {
+  std::string bytes = Bytes(GoldenDir() / file);
+  const std::size_t at = bytes.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) bytes.replace(at, from.size(), to);
+  return bytes;
+}
+
+// The golden file cut `after` bytes past the start of `mark`.
+std::string CutAt(const char* file, const std::string& mark, std::size_t after) {
+  const std::string bytes = Bytes(GoldenDir() / file);
+  const std::size_t at = bytes.find(mark);
+  EXPECT_NE(at, std::string::npos) << mark;
+  return bytes.substr(0, at == std::string::npos ? 0 : at + after);
+}
+
+struct DamagedCase {
+  const char* name;
+  const char* file;
+  std::string bytes;
+  std::string says;  // what the message says after "<file>, " (or a part of it)
+};
+
+// Every kind of damage in every project file: cut short, NUL characters, a bad header, a cell
+// beyond every number, empty, a row cut short, and values no control can take.
+std::vector<DamagedCase> DamagedFiles() {
+  const std::string row = "00002.0000,00005.0000,00100.2500,";
+  const std::string gradient_row =
+      "00002.0000,00075.0000,00100.8000,00025.0000,00100.0000,00000.8000,00000.0080,";
+  return {
+      // Data.vd2
+      {"vd2 cut in the middle of a line", "Data.vd2", CutAt("Data.vd2", "00002.0000,00000.0000", 15),
+       "its last line ends without a line end (the file was cut short)"},
+      {"vd2 cut at a line end", "Data.vd2", CutAt("Data.vd2", "00002.0000,00000.0000", 0),
+       "grid 4 holds 1 of the 3 rows its header G4004 announces"},
+      {"vd2 with NUL characters", "Data.vd2", Changed("Data.vd2", row, std::string(row.size(), '\0')),
+       "line 3 holds NUL characters"},
+      {"vd2 with a bad header", "Data.vd2", Changed("Data.vd2", "G1002", "G7002"),
+       "line 5 \"G7002\" is not the header of grid 1"},
+      {"vd2 with a header count larger than its rows", "Data.vd2",
+       Changed("Data.vd2", "G0004", "G0009"),
+       "grid 0 holds 3 of the 8 rows its header G0009 announces"},
+      {"vd2 with a cell of 1e400", "Data.vd2", Changed("Data.vd2", "00012.5000", "1e400"),
+       "line 4, cell 2 \"1e400\" is not a number"},
+      {"vd2 empty", "Data.vd2", "", "the file is empty"},
+      {"vd2 with a row cut short", "Data.vd2", Changed("Data.vd2", row, "00002.0000,00005.0000"),
+       "line 3 \"00002.0000,00005.0000\" does not hold the three cells of a row of grid 0"},
+      // Data.vd1
+      {"vd1 cut in the middle of a line", "Data.vd1", CutAt("Data.vd1", gradient_row, 30),
+       "its last line ends without a line end (the file was cut short)"},
+      {"vd1 with NUL characters", "Data.vd1",
+       Changed("Data.vd1", gradient_row, std::string(gradient_row.size(), '\0')),
+       "line 3 holds NUL characters"},
+      {"vd1 with a bad header", "Data.vd1", Changed("Data.vd1", "G0005", "G0x05"),
+       "line 1 \"G0x05\" does not give a row count of 3 or more"},
+      {"vd1 with a cell of 1e400", "Data.vd1", Changed("Data.vd1", "00075.0000", "1e400"),
+       "line 3, cell 2 \"1e400\" is not a number"},
+      {"vd1 empty", "Data.vd1", "", "the file is empty"},
+      {"vd1 with a row cut short", "Data.vd1",
+       Changed("Data.vd1", gradient_row, gradient_row.substr(0, 40)),
+       "does not hold the seven cells of a row"},
+      // Data.vd3
+      {"vd3 cut short", "Data.vd3", CutAt("Data.vd3", "End of report", 6),
+       "its last line ends without a line end (the file was cut short)"},
+      {"vd3 with NUL characters", "Data.vd3", Changed("Data.vd3", "Q = ", std::string(4, '\0')),
+       "line 2 holds NUL characters"},
+      {"vd3 empty", "Data.vd3", "", "the file is empty"},
+      // Data.vd4
+      {"vd4 cut short", "Data.vd4", CutAt("Data.vd4", "95.125", 4),
+       "its last line ends without a line end (the file was cut short)"},
+      {"vd4 with NUL characters", "Data.vd4", Changed("Data.vd4", "95.50", std::string(5, '\0')),
+       "line 1 holds NUL characters"},
+      {"vd4 empty", "Data.vd4", "", "the file is empty"},
+      // Data.vpd
+      {"vpd cut in the middle of a line", "Data.vpd", CutAt("Data.vpd", "0040. ", 8),
+       "its last line ends without a line end (the file was cut short)"},
+      {"vpd with an item line cut short", "Data.vpd", Changed("Data.vpd", "0014. 1\r\n", "0014\r\n"),
+       "is not an item line"},
+      {"vpd with a non-number in item 0014", "Data.vpd",
+       Changed("Data.vpd", "0014. 1\r\n", "0014. abc\r\n"), "item 0014 \"abc\" is neither 0 nor 1"},
+      {"vpd with a non-number in item 0007", "Data.vpd",
+       Changed("Data.vpd", "0007. 1\r\n", "0007. abc\r\n"), "item 0007 \"abc\" is neither 0 nor 1"},
+      {"vpd with an option index other than 0 or 1", "Data.vpd",
+       Changed("Data.vpd", "0027. 1\r\n", "0027. 2\r\n"), "item 0027 \"2\" is neither 0 nor 1"},
+      {"vpd with a list index outside the list", "Data.vpd",
+       Changed("Data.vpd", "0012. 2\r\n", "0012. 7\r\n"),
+       "item 0012 \"7\" is not the number of an entry of the list cboStrata"},
+      {"vpd with a list index of 1e400", "Data.vpd",
+       Changed("Data.vpd", "0012. 2\r\n", "0012. 1e400\r\n"),
+       "item 0012 \"1e400\" is not the number of an entry of the list cboStrata"},
+      {"vpd with two discharge formulas", "Data.vpd",
+       Changed("Data.vpd", "0066. 2\r\n", "0066. 1\r\n"),
+       "items 0003 and 0066 give two discharge formulas"},
+      {"vpd with a side that is not the distance's", "Data.vpd",
+       Changed("Data.vpd", "0019. -12.5\r\n", "0019. =12.5\r\n"),
+       "item 0019 \"=12.5\" is not the distance of item 0067 with or without \"-\""},
+      {"vpd with an item out of order", "Data.vpd",
+       Changed("Data.vpd", "0015. ", "0051. "), "holds item 0016 after item 0051"},
   };
-  const Case cases[] = {
-      {"a non-number in item 0014", "Data.vpd", "0014. 1\r\n", "0014. abc\r\n",
-       "Type mismatch (\"abc\" is not a number): item 0014 \"abc\" of @Data.vpd", false},
-      {"an option index other than 0 or 1", "Data.vpd", "0027. 1\r\n", "0027. 2\r\n",
-       "Control array element 'optRaft(2)' doesn't exist on frmData: item 0027 \"2\" of @Data.vpd",
-       false},
-      {"a list index outside the list", "Data.vpd", "0012. 2\r\n", "0012. 7\r\n",
-       "Invalid property value (cboStrata.ListIndex): item 0012 \"7\" of @Data.vpd", false},
-      {"a grid count larger than its rows", "Data.vd2", "G0004", "G0009",
-       "Subscript out of range: @Data.vd2, grid 0 holds 3 of the 8 rows its header G0009 "
-       "announces",
-       true},
-      {"a truncated Data.vd2", "Data.vd2", "00002.0000,00000.0000,00100.2500,\r\n", "",
-       "Input past end of file: @Data.vd2, grid 4 holds 1 of the 3 rows its header G4004 "
-       "announces",
-       true},
-  };
-  for (const Case& c : cases) {
+}
+
+// A damaged project file is named, nothing of the project is loaded (no item, no grid, no
+// report), and Save leaves every file byte for byte as it was until the engineer repairs,
+// replaces or removes the file.
+TEST_F(ProjectWindowTest, ADamagedFileIsNamedNothingIsLoadedAndSaveKeepsEveryFile) {
+  int n = 0;
+  for (const DamagedCase& c : DamagedFiles()) {
     SCOPED_TRACE(c.name);
-    const std::string p = GoldenCopy(std::string("damaged-") + std::to_string(&c - cases));
-    std::string bytes = Bytes(p + c.file);
-    const std::size_t at = bytes.find(c.from);
-    ASSERT_NE(at, std::string::npos);
-    if (std::string(c.file) == "Data.vd2" && std::string(c.to).empty()) {
-      bytes.resize(at);  // the file ends there
-    } else {
-      bytes.replace(at, std::string(c.from).size(), c.to);
-    }
-    PutBytes(p + c.file, bytes);
+    const std::string p = GoldenCopy("damaged-" + std::to_string(n++));
+    PutBytes(p + c.file, c.bytes);
     const auto files = FolderBytes(p);
 
     auto& f = FreshWindow(Folder("empty"));
-    std::string message = c.message;
-    message.replace(message.find('@'), 1, p);
-    desk_.prompts().ExpectMsgBox(message);
+    desk_.prompts().AnswerMsgBox();
+    const std::size_t before = desk_.prompts().Messages().size();
     Load(f, p);
-    EXPECT_EQ(FolderBytes(p), files);
-    EXPECT_EQ(f.Txt("txtName").Text(), "Minor bridge \xE2\x80\x93 Nala at Km 12/400");
-    EXPECT_EQ(f.Txt("txtGradent").Text(), c.items_done ? "250" : "120");
-    EXPECT_EQ(f.Grid("MSFG1", 0).Rows(), 2) << "no grid was filled";
-    EXPECT_EQ(f.Rtb("rtbRes").Text(), "") << "the report was not read";
-    EXPECT_EQ(f.Grid("MSFG3").Rows(), 4) << "the foundation column was not read";
+    ASSERT_EQ(desk_.prompts().Messages().size(), before + 1);
+    const std::string message = desk_.prompts().Messages().back();
+    EXPECT_NE(message.find(": " + p + c.file + ", "), std::string::npos) << message;
+    EXPECT_NE(message.find(c.says), std::string::npos) << message;
+    EXPECT_NE(message.find(kRefusedLoad), std::string::npos) << message;
+    EXPECT_EQ(f.Txt("txtName").Text(), "") << "an item was applied";
+    EXPECT_EQ(f.Txt("txtGradent").Text(), "120") << "an item was applied";
+    for (int g = 0; g < 5; ++g) EXPECT_EQ(f.Grid("MSFG1", g).Rows(), 2) << "a grid was filled";
+    EXPECT_EQ(f.Rtb("rtbRes").Text(), "") << "the report was read";
+    EXPECT_EQ(f.Grid("MSFG3").Rows(), 4) << "the foundation column was read";
+
+    f.Txt("txtName").SetText("typed after the refusal");
+    desk_.prompts().ExpectMsgBox(RefusedSave(p + c.file));
+    f.Cmd("cmdSave").Click();
+    EXPECT_EQ(FolderBytes(p), files) << "a file changed or a temporary file was left";
     f.Unload();
   }
+}
+
+// The engineer decides by taking the damaged file out of the folder: the project then opens
+// without it, and Save writes that file afresh and keeps the others' contents.
+TEST_F(ProjectWindowTest, ADamagedFileTakenOutOfTheFolderLetsTheRestLoad) {
+  const std::string p = GoldenCopy("p");
+  PutBytes(p + "Data.vd3", "HYDRAULIC CALC");
+  auto& f = FreshWindow(Folder("empty"));
+  desk_.prompts().AnswerMsgBox();
+  Load(f, p);
+  EXPECT_EQ(f.Txt("txtName").Text(), "");
+  fs::rename(p + "Data.vd3", dir_ / "Data.vd3.damaged");
+  Load(f, p);
+  EXPECT_EQ(f.Txt("txtName").Text(), "Minor bridge \xE2\x80\x93 Nala at Km 12/400");
+  f.Cmd("cmdSave").Click();
+  for (const char* file : {"Data.vpd", "Data.vd1", "Data.vd2", "Data.vd4"}) {
+    SCOPED_TRACE(file);
+    EXPECT_EQ(Bytes(p + file), Bytes(GoldenDir() / file));
+  }
+  EXPECT_EQ(Bytes(p + "Data.vd3"), "\r\n");
 }
 
 // A Data.vpd none of whose lines is an item (another encoding, another format, garbage) is a
@@ -663,18 +777,14 @@ TEST_F(ProjectWindowTest, AData_vpdWithoutAnyItemIsRefusedAndNeverOverwritten) {
     desk_.prompts().ExpectMsgBox(
         "Type mismatch: " + p +
         "Data.vpd, no line of the file is an item of a project (a damaged file, or one in "
-        "another encoding or format); nothing is loaded from it and Save is refused for this "
-        "folder, so that "
-        "the file stays as it is");
+        "another encoding or format)" +
+        kRefusedLoad);
     Load(f, p);
     EXPECT_EQ(f.Txt("txtName").Text(), "") << "an item was applied";
     EXPECT_EQ(f.Grid("MSFG1", 0).Rows(), 2) << "a grid was filled";
 
     f.Txt("txtName").SetText("typed after the refusal");
-    desk_.prompts().ExpectMsgBox("Permission denied: " + p +
-                                 "Data.vpd could not be read when the project was opened; saving "
-                                 "would overwrite it with the window's defaults. Repair or "
-                                 "replace the file and open the project again.");
+    desk_.prompts().ExpectMsgBox(RefusedSave(p + "Data.vpd"));
     f.Cmd("cmdSave").Click();
     EXPECT_EQ(FolderBytes(p), files) << "a file changed or a temporary file was left";
 
@@ -711,7 +821,12 @@ TEST_F(ProjectWindowTest, AData_vpdDamagedPartOfTheWayIsRefusedUnderEverySpellin
        golden.substr(0, item30) + "#\x01garbage\r\n" + golden.substr(item30),
        "is not an item line"},
       {"a write cut short and padded with NUL characters", torn, "holds NUL characters"},
-      {"the last item cut inside its number", golden.substr(0, item40 + 3), "is not an item line"},
+      {"the last item cut inside its number", golden.substr(0, item40 + 3),
+       "its last line ends without a line end"},
+      {"the last item cut inside its value", golden.substr(0, item40 + 8),
+       "its last line ends without a line end"},
+      {"the last item cut before its line end", golden.substr(0, item60 - 1),
+       "its last line ends without a line end"},
       {"an older file with fewer items", golden.substr(0, item60), nullptr},
       {"empty lines among and after the items",
        golden.substr(0, item30) + "\r\n" + golden.substr(item30) + "\r\n\r\n", nullptr},
@@ -739,11 +854,9 @@ TEST_F(ProjectWindowTest, AData_vpdDamagedPartOfTheWayIsRefusedUnderEverySpellin
     Load(f, p);
     ASSERT_EQ(desk_.prompts().Messages().size(), before + 1);
     const std::string loaded = desk_.prompts().Messages().back();
-    EXPECT_EQ(loaded.rfind("Type mismatch: " + p + "Data.vpd, line ", 0), 0u) << loaded;
-    EXPECT_NE(loaded.find(std::string(c.damage) +
-                          " (a damaged file, as a write cut short leaves it); nothing is loaded "
-                          "from it and Save is refused for this folder"),
-              std::string::npos)
+    EXPECT_EQ(loaded.rfind("Type mismatch: " + p + "Data.vpd, ", 0), 0u) << loaded;
+    EXPECT_NE(loaded.find(std::string(c.damage)), std::string::npos) << loaded;
+    EXPECT_NE(loaded.find(std::string(" (a damaged file)") + kRefusedLoad), std::string::npos)
         << loaded;
     EXPECT_EQ(f.Txt("txtName").Text(), "") << "an item was applied";
 
@@ -767,6 +880,156 @@ TEST_F(ProjectWindowTest, AData_vpdDamagedPartOfTheWayIsRefusedUnderEverySpellin
     }
     f.Unload();
   }
+}
+
+// ---- Damaged files made at random ------------------------------------------------------------
+
+// The golden file with a seeded random damage: cut anywhere, cut and padded with NUL characters
+// to its length, a block of NUL characters, or a few bytes replaced by any others.
+std::string RandomDamage(const std::string& bytes, std::mt19937& rng, std::string& how) {
+  auto pick = [&rng](std::size_t n) {
+    return n == 0 ? std::size_t{0} : std::uniform_int_distribution<std::size_t>(0, n - 1)(rng);
+  };
+  std::string out = bytes;
+  switch (pick(4)) {
+    case 0:
+      out.resize(pick(bytes.size()));
+      how = "cut at " + std::to_string(out.size());
+      break;
+    case 1:
+      out.resize(pick(bytes.size()));
+      how = "cut at " + std::to_string(out.size()) + " and padded with NUL";
+      out.resize(bytes.size(), '\0');
+      break;
+    case 2: {
+      const std::size_t at = pick(bytes.size());
+      const std::size_t n = 1 + pick(std::min<std::size_t>(64, bytes.size() - at));
+      out.replace(at, n, std::string(n, '\0'));
+      how = std::to_string(n) + " NUL at " + std::to_string(at);
+      break;
+    }
+    default: {
+      how = "bytes replaced at";
+      for (std::size_t k = 0, n = 1 + pick(3); k < n; ++k) {
+        const std::size_t at = pick(bytes.size());
+        out[at] = static_cast<char>(pick(256));
+        how += " " + std::to_string(at);
+      }
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> CellsOf(const std::string& line) {
+  std::vector<std::string> cells;
+  std::size_t start = 0;
+  for (std::size_t comma; (comma = line.find(',', start)) != std::string::npos; start = comma + 1) {
+    cells.push_back(line.substr(start, comma - start));
+  }
+  return cells;
+}
+
+// What Save wrote after a damaged file was loaded holds exactly what that file held: its items
+// (every item line Save writes the number of, as it stands), its grid cells as numbers (the
+// serial number of a row is the row's own), its report text and foundation column as they were.
+void ExpectSavedAsLoaded(const std::string& file, const std::string& loaded,
+                         const std::string& saved) {
+  const auto loaded_lines = textfile::SplitLines(textfile::Cp1252ToUtf8(loaded));
+  const auto saved_lines = textfile::SplitLines(textfile::Cp1252ToUtf8(saved));
+  if (file == "Data.vpd") {
+    for (const std::string& line : loaded_lines) {
+      const bool item = line.size() >= 6 && line.substr(4, 2) == ". " &&
+                        line.find_first_not_of("0123456789") == 4;
+      if (!item || std::stoi(line.substr(0, 4)) > 71) continue;
+      EXPECT_NE(std::find(saved_lines.begin(), saved_lines.end(), line), saved_lines.end())
+          << "the line \"" << line << "\" was not written back";
+    }
+    return;
+  }
+  if (file == "Data.vd3") {
+    EXPECT_EQ(saved, loaded);
+    return;
+  }
+  ASSERT_EQ(saved_lines.size(), loaded_lines.size());
+  for (std::size_t i = 0; i < loaded_lines.size(); ++i) {
+    SCOPED_TRACE("line " + std::to_string(i + 1) + ": " + loaded_lines[i]);
+    const std::string& was = loaded_lines[i];
+    const std::string& now = saved_lines[i];
+    if (file == "Data.vd4") {
+      if (was != now) {
+        EXPECT_TRUE(vb::IsNumeric(was));
+        EXPECT_EQ(vb::Val(was), vb::Val(now));
+      }
+      continue;
+    }
+    if (!was.empty() && was[0] == 'G') {
+      EXPECT_EQ(now, was);
+      continue;
+    }
+    const auto was_cells = CellsOf(was);
+    const auto now_cells = CellsOf(now);
+    ASSERT_EQ(now_cells.size(), was_cells.size());
+    for (std::size_t c = 1; c < was_cells.size(); ++c) {
+      EXPECT_EQ(was_cells[c].empty(), now_cells[c].empty());
+      if (was_cells[c].empty()) continue;
+      EXPECT_TRUE(vb::IsNumeric(was_cells[c])) << was_cells[c];
+      EXPECT_EQ(vb::Val(was_cells[c]), vb::Val(now_cells[c]));
+    }
+  }
+}
+
+// Seeded random damage to each project file: the load either takes exactly what the file holds
+// (and a Save writes it back) or refuses the project, naming the file, loading nothing; then Save
+// leaves every byte as it was.
+TEST_F(ProjectWindowTest, RandomlyDamagedFilesAreLoadedExactlyOrRefused) {
+  constexpr int kPerFile = 16;
+  int refused = 0;
+  int accepted = 0;
+  for (const char* file : kProjectFiles) {
+    std::mt19937 rng(46u + static_cast<unsigned>(std::string(file).back()));
+    const std::string golden = Bytes(GoldenDir() / file);
+    for (int k = 0; k < kPerFile; ++k) {
+      std::string how;
+      const std::string damaged = RandomDamage(golden, rng, how);
+      SCOPED_TRACE(std::string(file) + ": " + how);
+      const std::string p = GoldenCopy("random-" + std::string(file) + std::to_string(k));
+      PutBytes(p + file, damaged);
+      const auto files = FolderBytes(p);
+
+      auto& f = FreshWindow(Folder("empty"));
+      const auto fresh = StoredState(f);
+      desk_.prompts().AnswerMsgBox();
+      const std::size_t before = desk_.prompts().Messages().size();
+      Load(f, p);
+      const std::size_t shown = desk_.prompts().Messages().size() - before;
+      ASSERT_LE(shown, 1u);
+      if (shown == 1) {
+        ++refused;
+        const std::string message = desk_.prompts().Messages().back();
+        EXPECT_NE(message.find(": " + p + file + ", "), std::string::npos) << message;
+        EXPECT_NE(message.find(kRefusedLoad), std::string::npos) << message;
+        EXPECT_EQ(StoredState(f), fresh) << "something was loaded";
+        desk_.prompts().ExpectMsgBox(RefusedSave(p + file));
+        f.Cmd("cmdSave").Click();
+        EXPECT_EQ(FolderBytes(p), files);
+      } else {
+        ++accepted;
+        f.Cmd("cmdSave").Click();
+        fk::MsgBox("end of the case");  // takes the answer no load message took
+        EXPECT_EQ(desk_.prompts().Messages().size(), before + 1) << "the Save failed";
+        for (const char* other : kProjectFiles) {
+          if (std::string(other) == file) continue;
+          EXPECT_EQ(Bytes(p + other), Bytes(GoldenDir() / other)) << other;
+        }
+        ExpectSavedAsLoaded(file, damaged, Bytes(p + file));
+      }
+      f.Unload();
+      fs::remove_all(p);
+    }
+  }
+  // The generator must make both outcomes, or it tests one side only.
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(accepted, 0);
 }
 
 // A save the program did not finish (killed after its journal was on disc and the first file

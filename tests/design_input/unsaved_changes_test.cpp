@@ -196,16 +196,49 @@ TEST_F(UnsavedChangesTest, OpeningAnotherProjectAsksForTheOneOpen) {
   const fs::path other = MakeProject("B", {{1, "Work B"}});
   auto& data = OpenDesignWindow();
   data.Txt("txtName").SetText("Work A, typed");
+  const std::string last = Bytes(LastProject());
   desk_.prompts().ExpectMsgBox(Question(), fk::Answer::kCancel);
   NewOpenFromTheDesignWindow(other);
   EXPECT_EQ(ProjDir(), project_.string() + "/");
   EXPECT_EQ(data.Txt("txtName").Text(), "Work A, typed");
+  // Nothing was written before the question was answered: the next start opens the project
+  // the window kept, and the other project got no drawing.
+  EXPECT_EQ(Bytes(LastProject()), last);
+  EXPECT_FALSE(fs::exists(other / "Pontivo.dxf"));
+  EXPECT_FALSE(fk::Forms::Get<FrmOpen>().Loaded());
 
   desk_.prompts().ExpectMsgBox(Question(), fk::Answer::kYes);
   NewOpenFromTheDesignWindow(other);
   EXPECT_EQ(ProjDir(), other.string() + "/");
   EXPECT_EQ(data.Txt("txtName").Text(), "Work B");
   EXPECT_EQ(StoredName(), "Work A, typed");
+}
+
+// A new project made from the design window: Cancel to the question makes no folder and keeps
+// the last-project file; the new-project window stays with what was typed.
+TEST_F(UnsavedChangesTest, ANewProjectAsksForTheOneOpenBeforeAnythingIsMade) {
+  auto& data = OpenDesignWindow();
+  data.Txt("txtName").SetText("Work A, typed");
+  const std::string last = Bytes(LastProject());
+  desk_.host().WhenShown("frmOpen", [](fk::Form& f) { f.Cmd("cmdNew").Click(); });
+  data.Mnu("mnuNew").Click();
+  auto& w = fk::Forms::Get<FrmNewProj>();
+  ASSERT_TRUE(w.Shown());
+  w.Txt("txtPath").SetText("C");
+  w.Txt("txtPName").SetText("Work C");
+  desk_.prompts().ExpectMsgBox(Question(), fk::Answer::kCancel);
+  w.Cmd("cmdOK").Click();
+  EXPECT_FALSE(fs::exists(home_ / "C"));
+  EXPECT_EQ(Bytes(LastProject()), last);
+  EXPECT_TRUE(w.Shown());
+  EXPECT_EQ(ProjDir(), project_.string() + "/");
+  EXPECT_EQ(data.Txt("txtName").Text(), "Work A, typed");
+
+  desk_.prompts().ExpectMsgBox(Question(), fk::Answer::kNo);
+  w.Cmd("cmdOK").Click();
+  EXPECT_EQ(ProjDir(), (home_ / "C").string() + "/");
+  EXPECT_EQ(data.Txt("txtName").Text(), "Work C");
+  EXPECT_EQ(StoredName(), "Work A");
 }
 
 }  // namespace
