@@ -220,12 +220,7 @@ TEST_F(UnsavedChangesTest, ANewProjectAsksForTheOneOpenBeforeAnythingIsMade) {
   auto& data = OpenDesignWindow();
   data.Txt("txtName").SetText("Work A, typed");
   const std::string last = Bytes(LastProject());
-  desk_.host().WhenShown("frmOpen", [](fk::Form& f) { f.Cmd("cmdNew").Click(); });
-  data.Mnu("mnuNew").Click();
-  auto& w = fk::Forms::Get<FrmNewProj>();
-  ASSERT_TRUE(w.Shown());
-  w.Txt("txtPath").SetText("C");
-  w.Txt("txtPName").SetText("Work C");
+  auto& w = NewFromTheDesignWindow("C", "Work C");
   desk_.prompts().ExpectMsgBox(Question(), fk::Answer::kCancel);
   w.Cmd("cmdOK").Click();
   EXPECT_FALSE(fs::exists(home_ / "C"));

@@ -286,13 +286,7 @@ TEST_F(BrowserTest, NewOpenFromTheDesignWindowLoadsTheOtherProject) {
 
   // New from the design window: the new-project window takes over, and its OK reloads the
   // design window on the new folder.
-  desk_.host().WhenShown("frmOpen", [](fk::Form& f) { f.Cmd("cmdNew").Click(); });
-  data.Mnu("mnuNew").Click();
-  auto& w = fk::Forms::Get<FrmNewProj>();
-  ASSERT_TRUE(w.Shown());
-  w.Txt("txtPath").SetText("C");
-  w.Txt("txtPName").SetText("Work C");
-  w.Cmd("cmdOK").Click();
+  NewFromTheDesignWindow("C", "Work C").Cmd("cmdOK").Click();
   EXPECT_EQ(ProjDir(), (home_ / "C").string() + "/");
   EXPECT_EQ(data.Txt("txtName").Text(), "Work C");
 }

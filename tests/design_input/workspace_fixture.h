@@ -90,6 +90,18 @@ class WorkspaceTest : public ::testing::Test {
     fk::Forms::Get<FrmData>().Mnu("mnuNew").Click();
   }
 
+  // New of the design window's New/Open: the new-project window, shown, with the folder and the
+  // name of work typed.
+  FrmNewProj& NewFromTheDesignWindow(const std::string& path, const std::string& name) {
+    desk_.host().WhenShown("frmOpen", [](fk::Form& f) { f.Cmd("cmdNew").Click(); });
+    fk::Forms::Get<FrmData>().Mnu("mnuNew").Click();
+    auto& w = fk::Forms::Get<FrmNewProj>();
+    EXPECT_TRUE(w.Shown());
+    w.Txt("txtPath").SetText(path);
+    w.Txt("txtPName").SetText(name);
+    return w;
+  }
+
   fk::testing::TestDesktop desk_;
   fs::path dir_;
   fs::path home_;
