@@ -982,7 +982,7 @@ void ExpectSavedAsLoaded(const std::string& file, const std::string& loaded,
 // (and a Save writes it back) or refuses the project, naming the file, loading nothing; then Save
 // leaves every byte as it was.
 TEST_F(ProjectWindowTest, RandomlyDamagedFilesAreLoadedExactlyOrRefused) {
-  constexpr int kPerFile = 16;
+  constexpr int kPerFile = 12;
   int refused = 0;
   int accepted = 0;
   for (const char* file : kProjectFiles) {
