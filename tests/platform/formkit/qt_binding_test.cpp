@@ -16,6 +16,7 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTimer>
+#include <QWheelEvent>
 #include <filesystem>
 
 #include "platform/formkit/forms.h"
@@ -147,6 +148,39 @@ void DemoForm::OpenDialog() {
   fk::Forms::Get<DialogForm>().Show(fk::ShowMode::kModal);
   log.push_back("after Show");
 }
+
+// A grid of more rows and columns than it can show, with a heading row and a serial-number
+// column fixed. Typed characters are added to the current cell, as the design window's grid
+// handlers edit their grids.
+class LongGridForm : public fk::Form {
+ public:
+  LongGridForm() : Form("frmLongGrid") {}
+  static constexpr int kRows = 40;
+  static constexpr int kCols = 6;
+
+ private:
+  void Build() override {
+    SetCaption("Long grid");
+    SetClientSize(4000, 2400);
+    auto& g = Add<fk::FlexGrid>("MSFG").Move(120, 120, 3000, 1500).SetRows(kRows).SetCols(kCols);
+    const char* heads[kCols] = {"SNo", "Chn.", "GRL", "DtHFL", "AvgDt", "Area"};
+    for (int c = 0; c < kCols; ++c) {
+      g.SetTextMatrix(0, c, heads[c]).SetColWidth(c, c == 0 ? 500 : 900);
+      g.SetRow(0).SetCol(c).SetCellFontBold(true);
+    }
+    for (int r = 1; r < kRows; ++r) {
+      g.SetTextMatrix(r, 0, std::to_string(r));
+      for (int c = 1; c < kCols; ++c) {
+        g.SetTextMatrix(r, c, std::to_string(r) + "." + std::to_string(c));
+      }
+    }
+    g.SetRow(1).SetCol(1);
+    OnKeyPress("MSFG", [this](int& key) {
+      auto& grid = Grid("MSFG");
+      grid.SetText(grid.Text() + static_cast<char>(key));
+    });
+  }
+};
 
 class QtBinding : public ::testing::Test {
  protected:
@@ -333,6 +367,132 @@ TEST_F(QtBinding, GridKeysAndClicksGoThroughTheModel) {
   EXPECT_EQ(table->currentColumn(), 3);
   EXPECT_EQ(seen,
             (std::vector<std::string>{"RowColChange 2,1", "KeyPress 53", "RowColChange 1,3"}));
+}
+
+// The fixed heading row and serial-number column of a grid stay in view while its other cells
+// scroll; clicks, keys and typing address the cells the user sees.
+TEST_F(QtBinding, GridHeadingsStayInViewWhileTheCellsScroll) {
+  auto& f = fk::Forms::Get<LongGridForm>();
+  f.Show();
+  QCoreApplication::processEvents();
+  auto& g = f.Grid("MSFG");
+  auto* table = Widget<QTableWidget>(g);
+  ASSERT_NE(table, nullptr);
+  QWidget* vp = table->viewport();
+  std::vector<std::string> scrolls;
+  f.OnScroll("MSFG", [&] { scrolls.push_back(std::to_string(g.TopRow())); });
+
+  // What the user sees of the grid, and the cell under a point of the grid in the view that
+  // shows that point (the table's scrolling cells or a pane of fixed cells).
+  auto grab = [&] {
+    QCoreApplication::processEvents();
+    return table->grab().toImage();
+  };
+  auto view_at = [&](QPoint in_table) -> QTableView* {
+    QWidget* w = table->childAt(in_table);
+    for (; w != nullptr && w != table; w = w->parentWidget()) {
+      if (auto* v = qobject_cast<QTableView*>(w->parentWidget()); v != nullptr && v->viewport() == w) {
+        return v;
+      }
+    }
+    return nullptr;
+  };
+  auto cell_at = [&](QPoint in_table) {
+    QTableView* v = view_at(in_table);
+    if (v == nullptr) return std::pair{-1, -1};
+    const QPoint p = v->viewport()->mapFrom(table, in_table);
+    return std::pair{v->rowAt(p.y()), v->columnAt(p.x())};
+  };
+  auto send_mouse = [](QWidget* target, QPoint at, Qt::KeyboardModifiers mods) {
+    QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, mods);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, target->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, mods);
+    QCoreApplication::sendEvent(target, &press);
+    QCoreApplication::sendEvent(target, &release);
+  };
+  // A click at a point of the grid, delivered to the viewport the point is in.
+  auto click = [&](QPoint in_table, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTableView* v = view_at(in_table);
+    ASSERT_NE(v, nullptr);
+    send_mouse(v->viewport(), v->viewport()->mapFrom(table, in_table), mods);
+  };
+  auto key = [&](Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier, QString text = {}) {
+    QKeyEvent press(QEvent::KeyPress, k, mods, text);
+    QCoreApplication::sendEvent(table, &press);
+  };
+
+  // The heading row's band (from the grid's top to the viewport's top) and the cells below.
+  const int heading_bottom = vp->geometry().top();
+  const QPoint heading_centre(vp->geometry().left() + 40, heading_bottom - 8);
+  const QPoint first_row(vp->geometry().left() + 70, heading_bottom + 8);
+  ASSERT_EQ(cell_at(heading_centre), std::pair(0, 1)) << "the heading sits above the cells";
+  ASSERT_EQ(cell_at(first_row), std::pair(1, 1));
+  const QRect band(0, 0, table->width(), heading_bottom);
+  const QImage before = grab();
+
+  // Three notches of the wheel down over the cells: the cells scroll, the heading stays.
+  table->setFocus();
+  QWheelEvent wheel(QPointF(first_row - vp->geometry().topLeft()), QPointF(vp->mapToGlobal(first_row)),
+                    QPoint(), QPoint(0, -360), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                    false);
+  QCoreApplication::sendEvent(vp, &wheel);
+  const QImage scrolled = grab();
+  const int top = g.TopRow();
+  EXPECT_GT(top, 3);
+  EXPECT_EQ(scrolls, (std::vector<std::string>{std::to_string(top)}));
+  EXPECT_EQ(cell_at(heading_centre), std::pair(0, 1));
+  EXPECT_EQ(cell_at(first_row), std::pair(top, 1)) << "the top row follows the heading";
+  EXPECT_EQ(scrolled.copy(band), before.copy(band)) << "the heading row looks as it did";
+  EXPECT_NE(scrolled.copy(QRect(0, heading_bottom, table->width(), 16)),
+            before.copy(QRect(0, heading_bottom, table->width(), 16)));
+  // The serial numbers scroll with their rows.
+  const QPoint serial(vp->geometry().left() - 10, heading_bottom + 8);
+  EXPECT_EQ(cell_at(serial), std::pair(top, 0));
+
+  // A click on the top row selects that cell; typing edits it; a shift-click two rows lower
+  // extends the selection to the cell clicked.
+  const QPoint second_col(first_row.x() + 60, first_row.y());
+  ASSERT_EQ(cell_at(second_col), std::pair(top, 2));
+  click(second_col);
+  EXPECT_EQ(g.Row(), top);
+  EXPECT_EQ(g.Col(), 2);
+  EXPECT_EQ(table->currentRow(), top);
+  key(Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
+  const std::string typed = std::to_string(top) + ".27";
+  EXPECT_EQ(g.TextMatrix(top, 2), typed);
+  EXPECT_EQ(table->item(top, 2)->text().toStdString(), typed);
+  click(QPoint(second_col.x(), second_col.y() + 32), Qt::ShiftModifier);
+  EXPECT_EQ(g.Row(), top);
+  EXPECT_EQ(g.RowSel(), top + 2);
+  EXPECT_TRUE(table->item(top + 2, 2)->isSelected());
+
+  // A click on the heading makes no heading cell current and tells which cell was hit.
+  click(QPoint(second_col.x(), heading_centre.y()));
+  EXPECT_EQ(g.Row(), top);
+  EXPECT_EQ(g.MouseRow(), 0);
+  EXPECT_EQ(g.MouseCol(), 2);
+  EXPECT_EQ(g.TopRow(), top);
+
+  // Ctrl+End goes to the last cell and scrolls it into view under the heading.
+  key(Qt::Key_End, Qt::ControlModifier);
+  const QImage at_end = grab();
+  EXPECT_EQ(g.Row(), LongGridForm::kRows - 1);
+  EXPECT_EQ(g.Col(), LongGridForm::kCols - 1);
+  const QRect last = table->visualRect(table->model()->index(g.Row(), g.Col()));
+  EXPECT_TRUE(vp->rect().contains(last)) << "the current cell is in view";
+  EXPECT_EQ(cell_at(heading_centre).first, 0);
+  EXPECT_EQ(at_end.copy(QRect(0, 0, vp->geometry().left(), heading_bottom)),
+            before.copy(QRect(0, 0, vp->geometry().left(), heading_bottom)))
+      << "the corner of the heading and serial column stays";
+  // Scrolled sideways to the last column, the serial column still shows the rows' numbers.
+  EXPECT_EQ(cell_at(QPoint(vp->geometry().left() - 10, vp->geometry().bottom() - 4)).second, 0);
+  const QPoint left_of_last(vp->geometry().left() + last.left() + 5, heading_centre.y());
+  EXPECT_EQ(cell_at(left_of_last), std::pair(0, LongGridForm::kCols - 1))
+      << "the heading follows the cells sideways";
+  const auto out = std::filesystem::temp_directory_path() / "pontivo_formkit_qt_grid_scrolled.png";
+  EXPECT_TRUE(at_end.save(QString::fromStdString(out.string())));
+  std::cout << "scrolled grid grabbed to " << out << '\n';
 }
 
 TEST(QtFileFilter, WritesFiltersTheQtWay) {
