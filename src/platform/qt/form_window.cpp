@@ -253,6 +253,7 @@ class GridWidget : public QTableWidget {
         left_(new FrozenPane(this, true, false)),
         corner_(new FrozenPane(this, false, false)) {
     for (FrozenPane* pane : {top_, left_, corner_}) pane->viewport()->installEventFilter(this);
+    viewport()->installEventFilter(this);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, left_, &FrozenPane::Follow);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, top_, &FrozenPane::Follow);
   }
@@ -267,6 +268,10 @@ class GridWidget : public QTableWidget {
     }
     return nullptr;
   }
+
+  // Told the height of the scrolling cells' area (the viewport) in pixels whenever the table
+  // lays itself out.
+  void OnCellAreaHeight(std::function<void(int px)> told) { told_height_ = std::move(told); }
 
   // Fixes the first `rows` rows (`height` pixels together) and the first `cols` columns
   // (`width` pixels) in view.
@@ -295,9 +300,12 @@ class GridWidget : public QTableWidget {
     PlacePanes();
   }
 
-  // The wheel over a pane scrolls the table, as it does over the table's own cells.
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Wheel && watched != viewport()) {
+    if (watched == viewport()) {
+      // The viewport changes size when a scroll bar comes or goes.
+      if (event->type() == QEvent::Resize) PlacePanes();
+    } else if (event->type() == QEvent::Wheel) {
+      // The wheel over a pane scrolls the table, as it does over the table's own cells.
       QCoreApplication::sendEvent(viewport(), event);
       return true;
     }
@@ -317,6 +325,7 @@ class GridWidget : public QTableWidget {
     corner_->setVisible(h > 0 && w > 0);
     top_->Follow();
     left_->Follow();
+    if (told_height_) told_height_(vp.height());
   }
 
   FrozenPane* top_;
@@ -326,6 +335,7 @@ class GridWidget : public QTableWidget {
   int fixed_cols_ = 0;
   int fixed_height_ = 0;
   int fixed_width_ = 0;
+  std::function<void(int px)> told_height_;
 };
 
 bool IsEditLike(ControlKind kind) {
@@ -550,6 +560,9 @@ QWidget* FormWindow::Create(Control& c) {
       connect(t->verticalScrollBar(), &QScrollBar::valueChanged, this, [busy, &g](int value) {
         if (busy()) return;
         Guard([&] { g.UserScroll(value + g.FixedRows()); });
+      });
+      t->OnCellAreaHeight([this, &g](int px) {
+        if (!detached_) g.UserCellAreaHeight(detail::Twips(px));
       });
       w = t;
       break;
