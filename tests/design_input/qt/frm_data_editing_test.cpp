@@ -23,6 +23,7 @@
 #include "platform/qt/qt_host.h"
 #include "platform/qt/qt_prompts.h"
 #include "qt_desktop_fixture.h"
+#include "support/grid_views.h"
 
 namespace pontivo::design_input {
 namespace {
@@ -43,16 +44,26 @@ class FrmDataEditingQt : public test::QtDesktopTest {
     QCoreApplication::sendEvent(target, &release);
   }
 
+  // Shows the design window on the empty project and gives its Qt window.
+  qtbind::FormWindow* ShowDesignWindow() {
+    fk::Forms::Get<FrmData>().Show();
+    QCoreApplication::processEvents();
+    return host_.WindowOf(fk::Forms::Get<FrmData>());
+  }
+  // Puts the focus on a grid's widget as a click does.
+  static void Focus(QTableWidget* table) {
+    table->setFocus();
+    QCoreApplication::processEvents();
+  }
+
   qtbind::QtClipboard clipboard_;
   fk::Clipboard* previous_clipboard_ = nullptr;
 };
 
 TEST_F(FrmDataEditingQt, PasteReplacesTypingAppendsAndTheCloseButtonAsks) {
-  auto& f = fk::Forms::Get<FrmData>();
-  f.Show();
-  QCoreApplication::processEvents();
-  qtbind::FormWindow* w = host_.WindowOf(f);
+  qtbind::FormWindow* w = ShowDesignWindow();
   ASSERT_NE(w, nullptr);
+  auto& f = fk::Forms::Get<FrmData>();
   EXPECT_FALSE(f.InputsChanged()) << "showing the window changed a stored input";
   auto& g = f.Grid("MSFG1", 0);
   g.SetRows(3);
@@ -61,8 +72,7 @@ TEST_F(FrmDataEditingQt, PasteReplacesTypingAppendsAndTheCloseButtonAsks) {
   g.SetRow(1).SetCol(1);
   auto* table = qobject_cast<QTableWidget*>(w->WidgetOf(g));
   ASSERT_NE(table, nullptr);
-  table->setFocus();
-  QCoreApplication::processEvents();
+  Focus(table);
   ASSERT_EQ(QApplication::focusWidget(), table);
 
   // A row copied from a spreadsheet: its line end adds nothing and touches no other row.
@@ -99,11 +109,9 @@ TEST_F(FrmDataEditingQt, PasteReplacesTypingAppendsAndTheCloseButtonAsks) {
 // A long river section typed down the grid: the heading row and the serial numbers stay in
 // view while the rows scroll under them, and the digits typed go to the row the keys reached.
 TEST_F(FrmDataEditingQt, TheSectionGridKeepsItsHeadingsInViewAsTypingGoesDown) {
-  auto& f = fk::Forms::Get<FrmData>();
-  f.Show();
-  QCoreApplication::processEvents();
-  qtbind::FormWindow* w = host_.WindowOf(f);
+  qtbind::FormWindow* w = ShowDesignWindow();
   ASSERT_NE(w, nullptr);
+  auto& f = fk::Forms::Get<FrmData>();
   auto& g = f.Grid("MSFG1", 0);
   constexpr int kPoints = 30;
   g.SetRows(kPoints + 1);
@@ -115,8 +123,7 @@ TEST_F(FrmDataEditingQt, TheSectionGridKeepsItsHeadingsInViewAsTypingGoesDown) {
   g.SetRow(1).SetCol(2);
   auto* table = qobject_cast<QTableWidget*>(w->WidgetOf(g));
   ASSERT_NE(table, nullptr);
-  table->setFocus();
-  QCoreApplication::processEvents();
+  Focus(table);
   ASSERT_EQ(QApplication::focusWidget(), table);
 
   for (int i = 0; i < 24; ++i) Key(table, Qt::Key_Down, Qt::NoModifier, {});
@@ -130,17 +137,11 @@ TEST_F(FrmDataEditingQt, TheSectionGridKeepsItsHeadingsInViewAsTypingGoesDown) {
   EXPECT_TRUE(vp->rect().contains(table->visualRect(table->model()->index(25, 2))))
       << "the row typed into is in view";
 
-  // The cell shown at a point of the grid, in whichever of its views shows that point.
-  auto text_at = [&](QPoint in_table) -> std::string {
-    for (QWidget* at = table->childAt(in_table); at != nullptr && at != table;
-         at = at->parentWidget()) {
-      auto* view = qobject_cast<QTableView*>(at->parentWidget());
-      if (view == nullptr || view->viewport() != at) continue;
-      const QPoint p = view->viewport()->mapFrom(table, in_table);
-      const QModelIndex index = view->indexAt(p);
-      return index.isValid() ? index.data().toString().toStdString() : std::string();
-    }
-    return "(none)";
+  // The text of the cell shown at a point of the grid, in whichever of its views shows it.
+  auto text_at = [&](QPoint in_table) {
+    const auto hit = pontivo::test::GridViewAt(table, in_table);
+    if (hit.view == nullptr) return std::string("(none)");
+    return hit.view->indexAt(hit.at).data().toString().toStdString();
   };
   const QRect cells = vp->geometry();
   const int chainage_x = table->visualRect(table->model()->index(25, 1)).center().x() + cells.left();

@@ -25,6 +25,7 @@
 #include "platform/qt/form_window.h"
 #include "platform/qt/qt_host.h"
 #include "platform/qt/qt_prompts.h"
+#include "support/grid_views.h"
 
 namespace pontivo::qtbind {
 namespace {
@@ -388,20 +389,9 @@ TEST_F(QtBinding, GridHeadingsStayInViewWhileTheCellsScroll) {
     QCoreApplication::processEvents();
     return table->grab().toImage();
   };
-  auto view_at = [&](QPoint in_table) -> QTableView* {
-    QWidget* w = table->childAt(in_table);
-    for (; w != nullptr && w != table; w = w->parentWidget()) {
-      if (auto* v = qobject_cast<QTableView*>(w->parentWidget()); v != nullptr && v->viewport() == w) {
-        return v;
-      }
-    }
-    return nullptr;
-  };
   auto cell_at = [&](QPoint in_table) {
-    QTableView* v = view_at(in_table);
-    if (v == nullptr) return std::pair{-1, -1};
-    const QPoint p = v->viewport()->mapFrom(table, in_table);
-    return std::pair{v->rowAt(p.y()), v->columnAt(p.x())};
+    const auto hit = test::GridViewAt(table, in_table);
+    return std::pair{hit.Row(), hit.Col()};
   };
   auto send_mouse = [](QWidget* target, QPoint at, Qt::KeyboardModifiers mods) {
     QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton,
@@ -413,9 +403,9 @@ TEST_F(QtBinding, GridHeadingsStayInViewWhileTheCellsScroll) {
   };
   // A click at a point of the grid, delivered to the viewport the point is in.
   auto click = [&](QPoint in_table, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QTableView* v = view_at(in_table);
-    ASSERT_NE(v, nullptr);
-    send_mouse(v->viewport(), v->viewport()->mapFrom(table, in_table), mods);
+    const auto hit = test::GridViewAt(table, in_table);
+    ASSERT_NE(hit.view, nullptr);
+    send_mouse(hit.view->viewport(), hit.at, mods);
   };
   auto key = [&](Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier, QString text = {}) {
     QKeyEvent press(QEvent::KeyPress, k, mods, text);
