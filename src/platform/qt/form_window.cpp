@@ -254,6 +254,7 @@ class GridWidget : public QTableWidget {
         corner_(new FrozenPane(this, false, false)) {
     for (FrozenPane* pane : {top_, left_, corner_}) pane->viewport()->installEventFilter(this);
     viewport()->installEventFilter(this);
+    setCornerButtonEnabled(false);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, left_, &FrozenPane::Follow);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, top_, &FrozenPane::Follow);
   }
@@ -290,8 +291,13 @@ class GridWidget : public QTableWidget {
     fixed_cols_ = cols;
     fixed_height_ = rows > 0 ? height : 0;
     fixed_width_ = cols > 0 ? width : 0;
-    setViewportMargins(fixed_width_, fixed_height_, 0, 0);
-    PlacePanes();
+    // The table keeps the room for the panes as it keeps room for its headers: the headers,
+    // sized to the fixed cells, lie under the panes and are never seen.
+    horizontalHeader()->setFixedHeight(fixed_height_);
+    horizontalHeader()->setVisible(fixed_height_ > 0);
+    verticalHeader()->setFixedWidth(fixed_width_);
+    verticalHeader()->setVisible(fixed_width_ > 0);
+    updateGeometries();
   }
 
  protected:
@@ -304,11 +310,13 @@ class GridWidget : public QTableWidget {
     if (watched == viewport()) {
       // The viewport changes size when a scroll bar comes or goes.
       if (event->type() == QEvent::Resize) PlacePanes();
-    } else if (event->type() == QEvent::Wheel) {
+    } else if (event->type() == QEvent::Wheel && watched != this &&
+               ViewOfViewport(watched) != nullptr) {
       // The wheel over a pane scrolls the table, as it does over the table's own cells.
       QCoreApplication::sendEvent(viewport(), event);
       return true;
     }
+    // The table's own filter watches its scroll bars too.
     return QTableWidget::eventFilter(watched, event);
   }
 

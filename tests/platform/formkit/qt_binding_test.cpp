@@ -418,7 +418,8 @@ TEST_F(QtBinding, GridHeadingsStayInViewWhileTheCellsScroll) {
   const QPoint first_row(vp->geometry().left() + 30, heading_bottom + 8);
   ASSERT_EQ(cell_at(heading_centre), std::pair(0, 1)) << "the heading sits above the cells";
   ASSERT_EQ(cell_at(first_row), std::pair(1, 1));
-  const QRect band(0, 0, table->width(), heading_bottom);
+  // The heading's band, left of the scroll bar (whose arrows change as it moves).
+  const QRect band(0, 0, vp->geometry().right() + 1, heading_bottom);
   table->setFocus();
   const QImage before = grab();
 
@@ -434,8 +435,8 @@ TEST_F(QtBinding, GridHeadingsStayInViewWhileTheCellsScroll) {
   EXPECT_EQ(cell_at(heading_centre), std::pair(0, 1));
   EXPECT_EQ(cell_at(first_row), std::pair(top, 1)) << "the top row follows the heading";
   EXPECT_EQ(scrolled.copy(band), before.copy(band)) << "the heading row looks as it did";
-  EXPECT_NE(scrolled.copy(QRect(0, heading_bottom, table->width(), 16)),
-            before.copy(QRect(0, heading_bottom, table->width(), 16)));
+  EXPECT_NE(scrolled.copy(QRect(0, heading_bottom, band.width(), 16)),
+            before.copy(QRect(0, heading_bottom, band.width(), 16)));
   // The serial numbers scroll with their rows.
   const QPoint serial(vp->geometry().left() - 10, heading_bottom + 8);
   EXPECT_EQ(cell_at(serial), std::pair(top, 0));
