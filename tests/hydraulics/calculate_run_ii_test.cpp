@@ -176,6 +176,7 @@ TEST_F(CalculateIITest, ASubmersibleBoxCulvertKeepsTheClearanceSoffitWhateverIts
   // plans' lowest, 2 m); a culvert has no deck on abutments and keeps the clearance soffit
   // 101.5 + 0.9 + 0.3 = 102.7 (abutment height class 4, found), whatever its road level, and
   // the run tells nothing of abutments. Road levels drawn at random, seeded, from 99 to 105.
+  // (A slab deck's soffit from its road level: CalcTest::CalculatedSubmersible.)
   const std::string velocity_raised = "Your velocity is less then 3, so it will take 3";
   FrmData& f = OpenTrapezoid("1", "101.5");
   f.Opt("optSubmurge", 1).SetValue(true);
@@ -190,19 +191,12 @@ TEST_F(CalculateIITest, ASubmersibleBoxCulvertKeepsTheClearanceSoffitWhateverIts
     const std::size_t before = Messages().size();
     desk_.prompts().ExpectMsgBox(velocity_raised);
     Calculate(f);
-    EXPECT_EQ(std::vector<std::string>(Messages().begin() + before, Messages().end()),
+    const std::vector<std::string> shown = Messages();
+    EXPECT_EQ(std::vector<std::string>(shown.begin() + static_cast<long>(before), shown.end()),
               std::vector<std::string>{velocity_raised});
     ExpectTexts(f, {{"lblSoffit", kNo, "102.700"}, {"lblAHgt", kNo, "3.00"}});
   }
 
-  // The same site as a slab deck hangs from its road level, as the submersible rule says.
-  f.Chk("chkBoxCell").SetValue(fk::CheckBox::kUnchecked);
-  f.Txt("txtRTL").SetText("101.2");
-  desk_.prompts().ExpectMsgBox(velocity_raised);
-  desk_.prompts().ExpectMsgBox("Error-Chk Abutment Left Span=8, Height=1");
-  desk_.prompts().ExpectMsgBox("Error-Chk Abutment Right Span=8, Height=1");
-  Calculate(f);
-  ExpectTexts(f, {{"lblSoffit", kNo, "100.480"}});
 }
 
 TEST_F(CalculateIITest, FixedClearanceAndRaftFoundingLevel) {
