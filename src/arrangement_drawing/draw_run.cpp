@@ -198,7 +198,7 @@ void RunDraw(FrmData& f) {
   Skip([&] {
     if (component_drawing::gCadDoc != nullptr) component_drawing::gCadDoc->Regen(true);
   });
-  if (saved) component_drawing::ShowInViewer(path);
+  if (saved) component_drawing::ShowInViewer(path, component_drawing::DrawingShown::kJustWritten);
 }
 
 void InstallDrawing() {

@@ -25,12 +25,15 @@ namespace detail {
 namespace {
 
 // The soffit of the deck slab, from which the supports' heights are measured. A high-level
-// deck clears the HFL at the site and the afflux by the vertical clearance. A submersible deck
-// hangs from the road top level the engineer typed: the wearing course and the slab the run
-// ends with (the new-standard slab when its table has one, else the slab of this run) lie
-// below it, and the flood may pass over it.
+// deck clears the HFL at the site and the afflux by the vertical clearance. A submersible slab
+// deck hangs from the road top level the engineer typed: the wearing course and the slab the
+// run ends with (the new-standard slab when its table has one, else the slab of this run) lie
+// below it, and the flood may pass over it. A box culvert has no slab deck on abutments: its
+// top slab and road level are the box cells' own, so it keeps the clearance soffit, and the
+// abutment and pier lookups keyed by heights from it are not thrown off by a shallow road.
 float DeckSoffit(design_input::FrmData& f, const RunContext& run, float hfl) {
-  if (f.Opt("optSubmurge", 0).Value()) {
+  const bool slab_deck = f.Chk("chkBoxCell").Value() == 0;
+  if (f.Opt("optSubmurge", 0).Value() || !slab_deck) {
     return run.vertical_clearance + hfl + ValSng(f.Txt("txtAfflux").Text());
   }
   const auto new_slab = NewStandardSlabThickness(f, /*high_level=*/false);

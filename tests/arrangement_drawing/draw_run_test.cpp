@@ -2,6 +2,9 @@
 // drawing path, the error mode, and the drawing record it keeps between runs.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -236,6 +239,48 @@ TEST_F(CalculatedDrawTest, TheDrawButtonRunsTheInstalledRun) {
   design_input::SetDrawHandler({});
   EXPECT_EQ(viewer_.opened,
             (std::vector<std::string>{"xdg-open " + file, "my-dxf-viewer --new " + file}));
+}
+
+// A drawing that no program shows is told with where it was written. The viewer is started
+// for real here: a setting naming a program that is not there, and xdg-open (a stand-in first
+// on PATH) ending with its status for "no program for this file type", as on a desktop
+// without a DXF viewer.
+TEST_F(CalculatedDrawTest, ADrawingNothingShowsIsToldWithWhereItWasWritten) {
+  FrmData& f = Calculated();
+  ProjectFolder(f);
+  InstallDrawing();
+  component_drawing::InstallViewerLauncher(nullptr);  // programs start for real
+  const std::string file = (folder_ / "Pontivo.dxf").string();
+  const std::string advice =
+      ".\nOpen it in a DXF viewer or CAD program, or name one in the setting DrawingViewer.";
+
+  component_drawing::SetViewerCommand("pontivo-no-such-viewer");
+  desk_.prompts().ExpectMsgBox("The drawing was written to " + file +
+                               ".\nIt could not be shown: the viewer could not be started "
+                               "(pontivo-no-such-viewer: No such file or directory)" + advice);
+  f.Cmd("cmdDraw").Click();
+  EXPECT_TRUE(fs::exists(file));
+
+  cad::test::TempDir bin;
+  {
+    std::ofstream script(bin / "xdg-open");
+    script << "#!/bin/sh\nexit 3\n";
+  }
+  fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+  const std::string path_before = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+  ::setenv("PATH", (bin.path().string() + ":" + path_before).c_str(), 1);
+  component_drawing::SetViewerCommand(component_drawing::kDefaultViewerCommand);
+  desk_.prompts().ExpectMsgBox("The drawing was written to " + file +
+                               ".\nIt could not be shown: no program to show DXF files was "
+                               "found (xdg-open status 3)" + advice);
+  f.Cmd("cmdDraw").Click();
+  EXPECT_TRUE(fs::exists(file));
+  // xdg-open is told of when it has ended, through the window's queue.
+  EXPECT_TRUE(desk_.host().PumpUntil([&] { return desk_.prompts().Pending() == 0; },
+                                     std::chrono::seconds(30)));
+  ::setenv("PATH", path_before.c_str(), 1);
+  component_drawing::InstallViewerLauncher(&viewer_);
+  design_input::SetDrawHandler({});
 }
 
 TEST_F(DrawTest, BoxReturnDefaults) {

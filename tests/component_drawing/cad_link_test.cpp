@@ -218,10 +218,25 @@ TEST_F(LinkTest, ConnectButtonConnectsLeavesTheLayerFieldAndShowsTheDrawing) {
   ASSERT_EQ(launcher.opened.size(), 1u);
   EXPECT_EQ(launcher.opened[0], "xdg-open " + file.string());
 
+  // xdg-open that ends with a failure showed nothing: the engineer is told which drawing and
+  // why, when it ends; a success says nothing.
+  launcher.ended[0](0);
+  desk_.prompts().ExpectMsgBox("The drawing is " + file.string() +
+                               ".\nIt could not be shown: no program to show DXF files was "
+                               "found (xdg-open status 3).\nOpen it in a DXF viewer or CAD "
+                               "program, or name one in the setting DrawingViewer.");
+  launcher.ended[0](3);
+
+  // A viewer of the engineer's own ends when it is closed, with whatever status: nothing told.
+  SetViewerCommand("/opt/viewer/bin/dxfview");
+  f.Cmd("cmdConect").Click();
+  ASSERT_EQ(launcher.ended.size(), 2u);
+  launcher.ended[1](1);
+
   // An empty viewer command shows nothing.
   SetViewerCommand("");
   f.Cmd("cmdConect").Click();
-  EXPECT_EQ(launcher.opened.size(), 1u);
+  EXPECT_EQ(launcher.opened.size(), 2u);
   SetViewerCommand(kDefaultViewerCommand);
   design_input::SetCadConnectHandler({});
 }

@@ -3,6 +3,7 @@
 // Installed for the lifetime of the object; the launcher before it is put back afterwards.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,11 +18,15 @@ class RecordingLauncher : public ViewerLauncher {
   RecordingLauncher(const RecordingLauncher&) = delete;
   RecordingLauncher& operator=(const RecordingLauncher&) = delete;
 
-  void Open(const std::string& command, const std::filesystem::path& file) override {
+  void Open(const std::string& command, const std::filesystem::path& file,
+            std::function<void(int status)> ended_call) override {
     opened.push_back(command + " " + file.string());
+    ended.push_back(std::move(ended_call));
   }
 
   std::vector<std::string> opened;
+  // What each call is to run when its program ends, for a test to run with a status.
+  std::vector<std::function<void(int status)>> ended;
 
  private:
   ViewerLauncher* previous_;

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,35 @@ TEST_F(CalculateIITest, SubmersibleOldStandardRoadLevelsFromTheTypedLevel) {
                   {"lblHRTL", kNo, "1.630"},
                   {"txtRTL", kNo, "101.5"},
                   {"txtBoxRTL", kNo, "7"}});
+}
+
+TEST_F(CalculateIITest, ASubmersibleBoxCulvertKeepsTheClearanceSoffitWhateverItsRoadLevel) {
+  // Project 1 as a submersible box culvert. A slab deck would hang from the typed road top
+  // level (101.2 - 0.64 - 0.08 = 100.48, abutments 100.48 - 99.5 -> 1 m high, below the type
+  // plans' lowest, 2 m); a culvert has no deck on abutments and keeps the clearance soffit
+  // 101.5 + 0.9 + 0.3 = 102.7 (abutment height class 4, found), whatever its road level, and
+  // the run tells nothing of abutments. Road levels drawn at random, seeded, from 99 to 105.
+  // (A slab deck's soffit from its road level: CalcTest::CalculatedSubmersible.)
+  const std::string velocity_raised = "Your velocity is less then 3, so it will take 3";
+  FrmData& f = OpenTrapezoid("1", "101.5");
+  f.Opt("optSubmurge", 1).SetValue(true);
+  std::mt19937 rng(47);
+  std::uniform_int_distribution<int> centimetres(9900, 10500);
+  std::vector<std::string> road_levels = {"101.2", "100.5"};
+  for (int i = 0; i < 6; ++i) road_levels.push_back(vb::CStr(centimetres(rng) / 100.0));
+  for (const std::string& rtl : road_levels) {
+    SCOPED_TRACE("R.T.L. " + rtl);
+    f.Chk("chkBoxCell").SetValue(fk::CheckBox::kChecked);
+    f.Txt("txtRTL").SetText(rtl);
+    const std::size_t before = Messages().size();
+    desk_.prompts().ExpectMsgBox(velocity_raised);
+    Calculate(f);
+    const std::vector<std::string> shown = Messages();
+    EXPECT_EQ(std::vector<std::string>(shown.begin() + static_cast<long>(before), shown.end()),
+              std::vector<std::string>{velocity_raised});
+    ExpectTexts(f, {{"lblSoffit", kNo, "102.700"}, {"lblAHgt", kNo, "3.00"}});
+  }
+
 }
 
 TEST_F(CalculateIITest, FixedClearanceAndRaftFoundingLevel) {

@@ -100,13 +100,10 @@ class ReportProjectTest : public ReportTest {
     return f;
   }
 
-  // Calculates BoxCell() with the messages its run shows: the velocity raised to 3, and no
-  // new-standard abutment for either side (its deck hangs from the road top level 101.2, so
-  // the abutments are 1 m high, below the type plans' lowest).
+  // Calculates BoxCell() with the message its run shows: the velocity raised to 3. A culvert
+  // has no deck hung from its road top level (101.2), so nothing is told of abutments.
   void CalculateBoxCell(FrmData& f) {
     desk_.prompts().ExpectMsgBox(kVelocityRaised);
-    desk_.prompts().ExpectMsgBox("Error-Chk Abutment Left Span=8, Height=1");
-    desk_.prompts().ExpectMsgBox("Error-Chk Abutment Right Span=8, Height=1");
     Calculate(f);
   }
 

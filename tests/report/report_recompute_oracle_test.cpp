@@ -292,9 +292,6 @@ TEST_F(RecomputeTest, TheSubmersibleBoxCellReportReproducesItsLines) {
   desk_.prompts().ExpectMsgBox(
       "There is differance of  -68.27%  between Inglis & Mannings formula");
   desk_.prompts().ExpectMsgBox(kVelocityRaised);
-  // The deck hangs from the road top level, so the abutments are below the type plans' lowest.
-  desk_.prompts().ExpectMsgBox("Error-Chk Abutment Left Span=8, Height=1");
-  desk_.prompts().ExpectMsgBox("Error-Chk Abutment Right Span=8, Height=1");
   Calculate(f);
   const std::vector<std::string> l = Exported(f, "box_cell");
   ASSERT_FALSE(l.empty());

@@ -560,8 +560,11 @@ void FlexGrid::KeyDownDefault(int key_code, int shift) {
   }
   if (!Alive()) return;
   // Keep the row that the keyboard reached in view, as the grid scrolls by itself.
-  int avail = Height();
-  for (int i = 0; i < fixed_rows_ && i < rows_; ++i) avail -= RowHeight(i);
+  int avail = cell_area_height_;
+  if (avail < 0) {
+    avail = Height();
+    for (int i = 0; i < fixed_rows_ && i < rows_; ++i) avail -= RowHeight(i);
+  }
   int top = top_row_;
   if (r < top && r >= fixed_rows_) top = r;
   while (top < r) {

@@ -171,6 +171,10 @@ class FlexGrid : public ControlOf<FlexGrid> {
   // ---- For the desktop binding: the user moved the current cell / selection / scroll.
   void UserSelect(int row, int col, int row_sel, int col_sel);
   void UserScroll(int top_row);
+  // The height the desktop's grid gives the scrolling rows (below the fixed rows, above a
+  // scroll bar), in twips: the keys keep the current row within it. Until the desktop tells
+  // it, the grid's height less its fixed rows.
+  void UserCellAreaHeight(int twips) { cell_area_height_ = twips; }
 
   void KeyDownDefault(int key_code, int shift) override;
 
@@ -204,6 +208,7 @@ class FlexGrid : public ControlOf<FlexGrid> {
   int col_sel_ = 1;
   int top_row_ = 1;
   int left_col_ = 1;
+  int cell_area_height_ = -1;
   int mouse_row_ = -1;
   int mouse_col_ = -1;
   bool mouse_selecting_ = false;

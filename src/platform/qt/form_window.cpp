@@ -194,6 +194,158 @@ class TabPanel : public QWidget {
   int bar_height_ = 20;
 };
 
+// A view over the grid's items that shows some of its fixed cells in a margin of the grid and
+// follows the grid's scrolling along one direction only. It takes no focus and no input of its
+// own: the window's event filter gives its mouse to the grid's model, and the grid forwards
+// the wheel.
+class FrozenPane : public QTableView {
+ public:
+  FrozenPane(QTableView* table, bool follows_rows, bool follows_cols)
+      : QTableView(table), table_(table), follows_rows_(follows_rows), follows_cols_(follows_cols) {
+    setModel(table->model());
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    horizontalHeader()->setMinimumSectionSize(0);
+    verticalHeader()->setMinimumSectionSize(0);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setFocusPolicy(Qt::NoFocus);
+    setAutoScroll(false);
+    setWordWrap(false);
+    hide();
+  }
+  // Takes the grid's scroll position along the directions this pane follows.
+  void Follow() {
+    if (follows_rows_) verticalScrollBar()->setValue(table_->verticalScrollBar()->value());
+    if (follows_cols_) horizontalScrollBar()->setValue(table_->horizontalScrollBar()->value());
+  }
+
+ protected:
+  void updateGeometries() override {
+    QTableView::updateGeometries();
+    Follow();
+  }
+
+ private:
+  QTableView* table_;
+  bool follows_rows_;
+  bool follows_cols_;
+};
+
+// The grid's widget. Fixed rows and columns stay in view while the other cells scroll, as a
+// flex grid's headings do: the table itself hides its fixed rows and columns and shows the
+// scrolling cells in its viewport, and three panes over the same items sit in the table's
+// margins above and to the left of the viewport: the fixed rows (following the table
+// sideways), the fixed columns (following it up and down) and the corner where they meet.
+// With ScrollPerItem a scroll value v puts scrolling row FixedRows + v at the viewport's top.
+class GridWidget : public QTableWidget {
+ public:
+  explicit GridWidget(QWidget* parent)
+      : QTableWidget(parent),
+        top_(new FrozenPane(this, false, true)),
+        left_(new FrozenPane(this, true, false)),
+        corner_(new FrozenPane(this, false, false)) {
+    for (FrozenPane* pane : {top_, left_, corner_}) pane->viewport()->installEventFilter(this);
+    viewport()->installEventFilter(this);
+    setCornerButtonEnabled(false);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, left_, &FrozenPane::Follow);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, top_, &FrozenPane::Follow);
+  }
+
+  // The table and its panes, each of which takes the same column widths, row heights and spans.
+  std::vector<QTableView*> Views() { return {this, top_, left_, corner_}; }
+
+  // The view whose viewport is `object` (the table's or a pane's), else nullptr.
+  QTableView* ViewOfViewport(const QObject* object) {
+    for (QTableView* v : Views()) {
+      if (v->viewport() == object) return v;
+    }
+    return nullptr;
+  }
+
+  // Told the height of the scrolling cells' area (the viewport) in pixels whenever the table
+  // lays itself out.
+  void OnCellAreaHeight(std::function<void(int px)> told) { told_height_ = std::move(told); }
+
+  // Fixes the first `rows` rows (`height` pixels together) and the first `cols` columns
+  // (`width` pixels) in view.
+  void SetFixed(int rows, int cols, int height, int width) {
+    const int row_count = rowCount();
+    const int col_count = columnCount();
+    for (int r = 0; r < row_count && r < std::max(rows, fixed_rows_); ++r) {
+      setRowHidden(r, r < rows);
+      left_->setRowHidden(r, r < rows);
+    }
+    for (int c = 0; c < col_count && c < std::max(cols, fixed_cols_); ++c) {
+      setColumnHidden(c, c < cols);
+      top_->setColumnHidden(c, c < cols);
+    }
+    fixed_rows_ = rows;
+    fixed_cols_ = cols;
+    fixed_height_ = rows > 0 ? height : 0;
+    fixed_width_ = cols > 0 ? width : 0;
+    // The table keeps the room for the panes as it keeps room for its headers: the headers,
+    // sized to the fixed cells, lie under the panes and are never seen.
+    horizontalHeader()->setFixedHeight(fixed_height_);
+    horizontalHeader()->setVisible(fixed_height_ > 0);
+    verticalHeader()->setFixedWidth(fixed_width_);
+    verticalHeader()->setVisible(fixed_width_ > 0);
+    updateGeometries();
+  }
+
+ protected:
+  void updateGeometries() override {
+    QTableWidget::updateGeometries();
+    PlacePanes();
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == viewport()) {
+      // The viewport changes size when a scroll bar comes or goes.
+      if (event->type() == QEvent::Resize) PlacePanes();
+    } else if (event->type() == QEvent::Wheel && watched != this &&
+               ViewOfViewport(watched) != nullptr) {
+      // The wheel over a pane scrolls the table, as it does over the table's own cells.
+      QCoreApplication::sendEvent(viewport(), event);
+      return true;
+    }
+    // The table's own filter watches its scroll bars too.
+    return QTableWidget::eventFilter(watched, event);
+  }
+
+ private:
+  void PlacePanes() {
+    const QRect vp = viewport()->geometry();
+    const int w = fixed_width_;
+    const int h = fixed_height_;
+    top_->setGeometry(vp.left(), vp.top() - h, vp.width(), h);
+    left_->setGeometry(vp.left() - w, vp.top(), w, vp.height());
+    corner_->setGeometry(vp.left() - w, vp.top() - h, w, h);
+    top_->setVisible(h > 0);
+    left_->setVisible(w > 0);
+    corner_->setVisible(h > 0 && w > 0);
+    top_->Follow();
+    left_->Follow();
+    if (told_height_) told_height_(vp.height());
+  }
+
+  FrozenPane* top_;
+  FrozenPane* left_;
+  FrozenPane* corner_;
+  int fixed_rows_ = 0;
+  int fixed_cols_ = 0;
+  int fixed_height_ = 0;
+  int fixed_width_ = 0;
+  std::function<void(int px)> told_height_;
+};
+
 bool IsEditLike(ControlKind kind) {
   return kind == ControlKind::kTextBox || kind == ControlKind::kListBox ||
          kind == ControlKind::kComboBox || kind == ControlKind::kGrid ||
@@ -398,7 +550,7 @@ QWidget* FormWindow::Create(Control& c) {
       break;
     }
     case ControlKind::kGrid: {
-      auto* t = new QTableWidget(parent);
+      auto* t = new GridWidget(parent);
       t->horizontalHeader()->hide();
       t->verticalHeader()->hide();
       t->horizontalHeader()->setMinimumSectionSize(0);
@@ -415,7 +567,10 @@ QWidget* FormWindow::Create(Control& c) {
       auto& g = static_cast<formkit::FlexGrid&>(c);
       connect(t->verticalScrollBar(), &QScrollBar::valueChanged, this, [busy, &g](int value) {
         if (busy()) return;
-        Guard([&] { g.UserScroll(std::max(value, g.FixedRows())); });
+        Guard([&] { g.UserScroll(value + g.FixedRows()); });
+      });
+      t->OnCellAreaHeight([this, &g](int px) {
+        if (!detached_) g.UserCellAreaHeight(detail::Twips(px));
       });
       w = t;
       break;
@@ -815,11 +970,24 @@ void FormWindow::ApplyGrid(formkit::FlexGrid& g, QWidget* w, Property what, int 
   QSignalBlocker block_selection(t->selectionModel());
   t->setRowCount(g.Rows());
   t->setColumnCount(g.Cols());
-  for (int c = 0; c < g.Cols(); ++c) t->setColumnWidth(c, Px(g.ColWidth(c)));
-  for (int r = 0; r < g.Rows(); ++r) t->setRowHeight(r, Px(g.RowHeight(r)));
+  auto* grid = static_cast<GridWidget*>(t);
+  int fixed_width = 0;
+  int fixed_height = 0;
+  for (int c = 0; c < g.Cols(); ++c) {
+    const int px = Px(g.ColWidth(c));
+    for (QTableView* v : grid->Views()) v->setColumnWidth(c, px);
+    if (c < g.FixedCols()) fixed_width += px;
+  }
+  for (int r = 0; r < g.Rows(); ++r) {
+    const int px = Px(g.RowHeight(r));
+    for (QTableView* v : grid->Views()) v->setRowHeight(r, px);
+    if (r < g.FixedRows()) fixed_height += px;
+  }
   for (int r = 0; r < g.Rows(); ++r) {
     for (int c = 0; c < g.Cols(); ++c) ApplyGridCell(g, w, r, c);
   }
+  grid->SetFixed(std::min(g.FixedRows(), g.Rows()), std::min(g.FixedCols(), g.Cols()),
+                 fixed_height, fixed_width);
   ApplyGridSpans(g, w);
   ApplyGridCurrent(g, w);
 }
@@ -846,16 +1014,17 @@ void FormWindow::ApplyGridCell(formkit::FlexGrid& g, QWidget* w, int row, int co
 }
 
 void FormWindow::ApplyGridSpans(formkit::FlexGrid& g, QWidget* w) {
-  auto* t = static_cast<QTableWidget*>(w);
-  t->clearSpans();
-  for (const auto& s : g.MergedSpans()) t->setSpan(s.row, s.col, s.rows, s.cols);
+  const auto spans = g.MergedSpans();
+  for (QTableView* v : static_cast<GridWidget*>(w)->Views()) {
+    v->clearSpans();
+    for (const auto& s : spans) v->setSpan(s.row, s.col, s.rows, s.cols);
+  }
 }
 
 void FormWindow::ApplyGridCurrent(formkit::FlexGrid& g, QWidget* w) {
   auto* t = static_cast<QTableWidget*>(w);
   if (g.Rows() == 0 || g.Cols() == 0) return;
   QSignalBlocker block_selection(t->selectionModel());
-  QSignalBlocker block_scroll(t->verticalScrollBar());
   t->clearSelection();
   const int r0 = std::min(g.Row(), g.RowSel());
   const int r1 = std::max(g.Row(), g.RowSel());
@@ -863,8 +1032,10 @@ void FormWindow::ApplyGridCurrent(formkit::FlexGrid& g, QWidget* w) {
   const int c1 = std::max(g.Col(), g.ColSel());
   if (r0 != r1 || c0 != c1) t->setRangeSelected(QTableWidgetSelectionRange(r0, c0, r1, c1), true);
   t->setCurrentCell(g.Row(), g.Col(), QItemSelectionModel::NoUpdate);
-  t->verticalScrollBar()->setValue(g.TopRow() <= g.FixedRows() ? 0 : g.TopRow());
-  t->horizontalScrollBar()->setValue(g.LeftCol() <= g.FixedCols() ? 0 : g.LeftCol());
+  // The scroll bars count scrolling rows and columns only (the fixed ones are in the panes).
+  // The model is not told back: this runs while the model's change is applied.
+  t->verticalScrollBar()->setValue(std::max(0, g.TopRow() - g.FixedRows()));
+  t->horizontalScrollBar()->setValue(std::max(0, g.LeftCol() - g.FixedCols()));
 }
 
 // ---- Menus and the window ---------------------------------------------------------------------
@@ -1047,7 +1218,7 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
       case QEvent::MouseButtonDblClick:
       case QEvent::MouseMove:
         if (c->Kind() == ControlKind::kGrid &&
-            watched == static_cast<QTableWidget*>(WidgetOf(*c))->viewport()) {
+            static_cast<GridWidget*>(WidgetOf(*c))->ViewOfViewport(watched) != nullptr) {
           consumed = HandleGridMouse(static_cast<formkit::FlexGrid&>(*c), watched, event);
         } else {
           consumed = HandleMouse(*c, watched, event);
@@ -1146,11 +1317,14 @@ bool FormWindow::HandleMouse(Control& c, QObject* watched, QEvent* event) {
 }
 
 bool FormWindow::HandleGridMouse(formkit::FlexGrid& g, QObject* watched, QEvent* event) {
-  auto* t = static_cast<QTableWidget*>(WidgetOf(g));
+  auto* t = static_cast<GridWidget*>(WidgetOf(g));
   auto* me = static_cast<QMouseEvent*>(event);
+  // The cell under the pointer in the view it is over: the table's scrolling cells or a pane
+  // of fixed ones.
+  const QTableView* view = t->ViewOfViewport(watched);
   const QPoint vp = me->position().toPoint();
-  const int row = t->rowAt(vp.y());
-  const int col = t->columnAt(vp.x());
+  const int row = view->rowAt(vp.y());
+  const int col = view->columnAt(vp.x());
   const QPoint p = static_cast<QWidget*>(watched)->mapTo(t, vp);
   formkit::MouseArgs args;
   args.shift = detail::VbShift(me->modifiers());

@@ -7,8 +7,8 @@
 //
 // Kinds and their widgets: text box QLineEdit / QPlainTextEdit, label QLabel, check box
 // QCheckBox, option button QRadioButton, list QListWidget, combo QComboBox, frame QGroupBox,
-// button QPushButton, grid QTableWidget (fixed cells shaded, merges as spans, the model moves
-// the current cell), tab control a tab bar whose page controls show only on their page,
+// button QPushButton, grid QTableWidget (fixed cells shaded and kept in view in panes beside
+// the scrolling cells, merges as spans, the model moves the current cell), tab control a tab bar whose page controls show only on their page,
 // rich text QTextEdit, shape and picture box painted widgets, menus a QMenuBar.
 //
 // Owned by QtHost; window code never sees it.

@@ -8,8 +8,11 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QImage>
+#include <QPixmap>
 #include <QTableWidget>
 #include <filesystem>
+#include <iostream>
 #include <string>
 
 #include "design_input/frm_data.h"
@@ -20,6 +23,7 @@
 #include "platform/qt/qt_host.h"
 #include "platform/qt/qt_prompts.h"
 #include "qt_desktop_fixture.h"
+#include "support/grid_views.h"
 
 namespace pontivo::design_input {
 namespace {
@@ -40,16 +44,26 @@ class FrmDataEditingQt : public test::QtDesktopTest {
     QCoreApplication::sendEvent(target, &release);
   }
 
+  // Shows the design window on the empty project and gives its Qt window.
+  qtbind::FormWindow* ShowDesignWindow() {
+    fk::Forms::Get<FrmData>().Show();
+    QCoreApplication::processEvents();
+    return host_.WindowOf(fk::Forms::Get<FrmData>());
+  }
+  // Puts the focus on a grid's widget as a click does.
+  static void Focus(QTableWidget* table) {
+    table->setFocus();
+    QCoreApplication::processEvents();
+  }
+
   qtbind::QtClipboard clipboard_;
   fk::Clipboard* previous_clipboard_ = nullptr;
 };
 
 TEST_F(FrmDataEditingQt, PasteReplacesTypingAppendsAndTheCloseButtonAsks) {
-  auto& f = fk::Forms::Get<FrmData>();
-  f.Show();
-  QCoreApplication::processEvents();
-  qtbind::FormWindow* w = host_.WindowOf(f);
+  qtbind::FormWindow* w = ShowDesignWindow();
   ASSERT_NE(w, nullptr);
+  auto& f = fk::Forms::Get<FrmData>();
   EXPECT_FALSE(f.InputsChanged()) << "showing the window changed a stored input";
   auto& g = f.Grid("MSFG1", 0);
   g.SetRows(3);
@@ -58,8 +72,7 @@ TEST_F(FrmDataEditingQt, PasteReplacesTypingAppendsAndTheCloseButtonAsks) {
   g.SetRow(1).SetCol(1);
   auto* table = qobject_cast<QTableWidget*>(w->WidgetOf(g));
   ASSERT_NE(table, nullptr);
-  table->setFocus();
-  QCoreApplication::processEvents();
+  Focus(table);
   ASSERT_EQ(QApplication::focusWidget(), table);
 
   // A row copied from a spreadsheet: its line end adds nothing and touches no other row.
@@ -91,6 +104,61 @@ TEST_F(FrmDataEditingQt, PasteReplacesTypingAppendsAndTheCloseButtonAsks) {
   QCoreApplication::processEvents();
   EXPECT_FALSE(f.Loaded());
   EXPECT_EQ(prompts_.Pending(), 0u);
+}
+
+// A long river section typed down the grid: the heading row and the serial numbers stay in
+// view while the rows scroll under them, and the digits typed go to the row the keys reached.
+TEST_F(FrmDataEditingQt, TheSectionGridKeepsItsHeadingsInViewAsTypingGoesDown) {
+  qtbind::FormWindow* w = ShowDesignWindow();
+  ASSERT_NE(w, nullptr);
+  auto& f = fk::Forms::Get<FrmData>();
+  auto& g = f.Grid("MSFG1", 0);
+  constexpr int kPoints = 30;
+  g.SetRows(kPoints + 1);
+  for (int r = 1; r <= kPoints; ++r) {
+    g.SetTextMatrix(r, 0, std::to_string(r));
+    g.SetTextMatrix(r, 1, std::to_string(10 * (r - 1)));
+    g.SetTextMatrix(r, 2, "100.5");
+  }
+  g.SetRow(1).SetCol(2);
+  auto* table = qobject_cast<QTableWidget*>(w->WidgetOf(g));
+  ASSERT_NE(table, nullptr);
+  Focus(table);
+  ASSERT_EQ(QApplication::focusWidget(), table);
+
+  for (int i = 0; i < 24; ++i) Key(table, Qt::Key_Down, Qt::NoModifier, {});
+  Key(table, Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(g.Row(), 25);
+  EXPECT_EQ(g.TextMatrix(25, 2), "100.57");
+  EXPECT_EQ(table->item(25, 2)->text(), QStringLiteral("100.57"));
+  ASSERT_GT(g.TopRow(), 1) << "the grid scrolled";
+  QWidget* vp = table->viewport();
+  EXPECT_TRUE(vp->rect().contains(table->visualRect(table->model()->index(25, 2))))
+      << "the row typed into is in view";
+
+  // The text of the cell shown at a point of the grid, in whichever of its views shows it.
+  auto text_at = [&](QPoint in_table) {
+    const auto hit = pontivo::test::GridViewAt(table, in_table);
+    if (hit.view == nullptr) return std::string("(none)");
+    return hit.view->indexAt(hit.at).data().toString().toStdString();
+  };
+  const QRect cells = vp->geometry();
+  const int chainage_x = table->visualRect(table->model()->index(25, 1)).center().x() + cells.left();
+  EXPECT_EQ(text_at(QPoint(chainage_x, cells.top() - 4)), "Chn.") << "the heading row shows";
+  EXPECT_EQ(text_at(QPoint(cells.left() - 8, cells.top() + 4)), std::to_string(g.TopRow()))
+      << "the serial number of the top row shows beside it";
+  EXPECT_EQ(text_at(QPoint(chainage_x, cells.top() + 4)), std::to_string(10 * (g.TopRow() - 1)));
+
+  const auto out = std::filesystem::temp_directory_path() / "pontivo_frmdata_section_scrolled.png";
+  EXPECT_TRUE(w->grab().toImage().save(QString::fromStdString(out.string())));
+  std::cout << "design window grabbed to " << out << '\n';
+
+  prompts_.ExpectMsgBox("Save changes to " + project_.substr(0, project_.size() - 1) + "?",
+                        fk::Answer::kNo);
+  w->close();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(f.Loaded());
 }
 
 }  // namespace

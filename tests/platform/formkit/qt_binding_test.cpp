@@ -16,6 +16,7 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTimer>
+#include <QWheelEvent>
 #include <filesystem>
 
 #include "platform/formkit/forms.h"
@@ -24,6 +25,7 @@
 #include "platform/qt/form_window.h"
 #include "platform/qt/qt_host.h"
 #include "platform/qt/qt_prompts.h"
+#include "support/grid_views.h"
 
 namespace pontivo::qtbind {
 namespace {
@@ -147,6 +149,39 @@ void DemoForm::OpenDialog() {
   fk::Forms::Get<DialogForm>().Show(fk::ShowMode::kModal);
   log.push_back("after Show");
 }
+
+// A grid of more rows and columns than it can show, with a heading row and a serial-number
+// column fixed. Typed characters are added to the current cell, as the design window's grid
+// handlers edit their grids.
+class LongGridForm : public fk::Form {
+ public:
+  LongGridForm() : Form("frmLongGrid") {}
+  static constexpr int kRows = 40;
+  static constexpr int kCols = 6;
+
+ private:
+  void Build() override {
+    SetCaption("Long grid");
+    SetClientSize(4000, 2400);
+    auto& g = Add<fk::FlexGrid>("MSFG").Move(120, 120, 3000, 1500).SetRows(kRows).SetCols(kCols);
+    const char* heads[kCols] = {"SNo", "Chn.", "GRL", "DtHFL", "AvgDt", "Area"};
+    for (int c = 0; c < kCols; ++c) {
+      g.SetTextMatrix(0, c, heads[c]).SetColWidth(c, c == 0 ? 500 : 900);
+      g.SetRow(0).SetCol(c).SetCellFontBold(true);
+    }
+    for (int r = 1; r < kRows; ++r) {
+      g.SetTextMatrix(r, 0, std::to_string(r));
+      for (int c = 1; c < kCols; ++c) {
+        g.SetTextMatrix(r, c, std::to_string(r) + "." + std::to_string(c));
+      }
+    }
+    g.SetRow(1).SetCol(1);
+    OnKeyPress("MSFG", [this](int& key) {
+      auto& grid = Grid("MSFG");
+      grid.SetText(grid.Text() + static_cast<char>(key));
+    });
+  }
+};
 
 class QtBinding : public ::testing::Test {
  protected:
@@ -333,6 +368,132 @@ TEST_F(QtBinding, GridKeysAndClicksGoThroughTheModel) {
   EXPECT_EQ(table->currentColumn(), 3);
   EXPECT_EQ(seen,
             (std::vector<std::string>{"RowColChange 2,1", "KeyPress 53", "RowColChange 1,3"}));
+}
+
+// The fixed heading row and serial-number column of a grid stay in view while its other cells
+// scroll; clicks, keys and typing address the cells the user sees.
+TEST_F(QtBinding, GridHeadingsStayInViewWhileTheCellsScroll) {
+  auto& f = fk::Forms::Get<LongGridForm>();
+  f.Show();
+  QCoreApplication::processEvents();
+  auto& g = f.Grid("MSFG");
+  auto* table = Widget<QTableWidget>(g);
+  ASSERT_NE(table, nullptr);
+  QWidget* vp = table->viewport();
+  std::vector<std::string> scrolls;
+  f.OnScroll("MSFG", [&] { scrolls.push_back(std::to_string(g.TopRow())); });
+
+  // What the user sees of the grid, and the cell under a point of the grid in the view that
+  // shows that point (the table's scrolling cells or a pane of fixed cells).
+  auto grab = [&] {
+    QCoreApplication::processEvents();
+    return table->grab().toImage();
+  };
+  auto cell_at = [&](QPoint in_table) {
+    const auto hit = test::GridViewAt(table, in_table);
+    return std::pair{hit.Row(), hit.Col()};
+  };
+  auto send_mouse = [](QWidget* target, QPoint at, Qt::KeyboardModifiers mods) {
+    QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, mods);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, target->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, mods);
+    QCoreApplication::sendEvent(target, &press);
+    QCoreApplication::sendEvent(target, &release);
+  };
+  // A click at a point of the grid, delivered to the viewport the point is in.
+  auto click = [&](QPoint in_table, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    const auto hit = test::GridViewAt(table, in_table);
+    ASSERT_NE(hit.view, nullptr);
+    send_mouse(hit.view->viewport(), hit.at, mods);
+  };
+  auto key = [&](Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier, QString text = {}) {
+    QKeyEvent press(QEvent::KeyPress, k, mods, text);
+    QCoreApplication::sendEvent(table, &press);
+  };
+
+  // The heading row's band (from the grid's top to the viewport's top) and the cells below.
+  const int heading_bottom = vp->geometry().top();
+  const QPoint heading_centre(vp->geometry().left() + 40, heading_bottom - 8);
+  const QPoint first_row(vp->geometry().left() + 30, heading_bottom + 8);
+  ASSERT_EQ(cell_at(heading_centre), std::pair(0, 1)) << "the heading sits above the cells";
+  ASSERT_EQ(cell_at(first_row), std::pair(1, 1));
+  // The heading's band, left of the scroll bar (whose arrows change as it moves).
+  const QRect band(0, 0, vp->geometry().right() + 1, heading_bottom);
+  table->setFocus();
+  const QImage before = grab();
+
+  // Three notches of the wheel down over the cells: the cells scroll, the heading stays.
+  QWheelEvent wheel(QPointF(first_row - vp->geometry().topLeft()), QPointF(vp->mapToGlobal(first_row)),
+                    QPoint(), QPoint(0, -360), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                    false);
+  QCoreApplication::sendEvent(vp, &wheel);
+  const QImage scrolled = grab();
+  const int top = g.TopRow();
+  EXPECT_GT(top, 3);
+  EXPECT_EQ(scrolls, (std::vector<std::string>{std::to_string(top)}));
+  EXPECT_EQ(cell_at(heading_centre), std::pair(0, 1));
+  EXPECT_EQ(cell_at(first_row), std::pair(top, 1)) << "the top row follows the heading";
+  EXPECT_EQ(scrolled.copy(band), before.copy(band)) << "the heading row looks as it did";
+  EXPECT_NE(scrolled.copy(QRect(0, heading_bottom, band.width(), 16)),
+            before.copy(QRect(0, heading_bottom, band.width(), 16)));
+  // The serial numbers scroll with their rows.
+  const QPoint serial(vp->geometry().left() - 10, heading_bottom + 8);
+  EXPECT_EQ(cell_at(serial), std::pair(top, 0));
+
+  // A click on the top row selects that cell; typing edits it; a shift-click two rows lower
+  // extends the selection to the cell clicked.
+  const QPoint second_col(first_row.x() + 60, first_row.y());
+  ASSERT_EQ(cell_at(second_col), std::pair(top, 2));
+  click(second_col);
+  EXPECT_EQ(g.Row(), top);
+  EXPECT_EQ(g.Col(), 2);
+  EXPECT_EQ(table->currentRow(), top);
+  key(Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
+  const std::string typed = std::to_string(top) + ".27";
+  EXPECT_EQ(g.TextMatrix(top, 2), typed);
+  EXPECT_EQ(table->item(top, 2)->text().toStdString(), typed);
+  click(QPoint(second_col.x(), second_col.y() + 32), Qt::ShiftModifier);
+  EXPECT_EQ(g.Row(), top);
+  EXPECT_EQ(g.RowSel(), top + 2);
+  EXPECT_TRUE(table->item(top + 2, 2)->isSelected());
+
+  // A click on the heading makes no heading cell current and tells which cell was hit.
+  click(QPoint(second_col.x(), heading_centre.y()));
+  EXPECT_EQ(g.Row(), top);
+  EXPECT_EQ(g.MouseRow(), 0);
+  EXPECT_EQ(g.MouseCol(), 2);
+  EXPECT_EQ(g.TopRow(), top);
+
+  // Ctrl+End goes to the last row and scrolls it into view under the heading, above the
+  // scroll bar.
+  key(Qt::Key_End, Qt::ControlModifier);
+  QImage at_end = grab();
+  EXPECT_EQ(g.Row(), LongGridForm::kRows - 1);
+  const QRect last = table->visualRect(table->model()->index(g.Row(), 1));
+  EXPECT_GE(last.top(), 0);
+  EXPECT_LE(last.bottom(), vp->height() - 1) << "the current row is in view";
+  EXPECT_EQ(cell_at(heading_centre).first, 0);
+  const QRect corner(0, 0, vp->geometry().left(), heading_bottom);
+  EXPECT_EQ(at_end.copy(corner), before.copy(corner));
+
+  // A wheel turned sideways over the cells: the headings follow the columns, the serial
+  // numbers stay.
+  QWheelEvent sideways(QPointF(10, 10), QPointF(vp->mapToGlobal(QPoint(10, 10))), QPoint(),
+                       QPoint(-360, 0), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(vp, &sideways);
+  at_end = grab();
+  const int first_col = table->columnAt(1);
+  EXPECT_GT(first_col, 2) << "the cells scrolled sideways";
+  EXPECT_EQ(cell_at(QPoint(vp->geometry().left() + 1, heading_centre.y())),
+            std::pair(0, first_col))
+      << "the heading above a column is that column's";
+  const QPoint bottom_serial(vp->geometry().left() - 10, vp->geometry().top() + last.center().y());
+  EXPECT_EQ(cell_at(bottom_serial), std::pair(g.Row(), 0));
+  EXPECT_EQ(at_end.copy(corner), before.copy(corner)) << "the corner stays";
+  const auto out = std::filesystem::temp_directory_path() / "pontivo_formkit_qt_grid_scrolled.png";
+  EXPECT_TRUE(at_end.save(QString::fromStdString(out.string())));
+  std::cout << "scrolled grid grabbed to " << out << '\n';
 }
 
 TEST(QtFileFilter, WritesFiltersTheQtWay) {

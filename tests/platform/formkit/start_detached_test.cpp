@@ -6,10 +6,12 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
 
+#include "platform/formkit/testing/gtest_desktop.h"
 #include "support/temp_dir.h"
 
 namespace pontivo::formkit {
@@ -31,6 +33,37 @@ TEST(StartDetached, RunsTheProgramOnTheFileAndReportsOneThatCannotStart) {
   } catch (const std::runtime_error& e) {
     EXPECT_EQ(std::string(e.what()), "pontivo-no-such-program: No such file or directory");
   }
+}
+
+// A watched program tells how it ended, on the window thread: its exit code, or 128 plus the
+// signal that ended it; one that cannot start is told at once and never reports an end.
+TEST(StartWatched, TellsTheExitStatusOnTheWindowThread) {
+  testing::TestDesktop desk;
+  test::TempDir dir;
+  struct Case {
+    const char* script;
+    int status;
+  };
+  const Case cases[] = {{"exit 0", 0}, {"exit 3", 3}, {"kill -KILL $$", 128 + 9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    const std::filesystem::path script = dir / "script.sh";
+    {
+      std::ofstream out(script);
+      out << c.script << "\n";
+    }
+    int seen = -1;
+    std::thread::id on;
+    StartWatched("sh", script.string(), [&](int status) {
+      seen = status;
+      on = std::this_thread::get_id();
+    });
+    EXPECT_TRUE(desk.host().PumpUntil([&] { return seen >= 0; }, std::chrono::seconds(30)));
+    EXPECT_EQ(seen, c.status);
+    EXPECT_EQ(on, std::this_thread::get_id());
+  }
+  EXPECT_THROW(StartWatched("pontivo-no-such-program", "x", [](int) { ADD_FAILURE(); }),
+               std::runtime_error);
 }
 
 }  // namespace

@@ -201,6 +201,19 @@ TEST(ShippedHelpText, ParsesIntoStyledParagraphs) {
                                "m\xC2\xB3/s", "t/m\xC2\xB2", "Tools > take Bakup"}) {
     EXPECT_NE(text.find(expected), std::string::npos) << expected;
   }
+  // The help describes the program as it is: the drawing is a DXF file shown by the viewer
+  // setting, Exit asks before it leaves unsaved inputs, and the obstruction areas are typed or
+  // read from files, with no area routine in a CAD program.
+  for (const char* expected :
+       {"Pontivo.dxf", "DrawingViewer", "xdg-open", "a message says where the drawing was written",
+        "ask first whether to save", "Unobstructed Area :", "type the passing area", "Area.tmp",
+        "Area2.tmp", "ua.lsp named on the page are not part of Pontivo"}) {
+    EXPECT_NE(text.find(expected), std::string::npos) << expected;
+  }
+  for (const char* gone :
+       {"Pontivo.dwg", "Exit does not save", "CAD program installed on this computer"}) {
+    EXPECT_EQ(text.find(gone), std::string::npos) << gone;
+  }
   ASSERT_FALSE(doc.paragraphs.empty());
   EXPECT_EQ(doc.paragraphs[0].align, Align::kCenter);
   ASSERT_FALSE(doc.paragraphs[0].runs.empty());
@@ -227,9 +240,12 @@ TEST(ShippedHelpText, OpensInLibreOffice) {
   ASSERT_EQ(rc, 0) << log;
   ASSERT_FALSE(converted.empty()) << log;
   for (const char* expected :
-       {"Pontivo Design Help", "The road of a design", "Catchment tool", "Safe bearing capacity"}) {
+       {"Pontivo Design Help", "The road of a design", "Catchment tool", "Safe bearing capacity",
+        "5. Obstruction and afflux", "Pontivo.dxf", "DrawingViewer", "Unobstructed Area :",
+        "passing area"}) {
     EXPECT_NE(converted.find(expected), std::string::npos) << expected;
   }
+  EXPECT_EQ(converted.find("Pontivo.dwg"), std::string::npos);
   // No RTF syntax leaked into LibreOffice's text: the file is read as rich text, not as words.
   EXPECT_EQ(converted.find("\\par"), std::string::npos);
   EXPECT_EQ(converted.find("fonttbl"), std::string::npos);
