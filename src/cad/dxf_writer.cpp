@@ -504,23 +504,17 @@ void Writer::WriteDimension(Out& o, const DimAligned& dim, const std::string& ow
     };
     arrow(e1x, e1y, 1);
     arrow(e2x, e2y, -1);
-    // The text reads from the left or from below.
-    double angle = std::atan2(uy, ux);
-    if (angle > std::numbers::pi / 2 + 1e-9 || angle <= -std::numbers::pi / 2 + 1e-9) {
-      angle += std::numbers::pi;
-    }
+    const DimensionFigure figure = FigureOf(dim, d_);
     Head(b, "MTEXT", br, dim.Layer(), dim.Color(), "ByBlock");
     b.G(100, "AcDbMText");
-    // Above the dimension line, which runs through the text point.
-    const double gap = style.text_gap * scale;
-    b.Pt(10, t.x - std::sin(angle) * gap, t.y + std::cos(angle) * gap);
-    b.Num(40, style.text_height * scale);
+    b.Pt(10, figure.at.x, figure.at.y);
+    b.Num(40, figure.height);
     b.Num(41, 0);
     b.Int(71, 8);  // bottom centre
     b.Int(72, 1);
-    b.MText(MeasurementText(len * style.linear_factor, style));
+    b.MText(figure.text);
     b.Str(7, d_.GetVariable("TEXTSTYLE").ToText());
-    b.Pt(11, std::cos(angle), std::sin(angle));
+    b.Pt(11, std::cos(figure.angle), std::sin(figure.angle));
   });
 
   HeadOf(o, "DIMENSION", owner, dim);
@@ -555,8 +549,8 @@ std::string CellLines(const std::string& text) {
   return out;
 }
 
-// Row heights as drawn: a row grows to hold the longest text of its cells. The wrapped lines
-// are estimated: 0.9 of the height per character, and 15 % more for breaking at words.
+// Row heights as drawn: a row grows to hold the longest text of its cells (the wrapped lines
+// estimated by WrappedLines).
 std::vector<double> DrawnRowHeights(const Table& table, double margin) {
   std::vector<double> rows;
   const double h = table.TextHeight();
@@ -574,11 +568,11 @@ std::vector<double> DrawnRowHeights(const Table& table, double margin) {
       while (true) {
         std::size_t end = text.find('\n', start);
         const std::size_t n = (end == std::string::npos ? text.size() : end) - start;
-        lines += std::max(1.0, std::ceil(static_cast<double>(n) * kCharWidth * h * 1.15 / width));
+        lines += WrappedLines(n, h, width);
         if (end == std::string::npos) break;
         start = end + 1;
       }
-      need = std::max(need, lines * h * 1.667 + 2 * margin);
+      need = std::max(need, lines * h * kLineSpacing + 2 * margin);
     }
     rows.push_back(need);
   }
@@ -892,6 +886,32 @@ void SaveDxfFile(const Drawing& drawing, const std::filesystem::path& file) {
       file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
   if (RefusesWrites(folder)) refuse(folder);
   textfile::WriteAllBytes(file, bytes);
+}
+
+double WrappedLines(std::size_t characters, double height, double width) {
+  if (!(width > 0)) return 1;
+  // Broken at words: some room lost at each break.
+  const double length = static_cast<double>(characters) * kCharWidth * height;
+  return std::max(1.0, std::ceil(length * 1.15 / width));
+}
+
+DimensionFigure FigureOf(const DimAligned& dim, const Drawing& drawing) {
+  const DimStyle* found = drawing.FindDimStyle(dim.StyleName());
+  const DimStyle style = found != nullptr ? *found : DimStyle{};
+  const Point p1 = dim.ExtLine1Point(), p2 = dim.ExtLine2Point(), t = dim.TextPosition();
+  const double len = std::hypot(p2.x - p1.x, p2.y - p1.y);
+  DimensionFigure figure;
+  // The text reads from the left or from below.
+  figure.angle = len > 0 ? std::atan2(p2.y - p1.y, p2.x - p1.x) : 0;
+  if (figure.angle > std::numbers::pi / 2 + 1e-9 || figure.angle <= -std::numbers::pi / 2 + 1e-9) {
+    figure.angle += std::numbers::pi;
+  }
+  // Above the dimension line, which runs through the text point.
+  const double gap = style.text_gap * style.scale;
+  figure.at = {t.x - std::sin(figure.angle) * gap, t.y + std::cos(figure.angle) * gap, 0};
+  figure.height = style.text_height * style.scale;
+  figure.text = MeasurementText(len * style.linear_factor, style);
+  return figure;
 }
 
 double DrawnTableHeight(const Table& table) {
