@@ -308,6 +308,18 @@ inline std::vector<SheetFault> CheckSheet(cad::Document& doc, const SheetRecord&
   return faults;
 }
 
+// A fault of the placing of views and labels: a view on another, anything outside the frame, a
+// layout step that gave up, a level label or title over anything (the members' own dimensions
+// and batter labels are left out).
+inline bool PlacementFault(const SheetFault& f) {
+  if (f.kind == "view over view" || f.kind == "outside frame" || f.kind == "gave up") return true;
+  for (const char* label : {"\"HFL=", "\"OFL=", "\"RTL=", "\"Score Lvl.=", "\"Name of Work : ",
+                            "\"SECTIONAL ELEVATION", "\"SIDE VIEW", "\"FOUNDATION PLAN"}) {
+    if (f.what.find(label) != std::string::npos) return true;
+  }
+  return false;
+}
+
 // The faults by kind.
 inline std::map<std::string, int> CountByKind(const std::vector<SheetFault>& faults) {
   std::map<std::string, int> out;
