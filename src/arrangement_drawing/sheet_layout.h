@@ -77,12 +77,6 @@ Box BoxOfDrawn(const cad::Block& space, int from, cad::Document* doc);
 // lines) drawn from entity `from` on.
 std::vector<LineSegment> DrawnSegments(const cad::Block& space, int from);
 
-// Where a one-line text of the given length and height standing at level y goes along its line:
-// at x when no segment runs through it there (clearance kept on both ends), else at the nearest
-// place that is clear, within first .. last when one is; x when none is.
-double ClearX(const std::vector<LineSegment>& lines, double x, double y, double length,
-              double height, double first, double last, double clearance);
-
 // The views drawn from entity `from` on (up to entity `to`, excluded, when it is not negative):
 // the entity boxes joined while less than gap apart.
 std::vector<Box> Clusters(const cad::Block& space, int from, cad::Document* doc,
