@@ -44,17 +44,6 @@ inline constexpr double kLineSpacing = 1.667;
 // width.
 double WrappedLines(std::size_t characters, double height, double width);
 
-// The measured figure of an aligned dimension as the writer draws it: the text, the middle of
-// its baseline, its height and the direction it reads along (radians, from the left or from
-// below), from the dimension's points and its style (the drawing's default style when it has
-// none of that name).
-struct DimensionFigure {
-  std::string text;
-  Point at;
-  double height = 0;
-  double angle = 0;
-};
-DimensionFigure FigureOf(const DimAligned& dim, const Drawing& drawing);
 // The height a table is written with: each row grows to hold the wrapped lines of its longest
 // cell text (so a layout can leave room for it before the drawing is written).
 double DrawnTableHeight(const Table& table);

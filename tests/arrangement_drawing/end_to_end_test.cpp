@@ -418,10 +418,10 @@ TEST_P(EachProject, GivesACompleteDrawing) {
   const std::string dump = Dump(file);
   ExpectCounts(Count(dump, layer, f), p);
   ExpectClearSheet(dump, layer);
-  // The same sheet view by view, with the dimensions' figures: the views and labels placed.
+  // The same sheet view by view, with the dimensions' figures.
   for (const SheetFault& fault :
        CheckSheet(*component_drawing::gCadDoc, LastSheet(), /*level_zero_allowed=*/false)) {
-    EXPECT_FALSE(PlacementFault(fault)) << fault.kind << ": " << fault.what;
+    ADD_FAILURE() << fault.kind << ": " << fault.what;
   }
   // The drawing stays beside its pictures, to be looked at closer by hand.
   fs::copy_file(file, std::string(PONTIVO_DRAW_OUT_DIR) + "/end_to_end_" + p.name + ".dxf",

@@ -55,7 +55,7 @@ TEST_P(EachGenerated, SheetIsClear) {
 }
 
 // One seed per kind of project (the seed's remainder by the number of kinds picks the kind).
-INSTANTIATE_TEST_SUITE_P(DISABLED_Seeds, EachGenerated, ::testing::Range(1, 1 + kProjectKinds),
+INSTANTIATE_TEST_SUITE_P(Seeds, EachGenerated, ::testing::Range(1, 1 + kProjectKinds),
                          [](const ::testing::TestParamInfo<int>& info) {
                            std::string name = KindName(Generate(info.param).kind);
                            for (char& c : name) {

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "cad/document.h"
+#include "cad/text_room.h"
 #include "cad_test_support.h"
 
 namespace pontivo::cad {
@@ -250,19 +251,19 @@ TEST(CadDxf, DimensionFiguresStandWhereFigureOfPutsThem) {
   ASSERT_EQ(e.size(), 3u);
   for (int i = 0; i < 3; ++i) {
     const auto& dim = static_cast<const DimAligned&>(ms.Item(i));
-    const DimensionFigure figure = FigureOf(dim, doc.Content());
+    const DimensionFigure figure = FigureOf(doc.Content(), dim);
     SCOPED_TRACE(i);
     EXPECT_EQ(e[i].f.at("shown"), figure.text);
     const auto at = test::DumpNumbers(e[i].f.at("shownat"));
-    EXPECT_NEAR(at.at(0), figure.at.x, 1e-6);
-    EXPECT_NEAR(at.at(1), figure.at.y, 1e-6);
+    EXPECT_NEAR(at.at(0), figure.foot.x, 1e-6);
+    EXPECT_NEAR(at.at(1), figure.foot.y, 1e-6);
     EXPECT_NEAR(std::stod(e[i].f.at("shownheight")), figure.height, 1e-9);
     EXPECT_NEAR(std::remainder(std::stod(e[i].f.at("shownrotation")) - figure.angle * 180 / kPi,
                                360),
                 0, 1e-6);
   }
-  EXPECT_EQ(FigureOf(static_cast<const DimAligned&>(ms.Item(0)), doc.Content()).text, "2400");
-  EXPECT_NEAR(FigureOf(static_cast<const DimAligned&>(ms.Item(1)), doc.Content()).angle, kPi / 2,
+  EXPECT_EQ(FigureOf(doc.Content(), static_cast<const DimAligned&>(ms.Item(0))).text, "2400");
+  EXPECT_NEAR(FigureOf(doc.Content(), static_cast<const DimAligned&>(ms.Item(1))).angle, kPi / 2,
               1e-12);
 }
 
