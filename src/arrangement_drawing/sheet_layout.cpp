@@ -8,14 +8,13 @@
 #include "cad/document.h"
 #include "cad/dxf.h"
 #include "cad/entities.h"
+#include "cad/text_metrics.h"
 #include "platform/vb/text.h"
 
 namespace pontivo::arrangement_drawing {
 
 namespace {
 
-// Lines of a paragraph text apart, in text heights.
-constexpr double kLineSpacing = 1.667;
 // The half size round a dimension's text point that its figure takes.
 constexpr double kDimensionText = 0.3;
 
@@ -74,26 +73,11 @@ Quad TextQuad(double x, double y, double height, double width_factor, double rot
 
 Quad ParagraphQuad(double x, double y, double height, double width, double rotation,
                    std::string_view text) {
-  double lines = 0;
+  // The lines as they are written: broken at words to the width.
+  const std::vector<std::string> lines = cad::WrapAtWords(text, height, width);
   double longest = 0;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t end = text.find('\n', start);
-    const std::string_view line =
-        text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-    const double length = static_cast<double>(vb::Len(line)) * cad::kCharWidth * height;
-    if (width > 0 && length > width) {
-      // Broken at words: some room lost at each break.
-      lines += std::ceil(length * 1.15 / width);
-      longest = width;
-    } else {
-      lines += 1;
-      longest = std::max(longest, length);
-    }
-    if (end == std::string_view::npos) break;
-    start = end + 1;
-  }
-  const double depth = lines * height * kLineSpacing;
+  for (const std::string& line : lines) longest = std::max(longest, cad::LineLength(line, height));
+  const double depth = static_cast<double>(lines.size()) * height * cad::kLineSpacing;
   return Turned(x, y, longest, depth, rotation, depth);
 }
 

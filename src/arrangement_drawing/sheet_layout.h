@@ -5,7 +5,8 @@
 // longitudinal section, material table, general notes), so that nothing lands on anything else.
 //
 // A character of a text takes cad::kCharWidth of the text height along its line (the estimate
-// the table writer also makes); a paragraph text wraps at its width with lines 1.667 heights apart.
+// the table writer also makes); a paragraph text takes the lines cad::WrapAtWords breaks it into
+// at its width, cad::kLineSpacing heights apart.
 
 #include <array>
 #include <cstddef>
@@ -43,7 +44,8 @@ using Quad = std::array<std::array<double, 2>, 4>;
 // character along the rotation (radians), the height across it.
 Quad TextQuad(double x, double y, double height, double width_factor, double rotation,
               std::size_t characters);
-// A paragraph text hanging from its insertion point (its upper left corner), wrapped at width.
+// A paragraph text hanging from its insertion point (its upper left corner), in the lines it is
+// written in at that width (cad::WrapAtWords).
 Quad ParagraphQuad(double x, double y, double height, double width, double rotation,
                    std::string_view text);
 Box BoxOf(const Quad& q);

@@ -188,7 +188,12 @@ class EndToEndTest : public DialogsDrawTest {
         }
       }
       if (e.type != "INSERT") continue;
-      const std::string& texts = e.f.at("texts");
+      // The cells are written in lines that keep to their columns; in the cells counted here
+      // each line break stands where a blank was.
+      std::string texts = e.f.at("texts");
+      for (std::size_t at = 0; (at = texts.find("\\n", at)) != std::string::npos;) {
+        texts.replace(at, 2, " ");
+      }
       if (e.f.at("name") == kNamePlateBlock) ++c.name_plates;
       auto has = [&texts](const std::string& cell) {
         return texts.find("~" + cell + "~") != std::string::npos ||
