@@ -7,11 +7,12 @@
 #include "arrangement_drawing/detail/draw_ops.h"
 #include "arrangement_drawing/sheet_layout.h"
 #include "arrangement_drawing/skip.h"
+#include "cad/text_metrics.h"
 #include "component_drawing/cad_link.h"
 #include "component_drawing/drawing_context.h"
 #include "component_drawing/tables_notes.h"
 #include "design_input/frm_data.h"
-#include "cad/text_metrics.h"
+#include "platform/formkit/forms.h"
 #include "platform/vb/text.h"
 
 namespace pontivo::arrangement_drawing {
@@ -164,10 +165,10 @@ Box ColumnBox(const TitleColumn& c, double x, double y) {
 
 }  // namespace
 
-SheetPlacement LayOutSheet(FrmData& f, int drawn_from, const std::vector<BedRow>& bed) {
+SheetPlacement LayOutSheet(int drawn_from, int section_from, int section_to) {
   component_drawing::DrawingContext& ctx = component_drawing::Ctx();
   cad::Document* doc = component_drawing::gCadDoc;
-  std::vector<Box> taken = Clusters(Space(), drawn_from, doc, kViewGap);
+  std::vector<Box> taken = Clusters(Space(), drawn_from, doc, kViewGap, section_from);
   Box content;
   for (const Box& b : taken) content.Take(b);
   // The extents found so far (the levels above the section, a box culvert's plan) count too.
@@ -175,7 +176,8 @@ SheetPlacement LayOutSheet(FrmData& f, int drawn_from, const std::vector<BedRow>
 
   // The title column at the lower right, moved right or down (whichever widens the sheet less)
   // until it is clear of every view.
-  const TitleColumn title = MeasureTitleColumn(f);
+  // The design window, whose name of work and hydraulics table the column holds.
+  const TitleColumn title = MeasureTitleColumn(formkit::Forms::Get<FrmData>());
   SheetPlacement out;
   double cx = content.max_x + kExtentWidening + kInnerSide;
   double cy = content.min_y - kInnerEnd;
@@ -214,9 +216,8 @@ SheetPlacement LayOutSheet(FrmData& f, int drawn_from, const std::vector<BedRow>
   };
 
   Skip([&] {
-    double paragraph = 0.2;
-    Skip([&] { paragraph = doc->GetVariable("TEXTSIZE").ToDouble(); });
-    const Box section = StreamSectionBox(f, bed, paragraph);
+    Box section;
+    for (int i = section_from; i < section_to; ++i) section.Take(EntityBox(Space().Item(i), doc));
     if (section.empty) return;
     const auto at = place(section.Width(), section.Height());
     out.section_dx = at[0] - section.min_x;

@@ -11,10 +11,12 @@
 #include <array>
 #include <cstddef>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pontivo::cad {
 class Block;
+class DimAligned;
 class Document;
 class Entity;
 }  // namespace pontivo::cad
@@ -54,6 +56,17 @@ bool QuadsOverlap(const Quad& a, const Quad& b);
 // The segment passes through the inside of the quad.
 bool SegmentCrossesQuad(double x1, double y1, double x2, double y2, const Quad& q);
 
+// A straight piece of a drawn line.
+struct LineSegment {
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+// The dimension line of an aligned dimension and its two extension lines (none when its points
+// coincide).
+std::vector<LineSegment> DimensionLines(const cad::DimAligned& d);
+// The measured figure of the dimension as the drawing writes it (cad::FigureOf), doc giving
+// the dimension style (the plain style without one).
+Quad FigureQuad(const cad::DimAligned& d, const cad::Document* doc);
+
 // The box an entity covers (empty for one that covers nothing known). doc finds the blocks of
 // block references.
 Box EntityBox(const cad::Entity& e, cad::Document* doc);
@@ -61,10 +74,6 @@ Box EntityBox(const cad::Entity& e, cad::Document* doc);
 // The box round everything drawn from entity `from` on (empty when nothing is).
 Box BoxOfDrawn(const cad::Block& space, int from, cad::Document* doc);
 
-// A straight piece of a drawn line.
-struct LineSegment {
-  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-};
 // The segments of the polylines (their chords), lines and dimensions (dimension and extension
 // lines) drawn from entity `from` on.
 std::vector<LineSegment> DrawnSegments(const cad::Block& space, int from);
@@ -75,9 +84,36 @@ std::vector<LineSegment> DrawnSegments(const cad::Block& space, int from);
 double ClearX(const std::vector<LineSegment>& lines, double x, double y, double length,
               double height, double first, double last, double clearance);
 
-// The views drawn from entity `from` on: the entity boxes joined while less than gap apart.
+// The views drawn from entity `from` on (up to entity `to`, excluded, when it is not negative):
+// the entity boxes joined while less than gap apart.
 std::vector<Box> Clusters(const cad::Block& space, int from, cad::Document* doc,
-                          double gap);
+                          double gap, int to = -1);
+
+// Moves the entities of the index ranges (end excluded) by (dx, dy).
+void MoveDrawn(cad::Block& space, const std::vector<std::pair<int, int>>& ranges, double dx,
+               double dy);
+
+// How far right (0 or more) the boxes of `moving`, moved as one, must go so that none of them
+// comes within gap of a box of `fixed`; negative when no such move was found within the
+// rounds allowed.
+double RightShiftClear(const std::vector<Box>& moving, const std::vector<Box>& fixed, double gap);
+
+// What a label keeps clear of: lines (dimension and extension lines among them) and the boxes of
+// texts and dimension figures.
+struct Obstacles {
+  std::vector<LineSegment> lines;
+  std::vector<Quad> texts;
+};
+// The lines, texts and dimension figures drawn from entity `from` on; doc gives the dimension
+// style.
+Obstacles DrawnObstacles(const cad::Block& space, int from, cad::Document* doc);
+
+// Where a one-line text of the given length and height, standing at (x, y), goes clear of every
+// obstacle, keeping `clearance` along its line and a tenth of it across: (x, y) when clear, else
+// the nearest clear place along its line within first .. last, else the same up to max_rise
+// above its line. False when there is none (x and y unchanged).
+bool ClearSpot(const Obstacles& obstacles, double& x, double& y, double length, double height,
+               double first, double last, double clearance, double max_rise);
 
 // Where a block of w x h goes: a lower left corner at which it keeps gap from every box of
 // taken, stays left of right_limit and above bottom_limit, and widens the box round content

@@ -504,23 +504,17 @@ void Writer::WriteDimension(Out& o, const DimAligned& dim, const std::string& ow
     };
     arrow(e1x, e1y, 1);
     arrow(e2x, e2y, -1);
-    // The text reads from the left or from below.
-    double angle = std::atan2(uy, ux);
-    if (angle > std::numbers::pi / 2 + 1e-9 || angle <= -std::numbers::pi / 2 + 1e-9) {
-      angle += std::numbers::pi;
-    }
+    const DimensionFigure figure = FigureOf(dim, d_);
     Head(b, "MTEXT", br, dim.Layer(), dim.Color(), "ByBlock");
     b.G(100, "AcDbMText");
-    // Above the dimension line, which runs through the text point.
-    const double gap = style.text_gap * scale;
-    b.Pt(10, t.x - std::sin(angle) * gap, t.y + std::cos(angle) * gap);
-    b.Num(40, style.text_height * scale);
+    b.Pt(10, figure.at.x, figure.at.y);
+    b.Num(40, figure.height);
     b.Num(41, 0);
     b.Int(71, 8);  // bottom centre
     b.Int(72, 1);
-    b.MText(MeasurementText(len * style.linear_factor, style));
+    b.MText(figure.text);
     b.Str(7, d_.GetVariable("TEXTSTYLE").ToText());
-    b.Pt(11, std::cos(angle), std::sin(angle));
+    b.Pt(11, std::cos(figure.angle), std::sin(figure.angle));
   });
 
   HeadOf(o, "DIMENSION", owner, dim);
@@ -902,6 +896,25 @@ void SaveDxfFile(const Drawing& drawing, const std::filesystem::path& file) {
       file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
   if (RefusesWrites(folder)) refuse(folder);
   textfile::WriteAllBytes(file, bytes);
+}
+
+DimensionFigure FigureOf(const DimAligned& dim, const Drawing& drawing) {
+  const DimStyle* found = drawing.FindDimStyle(dim.StyleName());
+  const DimStyle style = found != nullptr ? *found : DimStyle{};
+  const Point p1 = dim.ExtLine1Point(), p2 = dim.ExtLine2Point(), t = dim.TextPosition();
+  const double len = std::hypot(p2.x - p1.x, p2.y - p1.y);
+  DimensionFigure figure;
+  // The text reads from the left or from below.
+  figure.angle = len > 0 ? std::atan2(p2.y - p1.y, p2.x - p1.x) : 0;
+  if (figure.angle > std::numbers::pi / 2 + 1e-9 || figure.angle <= -std::numbers::pi / 2 + 1e-9) {
+    figure.angle += std::numbers::pi;
+  }
+  // Above the dimension line, which runs through the text point.
+  const double gap = style.text_gap * style.scale;
+  figure.at = {t.x - std::sin(figure.angle) * gap, t.y + std::cos(figure.angle) * gap, 0};
+  figure.height = style.text_height * style.scale;
+  figure.text = MeasurementText(len * style.linear_factor, style);
+  return figure;
 }
 
 double DrawnTableHeight(const Table& table) {

@@ -20,6 +20,7 @@
 #include "arrangement_drawing/sheet_layout.h"
 #include "component_drawing/tables_notes.h"
 #include "draw_fixture.h"
+#include "sheet_check.h"
 #include "platform/formkit/prompts.h"
 #include "platform/vb/text.h"
 
@@ -422,6 +423,11 @@ TEST_P(EachProject, GivesACompleteDrawing) {
   const std::string dump = Dump(file);
   ExpectCounts(Count(dump, layer, f), p);
   ExpectClearSheet(dump, layer);
+  // The same sheet view by view, with the dimensions' figures: the views and labels placed.
+  for (const SheetFault& fault :
+       CheckSheet(*component_drawing::gCadDoc, LastSheet(), /*level_zero_allowed=*/false)) {
+    EXPECT_FALSE(PlacementFault(fault)) << fault.kind << ": " << fault.what;
+  }
   // The drawing stays beside its pictures, to be looked at closer by hand.
   fs::copy_file(file, std::string(PONTIVO_DRAW_OUT_DIR) + "/end_to_end_" + p.name + ".dxf",
                 fs::copy_options::overwrite_existing);

@@ -241,7 +241,7 @@ TEST_F(TitleColumnTest, GeneratedNamesOfWork) {
                                                                   5000 + h, 0, 5000});
     Ctx().gPt2 = {0, 5000, 0};
     Ctx().gPt3 = {w, 5000 + h, 0};
-    const SheetPlacement placed = LayOutSheet(f, 0, {});
+    const SheetPlacement placed = LayOutSheet(0, 1, 1);
     DrawFrameAndTitles(f);
     PlaceNamePlateAndTables(placed);
     const Box frame = InnerFrame();
