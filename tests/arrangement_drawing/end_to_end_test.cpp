@@ -423,6 +423,12 @@ TEST_P(EachProject, GivesACompleteDrawing) {
   const std::string dump = Dump(file);
   ExpectCounts(Count(dump, layer, f), p);
   ExpectClearSheet(dump, layer);
+  // Every paragraph text and table cell in lines that keep to its width, inside its cell and
+  // the frame, in a CAD program that does not wrap too.
+  const auto& ctx = Ctx();
+  EXPECT_EQ(cad::test::TextFitFindings(file.string(), ctx.gPt2[0] - 5, ctx.gPt2[1] - 2,
+                                       ctx.gPt3[0] + 5, ctx.gPt3[1] + 2),
+            std::vector<std::string>{});
   // The same sheet view by view, with the dimensions' figures: the views and labels placed.
   for (const SheetFault& fault :
        CheckSheet(*component_drawing::gCadDoc, LastSheet(), /*level_zero_allowed=*/false)) {

@@ -83,12 +83,9 @@ Box InnerFrame() {
 // ezdxf's reading of the drawing's paragraph texts and table cells: nothing longer than its
 // width, nothing outside its cell or the frame.
 void ExpectTextsFit(const fs::path& file, const Box& frame) {
-  const auto fit = RunChecker({"text-fit", file.string(), std::to_string(frame.min_x),
-                               std::to_string(frame.min_y), std::to_string(frame.max_x),
-                               std::to_string(frame.max_y)});
-  ASSERT_EQ(fit.status, 0) << fit.output;
-  EXPECT_EQ(cad::test::Lines(fit.output).size(), 1u) << fit.output;
-  EXPECT_EQ(fit.output.rfind("checked ", 0), 0u) << fit.output;
+  EXPECT_EQ(cad::test::TextFitFindings(file.string(), frame.min_x, frame.min_y, frame.max_x,
+                                       frame.max_y),
+            std::vector<std::string>{});
 }
 
 // The name of work as written: every line keeps to the width, nothing of the name is lost.
