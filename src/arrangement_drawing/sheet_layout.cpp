@@ -8,6 +8,7 @@
 #include "cad/document.h"
 #include "cad/dxf.h"
 #include "cad/entities.h"
+#include "cad/text_metrics.h"
 #include "cad/text_room.h"
 #include "platform/vb/text.h"
 
@@ -56,23 +57,11 @@ Box BoxFrom(double x0, double y0, double x1, double y1) {
 
 Quad ParagraphQuad(double x, double y, double height, double width, double rotation,
                    std::string_view text) {
-  double lines = 0;
+  // The lines as they are written: broken at words to the width.
+  const std::vector<std::string> lines = cad::WrapAtWords(text, height, width);
   double longest = 0;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t end = text.find('\n', start);
-    const std::string_view line =
-        text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-    const std::size_t characters = vb::Len(line);
-    const double wrapped = cad::WrappedLines(characters, height, width);
-    lines += wrapped;
-    longest = std::max(longest, wrapped > 1 ? width
-                                            : static_cast<double>(characters) * cad::kCharWidth *
-                                                  height);
-    if (end == std::string_view::npos) break;
-    start = end + 1;
-  }
-  const double depth = lines * height * cad::kLineSpacing;
+  for (const std::string& line : lines) longest = std::max(longest, cad::LineLength(line, height));
+  const double depth = static_cast<double>(lines.size()) * height * cad::kLineSpacing;
   return cad::TurnedRectangle(x, y, longest, depth, rotation, depth);
 }
 

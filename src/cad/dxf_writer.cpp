@@ -532,46 +532,55 @@ std::string CellLines(const std::string& text) {
   return out;
 }
 
-// Row heights as drawn: a row grows to hold the longest text of its cells (the wrapped lines
-// estimated by WrappedLines).
-std::vector<double> DrawnRowHeights(const Table& table, double margin) {
+// The margin of the text inside a table cell.
+constexpr double kCellMargin = 0.06;
+
+// A table as it is written: the column edges from 0, each row's height, grown to hold the lines
+// of its longest cell, and each cell's text broken at words into lines that keep to the cell's
+// width (the title in row 0 spans the table; the other cells of row 0 are not written).
+struct TableLayout {
+  std::vector<double> xs;
   std::vector<double> rows;
+  std::vector<double> widths;       // row-major: the width the text keeps to
+  std::vector<std::string> texts;   // row-major: the lines joined by "\n"; empty: none written
+};
+
+TableLayout LayOutTable(const Table& table) {
+  TableLayout out;
   const double h = table.TextHeight();
-  double total_width = 0;
-  for (int c = 0; c < table.Columns(); ++c) total_width += table.GetColumnWidth(c);
+  out.xs = {0};
+  for (int c = 0; c < table.Columns(); ++c) out.xs.push_back(out.xs.back() + table.GetColumnWidth(c));
   for (int r = 0; r < table.Rows(); ++r) {
     double need = table.GetRowHeight(r);
     for (int c = 0; c < table.Columns(); ++c) {
-      const std::string text = CellLines(table.GetText(r, c));
-      if (text.empty() || (r == 0 && c > 0)) continue;
-      const double width =
-          std::max((r == 0 ? total_width : table.GetColumnWidth(c)) - 2 * margin, h);
-      double lines = 0;
-      std::size_t start = 0;
-      while (true) {
-        std::size_t end = text.find('\n', start);
-        const std::size_t n = (end == std::string::npos ? text.size() : end) - start;
-        lines += WrappedLines(n, h, width);
-        if (end == std::string::npos) break;
-        start = end + 1;
+      const std::string text = r == 0 && c > 0 ? std::string() : CellLines(table.GetText(r, c));
+      const double cell =
+          r == 0 ? out.xs.back() : out.xs[static_cast<std::size_t>(c) + 1] - out.xs[static_cast<std::size_t>(c)];
+      // At least one character to a line.
+      const double width = std::max(cell - 2 * kCellMargin, kCharWidth * h);
+      out.widths.push_back(width);
+      if (text.empty()) {
+        out.texts.emplace_back();
+        continue;
       }
-      need = std::max(need, lines * h * kLineSpacing + 2 * margin);
+      const std::vector<std::string> lines = WrapAtWords(text, h, width);
+      need = std::max(need, static_cast<double>(lines.size()) * h * kLineSpacing + 2 * kCellMargin);
+      std::string joined = lines.front();
+      for (std::size_t i = 1; i < lines.size(); ++i) joined += '\n' + lines[i];
+      out.texts.push_back(std::move(joined));
     }
-    rows.push_back(need);
+    out.rows.push_back(need);
   }
-  return rows;
+  return out;
 }
 
 }  // namespace
 
-// The margin of the text inside a table cell.
-constexpr double kCellMargin = 0.06;
-
 void Writer::WriteTable(Out& o, const Table& table, const std::string& owner) {
   const double margin = kCellMargin;
-  const std::vector<double> rows = DrawnRowHeights(table, margin);
-  std::vector<double> xs = {0};
-  for (int c = 0; c < table.Columns(); ++c) xs.push_back(xs.back() + table.GetColumnWidth(c));
+  const TableLayout laid = LayOutTable(table);
+  const std::vector<double>& rows = laid.rows;
+  const std::vector<double>& xs = laid.xs;
   std::vector<double> ys = {0};
   for (double h : rows) ys.push_back(ys.back() - h);
   const std::string name = UniqueBlockName("*U");
@@ -593,8 +602,9 @@ void Writer::WriteTable(Out& o, const Table& table, const std::string& owner) {
     }
     for (int r = 0; r < table.Rows(); ++r) {
       for (int c = 0; c < table.Columns(); ++c) {
-        const std::string text = CellLines(table.GetText(r, c));
-        if (text.empty() || (r == 0 && c > 0)) continue;
+        const auto cell = static_cast<std::size_t>(r * table.Columns() + c);
+        const std::string& text = laid.texts[cell];
+        if (text.empty()) continue;
         const bool centred = r <= 1;
         const double left = xs[static_cast<std::size_t>(c)];
         const double right = r == 0 ? xs.back() : xs[static_cast<std::size_t>(c) + 1];
@@ -604,7 +614,7 @@ void Writer::WriteTable(Out& o, const Table& table, const std::string& owner) {
         b.G(100, "AcDbMText");
         b.Pt(10, centred ? (left + right) / 2 : left + margin, mid_y);
         b.Num(40, table.TextHeight());
-        b.Num(41, right - left - 2 * margin);
+        b.Num(41, laid.widths[cell]);
         b.Int(71, centred ? 5 : 4);  // middle centre / middle left
         b.Int(72, 1);
         b.MText(text);
@@ -673,7 +683,7 @@ void Writer::AddExtents(const Entity& e, const Placement& at, int depth) {
       double w = 0;
       for (int c = 0; c < t.Columns(); ++c) w += t.GetColumnWidth(c);
       double h = 0;
-      for (double r : DrawnRowHeights(t, 0.06)) h += r;
+      for (double r : LayOutTable(t).rows) h += r;
       add(t.InsertionPoint().x, t.InsertionPoint().y);
       add(t.InsertionPoint().x + w, t.InsertionPoint().y - h);
       break;
@@ -871,16 +881,9 @@ void SaveDxfFile(const Drawing& drawing, const std::filesystem::path& file) {
   textfile::WriteAllBytes(file, bytes);
 }
 
-double WrappedLines(std::size_t characters, double height, double width) {
-  if (!(width > 0)) return 1;
-  // Broken at words: some room lost at each break.
-  const double length = static_cast<double>(characters) * kCharWidth * height;
-  return std::max(1.0, std::ceil(length * 1.15 / width));
-}
-
 double DrawnTableHeight(const Table& table) {
   double height = 0;
-  for (double row : DrawnRowHeights(table, kCellMargin)) height += row;
+  for (double row : LayOutTable(table).rows) height += row;
   return height;
 }
 

@@ -189,7 +189,12 @@ class EndToEndTest : public DialogsDrawTest {
         }
       }
       if (e.type != "INSERT") continue;
-      const std::string& texts = e.f.at("texts");
+      // The cells are written in lines that keep to their columns; in the cells counted here
+      // each line break stands where a blank was.
+      std::string texts = e.f.at("texts");
+      for (std::size_t at = 0; (at = texts.find("\\n", at)) != std::string::npos;) {
+        texts.replace(at, 2, " ");
+      }
       if (e.f.at("name") == kNamePlateBlock) ++c.name_plates;
       auto has = [&texts](const std::string& cell) {
         return texts.find("~" + cell + "~") != std::string::npos ||
@@ -418,6 +423,12 @@ TEST_P(EachProject, GivesACompleteDrawing) {
   const std::string dump = Dump(file);
   ExpectCounts(Count(dump, layer, f), p);
   ExpectClearSheet(dump, layer);
+  // Every paragraph text and table cell in lines that keep to its width, inside its cell and
+  // the frame, in a CAD program that does not wrap too.
+  const auto& ctx = Ctx();
+  EXPECT_EQ(cad::test::TextFitFindings(file.string(), ctx.gPt2[0] - 5, ctx.gPt2[1] - 2,
+                                       ctx.gPt3[0] + 5, ctx.gPt3[1] + 2),
+            std::vector<std::string>{});
   // The same sheet view by view, with the dimensions' figures.
   for (const SheetFault& fault :
        CheckSheet(*component_drawing::gCadDoc, LastSheet(), /*level_zero_allowed=*/false)) {

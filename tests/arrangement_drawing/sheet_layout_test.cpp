@@ -29,11 +29,14 @@ TEST(SheetLayout, TextBoxesStandOnTheirPointAlongTheirRotation) {
   EXPECT_NEAR(up.max_x, 0, 1e-12);
   EXPECT_NEAR(up.max_y, 5 * 0.18 * 0.81, 1e-12);
   EXPECT_EQ(vb::Len("Ω é"), 3u);
-  // A paragraph hangs from its point and wraps at its width.
+  // A paragraph hangs from its point in the lines it is written in at its width: 11 of the 20
+  // characters on the first line, 9 on the second.
   const Box para = BoxOf(ParagraphQuad(0, 0, 0.2, 2, 0, "0123456789ABCDEFGHIJ"));
-  EXPECT_NEAR(para.max_x, 2, 1e-12);
+  EXPECT_NEAR(para.max_x, 11 * 0.18, 1e-12);
   EXPECT_NEAR(para.max_y, 0, 1e-12);
-  EXPECT_NEAR(para.min_y, -std::ceil(20 * 0.18 * 1.15 / 2) * 0.2 * 1.667, 1e-9);
+  EXPECT_NEAR(para.min_y, -2 * 0.2 * 1.667, 1e-9);
+  // Lines it already has are counted as they are.
+  EXPECT_NEAR(BoxOf(ParagraphQuad(0, 0, 0.2, 2, 0, "01\n23\n45")).min_y, -3 * 0.2 * 1.667, 1e-9);
 }
 
 TEST(SheetLayout, OverlapsOfTurnedBoxesAndLines) {

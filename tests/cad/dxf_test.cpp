@@ -130,8 +130,9 @@ TEST(CadDxf, EachKindReadsBackThroughOurReader) {
     }
     if (tb.Item(i).Kind() == EntityKind::kLine) ++lines;
   }
-  EXPECT_EQ(cells,
-            (std::multiset<std::string>{"HYDRAULICS TABLE", "SrNo.", "CATCHMENT AREA", "125.00"}));
+  // In the lines they are written in: "SrNo." is wider than its column of 0.7.
+  EXPECT_EQ(cells, (std::multiset<std::string>{"HYDRAULICS TABLE", "SrN\no.", "CATCHMENT AREA",
+                                               "125.00"}));
   EXPECT_EQ(lines, 4 + 2 + 3);  // row lines, two borders, inner columns
 
   EXPECT_EQ(static_cast<const PointEntity&>(ms.Item(6)).Coordinates(), (Point{3, 3, 0}));
@@ -199,7 +200,7 @@ TEST(CadDxf, EzdxfReadsEachKindAndFindsNothingToAudit) {
   EXPECT_EQ(e[4].f.at("shown"), "1500");  // metres drawn, millimetres shown
 
   EXPECT_EQ(e[5].type, "INSERT");
-  EXPECT_EQ(e[5].f.at("texts"), "HYDRAULICS TABLE~SrNo.~CATCHMENT AREA~125.00");
+  EXPECT_EQ(e[5].f.at("texts"), "HYDRAULICS TABLE~SrN\\no.~CATCHMENT AREA~125.00");
   EXPECT_EQ(e[6].type, "POINT");
   EXPECT_EQ(e[6].f.at("location"), "3.0,3.0");
   EXPECT_EQ(e[7].f.at("name"), "Plate");
