@@ -321,7 +321,9 @@ inline bool HasLevelZero(const GeneratedProject& p) {
 // Opens the design window, types the project, calculates it (for a deep foundation twice: the
 // second time with the piers' founding levels typed deep under the lowest ground) and draws it
 // into Pontivo.dxf of the folder. The drawing stays in memory (component_drawing::gCadDoc).
-inline void DrawGenerated(const GeneratedProject& p, const std::filesystem::path& folder) {
+// Returns the messages shown on the way.
+inline std::vector<std::string> DrawGenerated(const GeneratedProject& p,
+                                              const std::filesystem::path& folder) {
   std::filesystem::create_directories(folder);
   WriteGeneratedGradient(p, folder);
   AnyAnswerPrompts prompts;
@@ -336,8 +338,8 @@ inline void DrawGenerated(const GeneratedProject& p, const std::filesystem::path
     }
     f.Cmd("cmdCal").Click();
   }
-  if (!f.Cmd("cmdDraw").Enabled()) return;
-  RunDraw(f);
+  if (f.Cmd("cmdDraw").Enabled()) RunDraw(f);
+  return prompts.messages;
 }
 
 }  // namespace pontivo::arrangement_drawing::test

@@ -28,9 +28,11 @@ class GeneratedSheets : public DialogsDrawTest {
     formkit::Forms::Reset();
     design_input::InstallInputDialogs();
     const fs::path folder = folder_ / ("seed" + std::to_string(p.seed));
-    DrawGenerated(p, folder);
+    const std::vector<std::string> messages = DrawGenerated(p, folder);
     if (component_drawing::gCadDoc == nullptr || LastSheet().views.empty()) {
-      return {{"not drawn", "the project was not drawn"}};
+      std::string said;
+      for (const std::string& m : messages) said += " \"" + m + "\"";
+      return {{"not drawn", "the project was not drawn; the messages:" + said}};
     }
     return CheckSheet(*component_drawing::gCadDoc, LastSheet(), HasLevelZero(p));
   }
