@@ -22,8 +22,25 @@ inline constexpr const char* kNamePlateBlock = "QuorvelNPlate";
 // is).
 std::string& TitleFontFile();
 
+// The text of a "Name of Work:" paragraph text of the given height and width: the name typed in
+// the design window, broken into the lines it is written in (cad::WrapAtWords).
+std::string NameOfWork(design_input::FrmData& f, double height, double width);
+
+// The title column over the inner frame's lower right corner, from the bottom up: the name
+// plate, the "Name of Work:" paragraph text and the hydraulics table, each clear of the one
+// below it; the column grows with the name and the table. Heights are above the corner.
+struct TitleColumn {
+  double width = 0;      // how far left of the corner it reaches
+  double name_top = 0;   // the name of work's insertion point (its upper left corner)
+  double table_top = 0;  // the hydraulics table's insertion point (its upper left corner)
+  double height = 0;     // its top
+};
+// Measured from the name plate's block, the name of work and the hydraulics table.
+TitleColumn MeasureTitleColumn(design_input::FrmData& f);
+
 // Frame (inner and outer) from the extents gPt2/gPt3, the "Name of Work:" paragraph text and the
-// hydraulics table above it, and the text style's font. Adds 5 to the x of gPt3.
+// hydraulics table above it (the title column), and the text style's font. Adds 5 to the x of
+// gPt3.
 void DrawFrameAndTitles(design_input::FrmData& f);
 
 // One data row of the gradient grid: up-stream chainage and level, down-stream chainage and
@@ -38,12 +55,6 @@ struct BedRow {
 // The data rows of the gradient dialog frmHGrade2's grid (none for fewer than two). The dialog
 // is shown for its grid and unloaded again in every case; gPtCount takes the number of rows.
 std::vector<BedRow> ReadStreamBed();
-
-// The box the stream longitudinal section of the rows takes when drawn where its chainages and
-// levels put it (empty when it is not drawn); paragraph_height is the height of its
-// "Name of Work:" paragraph text.
-Box StreamSectionBox(design_input::FrmData& f, const std::vector<BedRow>& rows,
-                     double paragraph_height);
 
 // The stream longitudinal section of the rows, at x = chainage / 10 - 100 and its true levels
 // moved by (dx, dy), with its level table, level scale (stating the true levels), title, scale
@@ -66,11 +77,12 @@ struct SheetPlacement {
   std::array<double, 2> corner{};         // the inner frame's lower right corner
 };
 
-// Lays the sheet out round the views drawn from entity `drawn_from` on and sets the extents
-// gPt2 and gPt3 so that the frame (DrawFrameAndTitles) encloses the views and everything
-// placed, its lower right corner at the name plate.
-SheetPlacement LayOutSheet(design_input::FrmData& f, int drawn_from,
-                           const std::vector<BedRow>& bed);
+// Lays the sheet out round the views drawn from entity `drawn_from` on up to the stream
+// section, which was drawn last (entities section_from to section_to, end excluded) where its
+// chainages and levels put it, and sets the extents gPt2 and gPt3 so that the frame
+// (DrawFrameAndTitles) encloses the views and everything placed, its lower right corner at the
+// name plate. The section's move is measured from what it drew.
+SheetPlacement LayOutSheet(int drawn_from, int section_from, int section_to);
 
 // Name plate at the inner frame's lower right corner (none when the drawing has no such block),
 // then the material table and the general notes where the placement puts them.

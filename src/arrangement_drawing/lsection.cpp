@@ -14,7 +14,8 @@
 //                           Nalla LSection        (xT, B - 4.1), height 3h
 //                           SCALE HOR 1:1000      (xT, B - 4.8)
 //                               VER 1:100         (xT + 1.15, B - 5.18)
-//                      Name of Work:...           (xT - 7, B - 6.18), paragraph width 14
+//                      Name of Work:...           (xT - 7, B - 6.18), paragraph width 14,
+//                                                  broken into lines at that width
 //
 // B is the lowest non-zero level rounded down, less 1; T the highest non-zero level rounded
 // (halves to even), plus 1. A level cell that is empty or 0 is a point whose level is not
@@ -104,7 +105,8 @@ std::vector<double> ScaleLevels(const Extent& e) {
   return out;
 }
 
-std::string NameOfWork(FrmData& f) { return "Name of Work:" + f.Txt("txtName").Text(); }
+// The "Name of Work:" paragraph text under the title is this wide.
+constexpr double kNameWidth = 14;
 
 // The section's figures, each as its text and insertion point before the move.
 struct Placed {
@@ -180,9 +182,12 @@ void DrawSection(FrmData& f, const std::vector<BedRow>& rows, double dx, double 
   Skip([&] { ctx.gTxt->ScaleFactor(1); });
   ctx.gInsPt = {xt - 7, bd - 6.18, 0};
   Skip([&] {
-    const std::string text = NameOfWork(f);
+    if (component_drawing::gCadDoc == nullptr) throw vb::VbError(vb::kObjectVariableNotSet);
+    // Broken into lines at the drawing's text size, which the paragraph text takes.
+    const double height = component_drawing::gCadDoc->GetVariable("TEXTSIZE").ToDouble();
+    const std::string text = NameOfWork(f, height, kNameWidth);
     ctx.gTxt.Create([&]() -> cad::TextBase& {
-      return Space().AddMText(cad::Point{ctx.gInsPt[0], ctx.gInsPt[1], 0}, 14, text);
+      return Space().AddMText(cad::Point{ctx.gInsPt[0], ctx.gInsPt[1], 0}, kNameWidth, text);
     });
   });
   Skip([&] { ctx.gTxt->Update(); });
@@ -237,31 +242,6 @@ std::vector<BedRow> ReadStreamBed() {
     component_drawing::Ctx().gPtCount = static_cast<std::int16_t>(n);
   });
   return rows;
-}
-
-Box StreamSectionBox(FrmData& f, const std::vector<BedRow>& rows, double paragraph_height) {
-  Box box;
-  const Extent e = Measure(rows);
-  if (rows.empty() || !e.has_level) return box;
-  const double h = component_drawing::Ctx().gTxtHt;
-  const double b = e.base;
-  for (const Placed& p : Figures(rows, b, h)) {
-    box.Take(BoxOf(TextQuad(p.x, p.y, h, kFigureWidth, kFigureRotation, vb::Len(p.text))));
-  }
-  box.Take(BoxFrom(e.x_left, b - 2.5, e.x_right, e.top));
-  Skip([&] {
-    for (double v : ScaleLevels(e)) {
-      box.Take(BoxOf(TextQuad(e.x_left - 1, v - h / 2, h, 1, 0, vb::Len(vb::CStr(v)))));
-    }
-  });
-  const double xt = e.x_title;
-  box.Take(BoxOf(TextQuad(xt, b - 4.1, 3 * h, 1, 0, vb::Len("Nalla LSection"))));
-  box.Take(BoxOf(TextQuad(xt, b - 4.8, h, 1, 0, vb::Len("SCALE HOR 1:1000"))));
-  box.Take(BoxOf(TextQuad(xt + 1.15, b - 5.18, h, 1, 0, vb::Len("VER 1:100"))));
-  std::string name = "Name of Work:";
-  Skip([&] { name = NameOfWork(f); });
-  box.Take(BoxOf(ParagraphQuad(xt - 7, b - 6.18, paragraph_height, 14, 0, name)));
-  return box;
 }
 
 void DrawStreamLSection(FrmData& f, const std::vector<BedRow>& rows, double dx, double dy) {

@@ -5,15 +5,20 @@
 // longitudinal section, material table, general notes), so that nothing lands on anything else.
 //
 // A character of a text takes cad::kCharWidth of the text height along its line (the estimate
-// the table writer also makes); a paragraph text wraps at its width with lines 1.667 heights apart.
+// the table writer also makes); a paragraph text takes the lines cad::WrapAtWords breaks it into
+// at its width, cad::kLineSpacing heights apart.
 
 #include <array>
 #include <cstddef>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "cad/text_room.h"
 
 namespace pontivo::cad {
 class Block;
+class DimAligned;
 class Document;
 class Entity;
 }  // namespace pontivo::cad
@@ -36,21 +41,28 @@ struct Box {
 
 Box BoxFrom(double x0, double y0, double x1, double y1);
 
-// Four corners, counter-clockwise.
-using Quad = std::array<std::array<double, 2>, 4>;
+// Texts as turned rectangles: one home in the drawing model (cad/text_room.h).
+using cad::Quad;
+using cad::QuadsOverlap;
+using cad::SegmentCrossesQuad;
+using cad::TextQuad;
 
-// A one-line text standing on its insertion point: cad::kCharWidth x height x width factor per
-// character along the rotation (radians), the height across it.
-Quad TextQuad(double x, double y, double height, double width_factor, double rotation,
-              std::size_t characters);
-// A paragraph text hanging from its insertion point (its upper left corner), wrapped at width.
+// A paragraph text hanging from its insertion point (its upper left corner), in the lines it is
+// written in at that width (cad::WrapAtWords).
 Quad ParagraphQuad(double x, double y, double height, double width, double rotation,
                    std::string_view text);
 Box BoxOf(const Quad& q);
-// The insides of two convex quads meet.
-bool QuadsOverlap(const Quad& a, const Quad& b);
-// The segment passes through the inside of the quad.
-bool SegmentCrossesQuad(double x1, double y1, double x2, double y2, const Quad& q);
+
+// A straight piece of a drawn line.
+struct LineSegment {
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+// The dimension line of an aligned dimension and its two extension lines (none when its points
+// coincide).
+std::vector<LineSegment> DimensionLines(const cad::DimAligned& d);
+// The measured figure of the dimension as the drawing writes it (cad::FigureOf), doc giving
+// the dimension style (the plain style without one).
+Quad FigureQuad(const cad::DimAligned& d, const cad::Document* doc);
 
 // The box an entity covers (empty for one that covers nothing known). doc finds the blocks of
 // block references.
@@ -59,23 +71,40 @@ Box EntityBox(const cad::Entity& e, cad::Document* doc);
 // The box round everything drawn from entity `from` on (empty when nothing is).
 Box BoxOfDrawn(const cad::Block& space, int from, cad::Document* doc);
 
-// A straight piece of a drawn line.
-struct LineSegment {
-  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-};
 // The segments of the polylines (their chords), lines and dimensions (dimension and extension
 // lines) drawn from entity `from` on.
 std::vector<LineSegment> DrawnSegments(const cad::Block& space, int from);
 
-// Where a one-line text of the given length and height standing at level y goes along its line:
-// at x when no segment runs through it there (clearance kept on both ends), else at the nearest
-// place that is clear, within first .. last when one is; x when none is.
-double ClearX(const std::vector<LineSegment>& lines, double x, double y, double length,
-              double height, double first, double last, double clearance);
-
-// The views drawn from entity `from` on: the entity boxes joined while less than gap apart.
+// The views drawn from entity `from` on (up to entity `to`, excluded, when it is not negative):
+// the entity boxes joined while less than gap apart.
 std::vector<Box> Clusters(const cad::Block& space, int from, cad::Document* doc,
-                          double gap);
+                          double gap, int to = -1);
+
+// Moves the entities of the index ranges (end excluded) by (dx, dy).
+void MoveDrawn(cad::Block& space, const std::vector<std::pair<int, int>>& ranges, double dx,
+               double dy);
+
+// How far right (0 or more) the boxes of `moving`, moved as one, must go so that none of them
+// comes within gap of a box of `fixed`; negative when no such move was found within the
+// rounds allowed.
+double RightShiftClear(const std::vector<Box>& moving, const std::vector<Box>& fixed, double gap);
+
+// What a label keeps clear of: lines (dimension and extension lines among them) and the boxes of
+// texts and dimension figures.
+struct Obstacles {
+  std::vector<LineSegment> lines;
+  std::vector<Quad> texts;
+};
+// The lines, texts and dimension figures drawn from entity `from` on; doc gives the dimension
+// style.
+Obstacles DrawnObstacles(const cad::Block& space, int from, cad::Document* doc);
+
+// Where a one-line text of the given length and height, standing at (x, y), goes clear of every
+// obstacle, keeping `clearance` along its line and a tenth of it across: (x, y) when clear, else
+// the nearest clear place along its line within first .. last, else the same up to max_rise
+// above its line. False when there is none (x and y unchanged).
+bool ClearSpot(const Obstacles& obstacles, double& x, double& y, double length, double height,
+               double first, double last, double clearance, double max_rise);
 
 // Where a block of w x h goes: a lower left corner at which it keeps gap from every box of
 // taken, stays left of right_limit and above bottom_limit, and widens the box round content

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "arrangement_drawing/detail/draw_ops.h"
+#include "arrangement_drawing/elevation.h"
 #include "arrangement_drawing/sheet_layout.h"
 #include "arrangement_drawing/skip.h"
 #include "platform/vb/number.h"
@@ -442,7 +443,6 @@ void DrawSolidWalls(FrmData& f, double xc, double yt, int side_from) {
   Poly(right);
   Store(f.RetLPts, SolidFooting(right, +1, yt, h_r));
   Poly(f.RetLPts);
-  Title("SIDE VIEW", xc - 3, TitleLevel(side_from, ctx.gDatum + 6));
 
   const double y0 = yt - 15;
   const auto k = SolidWall(+1, xc + bw / 2, y0, h_r, b);
@@ -458,6 +458,8 @@ void DrawSolidWalls(FrmData& f, double xc, double yt, int side_from) {
   Dim(false, k[0], k[1], k[9], -0.6f);
   Dim(false, k[0], k[9], k[3], -0.6f);
   Dim(false, k[0], k[3], k[5], -0.6f);
+  // Under the detail copy too.
+  Title("SIDE VIEW", xc - 3, TitleLevel(side_from, ctx.gDatum + 6));
 }
 
 void DrawRccWalls(FrmData& f, double xc, double yt) {
@@ -553,7 +555,8 @@ void DrawSideView(FrmData& f) {
   bool new_type = false, box = false;
   Skip([&] { new_type = NewType(f); });
   Skip([&] { box = BoxCulvert(f); });
-  if (new_type && !box) DrawPierSideView(f);
+  // A bridge of one span has no pier to show.
+  if (new_type && !box && HasPiers(f)) DrawPierSideView(f);
   DrawSideReturnWalls(f, xc, side_from);
 }
 

@@ -16,6 +16,8 @@
 #include <string_view>
 
 #include "cad/document.h"
+#include "cad/text_metrics.h"
+#include "cad/entities.h"
 
 namespace pontivo::cad {
 
@@ -33,11 +35,9 @@ std::unique_ptr<Drawing> ReadDxfFile(const std::filesystem::path& file);
 
 // The DXF bytes of the drawing.
 std::string WriteDxf(const Drawing& drawing);
-// The length of a character along its line, in text heights: the estimate the writer wraps table
-// cells with and the layouts measure texts with (a drawing carries no font metrics).
-inline constexpr double kCharWidth = 0.9;
-// The height a table is written with: each row grows to hold the wrapped lines of its longest
-// cell text (so a layout can leave room for it before the drawing is written).
+// The height a table is written with: each row grows to hold the lines of its longest cell text,
+// broken at words to the cell's width (WrapAtWords), as they are written (so a layout can leave
+// room for it before the drawing is written).
 double DrawnTableHeight(const Table& table);
 // True when the file or folder is there and may not be written: the user lacks the permission,
 // or it has no write permission at all (which binds the superuser too, whom the system lets

@@ -1,0 +1,136 @@
+#include "cad/text_room.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "cad/dxf.h"
+#include "platform/vb/text.h"
+
+namespace pontivo::cad {
+
+Quad TurnedRectangle(double x, double y, double length, double height, double rotation,
+                     double drop) {
+  const double c = std::cos(rotation);
+  const double s = std::sin(rotation);
+  auto at = [&](double u, double v) {
+    return std::array<double, 2>{x + u * c - v * s, y + u * s + v * c};
+  };
+  return {at(0, -drop), at(length, -drop), at(length, height - drop), at(0, height - drop)};
+}
+
+Quad TextQuad(double x, double y, double height, double width_factor, double rotation,
+              std::size_t characters) {
+  const double length = static_cast<double>(characters) * kCharWidth * height * width_factor;
+  return TurnedRectangle(x, y, length, height, rotation, 0);
+}
+
+namespace {
+
+// Separating axes of a convex polygon: the normals of its edges.
+template <std::size_t N>
+bool Separated(const std::array<std::array<double, 2>, N>& a, const Quad& b) {
+  for (std::size_t i = 0; i < N; ++i) {
+    const auto& p = a[i];
+    const auto& q = a[(i + 1) % N];
+    const double nx = q[1] - p[1];
+    const double ny = p[0] - q[0];
+    if (nx == 0 && ny == 0) continue;
+    double amin = std::numeric_limits<double>::infinity(), amax = -amin;
+    for (const auto& v : a) {
+      const double d = v[0] * nx + v[1] * ny;
+      amin = std::min(amin, d);
+      amax = std::max(amax, d);
+    }
+    double bmin = std::numeric_limits<double>::infinity(), bmax = -bmin;
+    for (const auto& v : b) {
+      const double d = v[0] * nx + v[1] * ny;
+      bmin = std::min(bmin, d);
+      bmax = std::max(bmax, d);
+    }
+    // Touching, or a hair's breadth inside, does not count.
+    const double tol = 1e-9 * std::hypot(nx, ny);
+    if (amax <= bmin + tol || bmax <= amin + tol) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool QuadsOverlap(const Quad& a, const Quad& b) { return !Separated(a, b) && !Separated(b, a); }
+
+bool SegmentCrossesQuad(double x1, double y1, double x2, double y2, const Quad& q) {
+  const std::array<std::array<double, 2>, 2> seg{{{x1, y1}, {x2, y2}}};
+  // The segment's own normal is an axis too; so are the quad's edge normals.
+  return !Separated(seg, q) && !Separated(q, Quad{seg[0], seg[1], seg[1], seg[0]});
+}
+
+Quad GrownQuad(const Quad& q, double d) {
+  // Along the quad's own sides: its first edge and the one after it.
+  double ux = q[1][0] - q[0][0], uy = q[1][1] - q[0][1];
+  double vx = q[3][0] - q[0][0], vy = q[3][1] - q[0][1];
+  const double lu = std::hypot(ux, uy), lv = std::hypot(vx, vy);
+  if (lu > 0) ux /= lu, uy /= lu;
+  if (lv > 0) vx /= lv, vy /= lv;
+  const double su[4] = {-1, 1, 1, -1};
+  const double sv[4] = {-1, -1, 1, 1};
+  Quad out = q;
+  for (int i = 0; i < 4; ++i) {
+    out[i][0] += d * (su[i] * ux + sv[i] * vx);
+    out[i][1] += d * (su[i] * uy + sv[i] * vy);
+  }
+  return out;
+}
+
+// The value is first cleared of the noise of the arithmetic that placed the points (to a
+// millionth of the unit shown), so that two members of one size show one figure: 2.7625 m
+// measured as 2762.4999999999995 on one side and 2762.5000000000005 on the other is rounded
+// once, from 2762.5, on both.
+std::string MeasurementText(double value, const DimStyle& style) {
+  if (std::fabs(value) < 1e12) value = std::round(value * 1e6) / 1e6;
+  std::array<char, 64> buf{};
+  const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed,
+                               style.decimals);
+  std::string s(buf.data(), r.ptr);
+  if ((style.zero_suppression & 8) != 0 && s.find('.') != std::string::npos) {
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+  }
+  if (s == "-0") return std::string(1, '0');
+  return s;
+}
+
+DimensionFigure FigureOf(const DimStyle& style, Point p1, Point p2, Point text_point) {
+  DimensionFigure fig;
+  const double len = std::hypot(p2.x - p1.x, p2.y - p1.y);
+  fig.text = MeasurementText(len * style.linear_factor, style);
+  fig.height = style.text_height * style.scale;
+  // The text reads from the left or from below.
+  double angle = len > 0 ? std::atan2(p2.y - p1.y, p2.x - p1.x) : 0;
+  if (angle > std::numbers::pi / 2 + 1e-9 || angle <= -std::numbers::pi / 2 + 1e-9) {
+    angle += std::numbers::pi;
+  }
+  fig.angle = angle;
+  // Above the dimension line, which runs through the text point.
+  const double gap = style.text_gap * style.scale;
+  fig.foot = Point{text_point.x - std::sin(angle) * gap, text_point.y + std::cos(angle) * gap, 0};
+  return fig;
+}
+
+DimensionFigure FigureOf(const Drawing& drawing, const DimAligned& dim) {
+  const DimStyle* found = drawing.FindDimStyle(dim.StyleName());
+  return FigureOf(found != nullptr ? *found : DimStyle{}, dim.ExtLine1Point(), dim.ExtLine2Point(),
+                  dim.TextPosition());
+}
+
+Quad FigureQuad(const DimensionFigure& figure) {
+  const double length =
+      static_cast<double>(vb::Len(figure.text)) * kCharWidth * figure.height;
+  const double c = std::cos(figure.angle), s = std::sin(figure.angle);
+  return TurnedRectangle(figure.foot.x - c * length / 2, figure.foot.y - s * length / 2, length,
+                         figure.height, figure.angle, 0);
+}
+
+}  // namespace pontivo::cad
