@@ -7,6 +7,7 @@
 #include <string>
 
 #include "arrangement_drawing/routines.h"
+#include "arrangement_drawing/sheet_layout.h"
 #include "component_drawing/cad_link.h"
 #include "component_drawing/drawing_context.h"
 #include "component_drawing/foundation_plan.h"
@@ -56,7 +57,102 @@ bool EnsureDrawing(const std::string& path) {
   return true;
 }
 
+// Room kept between the views the run moves and what they would land on.
+constexpr double kViewClearance = 2;
+// Room kept between the level table under the elevation and the lowest thing above it.
+constexpr double kTableClearance = 1;
+// The level table under the elevation lies within this height above the datum (its labels
+// included); the ground lines above it start 10 over the datum.
+constexpr double kTableTop = 5;
+
+void AddRange(SheetView& view, int from, int to) {
+  if (to <= from) return;
+  if (!view.ranges.empty() && view.ranges.back().second == from) {
+    view.ranges.back().second = to;
+  } else {
+    view.ranges.emplace_back(from, to);
+  }
+}
+
+SheetView& View(const char* name) {
+  auto& views = LastSheet().views;
+  for (SheetView& v : views) {
+    if (v.name == name) return v;
+  }
+  views.push_back(SheetView{name, {}});
+  return views.back();
+}
+
+int Drawn() {
+  int n = 0;
+  Skip([&] { n = detail::Space().Count(); });
+  return n;
+}
+
+// The ground profile's level table (every entity of the profile step that lies within
+// kTableTop above the datum) goes its own view; the ground lines stay with the elevation.
+void RecordGroundProfile(int from, int to) {
+  const double datum = component_drawing::Ctx().gDatum;
+  for (int i = from; i < to; ++i) {
+    const Box b = EntityBox(detail::Space().Item(i), component_drawing::gCadDoc);
+    const bool table = !b.empty && b.max_y < datum + kTableTop;
+    AddRange(View(table ? kViewLevelTable : kViewElevation), i, i + 1);
+  }
+}
+
+// The level table under the elevation moves down, whole metres at a time and the datum with it
+// (the later views hang from the datum), until it stands kTableClearance under the lowest
+// thing drawn for the elevation so far (a deep footing, a low scour line).
+void KeepLevelTableUnder(int elevation_from, int elevation_to) {
+  const SheetView& table = View(kViewLevelTable);
+  Box table_box;
+  for (const auto& [from, to] : table.ranges) {
+    for (int i = from; i < to; ++i) {
+      table_box.Take(EntityBox(detail::Space().Item(i), component_drawing::gCadDoc));
+    }
+  }
+  if (table_box.empty) return;
+  double lowest = std::numeric_limits<double>::infinity();
+  for (const auto& [from, to] : View(kViewElevation).ranges) {
+    for (int i = std::max(from, elevation_from); i < std::min(to, elevation_to); ++i) {
+      const Box b = EntityBox(detail::Space().Item(i), component_drawing::gCadDoc);
+      if (!b.empty) lowest = std::min(lowest, b.min_y);
+    }
+  }
+  const double drop = std::ceil(table_box.max_y + kTableClearance - lowest);
+  if (!(drop > 0) || !std::isfinite(drop)) return;
+  MoveDrawn(detail::Space(), table.ranges, 0, -drop);
+  component_drawing::Ctx().gDatum -= drop;
+}
+
+// The side view stands where its Parts put it unless that lands it on the elevation, its
+// table or the plan: then it moves right, as a whole, until it is kViewClearance clear of them.
+void PlaceSideView(int run_from) {
+  const SheetView& side = View(kViewSide);
+  std::vector<Box> moving, fixed;
+  auto in_side = [&](int i) {
+    return std::any_of(side.ranges.begin(), side.ranges.end(),
+                       [i](const auto& r) { return i >= r.first && i < r.second; });
+  };
+  for (int i = run_from; i < detail::Space().Count(); ++i) {
+    const Box b = EntityBox(detail::Space().Item(i), component_drawing::gCadDoc);
+    if (b.empty) continue;
+    (in_side(i) ? moving : fixed).push_back(b);
+  }
+  const double dx = RightShiftClear(moving, fixed, kViewClearance);
+  if (dx < 0) {
+    LastSheet().gave_up.push_back("no clear place for the side view");
+    return;
+  }
+  MoveDrawn(detail::Space(), side.ranges, dx, 0);
+}
+
 }  // namespace
+
+SheetRecord& LastSheet() {
+  static SheetRecord record;
+  return record;
+}
 
 DrawnBox DrawnExtents(const cad::Block& space, int from) {
   constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -144,14 +240,16 @@ void RunDraw(FrmData& f) {
   }
   Skip([&] { f.Txt("txtLayer").SetText(component_drawing::gCadLayer); });
   // What this run draws starts here; the entities before it belong to earlier runs and others.
-  int drawn_before_run = 0;
-  Skip([&] { drawn_before_run = detail::Space().Count(); });
+  const int drawn_before_run = Drawn();
+  LastSheet() = SheetRecord{};
   ctx.gDatum = 5000;
   ctx.gTxtHt = 0.2;
   ctx.gPtCount = 0;
   ctx.gPtIdx = 0;
   ApplyBoxReturnDefaults(f);
   if (link.DrawLSec) Skip([&] { link.DrawLSec(f); });
+  const int profile_end = Drawn();
+  Skip([&] { RecordGroundProfile(drawn_before_run, profile_end); });
 
   const std::vector<LevelLabel> level_labels = DrawWaterLevels(f);
   Skip([&] { ctx.gMidX = vb::Val(f.Txt("txtMid").Text()); });
@@ -162,29 +260,62 @@ void RunDraw(FrmData& f) {
   } else {
     DrawSlabElevation(f);
   }
-  DrawLevelLabels(level_labels, drawn_before_run);
+  AddRange(View(kViewElevation), profile_end, Drawn());
+  Skip([&] { KeepLevelTableUnder(profile_end, Drawn()); });
+  const int walls_from = Drawn();
   DrawReturnWallsElevation(f, drawn_before_run);
+  AddRange(View(kViewElevation), walls_from, Drawn());
+  const int side_from = Drawn();
   DrawSideView(f);
+  AddRange(View(kViewSide), side_from, Drawn());
 
   // Foundation plan, hung under the elevation at the left abutment's section vertex 4.
   Skip([&] { ctx.gInsPt[0] = f.AbtLX.at(4); });
-  int drawn_before_plan = 0;
-  Skip([&] { drawn_before_plan = detail::Space().Count(); });
+  const int drawn_before_plan = Drawn();
   Skip([&] { component_drawing::Pln(f); });
+  AddRange(View(kViewPlan), drawn_before_plan, Drawn());
   // A box plan sets no lower extent: it is the plan's lowest y less the title offset of 3.
   if (box_cell) {
     Skip([&] { ctx.gPt2[1] = LowestY(detail::Space(), drawn_before_plan) - 3; });
   }
+  Skip([&] { PlaceSideView(drawn_before_run); });
+  // The level labels go last, clear of everything the views drew.
+  const int labels_from = Drawn();
+  DrawLevelLabels(level_labels, drawn_before_run);
+  AddRange(View(kViewElevation), labels_from, Drawn());
   // The extents found so far miss a New-type pier side view and a plan whose skewed walls or
   // aprons reach below its title: the frame takes in everything drawn up to here.
   Skip([&] { TakeInDrawn(detail::Space(), drawn_before_run); });
-  // The stream bed is read first: the sheet keeps room for its section.
+  // The stream section is drawn where its chainages and levels put it, then moved with
+  // the tables into free space beside the views.
   const std::vector<BedRow> bed = ReadStreamBed();
+  const int section_from = Drawn();
+  DrawStreamLSection(f, bed, 0, 0);
+  const int section_to = Drawn();
+  AddRange(View(kViewSection), section_from, section_to);
   SheetPlacement placed;
-  Skip([&] { placed = LayOutSheet(f, drawn_before_run, bed); });
+  Skip([&] { placed = LayOutSheet(drawn_before_run, section_from, section_to); });
+  Skip([&] {
+    MoveDrawn(detail::Space(), {{section_from, section_to}}, placed.section_dx,
+              placed.section_dy);
+  });
+  const int frame_from = Drawn();
   DrawFrameAndTitles(f);
-  DrawStreamLSection(f, bed, placed.section_dx, placed.section_dy);
+  const int frame_to = Drawn();
+  // The two frame outlines come first, then the name of work and the hydraulics table.
+  AddRange(View(kViewFrame), frame_from, std::min(frame_from + 2, frame_to));
+  AddRange(View(kViewTitleColumn), std::min(frame_from + 2, frame_to), frame_to);
+  const int closing_from = Drawn();
   PlaceNamePlateAndTables(placed);
+  Skip([&] {
+    for (int i = closing_from; i < Drawn(); ++i) {
+      const cad::Entity& e = detail::Space().Item(i);
+      const char* view = kViewNotes;
+      if (e.Kind() == cad::EntityKind::kBlockReference) view = kViewTitleColumn;
+      if (e.Kind() == cad::EntityKind::kTable) view = kViewMaterial;
+      AddRange(View(view), i, i + 1);
+    }
+  });
 
   // A drawing that cannot be saved is reported; the file on disk stays as it was. A saved
   // drawing is shown with the viewer command.

@@ -7,6 +7,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace pontivo::cad {
 class Block;
@@ -39,6 +41,29 @@ void TakeInDrawn(const cad::Block& space, int from);
 
 // The run on the design window.
 void RunDraw(design_input::FrmData& f);
+
+// What the last run drew, view by view: the entities of the model space (index ranges, end
+// excluded) each view consists of, in drawing order; and what a layout step could not do (a
+// view or label left where no clear place was found), one line each.
+struct SheetView {
+  std::string name;
+  std::vector<std::pair<int, int>> ranges;
+};
+struct SheetRecord {
+  std::vector<SheetView> views;
+  std::vector<std::string> gave_up;
+};
+SheetRecord& LastSheet();
+// View names of the record.
+inline constexpr const char* kViewElevation = "elevation";
+inline constexpr const char* kViewLevelTable = "level table";
+inline constexpr const char* kViewSide = "side view";
+inline constexpr const char* kViewPlan = "foundation plan";
+inline constexpr const char* kViewFrame = "frame";
+inline constexpr const char* kViewTitleColumn = "title column";
+inline constexpr const char* kViewSection = "stream section";
+inline constexpr const char* kViewMaterial = "material table";
+inline constexpr const char* kViewNotes = "general notes";
 
 // The box-return defaults the run writes into the window before it draws: txtNCell "2" and
 // txtHCell "3.2" when their value is 0; with "Box Return" selected, the up-stream lengths

@@ -40,8 +40,10 @@ struct LevelLabel {
   double x = 0, y = 0;
   double first = 0, last = 0;
 };
-// Room kept between a level label and the lines beside it.
+// Room kept between a level label and the lines, texts and figures beside it.
 inline constexpr double kLabelClearance = 0.3;
+// How far above its place a level label may go when its line has no clear room for it.
+inline constexpr double kLabelRise = 1.2;
 
 // The bearing offset of the abutments: 0.45 below a span of 6 (8 for the New type), else 0.6.
 float BearingOffset(double span, bool new_type);
@@ -63,9 +65,10 @@ std::vector<GroundPoint> WorkingSection(design_input::FrmData& f);
 // Water levels and the upper extent; returns their labels and the road-top and name-of-work
 // labels, for DrawLevelLabels once the structure is drawn.
 std::vector<LevelLabel> DrawWaterLevels(design_input::FrmData& f);
-// The labels, each at its point or, when a line drawn from entity drawn_from on (a pier, a
-// cell wall, a railing post) runs through it there, at the nearest place along its line clear of
-// every such line.
+// The labels, each at its point or, when something drawn from entity drawn_from on (a pier, a
+// cell wall, a railing post, a return wall, a dimension line or figure, a label before it) is in
+// its way there, at the nearest clear place along its line, or else a little above it. A label
+// with no clear place stays at its point and is named in LastSheet().gave_up.
 void DrawLevelLabels(const std::vector<LevelLabel>& labels, int drawn_from);
 // The box-cell culvert in elevation and its railing.
 void DrawBoxCellElevation(design_input::FrmData& f);

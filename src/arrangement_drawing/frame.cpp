@@ -104,10 +104,10 @@ Box TitleColumn(double x, double y, double width) {
 
 }  // namespace
 
-SheetPlacement LayOutSheet(FrmData& f, int drawn_from, const std::vector<BedRow>& bed) {
+SheetPlacement LayOutSheet(int drawn_from, int section_from, int section_to) {
   component_drawing::DrawingContext& ctx = component_drawing::Ctx();
   cad::Document* doc = component_drawing::gCadDoc;
-  std::vector<Box> taken = Clusters(Space(), drawn_from, doc, kViewGap);
+  std::vector<Box> taken = Clusters(Space(), drawn_from, doc, kViewGap, section_from);
   Box content;
   for (const Box& b : taken) content.Take(b);
   // The extents found so far (the levels above the section, a box culvert's plan) count too.
@@ -155,9 +155,8 @@ SheetPlacement LayOutSheet(FrmData& f, int drawn_from, const std::vector<BedRow>
   };
 
   Skip([&] {
-    double paragraph = 0.2;
-    Skip([&] { paragraph = doc->GetVariable("TEXTSIZE").ToDouble(); });
-    const Box section = StreamSectionBox(f, bed, paragraph);
+    Box section;
+    for (int i = section_from; i < section_to; ++i) section.Take(EntityBox(Space().Item(i), doc));
     if (section.empty) return;
     const auto at = place(section.Width(), section.Height());
     out.section_dx = at[0] - section.min_x;

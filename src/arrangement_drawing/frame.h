@@ -39,12 +39,6 @@ struct BedRow {
 // is shown for its grid and unloaded again in every case; gPtCount takes the number of rows.
 std::vector<BedRow> ReadStreamBed();
 
-// The box the stream longitudinal section of the rows takes when drawn where its chainages and
-// levels put it (empty when it is not drawn); paragraph_height is the height of its
-// "Name of Work:" paragraph text.
-Box StreamSectionBox(design_input::FrmData& f, const std::vector<BedRow>& rows,
-                     double paragraph_height);
-
 // The stream longitudinal section of the rows, at x = chainage / 10 - 100 and its true levels
 // moved by (dx, dy), with its level table, level scale (stating the true levels), title, scale
 // texts and a second "Name of Work:" paragraph text. Nothing is drawn for fewer than two data
@@ -66,11 +60,12 @@ struct SheetPlacement {
   std::array<double, 2> corner{};         // the inner frame's lower right corner
 };
 
-// Lays the sheet out round the views drawn from entity `drawn_from` on and sets the extents
-// gPt2 and gPt3 so that the frame (DrawFrameAndTitles) encloses the views and everything
-// placed, its lower right corner at the name plate.
-SheetPlacement LayOutSheet(design_input::FrmData& f, int drawn_from,
-                           const std::vector<BedRow>& bed);
+// Lays the sheet out round the views drawn from entity `drawn_from` on up to the stream
+// section, which was drawn last (entities section_from to section_to, end excluded) where its
+// chainages and levels put it, and sets the extents gPt2 and gPt3 so that the frame
+// (DrawFrameAndTitles) encloses the views and everything placed, its lower right corner at the
+// name plate. The section's move is measured from what it drew.
+SheetPlacement LayOutSheet(int drawn_from, int section_from, int section_to);
 
 // Name plate at the inner frame's lower right corner (none when the drawing has no such block),
 // then the material table and the general notes where the placement puts them.

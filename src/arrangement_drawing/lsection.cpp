@@ -239,31 +239,6 @@ std::vector<BedRow> ReadStreamBed() {
   return rows;
 }
 
-Box StreamSectionBox(FrmData& f, const std::vector<BedRow>& rows, double paragraph_height) {
-  Box box;
-  const Extent e = Measure(rows);
-  if (rows.empty() || !e.has_level) return box;
-  const double h = component_drawing::Ctx().gTxtHt;
-  const double b = e.base;
-  for (const Placed& p : Figures(rows, b, h)) {
-    box.Take(BoxOf(TextQuad(p.x, p.y, h, kFigureWidth, kFigureRotation, vb::Len(p.text))));
-  }
-  box.Take(BoxFrom(e.x_left, b - 2.5, e.x_right, e.top));
-  Skip([&] {
-    for (double v : ScaleLevels(e)) {
-      box.Take(BoxOf(TextQuad(e.x_left - 1, v - h / 2, h, 1, 0, vb::Len(vb::CStr(v)))));
-    }
-  });
-  const double xt = e.x_title;
-  box.Take(BoxOf(TextQuad(xt, b - 4.1, 3 * h, 1, 0, vb::Len("Nalla LSection"))));
-  box.Take(BoxOf(TextQuad(xt, b - 4.8, h, 1, 0, vb::Len("SCALE HOR 1:1000"))));
-  box.Take(BoxOf(TextQuad(xt + 1.15, b - 5.18, h, 1, 0, vb::Len("VER 1:100"))));
-  std::string name = "Name of Work:";
-  Skip([&] { name = NameOfWork(f); });
-  box.Take(BoxOf(ParagraphQuad(xt - 7, b - 6.18, paragraph_height, 14, 0, name)));
-  return box;
-}
-
 void DrawStreamLSection(FrmData& f, const std::vector<BedRow>& rows, double dx, double dy) {
   if (rows.empty()) return;
   DrawSection(f, rows, dx, dy);

@@ -13,15 +13,6 @@
 
 namespace pontivo::arrangement_drawing {
 
-namespace {
-
-// Lines of a paragraph text apart, in text heights.
-constexpr double kLineSpacing = 1.667;
-// The half size round a dimension's text point that its figure takes.
-constexpr double kDimensionText = 0.3;
-
-}  // namespace
-
 void Box::Take(double x, double y) {
   if (empty) {
     min_x = max_x = x;
@@ -67,19 +58,16 @@ Quad ParagraphQuad(double x, double y, double height, double width, double rotat
     const std::size_t end = text.find('\n', start);
     const std::string_view line =
         text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-    const double length = static_cast<double>(vb::Len(line)) * cad::kCharWidth * height;
-    if (width > 0 && length > width) {
-      // Broken at words: some room lost at each break.
-      lines += std::ceil(length * 1.15 / width);
-      longest = width;
-    } else {
-      lines += 1;
-      longest = std::max(longest, length);
-    }
+    const std::size_t characters = vb::Len(line);
+    const double wrapped = cad::WrappedLines(characters, height, width);
+    lines += wrapped;
+    longest = std::max(longest, wrapped > 1 ? width
+                                            : static_cast<double>(characters) * cad::kCharWidth *
+                                                  height);
     if (end == std::string_view::npos) break;
     start = end + 1;
   }
-  const double depth = lines * height * kLineSpacing;
+  const double depth = lines * height * cad::kLineSpacing;
   return cad::TurnedRectangle(x, y, longest, depth, rotation, depth);
 }
 
@@ -87,6 +75,24 @@ Box BoxOf(const Quad& q) {
   Box b;
   for (const auto& p : q) b.Take(p[0], p[1]);
   return b;
+}
+
+std::vector<LineSegment> DimensionLines(const cad::DimAligned& d) {
+  // The dimension line through the text point, parallel to the measured points, and the two
+  // extension lines out to it.
+  const cad::Point p1 = d.ExtLine1Point(), p2 = d.ExtLine2Point(), t = d.TextPosition();
+  const double len = std::hypot(p2.x - p1.x, p2.y - p1.y);
+  if (len == 0) return {};
+  const double nx = -(p2.y - p1.y) / len, ny = (p2.x - p1.x) / len;
+  const double off = (t.x - p1.x) * nx + (t.y - p1.y) * ny;
+  const double ax = p1.x + nx * off, ay = p1.y + ny * off;
+  const double bx = p2.x + nx * off, by = p2.y + ny * off;
+  return {{ax, ay, bx, by}, {p1.x, p1.y, ax, ay}, {p2.x, p2.y, bx, by}};
+}
+
+Quad FigureQuad(const cad::DimAligned& d, const cad::Document* doc) {
+  static const cad::Drawing kPlain;
+  return cad::FigureQuad(cad::FigureOf(d, doc != nullptr ? doc->Content() : kPlain));
 }
 
 Box EntityBox(const cad::Entity& e, cad::Document* doc) {
@@ -116,11 +122,13 @@ Box EntityBox(const cad::Entity& e, cad::Document* doc) {
     b = BoxOf(TextQuad(at.x, at.y, t->Height(), t->ScaleFactor(), t->Rotation(),
                        vb::Len(t->TextString())));
   } else if (const auto* d = dynamic_cast<const cad::DimAligned*>(&e)) {
-    b.Take(d->ExtLine1Point().x, d->ExtLine1Point().y);
-    b.Take(d->ExtLine2Point().x, d->ExtLine2Point().y);
-    const cad::Point t = d->TextPosition();
-    b.Take(BoxFrom(t.x - kDimensionText, t.y - kDimensionText, t.x + kDimensionText,
-                   t.y + kDimensionText));
+    for (const LineSegment& s : DimensionLines(*d)) {
+      b.Take(s.x1, s.y1);
+      b.Take(s.x2, s.y2);
+    }
+    b.Take(BoxOf(FigureQuad(*d, doc)));
+  } else if (const auto* pt = dynamic_cast<const cad::PointEntity*>(&e)) {
+    b.Take(pt->Coordinates().x, pt->Coordinates().y);
   } else if (const auto* table = dynamic_cast<const cad::Table*>(&e)) {
     const cad::Point at = table->InsertionPoint();
     double width = 0;
@@ -165,18 +173,7 @@ std::vector<LineSegment> DrawnSegments(const cad::Block& space, int from) {
     } else if (const auto* l = dynamic_cast<const cad::Line*>(&e)) {
       out.push_back({l->StartPoint().x, l->StartPoint().y, l->EndPoint().x, l->EndPoint().y});
     } else if (const auto* d = dynamic_cast<const cad::DimAligned*>(&e)) {
-      // The dimension line through the text point, parallel to the measured points, and the
-      // two extension lines out to it.
-      const cad::Point p1 = d->ExtLine1Point(), p2 = d->ExtLine2Point(), t = d->TextPosition();
-      const double len = std::hypot(p2.x - p1.x, p2.y - p1.y);
-      if (len == 0) continue;
-      const double nx = -(p2.y - p1.y) / len, ny = (p2.x - p1.x) / len;
-      const double off = (t.x - p1.x) * nx + (t.y - p1.y) * ny;
-      const double ax = p1.x + nx * off, ay = p1.y + ny * off;
-      const double bx = p2.x + nx * off, by = p2.y + ny * off;
-      out.push_back({ax, ay, bx, by});
-      out.push_back({p1.x, p1.y, ax, ay});
-      out.push_back({p2.x, p2.y, bx, by});
+      for (const LineSegment& s : DimensionLines(*d)) out.push_back(s);
     }
   }
   return out;
@@ -232,9 +229,10 @@ double ClearX(const std::vector<LineSegment>& lines, double x, double y, double 
 }
 
 std::vector<Box> Clusters(const cad::Block& space, int from, cad::Document* doc,
-                          double gap) {
+                          double gap, int to) {
   std::vector<Box> boxes;
-  for (int i = std::max(from, 0); i < space.Count(); ++i) {
+  const int end = to < 0 ? space.Count() : std::min(to, space.Count());
+  for (int i = std::max(from, 0); i < end; ++i) {
     const Box b = EntityBox(space.Item(i), doc);
     if (!b.empty) boxes.push_back(b.Grown(gap / 2));
   }
@@ -318,6 +316,126 @@ std::array<double, 2> FreeSpot(const std::vector<Box>& taken, const Box& content
     }
   }
   return best;
+}
+
+void MoveDrawn(cad::Block& space, const std::vector<std::pair<int, int>>& ranges, double dx,
+               double dy) {
+  if (dx == 0 && dy == 0) return;
+  for (const auto& [from, to] : ranges) {
+    for (int i = std::max(from, 0); i < std::min(to, space.Count()); ++i) {
+      space.Item(i).Move(cad::Point{0, 0, 0}, cad::Point{dx, dy, 0});
+    }
+  }
+}
+
+double RightShiftClear(const std::vector<Box>& moving, const std::vector<Box>& fixed, double gap) {
+  // Each round moves past the box met: the shift only grows, and the rounds are bounded.
+  double dx = 0;
+  const std::size_t rounds = 4 * (fixed.size() + 1);
+  for (std::size_t round = 0; round < rounds; ++round) {
+    double needed = dx;
+    for (const Box& m : moving) {
+      if (m.empty) continue;
+      const Box at = BoxFrom(m.min_x + dx, m.min_y, m.max_x + dx, m.max_y).Grown(gap - 1e-9);
+      for (const Box& f : fixed) {
+        if (at.Overlaps(f)) needed = std::max(needed, f.max_x + gap - m.min_x);
+      }
+    }
+    if (needed == dx) return dx;
+    dx = needed;
+  }
+  return -1;
+}
+
+Obstacles DrawnObstacles(const cad::Block& space, int from, cad::Document* doc) {
+  Obstacles o;
+  o.lines = DrawnSegments(space, from);
+  for (int i = std::max(from, 0); i < space.Count(); ++i) {
+    const cad::Entity& e = space.Item(i);
+    if (const auto* d = dynamic_cast<const cad::DimAligned*>(&e)) {
+      o.texts.push_back(FigureQuad(*d, doc));
+    } else if (const auto* m = dynamic_cast<const cad::MText*>(&e)) {
+      const cad::Point at = m->InsertionPoint();
+      o.texts.push_back(ParagraphQuad(at.x, at.y, m->Height(), m->Width(), m->Rotation(),
+                                      m->TextString()));
+    } else if (const auto* t = dynamic_cast<const cad::TextBase*>(&e)) {
+      const cad::Point at = t->InsertionPoint();
+      o.texts.push_back(TextQuad(at.x, at.y, t->Height(), t->ScaleFactor(), t->Rotation(),
+                                 vb::Len(t->TextString())));
+    } else if (dynamic_cast<const cad::Table*>(&e) != nullptr ||
+               dynamic_cast<const cad::BlockReference*>(&e) != nullptr) {
+      const Box b = EntityBox(e, doc);
+      if (!b.empty) {
+        o.texts.push_back(
+            {{{b.min_x, b.min_y}, {b.max_x, b.min_y}, {b.max_x, b.max_y}, {b.min_x, b.max_y}}});
+      }
+    }
+  }
+  return o;
+}
+
+bool ClearSpot(const Obstacles& obstacles, double& x, double& y, double length, double height,
+               double first, double last, double clearance, double max_rise) {
+  const double across = clearance / 10;
+  auto quad_at = [&](double at, double level) {
+    return Quad{{{at - clearance, level - across},
+                 {at + length + clearance, level - across},
+                 {at + length + clearance, level + height + across},
+                 {at - clearance, level + height + across}}};
+  };
+  // Only what passes through the band of the text can be in its way.
+  auto clear = [&](double at, double level, const std::vector<const LineSegment*>& lines,
+                   const std::vector<const Quad*>& texts) {
+    const Quad q = quad_at(at, level);
+    for (const LineSegment* s : lines) {
+      if (SegmentCrossesQuad(s->x1, s->y1, s->x2, s->y2, q)) return false;
+    }
+    for (const Quad* t : texts) {
+      if (QuadsOverlap(*t, q)) return false;
+    }
+    return true;
+  };
+  const double step = height + 2 * across;
+  for (double rise = 0; rise <= max_rise + 1e-9; rise += step) {
+    const double level = y + rise;
+    const double lo = level - across, hi = level + height + across;
+    std::vector<const LineSegment*> lines;
+    std::vector<const Quad*> texts;
+    std::vector<double> candidates{x};
+    for (const LineSegment& s : obstacles.lines) {
+      if (std::max(s.y1, s.y2) < lo || std::min(s.y1, s.y2) > hi) continue;
+      lines.push_back(&s);
+      double a = s.x1, b = s.x2;
+      if (s.y1 != s.y2) {
+        auto x_at = [&](double v) {
+          const double t = std::clamp((v - s.y1) / (s.y2 - s.y1), 0.0, 1.0);
+          return s.x1 + t * (s.x2 - s.x1);
+        };
+        a = x_at(lo);
+        b = x_at(hi);
+      }
+      candidates.push_back(std::max(a, b) + clearance + 1e-6);
+      candidates.push_back(std::min(a, b) - clearance - length - 1e-6);
+    }
+    for (const Quad& t : obstacles.texts) {
+      const Box b = BoxOf(t);
+      if (b.max_y < lo || b.min_y > hi) continue;
+      texts.push_back(&t);
+      candidates.push_back(b.max_x + clearance + 1e-6);
+      candidates.push_back(b.min_x - clearance - length - 1e-6);
+    }
+    std::sort(candidates.begin(), candidates.end(),
+              [&](double a, double b) { return std::abs(a - x) < std::abs(b - x); });
+    for (double at : candidates) {
+      // Where the label was put is its own, even where its line is shorter than it.
+      if (at != x && (at < first - 1e-9 || at + length > last + 1e-9)) continue;
+      if (!clear(at, level, lines, texts)) continue;
+      x = at;
+      y = level;
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace pontivo::arrangement_drawing

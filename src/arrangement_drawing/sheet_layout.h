@@ -4,18 +4,21 @@
 // boxes, and free space beside the views for the blocks placed at the end of the run (stream
 // longitudinal section, material table, general notes), so that nothing lands on anything else.
 //
-// A character of a text takes cad::kCharWidth of the text height along its line (the estimate
-// the table writer also makes); a paragraph text wraps at its width with lines 1.667 heights apart.
+// A character of a text takes cad::kCharWidth of the text height along its line, and a paragraph
+// text wraps at its width with lines cad::kLineSpacing heights apart (cad::WrappedLines): the
+// estimates the drawing writer lays table cells out with.
 
 #include <array>
 #include <cstddef>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cad/text_room.h"
 
 namespace pontivo::cad {
 class Block;
+class DimAligned;
 class Document;
 class Entity;
 }  // namespace pontivo::cad
@@ -49,6 +52,17 @@ Quad ParagraphQuad(double x, double y, double height, double width, double rotat
                    std::string_view text);
 Box BoxOf(const Quad& q);
 
+// A straight piece of a drawn line.
+struct LineSegment {
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+// The dimension line of an aligned dimension and its two extension lines (none when its points
+// coincide).
+std::vector<LineSegment> DimensionLines(const cad::DimAligned& d);
+// The measured figure of the dimension as the drawing writes it (cad::FigureOf), doc giving
+// the dimension style (the plain style without one).
+Quad FigureQuad(const cad::DimAligned& d, const cad::Document* doc);
+
 // The box an entity covers (empty for one that covers nothing known). doc finds the blocks of
 // block references.
 Box EntityBox(const cad::Entity& e, cad::Document* doc);
@@ -56,10 +70,6 @@ Box EntityBox(const cad::Entity& e, cad::Document* doc);
 // The box round everything drawn from entity `from` on (empty when nothing is).
 Box BoxOfDrawn(const cad::Block& space, int from, cad::Document* doc);
 
-// A straight piece of a drawn line.
-struct LineSegment {
-  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-};
 // The segments of the polylines (their chords), lines and dimensions (dimension and extension
 // lines) drawn from entity `from` on.
 std::vector<LineSegment> DrawnSegments(const cad::Block& space, int from);
@@ -70,9 +80,36 @@ std::vector<LineSegment> DrawnSegments(const cad::Block& space, int from);
 double ClearX(const std::vector<LineSegment>& lines, double x, double y, double length,
               double height, double first, double last, double clearance);
 
-// The views drawn from entity `from` on: the entity boxes joined while less than gap apart.
+// The views drawn from entity `from` on (up to entity `to`, excluded, when it is not negative):
+// the entity boxes joined while less than gap apart.
 std::vector<Box> Clusters(const cad::Block& space, int from, cad::Document* doc,
-                          double gap);
+                          double gap, int to = -1);
+
+// Moves the entities of the index ranges (end excluded) by (dx, dy).
+void MoveDrawn(cad::Block& space, const std::vector<std::pair<int, int>>& ranges, double dx,
+               double dy);
+
+// How far right (0 or more) the boxes of `moving`, moved as one, must go so that none of them
+// comes within gap of a box of `fixed`; negative when no such move was found within the
+// rounds allowed.
+double RightShiftClear(const std::vector<Box>& moving, const std::vector<Box>& fixed, double gap);
+
+// What a label keeps clear of: lines (dimension and extension lines among them) and the boxes of
+// texts and dimension figures.
+struct Obstacles {
+  std::vector<LineSegment> lines;
+  std::vector<Quad> texts;
+};
+// The lines, texts and dimension figures drawn from entity `from` on; doc gives the dimension
+// style.
+Obstacles DrawnObstacles(const cad::Block& space, int from, cad::Document* doc);
+
+// Where a one-line text of the given length and height, standing at (x, y), goes clear of every
+// obstacle, keeping `clearance` along its line and a tenth of it across: (x, y) when clear, else
+// the nearest clear place along its line within first .. last, else the same up to max_rise
+// above its line. False when there is none (x and y unchanged).
+bool ClearSpot(const Obstacles& obstacles, double& x, double& y, double length, double height,
+               double first, double last, double clearance, double max_rise);
 
 // Where a block of w x h goes: a lower left corner at which it keeps gap from every box of
 // taken, stays left of right_limit and above bottom_limit, and widens the box round content

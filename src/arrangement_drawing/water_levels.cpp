@@ -5,6 +5,7 @@
 #include <string>
 
 #include "arrangement_drawing/detail/draw_ops.h"
+#include "arrangement_drawing/draw_run.h"
 #include "arrangement_drawing/elevation.h"
 #include "arrangement_drawing/sheet_layout.h"
 #include "arrangement_drawing/skip.h"
@@ -116,14 +117,20 @@ std::vector<LevelLabel> DrawWaterLevels(FrmData& f) {
 
 void DrawLevelLabels(const std::vector<LevelLabel>& labels, int drawn_from) {
   component_drawing::DrawingContext& ctx = component_drawing::Ctx();
-  std::vector<LineSegment> lines;
-  Skip([&] { lines = DrawnSegments(Space(), drawn_from); });
+  Obstacles obstacles;
+  Skip([&] { obstacles = DrawnObstacles(Space(), drawn_from, component_drawing::gCadDoc); });
   for (const LevelLabel& l : labels) {
     Skip([&] {
       const double h = ctx.gTxtHt;
       const double length = BoxOf(TextQuad(0, 0, h, 1, 0, vb::Len(l.text))).Width();
-      const double x = ClearX(lines, l.x, l.y, length, h, l.first, l.last, kLabelClearance);
-      Label(l.text, x, l.y);
+      double x = l.x, y = l.y;
+      if (!ClearSpot(obstacles, x, y, length, h, l.first, l.last, kLabelClearance,
+                     kLabelRise)) {
+        LastSheet().gave_up.push_back("no clear place for the label \"" + l.text + "\"");
+      }
+      Label(l.text, x, y);
+      // The labels after it keep clear of it too.
+      obstacles.texts.push_back(TextQuad(x, y, h, 1, 0, vb::Len(l.text)));
     });
   }
 }

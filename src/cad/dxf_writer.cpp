@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <deque>
 #include <map>
@@ -18,7 +19,6 @@
 #include "cad/detail/names.h"
 #include "cad/dxf.h"
 #include "cad/errors.h"
-#include "cad/text_room.h"
 #include "platform/textfile/textfile.h"
 
 namespace pontivo::cad {
@@ -106,6 +106,24 @@ struct Placement {
     oy = b * x + d * y + f;
   }
 };
+
+// The text of a measurement as the dimension style shows it. The value is first cleared of the
+// noise of the arithmetic that placed the points (to a millionth of the unit shown), so that two
+// members of one size show one figure: 2.7625 m measured as 2762.4999999999995 on one side and
+// 2762.5000000000005 on the other is rounded once, from 2762.5, on both.
+std::string MeasurementText(double value, const DimStyle& style) {
+  if (std::fabs(value) < 1e12) value = std::round(value * 1e6) / 1e6;
+  std::array<char, 64> buf{};
+  const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed,
+                               style.decimals);
+  std::string s(buf.data(), r.ptr);
+  if ((style.zero_suppression & 8) != 0 && s.find('.') != std::string::npos) {
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+  }
+  if (s == "-0") s = "0";
+  return s;
+}
 
 class Writer {
  public:
@@ -486,11 +504,10 @@ void Writer::WriteDimension(Out& o, const DimAligned& dim, const std::string& ow
     };
     arrow(e1x, e1y, 1);
     arrow(e2x, e2y, -1);
-    // The measured figure, standing on its foot above the dimension line.
-    const DimensionFigure figure = FigureOf(style, p1, p2, t);
+    const DimensionFigure figure = FigureOf(dim, d_);
     Head(b, "MTEXT", br, dim.Layer(), dim.Color(), "ByBlock");
     b.G(100, "AcDbMText");
-    b.Pt(10, figure.foot.x, figure.foot.y);
+    b.Pt(10, figure.at.x, figure.at.y);
     b.Num(40, figure.height);
     b.Num(41, 0);
     b.Int(71, 8);  // bottom centre
@@ -532,8 +549,8 @@ std::string CellLines(const std::string& text) {
   return out;
 }
 
-// Row heights as drawn: a row grows to hold the longest text of its cells. The wrapped lines
-// are estimated: 0.9 of the height per character, and 15 % more for breaking at words.
+// Row heights as drawn: a row grows to hold the longest text of its cells (the wrapped lines
+// estimated by WrappedLines).
 std::vector<double> DrawnRowHeights(const Table& table, double margin) {
   std::vector<double> rows;
   const double h = table.TextHeight();
@@ -551,11 +568,11 @@ std::vector<double> DrawnRowHeights(const Table& table, double margin) {
       while (true) {
         std::size_t end = text.find('\n', start);
         const std::size_t n = (end == std::string::npos ? text.size() : end) - start;
-        lines += std::max(1.0, std::ceil(static_cast<double>(n) * kCharWidth * h * 1.15 / width));
+        lines += WrappedLines(n, h, width);
         if (end == std::string::npos) break;
         start = end + 1;
       }
-      need = std::max(need, lines * h * 1.667 + 2 * margin);
+      need = std::max(need, lines * h * kLineSpacing + 2 * margin);
     }
     rows.push_back(need);
   }
@@ -869,6 +886,36 @@ void SaveDxfFile(const Drawing& drawing, const std::filesystem::path& file) {
       file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
   if (RefusesWrites(folder)) refuse(folder);
   textfile::WriteAllBytes(file, bytes);
+}
+
+double WrappedLines(std::size_t characters, double height, double width) {
+  if (!(width > 0)) return 1;
+  // Broken at words: some room lost at each break.
+  const double length = static_cast<double>(characters) * kCharWidth * height;
+  return std::max(1.0, std::ceil(length * 1.15 / width));
+}
+
+DimensionFigure FigureOf(const DimStyle& style, Point p1, Point p2, Point text_point) {
+  const double len = std::hypot(p2.x - p1.x, p2.y - p1.y);
+  DimensionFigure figure;
+  // The text reads from the left or from below.
+  figure.angle = len > 0 ? std::atan2(p2.y - p1.y, p2.x - p1.x) : 0;
+  if (figure.angle > std::numbers::pi / 2 + 1e-9 || figure.angle <= -std::numbers::pi / 2 + 1e-9) {
+    figure.angle += std::numbers::pi;
+  }
+  // Above the dimension line, which runs through the text point.
+  const double gap = style.text_gap * style.scale;
+  figure.at = {text_point.x - std::sin(figure.angle) * gap,
+               text_point.y + std::cos(figure.angle) * gap, 0};
+  figure.height = style.text_height * style.scale;
+  figure.text = MeasurementText(len * style.linear_factor, style);
+  return figure;
+}
+
+DimensionFigure FigureOf(const DimAligned& dim, const Drawing& drawing) {
+  const DimStyle* found = drawing.FindDimStyle(dim.StyleName());
+  return FigureOf(found != nullptr ? *found : DimStyle{}, dim.ExtLine1Point(), dim.ExtLine2Point(),
+                  dim.TextPosition());
 }
 
 double DrawnTableHeight(const Table& table) {

@@ -52,6 +52,41 @@ void Entity::Linetype(std::string_view name) {
   }
 }
 
+void Entity::Move(Point from, Point to) {
+  CheckWritable("Move");
+  const double dx = to.x - from.x, dy = to.y - from.y;
+  CheckFinite("Move", dx);
+  CheckFinite("Move", dy);
+  Shift(dx, dy);
+}
+
+namespace {
+void ShiftPoint(Point& p, double dx, double dy) {
+  p.x += dx;
+  p.y += dy;
+}
+}  // namespace
+
+void LightWeightPolyline::Shift(double dx, double dy) {
+  for (std::size_t i = 0; i + 1 < xy_.size(); i += 2) {
+    xy_[i] += dx;
+    xy_[i + 1] += dy;
+  }
+}
+void Line::Shift(double dx, double dy) {
+  ShiftPoint(start_, dx, dy);
+  ShiftPoint(end_, dx, dy);
+}
+void TextBase::Shift(double dx, double dy) { ShiftPoint(point_, dx, dy); }
+void DimAligned::Shift(double dx, double dy) {
+  ShiftPoint(p1_, dx, dy);
+  ShiftPoint(p2_, dx, dy);
+  ShiftPoint(text_point_, dx, dy);
+}
+void Table::Shift(double dx, double dy) { ShiftPoint(point_, dx, dy); }
+void PointEntity::Shift(double dx, double dy) { ShiftPoint(point_, dx, dy); }
+void BlockReference::Shift(double dx, double dy) { ShiftPoint(point_, dx, dy); }
+
 // ---- polyline -----------------------------------------------------------------------------
 
 LightWeightPolyline::LightWeightPolyline(Drawing* drawing, std::vector<double> xy)

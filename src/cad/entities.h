@@ -58,9 +58,14 @@ class Entity {
   void Linetype(std::string_view name);
   // The display is built when the drawing is written: nothing to do.
   void Update() const noexcept {}
+  // Moves the entity by the displacement from `from` to `to` (in the plane; z is kept).
+  // Raises for a kept entity.
+  void Move(Point from, Point to);
 
  protected:
   Entity(Drawing* drawing, EntityKind kind, std::string dxf_name);
+  // Shifts every point of the entity by (dx, dy).
+  virtual void Shift(double dx, double dy) = 0;
   // Raises for a kept entity; member names the property for the message.
   void CheckWritable(const char* member) const;
 
@@ -88,6 +93,9 @@ class LightWeightPolyline : public Entity {
   bool Closed() const noexcept { return closed_; }
   void Closed(bool closed);
 
+ protected:
+  void Shift(double dx, double dy) override;
+
  private:
   friend class Block;
   friend class DrawingBuilder;
@@ -101,6 +109,9 @@ class Line : public Entity {
  public:
   Point StartPoint() const noexcept { return start_; }
   Point EndPoint() const noexcept { return end_; }
+
+ protected:
+  void Shift(double dx, double dy) override;
 
  private:
   friend class Block;
@@ -128,6 +139,7 @@ class TextBase : public Entity {
   virtual void ScaleFactor(double factor);
 
  protected:
+  void Shift(double dx, double dy) override;
   TextBase(Drawing* drawing, EntityKind kind, std::string dxf_name, std::string text, Point point,
            double height, std::string style);
 
@@ -178,6 +190,9 @@ class DimAligned : public Entity {
   double Measurement() const noexcept { return measurement_; }
   const std::string& StyleName() const noexcept { return style_; }
 
+ protected:
+  void Shift(double dx, double dy) override;
+
  private:
   friend class Block;
   friend class DrawingBuilder;
@@ -208,6 +223,9 @@ class Table : public Entity {
   // The drawing is built when written: accepted and ignored.
   void RegenerateTableSuppressed(bool) const noexcept {}
 
+ protected:
+  void Shift(double dx, double dy) override;
+
  private:
   friend class Block;
   Table(Drawing* drawing, Point point, int rows, int columns, double row_height,
@@ -226,6 +244,9 @@ class PointEntity : public Entity {
  public:
   Point Coordinates() const noexcept { return point_; }
 
+ protected:
+  void Shift(double dx, double dy) override;
+
  private:
   friend class Block;
   friend class DrawingBuilder;
@@ -243,6 +264,9 @@ class BlockReference : public Entity {
   // Radians.
   double Rotation() const noexcept { return rotation_; }
 
+ protected:
+  void Shift(double dx, double dy) override;
+
  private:
   friend class Block;
   friend class DrawingBuilder;
@@ -255,6 +279,9 @@ class BlockReference : public Entity {
 
 // A kept entity of a kind the model does not interpret (spline, hatch, ...).
 class OtherEntity : public Entity {
+ protected:
+  void Shift(double, double) override {}
+
  private:
   friend class DrawingBuilder;
   OtherEntity(Drawing* drawing, std::string dxf_name);

@@ -6,10 +6,8 @@
 
 #include <array>
 #include <cstddef>
-#include <string>
 
-#include "cad/document.h"
-#include "cad/entities.h"
+#include "cad/dxf.h"
 
 namespace pontivo::cad {
 
@@ -33,25 +31,7 @@ bool SegmentCrossesQuad(double x1, double y1, double x2, double y2, const Quad& 
 // The quad moved outwards by d on every side, along its own edges.
 Quad GrownQuad(const Quad& q, double d);
 
-// The measured figure of an aligned dimension as the writer draws it in the dimension's block:
-// the text (the measurement in the dimension style's unit and decimals), the middle of its foot
-// (it stands one text gap off the dimension line, on the side it reads from), its height and
-// the angle it reads along (radians, from the left or from below).
-struct DimensionFigure {
-  std::string text;
-  Point foot;
-  double height = 0;
-  double angle = 0;
-};
-// The figure of a dimension drawn with the given style through the text point.
-DimensionFigure FigureOf(const DimStyle& style, Point p1, Point p2, Point text_point);
-// The figure of a dimension of the drawing, with its own style (the default settings when the
-// drawing has no style of that name).
-DimensionFigure FigureOf(const Drawing& drawing, const DimAligned& dim);
-// The room the figure takes.
+// The room a dimension's measured figure (FigureOf, dxf.h) takes.
 Quad FigureQuad(const DimensionFigure& figure);
-
-// The text of a measurement as a dimension style shows it.
-std::string MeasurementText(double value, const DimStyle& style);
 
 }  // namespace pontivo::cad

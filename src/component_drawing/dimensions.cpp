@@ -92,7 +92,7 @@ Surroundings Around(const cad::Block& space, const cad::Drawing* drawing,
       }
       if (std::hypot(k.p2.x - k.p1.x, k.p2.y - k.p1.y) <= kSamePoint) continue;
       DimensionLine(k.p1, k.p2, t, k.ax, k.ay, k.bx, k.by);
-      k.figure = cad::FigureQuad(drawing != nullptr ? cad::FigureOf(*drawing, d)
+      k.figure = cad::FigureQuad(drawing != nullptr ? cad::FigureOf(d, *drawing)
                                                     : cad::FigureOf(cad::DimStyle{}, k.p1, k.p2, t));
       out.dimensions.push_back(k);
     }
