@@ -443,7 +443,6 @@ void DrawSolidWalls(FrmData& f, double xc, double yt, int side_from) {
   Poly(right);
   Store(f.RetLPts, SolidFooting(right, +1, yt, h_r));
   Poly(f.RetLPts);
-  Title("SIDE VIEW", xc - 3, TitleLevel(side_from, ctx.gDatum + 6));
 
   const double y0 = yt - 15;
   const auto k = SolidWall(+1, xc + bw / 2, y0, h_r, b);
@@ -459,6 +458,8 @@ void DrawSolidWalls(FrmData& f, double xc, double yt, int side_from) {
   Dim(false, k[0], k[1], k[9], -0.6f);
   Dim(false, k[0], k[9], k[3], -0.6f);
   Dim(false, k[0], k[3], k[5], -0.6f);
+  // The title under the whole side view, the dimensioned wall below it included.
+  Title("SIDE VIEW", xc - 3, TitleLevel(side_from, ctx.gDatum + 6));
 }
 
 void DrawRccWalls(FrmData& f, double xc, double yt) {

@@ -132,21 +132,34 @@ bool ShareALine(double ax, double ay, double bx, double by, const DrawnDimension
 // moves outwards (away from the measured points, on the side the offset puts it) a figure's
 // room at a time. A dimension that measures the same two points on the same side as one already
 // drawn is that dimension again and is not drawn twice.
+// The drawing of the link, the dimension style new dimensions take and the current layer (the
+// plain style and every layer without a document).
+struct Current {
+  const cad::Drawing* drawing = nullptr;
+  cad::DimStyle style;
+  std::string layer;
+};
+
+Current CurrentDrawing() {
+  Current c;
+  if (gCadDoc == nullptr) return c;
+  c.drawing = &gCadDoc->Content();
+  const cad::Drawing& d = *c.drawing;
+  if (const cad::DimStyle* s = d.FindDimStyle(d.GetVariable("DIMSTYLE").ToText())) c.style = *s;
+  c.layer = d.CurrentLayer();
+  return c;
+}
+
 void AddSharedDimension() {
   const auto& p1 = design_input::gDimP1;
   const auto& p2 = design_input::gDimP2;
   const double len = std::hypot(p2[0] - p1[0], p2[1] - p1[1]);
   if (len <= kSamePoint) return;
   if (gCadSpace == nullptr) throw vb::VbError(vb::kObjectVariableNotSet);
-  const cad::Drawing* drawing = gCadDoc != nullptr ? &gCadDoc->Content() : nullptr;
-  cad::DimStyle style;
-  std::string layer;
-  if (drawing != nullptr) {
-    if (const cad::DimStyle* s = drawing->FindDimStyle(drawing->GetVariable("DIMSTYLE").ToText())) {
-      style = *s;
-    }
-    layer = drawing->CurrentLayer();
-  }
+  const Current current = CurrentDrawing();
+  const cad::Drawing* drawing = current.drawing;
+  const cad::DimStyle& style = current.style;
+  const std::string& layer = current.layer;
   const cad::Point a = At(p1), b = At(p2), t = At(design_input::gDimTxtPt);
   const double nx = -(b.y - a.y) / len, ny = (b.x - a.x) / len;
   const double off = (t.x - a.x) * nx + (t.y - a.y) * ny;
@@ -197,6 +210,41 @@ void AddSharedDimension() {
 }
 
 }  // namespace
+
+void NoteClearOfFigures(std::size_t characters, double height, double rotation, double reach,
+                        double& x, double& y) {
+  if (gCadSpace == nullptr) return;
+  const Current current = CurrentDrawing();
+  const double length = static_cast<double>(characters) * cad::kCharWidth * height;
+  const Surroundings near =
+      Around(*gCadSpace, current.drawing, current.layer,
+             Region{x - reach - length, y - reach - length, x + reach + length, y + reach + length});
+  const double ux = std::cos(rotation), uy = std::sin(rotation);
+  const auto clear = [&](double px, double py) {
+    const cad::Quad q =
+        cad::GrownQuad(cad::TextQuad(px, py, height, 1.0, rotation, characters), height / 8);
+    for (const cad::Quad& t : near.texts) {
+      if (cad::QuadsOverlap(q, t)) return false;
+    }
+    for (const DrawnDimension& d : near.dimensions) {
+      if (cad::QuadsOverlap(q, d.figure)) return false;
+    }
+    return true;
+  };
+  // The nearest clear place, half a height at a time, backwards first at equal distance.
+  const double step = height / 2;
+  for (int k = 0; k * step <= reach; ++k) {
+    for (const double side : {-1.0, 1.0}) {
+      const double px = x + side * k * step * ux, py = y + side * k * step * uy;
+      if (clear(px, py)) {
+        x = px;
+        y = py;
+        return;
+      }
+      if (k == 0) break;
+    }
+  }
+}
 
 void DrawDim(int Horz, double A, double B, double C, float Off) {
   formkit::Trapped([&] {

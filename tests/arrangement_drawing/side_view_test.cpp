@@ -246,7 +246,7 @@ TEST_F(SideViewTest, StandardOpenSolidReturn) {
   DrawSideView(f);
 
   // Abutment body, footing, line at Y3, line under the soffit; deck; two walls with footings,
-  // the title, the detail copy and its footing.
+  // the detail copy and its footing, the title.
   ASSERT_EQ(ms.Count(), 12);
   ExpectNear(Vertices(ms, 0),
              std::vector<double>{30.875, 96, 39.125, 96, 39.125, 100, 30.875, 100, 30.875, 96});
@@ -258,16 +258,17 @@ TEST_F(SideViewTest, StandardOpenSolidReturn) {
   ExpectNear(Vertices(ms, 5), SolidWall(-1, 31.25, 100.6, 4, 6));
   EXPECT_NEAR(Vertices(ms, 5)[0], 31.5, 1e-9);
   ExpectNear(Vertices(ms, 7), SolidWall(1, 38.75, 100.6, 2, 6));
-  const auto& title = static_cast<const cad::TextBase&>(ms.Item(9));
+  ExpectNear(Vertices(ms, 9), std::vector<double>{38.75, 83.6, 38.75, 83.6, 38.75, 85.6, 39.35,
+                                                  85.6, 39.75, 84.0, 40.15, 83.6});
+  ExpectNear(Vertices(ms, 10), std::vector<double>{40.45, 83.6, 38.45, 83.6, 38.45, 83.3, 40.45,
+                                                   83.3, 40.45, 83.6});
+  ExpectNear(f.RetLPts, Vertices(ms, 10));
+  const auto& title = static_cast<const cad::TextBase&>(ms.Item(11));
   EXPECT_EQ(title.TextString(), "SIDE VIEW");
   EXPECT_NEAR(title.InsertionPoint().x, 32, 1e-12);
-  // Not at the datum + 6 = 96, across the footing: 1 under its bottom 95, 0.6 high.
-  EXPECT_NEAR(title.InsertionPoint().y, 95 - 1 - 0.6, 1e-12);
-  ExpectNear(Vertices(ms, 10), std::vector<double>{38.75, 83.6, 38.75, 83.6, 38.75, 85.6, 39.35,
-                                                   85.6, 39.75, 84.0, 40.15, 83.6});
-  ExpectNear(Vertices(ms, 11), std::vector<double>{40.45, 83.6, 38.45, 83.6, 38.45, 83.3, 40.45,
-                                                   83.3, 40.45, 83.6});
-  ExpectNear(f.RetLPts, Vertices(ms, 11));
+  // Not at the datum + 6 = 96, across the footing: under the whole side view, the detail copy
+  // included, 1 under its footing's bottom 83.3, 0.6 high.
+  EXPECT_NEAR(title.InsertionPoint().y, 83.3 - 1 - 0.6, 1e-12);
   EXPECT_NEAR(Ctx().gPt3[0], 39.35, 1e-9);
   EXPECT_EQ(Ctx().gInsPt[0], -12);
   // Deck: footing width at the founding level, overall width; then the eight of the copy.
