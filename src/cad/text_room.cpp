@@ -83,8 +83,7 @@ Quad GrownQuad(const Quad& q, double d) {
 }
 
 Quad FigureQuad(const DimensionFigure& figure) {
-  const double length =
-      static_cast<double>(vb::Len(figure.text)) * kCharWidth * figure.height;
+  const double length = static_cast<double>(vb::Len(figure.text)) * kCharWidth * figure.height;
   const double c = std::cos(figure.angle), s = std::sin(figure.angle);
   return TurnedRectangle(figure.at.x - c * length / 2, figure.at.y - s * length / 2, length,
                          figure.height, figure.angle, 0);

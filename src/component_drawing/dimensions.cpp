@@ -47,8 +47,7 @@ struct Region {
   bool Near(double x, double y, double reach) const { return Meets(x, y, x, y, reach); }
   // The box x0 .. x1, y0 .. y1 comes within reach.
   bool Meets(double x0, double y0, double x1, double y1, double reach) const {
-    return x1 >= min_x - reach && x0 <= max_x + reach && y1 >= min_y - reach &&
-           y0 <= max_y + reach;
+    return x1 >= min_x - reach && x0 <= max_x + reach && y1 >= min_y - reach && y0 <= max_y + reach;
   }
 };
 
@@ -64,8 +63,8 @@ void DimensionLine(cad::Point p1, cad::Point p2, cad::Point t, double& ax, doubl
   by = p2.y + ny * off;
 }
 
-Surroundings Around(const cad::Block& space, const cad::Drawing* drawing,
-                    const std::string& layer, const Region& region) {
+Surroundings Around(const cad::Block& space, const cad::Drawing* drawing, const std::string& layer,
+                    const Region& region) {
   Surroundings out;
   for (int i = 0; i < space.Count(); ++i) {
     const cad::Entity& e = space.Item(i);
@@ -79,21 +78,20 @@ Surroundings Around(const cad::Block& space, const cad::Drawing* drawing,
       const double reach =
           static_cast<double>(n) * cad::kCharWidth * t.ScaleFactor() * t.Height() + kNear;
       if (!region.Near(at.x, at.y, reach)) continue;
-      out.texts.push_back(
-          cad::TextQuad(at.x, at.y, t.Height(), t.ScaleFactor(), t.Rotation(), n));
+      out.texts.push_back(cad::TextQuad(at.x, at.y, t.Height(), t.ScaleFactor(), t.Rotation(), n));
     } else {
       const auto& d = static_cast<const cad::DimAligned&>(e);
       DrawnDimension k{d.ExtLine1Point(), d.ExtLine2Point()};
       const cad::Point t = d.TextPosition();
       if (!region.Meets(std::min({t.x, k.p1.x, k.p2.x}), std::min({t.y, k.p1.y, k.p2.y}),
-                        std::max({t.x, k.p1.x, k.p2.x}), std::max({t.y, k.p1.y, k.p2.y}),
-                        kNear)) {
+                        std::max({t.x, k.p1.x, k.p2.x}), std::max({t.y, k.p1.y, k.p2.y}), kNear)) {
         continue;
       }
       if (std::hypot(k.p2.x - k.p1.x, k.p2.y - k.p1.y) <= kSamePoint) continue;
       DimensionLine(k.p1, k.p2, t, k.ax, k.ay, k.bx, k.by);
-      k.figure = cad::FigureQuad(drawing != nullptr ? cad::FigureOf(d, *drawing)
-                                                    : cad::FigureOf(cad::DimStyle{}, k.p1, k.p2, t));
+      k.figure =
+          cad::FigureQuad(drawing != nullptr ? cad::FigureOf(d, *drawing)
+                                             : cad::FigureOf(cad::DimStyle{}, k.p1, k.p2, t));
       out.dimensions.push_back(k);
     }
   }
@@ -173,8 +171,8 @@ void AddSharedDimension() {
              Region{std::min({a.x, b.x, t.x, far_x}), std::min({a.y, b.y, t.y, far_y}),
                     std::max({a.x, b.x, t.x, far_x}), std::max({a.y, b.y, t.y, far_y})});
   for (const DrawnDimension& d : near.dimensions) {
-    const bool same = (SamePoint(d.p1, a) && SamePoint(d.p2, b)) ||
-                      (SamePoint(d.p1, b) && SamePoint(d.p2, a));
+    const bool same =
+        (SamePoint(d.p1, a) && SamePoint(d.p2, b)) || (SamePoint(d.p1, b) && SamePoint(d.p2, a));
     if (!same) continue;
     const double other = (d.ax - a.x) * nx + (d.ay - a.y) * ny;
     if ((other < 0 ? -1 : 1) == out) return;
@@ -216,9 +214,9 @@ void NoteClearOfFigures(std::size_t characters, double height, double rotation, 
   if (gCadSpace == nullptr) return;
   const Current current = CurrentDrawing();
   const double length = static_cast<double>(characters) * cad::kCharWidth * height;
-  const Surroundings near =
-      Around(*gCadSpace, current.drawing, current.layer,
-             Region{x - reach - length, y - reach - length, x + reach + length, y + reach + length});
+  const Surroundings near = Around(
+      *gCadSpace, current.drawing, current.layer,
+      Region{x - reach - length, y - reach - length, x + reach + length, y + reach + length});
   const double ux = std::cos(rotation), uy = std::sin(rotation);
   const auto clear = [&](double px, double py) {
     const cad::Quad q =

@@ -31,8 +31,7 @@ constexpr Typed kNarrow[] = {{"0", "103"}, {"3", "100"}, {"5", "100"}, {"8", "10
 // passes within a text height and a half of its insertion point, or half the segment's run more
 // (a pier's note stands beside the foot of its face at the middle of its height), and that
 // ends within 2 m of it (a label that would stand on another gives way along its line).
-void ExpectBatterLabelsTrue(const cad::Block& space, const std::string& layer,
-                            bool some = true) {
+void ExpectBatterLabelsTrue(const cad::Block& space, const std::string& layer, bool some = true) {
   std::vector<std::array<double, 4>> segments;
   for (int i = 0; i < space.Count(); ++i) {
     const cad::Entity& e = space.Item(i);
