@@ -51,18 +51,6 @@ struct Region {
   }
 };
 
-// The dimension line through the text point, parallel to the measured points.
-void DimensionLine(cad::Point p1, cad::Point p2, cad::Point t, double& ax, double& ay, double& bx,
-                   double& by) {
-  const double len = std::hypot(p2.x - p1.x, p2.y - p1.y);
-  const double nx = -(p2.y - p1.y) / len, ny = (p2.x - p1.x) / len;
-  const double off = (t.x - p1.x) * nx + (t.y - p1.y) * ny;
-  ax = p1.x + nx * off;
-  ay = p1.y + ny * off;
-  bx = p2.x + nx * off;
-  by = p2.y + ny * off;
-}
-
 Surroundings Around(const cad::Block& space, const cad::Drawing* drawing, const std::string& layer,
                     const Region& region) {
   Surroundings out;
@@ -88,7 +76,8 @@ Surroundings Around(const cad::Block& space, const cad::Drawing* drawing, const 
         continue;
       }
       if (std::hypot(k.p2.x - k.p1.x, k.p2.y - k.p1.y) <= kSamePoint) continue;
-      DimensionLine(k.p1, k.p2, t, k.ax, k.ay, k.bx, k.by);
+      const auto [e1, e2] = cad::DimensionLineEnds(k.p1, k.p2, t);
+      k.ax = e1.x, k.ay = e1.y, k.bx = e2.x, k.by = e2.y;
       k.figure =
           cad::FigureQuad(drawing != nullptr ? cad::FigureOf(d, *drawing)
                                              : cad::FigureOf(cad::DimStyle{}, k.p1, k.p2, t));
@@ -182,8 +171,8 @@ void AddSharedDimension() {
     const cad::Point tk{t.x + nx * out * step * k, t.y + ny * out * step * k, t.z};
     const cad::Quad figure =
         cad::GrownQuad(cad::FigureQuad(cad::FigureOf(style, a, b, tk)), style.text_gap / 2);
-    double ax = 0, ay = 0, bx = 0, by = 0;
-    DimensionLine(a, b, tk, ax, ay, bx, by);
+    const auto [e1, e2] = cad::DimensionLineEnds(a, b, tk);
+    const double ax = e1.x, ay = e1.y, bx = e2.x, by = e2.y;
     const auto clear = [&] {
       for (const cad::Quad& q : near.texts) {
         if (cad::QuadsOverlap(figure, q)) return false;
