@@ -7,10 +7,12 @@
 #include "arrangement_drawing/detail/draw_ops.h"
 #include "arrangement_drawing/sheet_layout.h"
 #include "arrangement_drawing/skip.h"
+#include "cad/text_metrics.h"
 #include "component_drawing/cad_link.h"
 #include "component_drawing/drawing_context.h"
 #include "component_drawing/tables_notes.h"
 #include "design_input/frm_data.h"
+#include "platform/formkit/forms.h"
 #include "platform/vb/text.h"
 
 namespace pontivo::arrangement_drawing {
@@ -23,18 +25,91 @@ std::string& TitleFontFile() {
   return file;
 }
 
+namespace {
+
+// The frame round the sheet. The frame first widens the upper right extent gPt3 by
+// kExtentWidening; the inner frame then lies kInnerSide left of gPt2 and right of gPt3 and
+// kInnerEnd below gPt2 and above gPt3; the outer frame lies kOuterLeft further left and
+// kOuterRest further out on the other three sides.
+constexpr double kExtentWidening = 5;
+constexpr double kInnerSide = 5;
+constexpr double kInnerEnd = 2;
+constexpr double kOuterLeft = 5;
+constexpr double kOuterRest = 2;
+
+// The inner frame's lower right corner, where the name plate stands, once the frame has widened
+// the extents.
+std::array<double, 2> FrameCorner() {
+  const component_drawing::DrawingContext& ctx = component_drawing::Ctx();
+  return {ctx.gPt3[0] + kInnerSide, ctx.gPt2[1] - kInnerEnd};
+}
+
+// The five vertices of a frame, the first repeated as the last.
+std::array<double, 10> FrameVertices(double left, double bottom, double right, double top) {
+  return {left, bottom, left, top, right, top, right, bottom, left, bottom};
+}
+
+// The title column: the name of work and the hydraulics table stand kColumnTextsLeft left of
+// the corner, the name of work kNameWidth wide in letters kNameHeight high. Their tops stand
+// at least kNameTop and kTableTop above the corner, and the table at least kTableAboveName
+// above the name of work; each part keeps kColumnGap from the one below.
+constexpr double kColumnTextsLeft = 13.5;
+constexpr double kNameWidth = 13;
+constexpr double kNameHeight = 0.41;
+constexpr double kNameTop = 11.5;
+constexpr double kTableAboveName = 9;
+constexpr double kColumnGap = 1;
+
+// The name plate's box about its insertion point (the drawing's block; none without it).
+Box NamePlateBox() {
+  Box box;
+  if (component_drawing::gCadDoc == nullptr) return box;
+  const cad::Block* block = component_drawing::gCadDoc->Blocks().Find(kNamePlateBlock);
+  if (block == nullptr) return box;
+  for (int i = 0; i < block->Count(); ++i) {
+    box.Take(EntityBox(block->Item(i), component_drawing::gCadDoc));
+  }
+  return box;
+}
+
+}  // namespace
+
+std::string NameOfWork(FrmData& f, double height, double width) {
+  return cad::WrappedText("Name of Work:" + f.Txt("txtName").Text(), height, width);
+}
+
+TitleColumn MeasureTitleColumn(FrmData& f) {
+  const Box plate = NamePlateBox();
+  double name_depth = 0;
+  Skip([&] {
+    name_depth =
+        BoxOf(ParagraphQuad(0, 0, kNameHeight, kNameWidth, 0, NameOfWork(f, kNameHeight, kNameWidth)))
+            .Height();
+  });
+  double table_height = 0;
+  Skip([&] { table_height = component_drawing::HydraulicsTableSize()[1]; });
+  TitleColumn c;
+  c.width = std::max(plate.empty ? 0.0 : -plate.min_x, kColumnTextsLeft);
+  const double plate_top = plate.empty ? 0.0 : plate.max_y;
+  c.name_top = std::max(kNameTop, plate_top + kColumnGap + name_depth);
+  c.table_top = c.name_top + std::max(kTableAboveName, kColumnGap + table_height);
+  c.height = c.table_top;
+  return c;
+}
+
 void DrawFrameAndTitles(FrmData& f) {
   component_drawing::DrawingContext& ctx = component_drawing::Ctx();
   const double x2 = ctx.gPt2[0];
   const double y2 = ctx.gPt2[1];
   const double y3 = ctx.gPt3[1];
-  ctx.gPt3[0] += 5;
+  ctx.gPt3[0] += kExtentWidening;
   const double p = ctx.gPt3[0];
 
-  const std::array<double, 10> inner{x2 - 5, y2 - 2, x2 - 5, y3 + 2, p + 5,
-                                     y3 + 2, p + 5,  y2 - 2, x2 - 5, y2 - 2};
-  const std::array<double, 10> outer{x2 - 10, y2 - 4, x2 - 10, y3 + 4, p + 7,
-                                     y3 + 4,  p + 7,  y2 - 4,  x2 - 10, y2 - 4};
+  const double left = x2 - kInnerSide, bottom = y2 - kInnerEnd;
+  const double right = p + kInnerSide, top = y3 + kInnerEnd;
+  const std::array<double, 10> inner = FrameVertices(left, bottom, right, top);
+  const std::array<double, 10> outer = FrameVertices(left - kOuterLeft, bottom - kOuterRest,
+                                                     right + kOuterRest, top + kOuterRest);
   for (const auto* frame : {&inner, &outer}) {
     Skip([&] {
       if (f.RetLPts.size() < frame->size()) f.RetLPts.resize(frame->size(), 0.0);
@@ -43,16 +118,21 @@ void DrawFrameAndTitles(FrmData& f) {
     Skip([&] { Pline(f.RetLPts); });
   }
 
-  ctx.gInsPt = {p + 5 - 13.5, y2 - 2 + 11.5, 0};
+  // The title column stands on the inner frame's lower right corner.
+  const std::array<double, 2> corner = FrameCorner();
+  const TitleColumn column = MeasureTitleColumn(f);
+  ctx.gInsPt = {corner[0] - kColumnTextsLeft, corner[1] + column.name_top, 0};
   Skip([&] {
-    const std::string text = "Name of Work:" + f.Txt("txtName").Text();
+    // Broken into lines at the height it is given below.
+    const std::string text = NameOfWork(f, kNameHeight, kNameWidth);
     ctx.gTxt.Create([&]() -> cad::TextBase& {
-      return Space().AddMText(cad::Point{ctx.gInsPt[0], ctx.gInsPt[1], ctx.gInsPt[2]}, 13, text);
+      return Space().AddMText(cad::Point{ctx.gInsPt[0], ctx.gInsPt[1], ctx.gInsPt[2]}, kNameWidth,
+                              text);
     });
   });
-  ctx.gInsPt[1] += 9;
+  ctx.gInsPt[1] = corner[1] + column.table_top;
   Skip([&] { component_drawing::HydTable(ctx.gInsPt[0], ctx.gInsPt[1]); });
-  Skip([&] { ctx.gTxt->Height(0.41); });
+  Skip([&] { ctx.gTxt->Height(kNameHeight); });
 
   Skip([&] {
     const std::string& font = TitleFontFile();
@@ -69,25 +149,6 @@ namespace {
 constexpr double kViewGap = 2;
 // Room kept between what is placed and the frame's lower and right edges.
 constexpr double kFrameGap = 1;
-// The frame's inner edge lies this far right of the views (5 added to the extent, 5 more for
-// the frame).
-constexpr double kRightMargin = 10;
-// The title column over the name plate's corner: the name of work 11.5 and the hydraulics table
-// 20.5 above it, both 13.5 left of it.
-constexpr double kColumnHeight = 20.5;
-constexpr double kColumnTextsLeft = 13.5;
-
-// The name plate's box about its insertion point (the drawing's block; none without it).
-Box NamePlateBox() {
-  Box box;
-  if (component_drawing::gCadDoc == nullptr) return box;
-  const cad::Block* block = component_drawing::gCadDoc->Blocks().Find(kNamePlateBlock);
-  if (block == nullptr) return box;
-  for (int i = 0; i < block->Count(); ++i) {
-    box.Take(EntityBox(block->Item(i), component_drawing::gCadDoc));
-  }
-  return box;
-}
 
 double NotesWidth(double height) {
   double width = 0;
@@ -98,8 +159,8 @@ double NotesWidth(double height) {
 }
 
 // The title column with its lower right corner at (x, y).
-Box TitleColumn(double x, double y, double width) {
-  return BoxFrom(x - width, y, x, y + kColumnHeight);
+Box ColumnBox(const TitleColumn& c, double x, double y) {
+  return BoxFrom(x - c.width, y, x, y + c.height);
 }
 
 }  // namespace
@@ -115,25 +176,25 @@ SheetPlacement LayOutSheet(int drawn_from, int section_from, int section_to) {
 
   // The title column at the lower right, moved right or down (whichever widens the sheet less)
   // until it is clear of every view.
-  const Box plate = NamePlateBox();
-  const double column_width = std::max(plate.empty ? 0.0 : -plate.min_x, kColumnTextsLeft);
+  // The design window, whose name of work and hydraulics table the column holds.
+  const TitleColumn title = MeasureTitleColumn(formkit::Forms::Get<FrmData>());
   SheetPlacement out;
-  double cx = content.max_x + kRightMargin;
-  double cy = content.min_y - 2;
+  double cx = content.max_x + kExtentWidening + kInnerSide;
+  double cy = content.min_y - kInnerEnd;
   for (int round = 0; round < 64; ++round) {
-    const Box column = TitleColumn(cx, cy, column_width).Grown(kViewGap);
+    const Box column = ColumnBox(title, cx, cy).Grown(kViewGap);
     double right = cx, down = cy;
     bool clear = true;
     for (const Box& b : taken) {
       if (!b.Overlaps(column)) continue;
       clear = false;
-      right = std::max(right, b.max_x + kViewGap + column_width);
-      down = std::min(down, b.min_y - kViewGap - kColumnHeight);
+      right = std::max(right, b.max_x + kViewGap + title.width);
+      down = std::min(down, b.min_y - kViewGap - title.height);
     }
     if (clear) break;
     Box wide = content, deep = content;
-    wide.Take(TitleColumn(right, cy, column_width));
-    deep.Take(TitleColumn(cx, down, column_width));
+    wide.Take(ColumnBox(title, right, cy));
+    deep.Take(ColumnBox(title, cx, down));
     if (wide.Width() * wide.Height() <= deep.Width() * deep.Height()) {
       cx = right;
     } else {
@@ -141,7 +202,7 @@ SheetPlacement LayOutSheet(int drawn_from, int section_from, int section_to) {
     }
   }
   out.corner = {cx, cy};
-  const Box column = TitleColumn(cx, cy, column_width);
+  const Box column = ColumnBox(title, cx, cy);
   taken.push_back(column);
   content.Take(column);
 
@@ -177,15 +238,16 @@ SheetPlacement LayOutSheet(int drawn_from, int section_from, int section_to) {
   // The frame round it all: left and top from the content, the lower right corner at the
   // name plate.
   ctx.gPt2[0] = content.min_x;
-  ctx.gPt2[1] = cy + 2;
-  ctx.gPt3[0] = cx - kRightMargin;
+  ctx.gPt2[1] = cy + kInnerEnd;
+  ctx.gPt3[0] = cx - kInnerSide - kExtentWidening;
   ctx.gPt3[1] = std::max(ctx.gPt3[1], content.max_y);
   return out;
 }
 
 void PlaceNamePlateAndTables(const SheetPlacement& placed) {
   component_drawing::DrawingContext& ctx = component_drawing::Ctx();
-  ctx.gInsPt = {ctx.gPt3[0] + 5, ctx.gPt2[1] - 2, 0};
+  const std::array<double, 2> corner = FrameCorner();
+  ctx.gInsPt = {corner[0], corner[1], 0};
   Skip([&] {
     Space().InsertBlock(cad::Point{ctx.gInsPt[0], ctx.gInsPt[1], 0}, kNamePlateBlock, 1, 1, 1,
                         0);

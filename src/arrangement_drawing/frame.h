@@ -22,8 +22,25 @@ inline constexpr const char* kNamePlateBlock = "QuorvelNPlate";
 // is).
 std::string& TitleFontFile();
 
+// The text of a "Name of Work:" paragraph text of the given height and width: the name typed in
+// the design window, broken into the lines it is written in (cad::WrapAtWords).
+std::string NameOfWork(design_input::FrmData& f, double height, double width);
+
+// The title column over the inner frame's lower right corner, from the bottom up: the name
+// plate, the "Name of Work:" paragraph text and the hydraulics table, each clear of the one
+// below it; the column grows with the name and the table. Heights are above the corner.
+struct TitleColumn {
+  double width = 0;      // how far left of the corner it reaches
+  double name_top = 0;   // the name of work's insertion point (its upper left corner)
+  double table_top = 0;  // the hydraulics table's insertion point (its upper left corner)
+  double height = 0;     // its top
+};
+// Measured from the name plate's block, the name of work and the hydraulics table.
+TitleColumn MeasureTitleColumn(design_input::FrmData& f);
+
 // Frame (inner and outer) from the extents gPt2/gPt3, the "Name of Work:" paragraph text and the
-// hydraulics table above it, and the text style's font. Adds 5 to the x of gPt3.
+// hydraulics table above it (the title column), and the text style's font. Adds 5 to the x of
+// gPt3.
 void DrawFrameAndTitles(design_input::FrmData& f);
 
 // One data row of the gradient grid: up-stream chainage and level, down-stream chainage and

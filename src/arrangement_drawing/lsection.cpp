@@ -14,7 +14,8 @@
 //                           Nalla LSection        (xT, B - 4.1), height 3h
 //                           SCALE HOR 1:1000      (xT, B - 4.8)
 //                               VER 1:100         (xT + 1.15, B - 5.18)
-//                      Name of Work:...           (xT - 7, B - 6.18), paragraph width 14
+//                      Name of Work:...           (xT - 7, B - 6.18), paragraph width 14,
+//                                                  broken into lines at that width
 //
 // B is the lowest non-zero level rounded down, less 1; T the highest non-zero level rounded
 // (halves to even), plus 1. A level cell that is empty or 0 is a point whose level is not
@@ -104,7 +105,8 @@ std::vector<double> ScaleLevels(const Extent& e) {
   return out;
 }
 
-std::string NameOfWork(FrmData& f) { return "Name of Work:" + f.Txt("txtName").Text(); }
+// The "Name of Work:" paragraph text under the title is this wide.
+constexpr double kNameWidth = 14;
 
 // The section's figures, each as its text and insertion point before the move.
 struct Placed {
@@ -180,9 +182,12 @@ void DrawSection(FrmData& f, const std::vector<BedRow>& rows, double dx, double 
   Skip([&] { ctx.gTxt->ScaleFactor(1); });
   ctx.gInsPt = {xt - 7, bd - 6.18, 0};
   Skip([&] {
-    const std::string text = NameOfWork(f);
+    if (component_drawing::gCadDoc == nullptr) throw vb::VbError(vb::kObjectVariableNotSet);
+    // Broken into lines at the drawing's text size, which the paragraph text takes.
+    const double height = component_drawing::gCadDoc->GetVariable("TEXTSIZE").ToDouble();
+    const std::string text = NameOfWork(f, height, kNameWidth);
     ctx.gTxt.Create([&]() -> cad::TextBase& {
-      return Space().AddMText(cad::Point{ctx.gInsPt[0], ctx.gInsPt[1], 0}, 14, text);
+      return Space().AddMText(cad::Point{ctx.gInsPt[0], ctx.gInsPt[1], 0}, kNameWidth, text);
     });
   });
   Skip([&] { ctx.gTxt->Update(); });

@@ -8,10 +8,16 @@
 #include "cad/document.h"
 #include "cad/dxf.h"
 #include "cad/entities.h"
+#include "cad/text_metrics.h"
 #include "cad/text_room.h"
 #include "platform/vb/text.h"
 
 namespace pontivo::arrangement_drawing {
+
+namespace {
+
+
+}  // namespace
 
 void Box::Take(double x, double y) {
   if (empty) {
@@ -51,23 +57,11 @@ Box BoxFrom(double x0, double y0, double x1, double y1) {
 
 Quad ParagraphQuad(double x, double y, double height, double width, double rotation,
                    std::string_view text) {
-  double lines = 0;
+  // The lines as they are written: broken at words to the width.
+  const std::vector<std::string> lines = cad::WrapAtWords(text, height, width);
   double longest = 0;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t end = text.find('\n', start);
-    const std::string_view line =
-        text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-    const std::size_t characters = vb::Len(line);
-    const double wrapped = cad::WrappedLines(characters, height, width);
-    lines += wrapped;
-    longest = std::max(longest, wrapped > 1 ? width
-                                            : static_cast<double>(characters) * cad::kCharWidth *
-                                                  height);
-    if (end == std::string_view::npos) break;
-    start = end + 1;
-  }
-  const double depth = lines * height * cad::kLineSpacing;
+  for (const std::string& line : lines) longest = std::max(longest, cad::LineLength(line, height));
+  const double depth = static_cast<double>(lines.size()) * height * cad::kLineSpacing;
   return cad::TurnedRectangle(x, y, longest, depth, rotation, depth);
 }
 
@@ -88,7 +82,7 @@ std::vector<LineSegment> DimensionLines(const cad::DimAligned& d) {
 
 Quad FigureQuad(const cad::DimAligned& d, const cad::Document* doc) {
   static const cad::Drawing kPlain;
-  return cad::FigureQuad(cad::FigureOf(d, doc != nullptr ? doc->Content() : kPlain));
+  return cad::FigureQuad(cad::FigureOf(doc != nullptr ? doc->Content() : kPlain, d));
 }
 
 Box EntityBox(const cad::Entity& e, cad::Document* doc) {
@@ -173,55 +167,6 @@ std::vector<LineSegment> DrawnSegments(const cad::Block& space, int from) {
     }
   }
   return out;
-}
-
-double ClearX(const std::vector<LineSegment>& lines, double x, double y, double length,
-              double height, double first, double last, double clearance) {
-  // The segments that pass through the band of the text, with the x they span inside it.
-  struct Crossing {
-    const LineSegment* s;
-    double from, to;
-  };
-  std::vector<Crossing> band;
-  for (const LineSegment& s : lines) {
-    if (std::max(s.y1, s.y2) <= y || std::min(s.y1, s.y2) >= y + height) continue;
-    double a = s.x1, b = s.x2;
-    if (s.y1 != s.y2) {
-      auto x_at = [&](double level) {
-        const double t = std::clamp((level - s.y1) / (s.y2 - s.y1), 0.0, 1.0);
-        return s.x1 + t * (s.x2 - s.x1);
-      };
-      a = x_at(y);
-      b = x_at(y + height);
-    }
-    band.push_back({&s, std::min(a, b), std::max(a, b)});
-  }
-  auto clear = [&](double at) {
-    const Quad q = {{{at - clearance, y}, {at + length + clearance, y},
-                     {at + length + clearance, y + height}, {at - clearance, y + height}}};
-    return std::none_of(band.begin(), band.end(), [&](const Crossing& c) {
-      return SegmentCrossesQuad(c.s->x1, c.s->y1, c.s->x2, c.s->y2, q);
-    });
-  };
-  if (clear(x)) return x;
-  std::vector<double> candidates;
-  for (const Crossing& c : band) {
-    candidates.push_back(c.to + clearance + 1e-6);
-    candidates.push_back(c.from - clearance - length - 1e-6);
-  }
-  double best = x;
-  double best_distance = std::numeric_limits<double>::infinity();
-  // Along its own line first; anywhere clear when the line has no room.
-  for (bool along : {true, false}) {
-    for (double at : candidates) {
-      if (along && (at < first || at + length > last)) continue;
-      if (std::abs(at - x) >= best_distance || !clear(at)) continue;
-      best = at;
-      best_distance = std::abs(at - x);
-    }
-    if (std::isfinite(best_distance)) break;
-  }
-  return best;
 }
 
 std::vector<Box> Clusters(const cad::Block& space, int from, cad::Document* doc,

@@ -4,9 +4,9 @@
 // boxes, and free space beside the views for the blocks placed at the end of the run (stream
 // longitudinal section, material table, general notes), so that nothing lands on anything else.
 //
-// A character of a text takes cad::kCharWidth of the text height along its line, and a paragraph
-// text wraps at its width with lines cad::kLineSpacing heights apart (cad::WrappedLines): the
-// estimates the drawing writer lays table cells out with.
+// A character of a text takes cad::kCharWidth of the text height along its line (the estimate
+// the table writer also makes); a paragraph text takes the lines cad::WrapAtWords breaks it into
+// at its width, cad::kLineSpacing heights apart.
 
 #include <array>
 #include <cstddef>
@@ -47,7 +47,8 @@ using cad::QuadsOverlap;
 using cad::SegmentCrossesQuad;
 using cad::TextQuad;
 
-// A paragraph text hanging from its insertion point (its upper left corner), wrapped at width.
+// A paragraph text hanging from its insertion point (its upper left corner), in the lines it is
+// written in at that width (cad::WrapAtWords).
 Quad ParagraphQuad(double x, double y, double height, double width, double rotation,
                    std::string_view text);
 Box BoxOf(const Quad& q);
@@ -73,12 +74,6 @@ Box BoxOfDrawn(const cad::Block& space, int from, cad::Document* doc);
 // The segments of the polylines (their chords), lines and dimensions (dimension and extension
 // lines) drawn from entity `from` on.
 std::vector<LineSegment> DrawnSegments(const cad::Block& space, int from);
-
-// Where a one-line text of the given length and height standing at level y goes along its line:
-// at x when no segment runs through it there (clearance kept on both ends), else at the nearest
-// place that is clear, within first .. last when one is; x when none is.
-double ClearX(const std::vector<LineSegment>& lines, double x, double y, double length,
-              double height, double first, double last, double clearance);
 
 // The views drawn from entity `from` on (up to entity `to`, excluded, when it is not negative):
 // the entity boxes joined while less than gap apart.

@@ -458,7 +458,7 @@ void DrawSolidWalls(FrmData& f, double xc, double yt, int side_from) {
   Dim(false, k[0], k[1], k[9], -0.6f);
   Dim(false, k[0], k[9], k[3], -0.6f);
   Dim(false, k[0], k[3], k[5], -0.6f);
-  // The title under the whole side view, the dimensioned wall below it included.
+  // Under the detail copy too.
   Title("SIDE VIEW", xc - 3, TitleLevel(side_from, ctx.gDatum + 6));
 }
 

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "cad/document.h"
+#include "cad/text_metrics.h"
 #include "cad/entities.h"
 
 namespace pontivo::cad {
@@ -34,31 +35,9 @@ std::unique_ptr<Drawing> ReadDxfFile(const std::filesystem::path& file);
 
 // The DXF bytes of the drawing.
 std::string WriteDxf(const Drawing& drawing);
-// The length of a character along its line, in text heights: the estimate the writer wraps table
-// cells with and the layouts measure texts with (a drawing carries no font metrics).
-inline constexpr double kCharWidth = 0.9;
-// Lines of a paragraph text apart, in text heights.
-inline constexpr double kLineSpacing = 1.667;
-// The lines a paragraph line of `characters` characters of height `height` takes when wrapped at
-// `width` (broken at words, so 15 % of the room is taken as lost to the breaks); 1 without a
-// width.
-double WrappedLines(std::size_t characters, double height, double width);
-
-// The measured figure of an aligned dimension as the writer draws it: the text, the middle of
-// its baseline, its height and the direction it reads along (radians, from the left or from
-// below), from the dimension's points and its style (the drawing's default style when it has
-// none of that name).
-struct DimensionFigure {
-  std::string text;
-  Point at;
-  double height = 0;
-  double angle = 0;
-};
-DimensionFigure FigureOf(const DimAligned& dim, const Drawing& drawing);
-// The same for a dimension of that style from p1 to p2 through text_point, before it is drawn.
-DimensionFigure FigureOf(const DimStyle& style, Point p1, Point p2, Point text_point);
-// The height a table is written with: each row grows to hold the wrapped lines of its longest
-// cell text (so a layout can leave room for it before the drawing is written).
+// The height a table is written with: each row grows to hold the lines of its longest cell text,
+// broken at words to the cell's width (WrapAtWords), as they are written (so a layout can leave
+// room for it before the drawing is written).
 double DrawnTableHeight(const Table& table);
 // True when the file or folder is there and may not be written: the user lacks the permission,
 // or it has no write permission at all (which binds the superuser too, whom the system lets

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <deque>
 #include <map>
@@ -107,24 +106,6 @@ struct Placement {
     oy = b * x + d * y + f;
   }
 };
-
-// The text of a measurement as the dimension style shows it. The value is first cleared of the
-// noise of the arithmetic that placed the points (to a millionth of the unit shown), so that two
-// members of one size show one figure: 2.7625 m measured as 2762.4999999999995 on one side and
-// 2762.5000000000005 on the other is rounded once, from 2762.5, on both.
-std::string MeasurementText(double value, const DimStyle& style) {
-  if (std::fabs(value) < 1e12) value = std::round(value * 1e6) / 1e6;
-  std::array<char, 64> buf{};
-  const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed,
-                               style.decimals);
-  std::string s(buf.data(), r.ptr);
-  if ((style.zero_suppression & 8) != 0 && s.find('.') != std::string::npos) {
-    while (!s.empty() && s.back() == '0') s.pop_back();
-    if (!s.empty() && s.back() == '.') s.pop_back();
-  }
-  if (s == "-0") s = "0";
-  return s;
-}
 
 class Writer {
  public:
@@ -505,10 +486,11 @@ void Writer::WriteDimension(Out& o, const DimAligned& dim, const std::string& ow
     };
     arrow(e1x, e1y, 1);
     arrow(e2x, e2y, -1);
-    const DimensionFigure figure = FigureOf(dim, d_);
+    // The measured figure, standing on its foot above the dimension line.
+    const DimensionFigure figure = FigureOf(style, p1, p2, t);
     Head(b, "MTEXT", br, dim.Layer(), dim.Color(), "ByBlock");
     b.G(100, "AcDbMText");
-    b.Pt(10, figure.at.x, figure.at.y);
+    b.Pt(10, figure.foot.x, figure.foot.y);
     b.Num(40, figure.height);
     b.Num(41, 0);
     b.Int(71, 8);  // bottom centre
@@ -550,46 +532,55 @@ std::string CellLines(const std::string& text) {
   return out;
 }
 
-// Row heights as drawn: a row grows to hold the longest text of its cells (the wrapped lines
-// estimated by WrappedLines).
-std::vector<double> DrawnRowHeights(const Table& table, double margin) {
+// The margin of the text inside a table cell.
+constexpr double kCellMargin = 0.06;
+
+// A table as it is written: the column edges from 0, each row's height, grown to hold the lines
+// of its longest cell, and each cell's text broken at words into lines that keep to the cell's
+// width (the title in row 0 spans the table; the other cells of row 0 are not written).
+struct TableLayout {
+  std::vector<double> xs;
   std::vector<double> rows;
+  std::vector<double> widths;       // row-major: the width the text keeps to
+  std::vector<std::string> texts;   // row-major: the lines joined by "\n"; empty: none written
+};
+
+TableLayout LayOutTable(const Table& table) {
+  TableLayout out;
   const double h = table.TextHeight();
-  double total_width = 0;
-  for (int c = 0; c < table.Columns(); ++c) total_width += table.GetColumnWidth(c);
+  out.xs = {0};
+  for (int c = 0; c < table.Columns(); ++c) out.xs.push_back(out.xs.back() + table.GetColumnWidth(c));
   for (int r = 0; r < table.Rows(); ++r) {
     double need = table.GetRowHeight(r);
     for (int c = 0; c < table.Columns(); ++c) {
-      const std::string text = CellLines(table.GetText(r, c));
-      if (text.empty() || (r == 0 && c > 0)) continue;
-      const double width =
-          std::max((r == 0 ? total_width : table.GetColumnWidth(c)) - 2 * margin, h);
-      double lines = 0;
-      std::size_t start = 0;
-      while (true) {
-        std::size_t end = text.find('\n', start);
-        const std::size_t n = (end == std::string::npos ? text.size() : end) - start;
-        lines += WrappedLines(n, h, width);
-        if (end == std::string::npos) break;
-        start = end + 1;
+      const std::string text = r == 0 && c > 0 ? std::string() : CellLines(table.GetText(r, c));
+      const double cell =
+          r == 0 ? out.xs.back() : out.xs[static_cast<std::size_t>(c) + 1] - out.xs[static_cast<std::size_t>(c)];
+      // At least one character to a line.
+      const double width = std::max(cell - 2 * kCellMargin, kCharWidth * h);
+      out.widths.push_back(width);
+      if (text.empty()) {
+        out.texts.emplace_back();
+        continue;
       }
-      need = std::max(need, lines * h * kLineSpacing + 2 * margin);
+      const std::vector<std::string> lines = WrapAtWords(text, h, width);
+      need = std::max(need, static_cast<double>(lines.size()) * h * kLineSpacing + 2 * kCellMargin);
+      std::string joined = lines.front();
+      for (std::size_t i = 1; i < lines.size(); ++i) joined += '\n' + lines[i];
+      out.texts.push_back(std::move(joined));
     }
-    rows.push_back(need);
+    out.rows.push_back(need);
   }
-  return rows;
+  return out;
 }
 
 }  // namespace
 
-// The margin of the text inside a table cell.
-constexpr double kCellMargin = 0.06;
-
 void Writer::WriteTable(Out& o, const Table& table, const std::string& owner) {
   const double margin = kCellMargin;
-  const std::vector<double> rows = DrawnRowHeights(table, margin);
-  std::vector<double> xs = {0};
-  for (int c = 0; c < table.Columns(); ++c) xs.push_back(xs.back() + table.GetColumnWidth(c));
+  const TableLayout laid = LayOutTable(table);
+  const std::vector<double>& rows = laid.rows;
+  const std::vector<double>& xs = laid.xs;
   std::vector<double> ys = {0};
   for (double h : rows) ys.push_back(ys.back() - h);
   const std::string name = UniqueBlockName("*U");
@@ -611,8 +602,9 @@ void Writer::WriteTable(Out& o, const Table& table, const std::string& owner) {
     }
     for (int r = 0; r < table.Rows(); ++r) {
       for (int c = 0; c < table.Columns(); ++c) {
-        const std::string text = CellLines(table.GetText(r, c));
-        if (text.empty() || (r == 0 && c > 0)) continue;
+        const auto cell = static_cast<std::size_t>(r * table.Columns() + c);
+        const std::string& text = laid.texts[cell];
+        if (text.empty()) continue;
         const bool centred = r <= 1;
         const double left = xs[static_cast<std::size_t>(c)];
         const double right = r == 0 ? xs.back() : xs[static_cast<std::size_t>(c) + 1];
@@ -622,7 +614,7 @@ void Writer::WriteTable(Out& o, const Table& table, const std::string& owner) {
         b.G(100, "AcDbMText");
         b.Pt(10, centred ? (left + right) / 2 : left + margin, mid_y);
         b.Num(40, table.TextHeight());
-        b.Num(41, right - left - 2 * margin);
+        b.Num(41, laid.widths[cell]);
         b.Int(71, centred ? 5 : 4);  // middle centre / middle left
         b.Int(72, 1);
         b.MText(text);
@@ -691,7 +683,7 @@ void Writer::AddExtents(const Entity& e, const Placement& at, int depth) {
       double w = 0;
       for (int c = 0; c < t.Columns(); ++c) w += t.GetColumnWidth(c);
       double h = 0;
-      for (double r : DrawnRowHeights(t, 0.06)) h += r;
+      for (double r : LayOutTable(t).rows) h += r;
       add(t.InsertionPoint().x, t.InsertionPoint().y);
       add(t.InsertionPoint().x + w, t.InsertionPoint().y - h);
       break;
@@ -889,39 +881,9 @@ void SaveDxfFile(const Drawing& drawing, const std::filesystem::path& file) {
   textfile::WriteAllBytes(file, bytes);
 }
 
-double WrappedLines(std::size_t characters, double height, double width) {
-  if (!(width > 0)) return 1;
-  // Broken at words: some room lost at each break.
-  const double length = static_cast<double>(characters) * kCharWidth * height;
-  return std::max(1.0, std::ceil(length * 1.15 / width));
-}
-
-DimensionFigure FigureOf(const DimStyle& style, Point p1, Point p2, Point text_point) {
-  const double len = std::hypot(p2.x - p1.x, p2.y - p1.y);
-  DimensionFigure figure;
-  // The text reads from the left or from below.
-  figure.angle = len > 0 ? std::atan2(p2.y - p1.y, p2.x - p1.x) : 0;
-  if (figure.angle > std::numbers::pi / 2 + 1e-9 || figure.angle <= -std::numbers::pi / 2 + 1e-9) {
-    figure.angle += std::numbers::pi;
-  }
-  // Above the dimension line, which runs through the text point.
-  const double gap = style.text_gap * style.scale;
-  figure.at = {text_point.x - std::sin(figure.angle) * gap,
-               text_point.y + std::cos(figure.angle) * gap, 0};
-  figure.height = style.text_height * style.scale;
-  figure.text = MeasurementText(len * style.linear_factor, style);
-  return figure;
-}
-
-DimensionFigure FigureOf(const DimAligned& dim, const Drawing& drawing) {
-  const DimStyle* found = drawing.FindDimStyle(dim.StyleName());
-  return FigureOf(found != nullptr ? *found : DimStyle{}, dim.ExtLine1Point(), dim.ExtLine2Point(),
-                  dim.TextPosition());
-}
-
 double DrawnTableHeight(const Table& table) {
   double height = 0;
-  for (double row : DrawnRowHeights(table, kCellMargin)) height += row;
+  for (double row : LayOutTable(table).rows) height += row;
   return height;
 }
 

@@ -1,8 +1,10 @@
 #include "cad/text_room.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "cad/dxf.h"
 #include "platform/vb/text.h"
@@ -82,6 +84,47 @@ Quad GrownQuad(const Quad& q, double d) {
   return out;
 }
 
+// The value is first cleared of the noise of the arithmetic that placed the points (to a
+// millionth of the unit shown), so that two members of one size show one figure: 2.7625 m
+// measured as 2762.4999999999995 on one side and 2762.5000000000005 on the other is rounded
+// once, from 2762.5, on both.
+std::string MeasurementText(double value, const DimStyle& style) {
+  if (std::fabs(value) < 1e12) value = std::round(value * 1e6) / 1e6;
+  std::array<char, 64> buf{};
+  const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed,
+                               style.decimals);
+  std::string s(buf.data(), r.ptr);
+  if ((style.zero_suppression & 8) != 0 && s.find('.') != std::string::npos) {
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+  }
+  if (s == "-0") return std::string(1, '0');
+  return s;
+}
+
+DimensionFigure FigureOf(const DimStyle& style, Point p1, Point p2, Point text_point) {
+  DimensionFigure fig;
+  const double len = std::hypot(p2.x - p1.x, p2.y - p1.y);
+  fig.text = MeasurementText(len * style.linear_factor, style);
+  fig.height = style.text_height * style.scale;
+  // The text reads from the left or from below.
+  double angle = len > 0 ? std::atan2(p2.y - p1.y, p2.x - p1.x) : 0;
+  if (angle > std::numbers::pi / 2 + 1e-9 || angle <= -std::numbers::pi / 2 + 1e-9) {
+    angle += std::numbers::pi;
+  }
+  fig.angle = angle;
+  // Above the dimension line, which runs through the text point.
+  const double gap = style.text_gap * style.scale;
+  fig.foot = Point{text_point.x - std::sin(angle) * gap, text_point.y + std::cos(angle) * gap, 0};
+  return fig;
+}
+
+DimensionFigure FigureOf(const Drawing& drawing, const DimAligned& dim) {
+  const DimStyle* found = drawing.FindDimStyle(dim.StyleName());
+  return FigureOf(found != nullptr ? *found : DimStyle{}, dim.ExtLine1Point(), dim.ExtLine2Point(),
+                  dim.TextPosition());
+}
+
 std::array<Point, 2> DimensionLineEnds(Point p1, Point p2, Point text_point) {
   const double len = std::hypot(p2.x - p1.x, p2.y - p1.y);
   const double nx = -(p2.y - p1.y) / len, ny = (p2.x - p1.x) / len;
@@ -91,9 +134,10 @@ std::array<Point, 2> DimensionLineEnds(Point p1, Point p2, Point text_point) {
 }
 
 Quad FigureQuad(const DimensionFigure& figure) {
-  const double length = static_cast<double>(vb::Len(figure.text)) * kCharWidth * figure.height;
+  const double length =
+      static_cast<double>(vb::Len(figure.text)) * kCharWidth * figure.height;
   const double c = std::cos(figure.angle), s = std::sin(figure.angle);
-  return TurnedRectangle(figure.at.x - c * length / 2, figure.at.y - s * length / 2, length,
+  return TurnedRectangle(figure.foot.x - c * length / 2, figure.foot.y - s * length / 2, length,
                          figure.height, figure.angle, 0);
 }
 

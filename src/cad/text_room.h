@@ -6,8 +6,10 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 
-#include "cad/dxf.h"
+#include "cad/document.h"
+#include "cad/entities.h"
 
 namespace pontivo::cad {
 
@@ -35,7 +37,25 @@ Quad GrownQuad(const Quad& q, double d);
 // across to it, parallel to them through the text point. p1 and p2 must differ.
 std::array<Point, 2> DimensionLineEnds(Point p1, Point p2, Point text_point);
 
-// The room a dimension's measured figure (FigureOf, dxf.h) takes.
+// The measured figure of an aligned dimension as the writer draws it in the dimension's block:
+// the text (the measurement in the dimension style's unit and decimals), the middle of its foot
+// (it stands one text gap off the dimension line, on the side it reads from), its height and
+// the angle it reads along (radians, from the left or from below).
+struct DimensionFigure {
+  std::string text;
+  Point foot;
+  double height = 0;
+  double angle = 0;
+};
+// The figure of a dimension drawn with the given style through the text point.
+DimensionFigure FigureOf(const DimStyle& style, Point p1, Point p2, Point text_point);
+// The figure of a dimension of the drawing, with its own style (the default settings when the
+// drawing has no style of that name).
+DimensionFigure FigureOf(const Drawing& drawing, const DimAligned& dim);
+// The room the figure takes.
 Quad FigureQuad(const DimensionFigure& figure);
+
+// The text of a measurement as a dimension style shows it.
+std::string MeasurementText(double value, const DimStyle& style);
 
 }  // namespace pontivo::cad

@@ -79,7 +79,7 @@ Surroundings Around(const cad::Block& space, const cad::Drawing* drawing, const 
       const auto [e1, e2] = cad::DimensionLineEnds(k.p1, k.p2, t);
       k.ax = e1.x, k.ay = e1.y, k.bx = e2.x, k.by = e2.y;
       k.figure =
-          cad::FigureQuad(drawing != nullptr ? cad::FigureOf(d, *drawing)
+          cad::FigureQuad(drawing != nullptr ? cad::FigureOf(*drawing, d)
                                              : cad::FigureOf(cad::DimStyle{}, k.p1, k.p2, t));
       out.dimensions.push_back(k);
     }

@@ -1,5 +1,6 @@
 #include "component_drawing/tables_notes.h"
 
+#include <array>
 #include <string>
 
 #include "cad/dxf.h"
@@ -15,6 +16,8 @@ namespace pontivo::component_drawing {
 namespace {
 
 constexpr int kColumns = 4;
+constexpr int kHydraulicsRows = 13;
+constexpr int kMaterialRowsDrawn = 11;
 constexpr double kCreatedColumnWidth = 3;
 
 cad::Table& NewTable(cad::Document& doc, double X, double Y, int rows) {
@@ -41,11 +44,8 @@ void Finish(cad::Table& t) {
   gCadDoc->Regen(true);
 }
 
-}  // namespace
-
-void HydTable(double X, double Y) {
+void FillHydraulicsTable(cad::Table& t) {
   auto& f = formkit::Forms::Get<design_input::FrmData>();
-  cad::Table& t = NewTable(X, Y, 13);
   t.SetText(0, 0, "HYDRAULICS TABLE");
   SetWidths(t);
   t.SetText(1, 0, "SrNo.");
@@ -69,7 +69,31 @@ void HydTable(double X, double Y) {
   t.SetText(10, 2, f.Lbl("lblAScRl").Caption() + " m.");
   t.SetText(11, 2, f.Lbl("lblOArea", 2).Caption());
   t.SetText(12, 2, f.Lbl("lblOArea", 3).Caption());
+}
+
+// Width and height of a table as the drawing of the link writes it: made in a drawing of its
+// own with the same text size, measured and dropped.
+std::array<double, 2> TableSize(int rows, void (*fill)(cad::Table&)) {
+  if (gCadDoc == nullptr) throw vb::VbError(vb::kObjectVariableNotSet);
+  cad::Document scratch;
+  scratch.SetVariable("TEXTSIZE", gCadDoc->GetVariable("TEXTSIZE"));
+  cad::Table& t = NewTable(scratch, 0, 0, rows);
+  fill(t);
+  double width = 0;
+  for (int c = 0; c < t.Columns(); ++c) width += t.GetColumnWidth(c);
+  return {width, cad::DrawnTableHeight(t)};
+}
+
+}  // namespace
+
+void HydTable(double X, double Y) {
+  cad::Table& t = NewTable(X, Y, kHydraulicsRows);
+  FillHydraulicsTable(t);
   Finish(t);
+}
+
+std::array<double, 2> HydraulicsTableSize() {
+  return TableSize(kHydraulicsRows, FillHydraulicsTable);
 }
 
 namespace {
@@ -94,22 +118,14 @@ void FillMaterialTable(cad::Table& t) {
 
 void MatTable(double X, double Y) {
   formkit::Trapped([&] {
-    cad::Table& t = NewTable(X, Y, 11);
+    cad::Table& t = NewTable(X, Y, kMaterialRowsDrawn);
     FillMaterialTable(t);
     Finish(t);
   });
 }
 
 std::array<double, 2> MaterialTableSize() {
-  if (gCadDoc == nullptr) throw vb::VbError(vb::kObjectVariableNotSet);
-  // Made in a drawing of its own with the same text size, measured and dropped.
-  cad::Document scratch;
-  scratch.SetVariable("TEXTSIZE", gCadDoc->GetVariable("TEXTSIZE"));
-  cad::Table& t = NewTable(scratch, 0, 0, 11);
-  FillMaterialTable(t);
-  double width = 0;
-  for (int c = 0; c < t.Columns(); ++c) width += t.GetColumnWidth(c);
-  return {width, cad::DrawnTableHeight(t)};
+  return TableSize(kMaterialRowsDrawn, FillMaterialTable);
 }
 
 void GenNotes(double /*X*/, double /*Y*/) {

@@ -68,8 +68,10 @@ void HydTable(double X, double Y);
 // The material table (11 rows). A failure ends it and is shown in a message box.
 void MatTable(double X, double Y);
 
-// Width and height of the material table as the drawing of the link writes it (its rows grow
-// to hold their texts). Raises 91 without a drawing.
+// Width and height of the hydraulics table and of the material table as the drawing of the link
+// writes them (their rows grow to hold their texts), before they are drawn. Raises 91 without a
+// drawing.
+std::array<double, 2> HydraulicsTableSize();
 std::array<double, 2> MaterialTableSize();
 
 // The general notes below gInsPt, which is left 18 x 0.38 lower. A failure ends it and is shown

@@ -104,7 +104,8 @@ TEST_F(ClosingViewsTest, FrameTitlesNamePlateTablesAndNotes) {
         if (Near(xy, inner)) ++inner_frames;
         if (Near(xy, outer)) ++outer_frames;
       }
-      if (e.type == "MTEXT" && e.f.at("text") == "Name of Work:Minor bridge at Km 12/400") {
+      // In the lines it is written in to keep to its width.
+      if (e.type == "MTEXT" && e.f.at("text") == "Name of Work:Minor bridge at Km\\n12/400") {
         ++names;
         EXPECT_NEAR(std::stod(e.f.at("height")), 0.41, 1e-9);
         EXPECT_NEAR(std::stod(e.f.at("width")), 13, 1e-9);
@@ -122,7 +123,7 @@ TEST_F(ClosingViewsTest, FrameTitlesNamePlateTablesAndNotes) {
       }
       if (e.type == "INSERT" && e.f.at("texts").rfind("HYDRAULICS TABLE", 0) == 0) {
         ++hyd;
-        EXPECT_NE(e.f.at("texts").find("DISCHARGE MANNING AT H.F.L."), std::string::npos);
+        EXPECT_NE(e.f.at("texts").find("DISCHARGE MANNING\\nAT H.F.L."), std::string::npos);
       }
       if (e.type == "INSERT" && e.f.at("texts").rfind("MATERIAL TABLE", 0) == 0) ++mat;
       if (e.type == "TEXT") {

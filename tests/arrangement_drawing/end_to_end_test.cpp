@@ -20,6 +20,7 @@
 #include "arrangement_drawing/sheet_layout.h"
 #include "component_drawing/tables_notes.h"
 #include "draw_fixture.h"
+#include "sheet_check.h"
 #include "platform/formkit/prompts.h"
 #include "platform/vb/text.h"
 
@@ -188,7 +189,12 @@ class EndToEndTest : public DialogsDrawTest {
         }
       }
       if (e.type != "INSERT") continue;
-      const std::string& texts = e.f.at("texts");
+      // The cells are written in lines that keep to their columns; in the cells counted here
+      // each line break stands where a blank was.
+      std::string texts = e.f.at("texts");
+      for (std::size_t at = 0; (at = texts.find("\\n", at)) != std::string::npos;) {
+        texts.replace(at, 2, " ");
+      }
       if (e.f.at("name") == kNamePlateBlock) ++c.name_plates;
       auto has = [&texts](const std::string& cell) {
         return texts.find("~" + cell + "~") != std::string::npos ||
@@ -417,6 +423,17 @@ TEST_P(EachProject, GivesACompleteDrawing) {
   const std::string dump = Dump(file);
   ExpectCounts(Count(dump, layer, f), p);
   ExpectClearSheet(dump, layer);
+  // Every paragraph text and table cell in lines that keep to its width, inside its cell and
+  // the frame, in a CAD program that does not wrap too.
+  const auto& ctx = Ctx();
+  EXPECT_EQ(cad::test::TextFitFindings(file.string(), ctx.gPt2[0] - 5, ctx.gPt2[1] - 2,
+                                       ctx.gPt3[0] + 5, ctx.gPt3[1] + 2),
+            std::vector<std::string>{});
+  // The same sheet view by view, with the dimensions' figures.
+  for (const SheetFault& fault :
+       CheckSheet(*component_drawing::gCadDoc, LastSheet(), /*level_zero_allowed=*/false)) {
+    ADD_FAILURE() << fault.kind << ": " << fault.what;
+  }
   // The drawing stays beside its pictures, to be looked at closer by hand.
   fs::copy_file(file, std::string(PONTIVO_DRAW_OUT_DIR) + "/end_to_end_" + p.name + ".dxf",
                 fs::copy_options::overwrite_existing);

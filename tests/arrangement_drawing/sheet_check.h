@@ -23,7 +23,7 @@
 #include "arrangement_drawing/draw_run.h"
 #include "arrangement_drawing/sheet_layout.h"
 #include "cad/document.h"
-#include "cad/dxf.h"
+#include "cad/text_room.h"
 #include "cad/entities.h"
 #include "platform/vb/text.h"
 
@@ -203,7 +203,7 @@ inline std::vector<SheetFault> CheckSheet(cad::Document& doc, const SheetRecord&
         } else if (const auto* d = dynamic_cast<const cad::DimAligned*>(&e)) {
           zero(d->ExtLine1Point().y, e, vi) || zero(d->ExtLine2Point().y, e, vi);
           for (const LineSegment& s : DimensionLines(*d)) segment(s);
-          const cad::DimensionFigure fig = cad::FigureOf(*d, doc.Content());
+          const cad::DimensionFigure fig = cad::FigureOf(doc.Content(), *d);
           text(FigureQuad(*d, &doc), fig.text, false);
         } else if (const auto* pt = dynamic_cast<const cad::PointEntity*>(&e)) {
           zero(pt->Coordinates().y, e, vi);
@@ -306,6 +306,18 @@ inline std::vector<SheetFault> CheckSheet(cad::Document& doc, const SheetRecord&
     }
   }
   return faults;
+}
+
+// A fault of the placing of views and labels: a view on another, anything outside the frame, a
+// layout step that gave up, a level label or title over anything (the members' own dimensions
+// and batter labels are left out).
+inline bool PlacementFault(const SheetFault& f) {
+  if (f.kind == "view over view" || f.kind == "outside frame" || f.kind == "gave up") return true;
+  for (const char* label : {"\"HFL=", "\"OFL=", "\"RTL=", "\"Score Lvl.=", "\"Name of Work : ",
+                            "\"SECTIONAL ELEVATION", "\"SIDE VIEW", "\"FOUNDATION PLAN"}) {
+    if (f.what.find(label) != std::string::npos) return true;
+  }
+  return false;
 }
 
 // The faults by kind.

@@ -266,8 +266,8 @@ TEST_F(SideViewTest, StandardOpenSolidReturn) {
   const auto& title = static_cast<const cad::TextBase&>(ms.Item(11));
   EXPECT_EQ(title.TextString(), "SIDE VIEW");
   EXPECT_NEAR(title.InsertionPoint().x, 32, 1e-12);
-  // Not at the datum + 6 = 96, across the footing: under the whole side view, the detail copy
-  // included, 1 under its footing's bottom 83.3, 0.6 high.
+  // Not at the datum + 6 = 96, across the footing and the detail copy under it: 1 under the
+  // copy's footing bottom 83.3, 0.6 high.
   EXPECT_NEAR(title.InsertionPoint().y, 83.3 - 1 - 0.6, 1e-12);
   EXPECT_NEAR(Ctx().gPt3[0], 39.35, 1e-9);
   EXPECT_EQ(Ctx().gInsPt[0], -12);

@@ -204,6 +204,24 @@ inline void RenderForLooking(const std::string& file, const std::string& png,
   }
 }
 
+// ezdxf's reading of the drawing's paragraph texts and table cells as a CAD program that does
+// not wrap paragraph texts shows them ("text-fit"): one finding a line for a line longer than
+// its text's width by the character estimate, a cell text outside its cell or a paragraph text
+// outside the window x0, y0, x1, y1; none when all is well. Expects the check to run.
+inline std::vector<std::string> TextFitFindings(const std::string& file, double x0, double y0,
+                                                double x1, double y1) {
+  const CheckerRun r = RunChecker({"text-fit", file, std::to_string(x0), std::to_string(y0),
+                                   std::to_string(x1), std::to_string(y1)});
+  EXPECT_EQ(r.status, 0) << r.output;
+  std::vector<std::string> findings;
+  std::istringstream in(r.output);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("checked ", 0) != 0) findings.push_back(line);
+  }
+  return findings;
+}
+
 #define PONTIVO_REQUIRE_EZDXF()                                                       \
   do {                                                                                \
     if (!::pontivo::cad::test::EzdxfAvailable()) {                                    \

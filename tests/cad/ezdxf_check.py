@@ -17,6 +17,15 @@ DXF files for the C++ tests, which parse what this prints.
                                            a line added and saved, as a CAD program would;
                                            prints its handle
 
+    ezdxf_check.py text-fit FILE [X0 Y0 X1 Y1]
+                                           the paragraph texts of the model space and the cells
+                                           of the tables as a CAD program that does not wrap
+                                           paragraph texts shows them: "checked N cells M
+                                           paragraphs", then one line per finding: a line
+                                           longer than its text's width by the estimate, a cell
+                                           text outside its cell, a paragraph text outside the
+                                           window (X0, Y0) to (X1, Y1)
+
     ezdxf_check.py ping                    "ezdxf VERSION": it is installed
     ezdxf_check.py serve                   reads commands from stdin, one a line, their
                                            arguments separated by tabs; answers each with
@@ -86,6 +95,10 @@ def entity_line(e):
         f.append("blockcolors=" + ",".join(str(c) for c in colors))
         mt = [x for x in block if x.dxftype() == "MTEXT"] if block is not None else []
         f.append("shown=" + (mt[0].plain_text() if mt else ""))
+        if mt:
+            f.append("shownat=%s,%s" % (num(mt[0].dxf.insert.x), num(mt[0].dxf.insert.y)))
+            f.append("shownheight=" + num(mt[0].dxf.char_height))
+            f.append("shownrotation=" + num(mt[0].get_rotation()))
     elif t == "INSERT":
         f.append("name=" + d.name)
         f.append("insert=%s,%s" % (num(d.insert.x), num(d.insert.y)))
@@ -299,6 +312,85 @@ def cmd_render(path, png, window=None, always=False):
     print("rendered")
 
 
+# The estimate the program measures texts with: a character takes 0.9 of the text height along
+# its line, the lines of a paragraph text stand 1.667 heights apart.
+CHAR_WIDTH = 0.9
+LINE_SPACING = 1.667
+
+
+def printed_box(mtext, dx=0.0, dy=0.0):
+    """The lines of an MTEXT as written and the box they take when printed unwrapped, each line
+    on its own, from the attachment point (not turned)."""
+    d = mtext.dxf
+    lines = decode_dxf_unicode(mtext.plain_text()).split("\n")
+    h = d.char_height
+    width = max(len(l) for l in lines) * CHAR_WIDTH * h
+    depth = len(lines) * h * LINE_SPACING
+    point = d.get("attachment_point", 1)
+    col, row = (point - 1) % 3, (point - 1) // 3
+    x = d.insert.x + dx - width * col / 2
+    top = d.insert.y + dy + depth * row / 2
+    return lines, (x, top - depth, x + width, top)
+
+
+def too_long(lines, h, width):
+    return [l for l in lines if len(l) * CHAR_WIDTH * h > width + 1e-6]
+
+
+def cmd_text_fit(path, window=None):
+    doc = ezdxf.readfile(path)
+    eps = 1e-6
+    cells = paragraphs = 0
+    findings = []
+    for e in doc.modelspace():
+        if e.dxftype() == "MTEXT" and e.dxf.get("width", 0) > 0:
+            paragraphs += 1
+            lines, box = printed_box(e)
+            first = lines[0][:40]
+            for l in too_long(lines, e.dxf.char_height, e.dxf.width):
+                findings.append("wide|paragraph %s|%s|width=%s" % (first, l, num(e.dxf.width)))
+            if window is not None:
+                x0, y0, x1, y1 = (float(v) for v in window)
+                if box[0] < x0 - eps or box[1] < y0 - eps or box[2] > x1 + eps or box[3] > y1 + eps:
+                    findings.append("outside|paragraph %s|box=%s" % (
+                        first, ",".join(num(v) for v in box)))
+        if e.dxftype() != "INSERT" or not e.dxf.name.startswith("*U"):
+            continue
+        block = doc.blocks.get(e.dxf.name)
+        dx, dy = e.dxf.insert.x, e.dxf.insert.y
+        rows = sorted({round(x.dxf.start.y, 9) for x in block
+                       if x.dxftype() == "LINE" and abs(x.dxf.start.y - x.dxf.end.y) < eps})
+        columns = [(x.dxf.start.x, min(x.dxf.start.y, x.dxf.end.y), max(x.dxf.start.y, x.dxf.end.y))
+                   for x in block
+                   if x.dxftype() == "LINE" and abs(x.dxf.start.x - x.dxf.end.x) < eps]
+        for t in block:
+            if t.dxftype() != "MTEXT":
+                continue
+            cells += 1
+            lines, box = printed_box(t, dx, dy)
+            first = lines[0][:40]
+            for l in too_long(lines, t.dxf.char_height, t.dxf.get("width", 0)):
+                findings.append("wide|cell %s|%s|width=%s" % (first, l, num(t.dxf.width)))
+            # The cell: the nearest lines round the text's point.
+            x, y = t.dxf.insert.x, t.dxf.insert.y
+            below = max((r for r in rows if r < y), default=None)
+            above = min((r for r in rows if r > y), default=None)
+            sides = [c[0] for c in columns if c[1] - eps <= y <= c[2] + eps]
+            left = max((c for c in sides if c < x), default=None)
+            right = min((c for c in sides if c > x), default=None)
+            if None in (below, above, left, right):
+                findings.append("no cell|cell %s" % first)
+                continue
+            cell = (left + dx, below + dy, right + dx, above + dy)
+            if (box[0] < cell[0] - eps or box[1] < cell[1] - eps or box[2] > cell[2] + eps
+                    or box[3] > cell[3] + eps):
+                findings.append("outside|cell %s|box=%s|cell=%s" % (
+                    first, ",".join(num(v) for v in box), ",".join(num(v) for v in cell)))
+    print("checked %d cells %d paragraphs" % (cells, paragraphs))
+    for f in findings:
+        print(f)
+
+
 def cmd_header(path, var):
     print(ezdxf.readfile(path).header.get(var, ""))
 
@@ -327,6 +419,8 @@ def main(argv):
         cmd_compare(argv[2], argv[3])
     elif cmd in ("render", "render-png"):
         cmd_render(argv[2], argv[3], argv[4:8] if len(argv) >= 8 else None, cmd == "render-png")
+    elif cmd == "text-fit":
+        cmd_text_fit(argv[2], argv[3:7] if len(argv) >= 7 else None)
     elif cmd == "header":
         cmd_header(argv[2], argv[3])
     elif cmd == "add-line":

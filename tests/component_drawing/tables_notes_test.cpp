@@ -156,10 +156,11 @@ TEST_F(TablesTest, DrawingReadsBackInTheOutsideReader) {
     if (d.type == "TEXT") notes.push_back(d.f.at("text"));
   }
   ASSERT_EQ(inserts.size(), 2u);
-  EXPECT_NE(inserts[0].find("HYDRAULICS TABLE~SrNo.~COMPONENTS~VALUE~REMARK~1~ALIGNMENT"),
+  // Each cell in the lines it is written in to keep to its column ("\n" between them).
+  EXPECT_NE(inserts[0].find("HYDRAULICS TABLE~SrN\\no.~COMPONENTS~VALUE~REMARK~1~ALIGNMENT"),
             std::string::npos)
       << inserts[0];
-  EXPECT_NE(inserts[0].find("DISCHARGE MANNING AT H.F.L.~345.67"), std::string::npos);
+  EXPECT_NE(inserts[0].find("DISCHARGE MANNING\\nAT H.F.L.~345.67"), std::string::npos);
   EXPECT_NE(inserts[0].find("TALLIED H.F.L.~102.5 m."), std::string::npos);
   // The title's "\n" is a line break in the drawing.
   EXPECT_NE(inserts[1].find("MATERIAL TABLE\\nNote :- Type plans"), std::string::npos)

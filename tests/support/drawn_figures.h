@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "cad/document.h"
-#include "cad/dxf.h"
 #include "cad/entities.h"
 #include "cad/text_room.h"
 #include "platform/vb/text.h"
@@ -38,8 +37,8 @@ inline std::vector<DrawnRoom> DrawnRooms(const cad::Drawing& drawing, const cad:
                                    vb::Len(t.TextString()))});
     } else if (e.Kind() == cad::EntityKind::kDimAligned) {
       const cad::DimensionFigure fig =
-          cad::FigureOf(static_cast<const cad::DimAligned&>(e), drawing);
-      out.push_back({"figure " + fig.text + where(fig.at.x, fig.at.y), cad::FigureQuad(fig)});
+          cad::FigureOf(drawing, static_cast<const cad::DimAligned&>(e));
+      out.push_back({"figure " + fig.text + where(fig.foot.x, fig.foot.y), cad::FigureQuad(fig)});
     }
   }
   return out;

@@ -1,0 +1,134 @@
+// The sheet's placement of views and level labels on projects that the fixed offsets did not
+// suit, typed in, calculated and drawn, each checked with the sheet check (sheet_check.h): a
+// river section that reaches far right of the bridge (the side views stood on the elevation's
+// ground line, water levels and level table), a submersible road 0.5 to 0.9 under the HFL (the
+// HFL and RTL labels printed over each other), an ordinary flood level just under the HFL,
+// piers founded 8 to 10 m under the lowest ground (the footings ran into the level table), and
+// return walls beside the labels. The placing of the views and labels is checked here; the
+// dimensions of the members are not this test's subject.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "draw_fixture.h"
+#include "generated_projects.h"
+#include "sheet_check.h"
+
+namespace pontivo::arrangement_drawing::test {
+namespace {
+
+struct PlacementCase {
+  const char* name;
+  std::uint64_t seed;  // the project the case starts from
+  void (*change)(GeneratedProject&);
+};
+
+// The worked trapezoid of the end-to-end projects.
+void Trapezoid(GeneratedProject& p) {
+  p.ground = {{0, 103}, {10, 100}, {20, 100}, {30, 103}};
+  p.bed = 100;
+  p.hfl = 101.5;
+  p.catchment = 1;
+  p.new_type = true;
+  p.raft = false;
+  p.box = false;
+  p.submersible = false;
+  p.pcc = false;
+  p.ofl = false;
+  p.skew = 0;
+  p.fixed_spans = 0;
+  p.deep = 0;
+  p.apron_u = 3;
+  p.apron_d = 5;
+  p.kind = ProjectKind::kHighLevel;
+}
+
+const PlacementCase kCases[] = {
+    {"trapezoid_reaching_80_m", 1,
+     [](GeneratedProject& p) {
+       Trapezoid(p);
+       p.ground.push_back({80, 104});
+     }},
+    {"standard_solid_reaching_120_m", 1,
+     [](GeneratedProject& p) {
+       Trapezoid(p);
+       p.new_type = false;
+       p.solid_return = true;
+       p.ground.push_back({120, 103.5});
+       p.kind = ProjectKind::kLongSection;
+     }},
+    {"hfl_0_7_over_the_road", 1,
+     [](GeneratedProject& p) {
+       Trapezoid(p);
+       p.submersible = true;
+       p.road_under_hfl = 0.7;
+     }},
+    {"hfl_0_5_over_the_road_with_ofl", 1,
+     [](GeneratedProject& p) {
+       Trapezoid(p);
+       p.submersible = true;
+       p.road_under_hfl = 0.5;
+       p.ofl = true;
+       p.ofl_under_hfl = 0.3;
+     }},
+    {"piers_9_m_under_the_lowest_ground", 1,
+     [](GeneratedProject& p) {
+       Trapezoid(p);
+       p.ground = {{0, 253}, {12, 250}, {38, 250}, {50, 253}};
+       p.bed = 250;
+       p.hfl = 252;
+       p.catchment = 4;
+       p.fixed_spans = 3;
+       p.fixed_span = 10;
+       p.deep = 9;
+     }},
+};
+
+class PlacedSheet : public DialogsDrawTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PlacedSheet, ViewsAndLabelsStandClear) {
+  const PlacementCase& c = kCases[GetParam()];
+  GeneratedProject p = Generate(c.seed);
+  c.change(p);
+  SCOPED_TRACE(c.name);
+  DrawGenerated(p, folder_ / c.name);
+  ASSERT_NE(component_drawing::gCadDoc, nullptr);
+  ASSERT_FALSE(LastSheet().views.empty());
+  for (const SheetFault& f : CheckSheet(*component_drawing::gCadDoc, LastSheet(), false)) {
+    EXPECT_FALSE(PlacementFault(f)) << f.kind << ": " << f.what;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlacedSheet,
+                         ::testing::Range(0, static_cast<int>(std::size(kCases))),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(kCases[info.param].name);
+                         });
+
+// A view kept where the Parts put it when that is clear: the side view of the worked trapezoid
+// stays 25 m right of the right return wall.
+TEST_F(PlacedSheet, SideViewStaysWhereItIsClear) {
+  GeneratedProject p = Generate(1);
+  Trapezoid(p);
+  DrawGenerated(p, folder_ / "worked");
+  FrmData& f = formkit::Forms::Get<FrmData>();
+  const cad::Block& space = component_drawing::gCadDoc->ModelSpace();
+  Box side;
+  for (const SheetView& v : LastSheet().views) {
+    if (v.name != kViewSide) continue;
+    for (const auto& [from, to] : v.ranges) {
+      for (int i = from; i < to; ++i) side.Take(EntityBox(space.Item(i), component_drawing::gCadDoc));
+    }
+  }
+  ASSERT_FALSE(side.empty);
+  // The side view's abutment is centred 25 right of the right wall's strip (RetRPts(8) when the
+  // elevation's walls were drawn, the right abutment's section vertex 2): it starts left of that
+  // centre by at most half the overall width and the raft's aprons.
+  const double centre = f.AbtRX.at(2) + 25;
+  EXPECT_LT(side.min_x, centre);
+  EXPECT_GT(side.max_x, centre);
+}
+
+}  // namespace
+}  // namespace pontivo::arrangement_drawing::test
