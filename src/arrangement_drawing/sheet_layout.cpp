@@ -74,14 +74,10 @@ Box BoxOf(const Quad& q) {
 std::vector<LineSegment> DimensionLines(const cad::DimAligned& d) {
   // The dimension line through the text point, parallel to the measured points, and the two
   // extension lines out to it.
-  const cad::Point p1 = d.ExtLine1Point(), p2 = d.ExtLine2Point(), t = d.TextPosition();
-  const double len = std::hypot(p2.x - p1.x, p2.y - p1.y);
-  if (len == 0) return {};
-  const double nx = -(p2.y - p1.y) / len, ny = (p2.x - p1.x) / len;
-  const double off = (t.x - p1.x) * nx + (t.y - p1.y) * ny;
-  const double ax = p1.x + nx * off, ay = p1.y + ny * off;
-  const double bx = p2.x + nx * off, by = p2.y + ny * off;
-  return {{ax, ay, bx, by}, {p1.x, p1.y, ax, ay}, {p2.x, p2.y, bx, by}};
+  const cad::Point p1 = d.ExtLine1Point(), p2 = d.ExtLine2Point();
+  if (std::hypot(p2.x - p1.x, p2.y - p1.y) == 0) return {};
+  const auto [a, b] = cad::DimensionLineEnds(p1, p2, d.TextPosition());
+  return {{a.x, a.y, b.x, b.y}, {p1.x, p1.y, a.x, a.y}, {p2.x, p2.y, b.x, b.y}};
 }
 
 Quad FigureQuad(const cad::DimAligned& d, const cad::Document* doc) {

@@ -452,8 +452,8 @@ void Writer::WriteDimension(Out& o, const DimAligned& dim, const std::string& ow
   const double ny = ux;
   const double off = (t.x - p1.x) * nx + (t.y - p1.y) * ny;
   const double sgn = off >= 0 ? 1.0 : -1.0;
-  const double e1x = p1.x + nx * off, e1y = p1.y + ny * off;
-  const double e2x = p2.x + nx * off, e2y = p2.y + ny * off;
+  const auto [e1, e2] = DimensionLineEnds(p1, p2, t);
+  const double e1x = e1.x, e1y = e1.y, e2x = e2.x, e2y = e2.y;
   const double scale = style.scale;
   const double asz = style.arrow_size * scale;
   const double exo = style.extension_offset * scale;

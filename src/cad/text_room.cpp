@@ -125,6 +125,14 @@ DimensionFigure FigureOf(const Drawing& drawing, const DimAligned& dim) {
                   dim.TextPosition());
 }
 
+std::array<Point, 2> DimensionLineEnds(Point p1, Point p2, Point text_point) {
+  const double len = std::hypot(p2.x - p1.x, p2.y - p1.y);
+  const double nx = -(p2.y - p1.y) / len, ny = (p2.x - p1.x) / len;
+  const double off = (text_point.x - p1.x) * nx + (text_point.y - p1.y) * ny;
+  return {Point{p1.x + nx * off, p1.y + ny * off, p1.z},
+          Point{p2.x + nx * off, p2.y + ny * off, p2.z}};
+}
+
 Quad FigureQuad(const DimensionFigure& figure) {
   const double length =
       static_cast<double>(vb::Len(figure.text)) * kCharWidth * figure.height;

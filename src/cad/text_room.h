@@ -33,6 +33,10 @@ bool SegmentCrossesQuad(double x1, double y1, double x2, double y2, const Quad& 
 // The quad moved outwards by d on every side, along its own edges.
 Quad GrownQuad(const Quad& q, double d);
 
+// Where the dimension line of a dimension from p1 to p2 through text_point runs: p1 and p2 moved
+// across to it, parallel to them through the text point. p1 and p2 must differ.
+std::array<Point, 2> DimensionLineEnds(Point p1, Point p2, Point text_point);
+
 // The measured figure of an aligned dimension as the writer draws it in the dimension's block:
 // the text (the measurement in the dimension style's unit and decimals), the middle of its foot
 // (it stands one text gap off the dimension line, on the side it reads from), its height and

@@ -47,25 +47,12 @@ struct Region {
   bool Near(double x, double y, double reach) const { return Meets(x, y, x, y, reach); }
   // The box x0 .. x1, y0 .. y1 comes within reach.
   bool Meets(double x0, double y0, double x1, double y1, double reach) const {
-    return x1 >= min_x - reach && x0 <= max_x + reach && y1 >= min_y - reach &&
-           y0 <= max_y + reach;
+    return x1 >= min_x - reach && x0 <= max_x + reach && y1 >= min_y - reach && y0 <= max_y + reach;
   }
 };
 
-// The dimension line through the text point, parallel to the measured points.
-void DimensionLine(cad::Point p1, cad::Point p2, cad::Point t, double& ax, double& ay, double& bx,
-                   double& by) {
-  const double len = std::hypot(p2.x - p1.x, p2.y - p1.y);
-  const double nx = -(p2.y - p1.y) / len, ny = (p2.x - p1.x) / len;
-  const double off = (t.x - p1.x) * nx + (t.y - p1.y) * ny;
-  ax = p1.x + nx * off;
-  ay = p1.y + ny * off;
-  bx = p2.x + nx * off;
-  by = p2.y + ny * off;
-}
-
-Surroundings Around(const cad::Block& space, const cad::Drawing* drawing,
-                    const std::string& layer, const Region& region) {
+Surroundings Around(const cad::Block& space, const cad::Drawing* drawing, const std::string& layer,
+                    const Region& region) {
   Surroundings out;
   for (int i = 0; i < space.Count(); ++i) {
     const cad::Entity& e = space.Item(i);
@@ -79,21 +66,21 @@ Surroundings Around(const cad::Block& space, const cad::Drawing* drawing,
       const double reach =
           static_cast<double>(n) * cad::kCharWidth * t.ScaleFactor() * t.Height() + kNear;
       if (!region.Near(at.x, at.y, reach)) continue;
-      out.texts.push_back(
-          cad::TextQuad(at.x, at.y, t.Height(), t.ScaleFactor(), t.Rotation(), n));
+      out.texts.push_back(cad::TextQuad(at.x, at.y, t.Height(), t.ScaleFactor(), t.Rotation(), n));
     } else {
       const auto& d = static_cast<const cad::DimAligned&>(e);
       DrawnDimension k{d.ExtLine1Point(), d.ExtLine2Point()};
       const cad::Point t = d.TextPosition();
       if (!region.Meets(std::min({t.x, k.p1.x, k.p2.x}), std::min({t.y, k.p1.y, k.p2.y}),
-                        std::max({t.x, k.p1.x, k.p2.x}), std::max({t.y, k.p1.y, k.p2.y}),
-                        kNear)) {
+                        std::max({t.x, k.p1.x, k.p2.x}), std::max({t.y, k.p1.y, k.p2.y}), kNear)) {
         continue;
       }
       if (std::hypot(k.p2.x - k.p1.x, k.p2.y - k.p1.y) <= kSamePoint) continue;
-      DimensionLine(k.p1, k.p2, t, k.ax, k.ay, k.bx, k.by);
-      k.figure = cad::FigureQuad(drawing != nullptr ? cad::FigureOf(*drawing, d)
-                                                    : cad::FigureOf(cad::DimStyle{}, k.p1, k.p2, t));
+      const auto [e1, e2] = cad::DimensionLineEnds(k.p1, k.p2, t);
+      k.ax = e1.x, k.ay = e1.y, k.bx = e2.x, k.by = e2.y;
+      k.figure =
+          cad::FigureQuad(drawing != nullptr ? cad::FigureOf(*drawing, d)
+                                             : cad::FigureOf(cad::DimStyle{}, k.p1, k.p2, t));
       out.dimensions.push_back(k);
     }
   }
@@ -132,21 +119,34 @@ bool ShareALine(double ax, double ay, double bx, double by, const DrawnDimension
 // moves outwards (away from the measured points, on the side the offset puts it) a figure's
 // room at a time. A dimension that measures the same two points on the same side as one already
 // drawn is that dimension again and is not drawn twice.
+// The drawing of the link, the dimension style new dimensions take and the current layer (the
+// plain style and every layer without a document).
+struct Current {
+  const cad::Drawing* drawing = nullptr;
+  cad::DimStyle style;
+  std::string layer;
+};
+
+Current CurrentDrawing() {
+  Current c;
+  if (gCadDoc == nullptr) return c;
+  c.drawing = &gCadDoc->Content();
+  const cad::Drawing& d = *c.drawing;
+  if (const cad::DimStyle* s = d.FindDimStyle(d.GetVariable("DIMSTYLE").ToText())) c.style = *s;
+  c.layer = d.CurrentLayer();
+  return c;
+}
+
 void AddSharedDimension() {
   const auto& p1 = design_input::gDimP1;
   const auto& p2 = design_input::gDimP2;
   const double len = std::hypot(p2[0] - p1[0], p2[1] - p1[1]);
   if (len <= kSamePoint) return;
   if (gCadSpace == nullptr) throw vb::VbError(vb::kObjectVariableNotSet);
-  const cad::Drawing* drawing = gCadDoc != nullptr ? &gCadDoc->Content() : nullptr;
-  cad::DimStyle style;
-  std::string layer;
-  if (drawing != nullptr) {
-    if (const cad::DimStyle* s = drawing->FindDimStyle(drawing->GetVariable("DIMSTYLE").ToText())) {
-      style = *s;
-    }
-    layer = drawing->CurrentLayer();
-  }
+  const Current current = CurrentDrawing();
+  const cad::Drawing* drawing = current.drawing;
+  const cad::DimStyle& style = current.style;
+  const std::string& layer = current.layer;
   const cad::Point a = At(p1), b = At(p2), t = At(design_input::gDimTxtPt);
   const double nx = -(b.y - a.y) / len, ny = (b.x - a.x) / len;
   const double off = (t.x - a.x) * nx + (t.y - a.y) * ny;
@@ -160,8 +160,8 @@ void AddSharedDimension() {
              Region{std::min({a.x, b.x, t.x, far_x}), std::min({a.y, b.y, t.y, far_y}),
                     std::max({a.x, b.x, t.x, far_x}), std::max({a.y, b.y, t.y, far_y})});
   for (const DrawnDimension& d : near.dimensions) {
-    const bool same = (SamePoint(d.p1, a) && SamePoint(d.p2, b)) ||
-                      (SamePoint(d.p1, b) && SamePoint(d.p2, a));
+    const bool same =
+        (SamePoint(d.p1, a) && SamePoint(d.p2, b)) || (SamePoint(d.p1, b) && SamePoint(d.p2, a));
     if (!same) continue;
     const double other = (d.ax - a.x) * nx + (d.ay - a.y) * ny;
     if ((other < 0 ? -1 : 1) == out) return;
@@ -171,8 +171,8 @@ void AddSharedDimension() {
     const cad::Point tk{t.x + nx * out * step * k, t.y + ny * out * step * k, t.z};
     const cad::Quad figure =
         cad::GrownQuad(cad::FigureQuad(cad::FigureOf(style, a, b, tk)), style.text_gap / 2);
-    double ax = 0, ay = 0, bx = 0, by = 0;
-    DimensionLine(a, b, tk, ax, ay, bx, by);
+    const auto [e1, e2] = cad::DimensionLineEnds(a, b, tk);
+    const double ax = e1.x, ay = e1.y, bx = e2.x, by = e2.y;
     const auto clear = [&] {
       for (const cad::Quad& q : near.texts) {
         if (cad::QuadsOverlap(figure, q)) return false;
@@ -197,6 +197,41 @@ void AddSharedDimension() {
 }
 
 }  // namespace
+
+void NoteClearOfFigures(std::size_t characters, double height, double rotation, double reach,
+                        double& x, double& y) {
+  if (gCadSpace == nullptr) return;
+  const Current current = CurrentDrawing();
+  const double length = static_cast<double>(characters) * cad::kCharWidth * height;
+  const Surroundings near = Around(
+      *gCadSpace, current.drawing, current.layer,
+      Region{x - reach - length, y - reach - length, x + reach + length, y + reach + length});
+  const double ux = std::cos(rotation), uy = std::sin(rotation);
+  const auto clear = [&](double px, double py) {
+    const cad::Quad q =
+        cad::GrownQuad(cad::TextQuad(px, py, height, 1.0, rotation, characters), height / 8);
+    for (const cad::Quad& t : near.texts) {
+      if (cad::QuadsOverlap(q, t)) return false;
+    }
+    for (const DrawnDimension& d : near.dimensions) {
+      if (cad::QuadsOverlap(q, d.figure)) return false;
+    }
+    return true;
+  };
+  // The nearest clear place, half a height at a time, backwards first at equal distance.
+  const double step = height / 2;
+  for (int k = 0; k * step <= reach; ++k) {
+    for (const double side : {-1.0, 1.0}) {
+      const double px = x + side * k * step * ux, py = y + side * k * step * uy;
+      if (clear(px, py)) {
+        x = px;
+        y = py;
+        return;
+      }
+      if (k == 0) break;
+    }
+  }
+}
 
 void DrawDim(int Horz, double A, double B, double C, float Off) {
   formkit::Trapped([&] {

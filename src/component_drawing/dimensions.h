@@ -6,6 +6,8 @@
 // Two points that coincide (closer than 1e-9) give no dimension and no message. Any other
 // failure is shown in a message box with its description and ends the call.
 
+#include <cstddef>
+
 namespace pontivo::component_drawing {
 
 // Horz not 0: from x = A to x = B on the line y = C, text point ((A + B) / 2, C + Off); drawn
@@ -17,5 +19,12 @@ void DrawDim(int Horz, double A, double B, double C, float Off);
 // From (X1, Y1) to (X2, Y2); the text point is the middle moved by Off in y (Horz not 0) or in
 // x (Horz 0). X1, Y1 and X2 all 0: nothing.
 void DrawDimPts(int Horz, double X1, double Y1, double X2, double Y2, float Off);
+
+// Where a note of `characters` characters of `height`, turned by `rotation` (radians), goes on
+// its own line through (x, y): there when its room is clear of the dimension figures and the
+// texts of the drawing's current layer, else the nearest place along that line, half a height
+// at a time and at most `reach` either way, that is; (x, y) is left as it is when none is.
+void NoteClearOfFigures(std::size_t characters, double height, double rotation, double reach,
+                        double& x, double& y);
 
 }  // namespace pontivo::component_drawing

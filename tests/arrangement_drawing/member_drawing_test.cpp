@@ -15,6 +15,7 @@
 
 #include "draw_fixture.h"
 #include "drawn_figures.h"
+#include "generated_projects.h"
 #include "platform/vb/number.h"
 
 namespace pontivo::arrangement_drawing::test {
@@ -25,10 +26,12 @@ using hydraulics::test::Typed;
 constexpr const char* kVelocityRaised = "Your velocity is less then 3, so it will take 3";
 constexpr Typed kNarrow[] = {{"0", "103"}, {"3", "100"}, {"5", "100"}, {"8", "103"}};
 
-// Every "1:N" label of the layer stands on a drawn line of that slope: a polyline segment
-// parallel to the label that passes within a text height and a half of its insertion point,
-// turned by the arc tangent of N (either way).
-void ExpectBatterLabelsTrue(const cad::Block& space, const std::string& layer) {
+// Every "1:N" label of the layer, turned by the arc tangent of N (either way), stands on the
+// line of a drawn face of that slope: a polyline segment parallel to the label whose line
+// passes within a text height and a half of its insertion point, or half the segment's run more
+// (a pier's note stands beside the foot of its face at the middle of its height), and that
+// ends within 2 m of it (a label that would stand on another gives way along its line).
+void ExpectBatterLabelsTrue(const cad::Block& space, const std::string& layer, bool some = true) {
   std::vector<std::array<double, 4>> segments;
   for (int i = 0; i < space.Count(); ++i) {
     const cad::Entity& e = space.Item(i);
@@ -55,16 +58,37 @@ void ExpectBatterLabelsTrue(const cad::Block& space, const std::string& layer) {
       const double dx = s[2] - s[0], dy = s[3] - s[1];
       const double len = std::hypot(dx, dy);
       if (len < 1e-9 || std::abs(dx * uy - dy * ux) > 1e-6 * len) continue;
-      // Distance from the label's point to the segment.
-      const double along = std::clamp(((p.x - s[0]) * dx + (p.y - s[1]) * dy) / (len * len), 0.0,
-                                      1.0);
-      const double d = std::hypot(s[0] + along * dx - p.x, s[1] + along * dy - p.y);
-      if (d <= 1.5 * t.Height()) on_face = true;
+      // Across: the distance of the label's point from the face's line; along: beyond its ends.
+      const double across = std::abs((p.x - s[0]) * dy - (p.y - s[1]) * dx) / len;
+      const double along = ((p.x - s[0]) * dx + (p.y - s[1]) * dy) / len;
+      const double beyond = std::max(-along, along - len);
+      if (across <= 1.5 * t.Height() + std::abs(dx) / 2 && beyond <= 2) on_face = true;
     }
     EXPECT_TRUE(on_face) << "\"" << text << "\" at (" << p.x << ", " << p.y
                          << ") stands on no face of that slope";
   }
-  EXPECT_GT(labels, 0);
+  if (some) {
+    EXPECT_GT(labels, 0);
+  }
+}
+
+// No dimension figure over another figure or a text of the layer (texts over texts are the
+// labels' business).
+void ExpectFiguresClear(const std::string& layer) {
+  const auto rooms = pontivo::test::DrawnRooms(component_drawing::gCadDoc->Content(),
+                                               *component_drawing::gCadSpace, layer);
+  std::vector<pontivo::test::DrawnRoom> figures, texts;
+  for (const auto& r : rooms) (r.what.rfind("figure ", 0) == 0 ? figures : texts).push_back(r);
+  for (std::size_t i = 0; i < figures.size(); ++i) {
+    for (std::size_t j = i + 1; j < figures.size(); ++j) {
+      EXPECT_FALSE(cad::QuadsOverlap(figures[i].quad, figures[j].quad))
+          << figures[i].what << " over " << figures[j].what;
+    }
+    for (const auto& t : texts) {
+      EXPECT_FALSE(cad::QuadsOverlap(figures[i].quad, t.quad))
+          << figures[i].what << " over " << t.what;
+    }
+  }
 }
 
 class MemberDrawingTest : public DialogsDrawTest {
@@ -136,14 +160,36 @@ TEST_F(MemberDrawingTest, FiguresApartNothingAtLevelZeroLabelsTrue) {
     formkit::Forms::Reset();
     const std::string layer = Drawn(p);
     const cad::Block& space = *component_drawing::gCadSpace;
-    for (const std::string& clash : pontivo::test::RoomsOverlapping(
-             pontivo::test::DrawnRooms(component_drawing::gCadDoc->Content(), space, layer))) {
-      ADD_FAILURE() << clash;
-    }
+    ExpectFiguresClear(layer);
     for (const std::string& at : pontivo::test::PointsAtLevelZero(space, layer)) {
       ADD_FAILURE() << at << " at level 0";
     }
     ExpectBatterLabelsTrue(space, layer);
+  }
+}
+
+// Generated projects, one of each kind (generated_projects.h): their members drawn with
+// no figure over a figure or text, nothing at level 0 (none of them has a level 0) and every
+// batter label on a face of its slope.
+TEST_F(MemberDrawingTest, GeneratedProjectsFiguresApartNothingAtLevelZeroLabelsTrue) {
+  for (std::uint64_t seed = 1; seed <= kProjectKinds; ++seed) {
+    const GeneratedProject p = Generate(seed);
+    SCOPED_TRACE(p.Describe());
+    component_drawing::ResetCadLink();
+    component_drawing::ResetContext();
+    formkit::Forms::Reset();
+    design_input::InstallInputDialogs();
+    DrawGenerated(p, folder_ / ("seed" + std::to_string(seed)));
+    // A project its calculation leaves undrawable is the sheet check's to name.
+    if (component_drawing::gCadDoc == nullptr) continue;
+    const std::string layer = component_drawing::gCadLayer;
+    ExpectFiguresClear(layer);
+    ASSERT_FALSE(HasLevelZero(p));
+    for (const std::string& at :
+         pontivo::test::PointsAtLevelZero(*component_drawing::gCadSpace, layer)) {
+      ADD_FAILURE() << at << " at level 0";
+    }
+    ExpectBatterLabelsTrue(*component_drawing::gCadSpace, layer, false);
   }
 }
 

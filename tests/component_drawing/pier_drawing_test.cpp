@@ -201,6 +201,27 @@ TEST_F(PirTest, StandardWithBatterNoteAndFooting) {
   EXPECT_EQ(Dimensions().size(), 6u);
 }
 
+// A short stem (pier top 98, footing top 97.14, batter 1:12) under a top block 0.3 deep brings
+// the batter note, written from beside the middle of the left face upwards, onto the block's
+// height figure "300" left of it: the note slides down along its line until it is clear,
+// within the face.
+TEST_F(PirTest, BatterNoteOnAShortStemKeepsClearOfTheFigures) {
+  FrmData& f = Pier("12");
+  f.PirY = {0, 96.54, 97.14, 98, 98.3, 98.9, 0};
+  f.PirX[2] = 19.4 - 0.86 / 12;
+  f.PirX[6] = 20.6 + 0.86 / 12;
+  Pir(f);
+  const auto t = Texts();
+  ASSERT_EQ(t.size(), 1u);
+  const cad::Point at = t[0]->InsertionPoint();
+  EXPECT_LT(at.y, 97.57);
+  EXPECT_GE(at.y, 97.14);
+  // Along its own line: through (PirX(2), the middle of the stem), 1:12.
+  EXPECT_NEAR((at.x - f.PirX[2]) * 12, at.y - 97.57, 1e-9);
+  EXPECT_NEAR(t[0]->Rotation(), std::atan(12.0), 1e-12);
+  ExpectFiguresApart();
+}
+
 TEST_F(PirTest, BatterZeroRaftAndNewShape) {
   {
     FrmData& f = Pier("0");
