@@ -51,6 +51,10 @@ float BearingOffset(double span, bool new_type);
 // Centres of the n - 1 piers of n spans of `span` about `mid` (empty when n is not above 1).
 std::vector<double> PierCentres(double spans, double span, double mid);
 
+// Whether the bridge has a pier to draw: two spans or more (txtNos(1)). A bridge of one span
+// draws no pier in any view.
+bool HasPiers(design_input::FrmData& f);
+
 // Sizes the design window's drawing arrays (AbtLX ... PirY, RetLPts, RetRPts) so that every
 // index the views use exists; values already there are kept.
 void SizeGeometry(design_input::FrmData& f);

@@ -8,22 +8,13 @@
 #include "cad/document.h"
 #include "cad/dxf.h"
 #include "cad/entities.h"
-#include "cad/text_metrics.h"
+#include "cad/text_room.h"
 #include "platform/vb/text.h"
 
 namespace pontivo::arrangement_drawing {
 
 namespace {
 
-
-Quad Turned(double x, double y, double length, double height, double rotation, double drop) {
-  const double c = std::cos(rotation);
-  const double s = std::sin(rotation);
-  auto at = [&](double u, double v) {
-    return std::array<double, 2>{x + u * c - v * s, y + u * s + v * c};
-  };
-  return {at(0, -drop), at(length, -drop), at(length, height - drop), at(0, height - drop)};
-}
 
 }  // namespace
 
@@ -63,12 +54,6 @@ Box BoxFrom(double x0, double y0, double x1, double y1) {
   return b;
 }
 
-Quad TextQuad(double x, double y, double height, double width_factor, double rotation,
-              std::size_t characters) {
-  const double length = static_cast<double>(characters) * cad::kCharWidth * height * width_factor;
-  return Turned(x, y, length, height, rotation, 0);
-}
-
 Quad ParagraphQuad(double x, double y, double height, double width, double rotation,
                    std::string_view text) {
   // The lines as they are written: broken at words to the width.
@@ -76,53 +61,13 @@ Quad ParagraphQuad(double x, double y, double height, double width, double rotat
   double longest = 0;
   for (const std::string& line : lines) longest = std::max(longest, cad::LineLength(line, height));
   const double depth = static_cast<double>(lines.size()) * height * cad::kLineSpacing;
-  return Turned(x, y, longest, depth, rotation, depth);
+  return cad::TurnedRectangle(x, y, longest, depth, rotation, depth);
 }
 
 Box BoxOf(const Quad& q) {
   Box b;
   for (const auto& p : q) b.Take(p[0], p[1]);
   return b;
-}
-
-namespace {
-
-// Separating axes of a convex polygon: the normals of its edges.
-template <std::size_t N>
-bool Separated(const std::array<std::array<double, 2>, N>& a, const Quad& b) {
-  for (std::size_t i = 0; i < N; ++i) {
-    const auto& p = a[i];
-    const auto& q = a[(i + 1) % N];
-    const double nx = q[1] - p[1];
-    const double ny = p[0] - q[0];
-    if (nx == 0 && ny == 0) continue;
-    double amin = std::numeric_limits<double>::infinity(), amax = -amin;
-    for (const auto& v : a) {
-      const double d = v[0] * nx + v[1] * ny;
-      amin = std::min(amin, d);
-      amax = std::max(amax, d);
-    }
-    double bmin = std::numeric_limits<double>::infinity(), bmax = -bmin;
-    for (const auto& v : b) {
-      const double d = v[0] * nx + v[1] * ny;
-      bmin = std::min(bmin, d);
-      bmax = std::max(bmax, d);
-    }
-    // Touching, or a hair's breadth inside, does not count.
-    const double tol = 1e-9 * std::hypot(nx, ny);
-    if (amax <= bmin + tol || bmax <= amin + tol) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
-bool QuadsOverlap(const Quad& a, const Quad& b) { return !Separated(a, b) && !Separated(b, a); }
-
-bool SegmentCrossesQuad(double x1, double y1, double x2, double y2, const Quad& q) {
-  const std::array<std::array<double, 2>, 2> seg{{{x1, y1}, {x2, y2}}};
-  // The segment's own normal is an axis too; so are the quad's edge normals.
-  return !Separated(seg, q) && !Separated(q, Quad{seg[0], seg[1], seg[1], seg[0]});
 }
 
 std::vector<LineSegment> DimensionLines(const cad::DimAligned& d) {
@@ -140,11 +85,7 @@ std::vector<LineSegment> DimensionLines(const cad::DimAligned& d) {
 
 Quad FigureQuad(const cad::DimAligned& d, const cad::Document* doc) {
   static const cad::Drawing kPlain;
-  const cad::DimensionFigure f = cad::FigureOf(d, doc != nullptr ? doc->Content() : kPlain);
-  // Standing on the middle of its baseline.
-  const double length = static_cast<double>(vb::Len(f.text)) * cad::kCharWidth * f.height;
-  const double c = std::cos(f.angle), s = std::sin(f.angle);
-  return Turned(f.at.x - c * length / 2, f.at.y - s * length / 2, length, f.height, f.angle, 0);
+  return cad::FigureQuad(cad::FigureOf(doc != nullptr ? doc->Content() : kPlain, d));
 }
 
 Box EntityBox(const cad::Entity& e, cad::Document* doc) {
@@ -229,55 +170,6 @@ std::vector<LineSegment> DrawnSegments(const cad::Block& space, int from) {
     }
   }
   return out;
-}
-
-double ClearX(const std::vector<LineSegment>& lines, double x, double y, double length,
-              double height, double first, double last, double clearance) {
-  // The segments that pass through the band of the text, with the x they span inside it.
-  struct Crossing {
-    const LineSegment* s;
-    double from, to;
-  };
-  std::vector<Crossing> band;
-  for (const LineSegment& s : lines) {
-    if (std::max(s.y1, s.y2) <= y || std::min(s.y1, s.y2) >= y + height) continue;
-    double a = s.x1, b = s.x2;
-    if (s.y1 != s.y2) {
-      auto x_at = [&](double level) {
-        const double t = std::clamp((level - s.y1) / (s.y2 - s.y1), 0.0, 1.0);
-        return s.x1 + t * (s.x2 - s.x1);
-      };
-      a = x_at(y);
-      b = x_at(y + height);
-    }
-    band.push_back({&s, std::min(a, b), std::max(a, b)});
-  }
-  auto clear = [&](double at) {
-    const Quad q = {{{at - clearance, y}, {at + length + clearance, y},
-                     {at + length + clearance, y + height}, {at - clearance, y + height}}};
-    return std::none_of(band.begin(), band.end(), [&](const Crossing& c) {
-      return SegmentCrossesQuad(c.s->x1, c.s->y1, c.s->x2, c.s->y2, q);
-    });
-  };
-  if (clear(x)) return x;
-  std::vector<double> candidates;
-  for (const Crossing& c : band) {
-    candidates.push_back(c.to + clearance + 1e-6);
-    candidates.push_back(c.from - clearance - length - 1e-6);
-  }
-  double best = x;
-  double best_distance = std::numeric_limits<double>::infinity();
-  // Along its own line first; anywhere clear when the line has no room.
-  for (bool along : {true, false}) {
-    for (double at : candidates) {
-      if (along && (at < first || at + length > last)) continue;
-      if (std::abs(at - x) >= best_distance || !clear(at)) continue;
-      best = at;
-      best_distance = std::abs(at - x);
-    }
-    if (std::isfinite(best_distance)) break;
-  }
-  return best;
 }
 
 std::vector<Box> Clusters(const cad::Block& space, int from, cad::Document* doc,

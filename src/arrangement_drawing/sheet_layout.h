@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "cad/text_room.h"
+
 namespace pontivo::cad {
 class Block;
 class DimAligned;
@@ -39,22 +41,17 @@ struct Box {
 
 Box BoxFrom(double x0, double y0, double x1, double y1);
 
-// Four corners, counter-clockwise.
-using Quad = std::array<std::array<double, 2>, 4>;
+// Texts as turned rectangles: one home in the drawing model (cad/text_room.h).
+using cad::Quad;
+using cad::QuadsOverlap;
+using cad::SegmentCrossesQuad;
+using cad::TextQuad;
 
-// A one-line text standing on its insertion point: cad::kCharWidth x height x width factor per
-// character along the rotation (radians), the height across it.
-Quad TextQuad(double x, double y, double height, double width_factor, double rotation,
-              std::size_t characters);
 // A paragraph text hanging from its insertion point (its upper left corner), in the lines it is
 // written in at that width (cad::WrapAtWords).
 Quad ParagraphQuad(double x, double y, double height, double width, double rotation,
                    std::string_view text);
 Box BoxOf(const Quad& q);
-// The insides of two convex quads meet.
-bool QuadsOverlap(const Quad& a, const Quad& b);
-// The segment passes through the inside of the quad.
-bool SegmentCrossesQuad(double x1, double y1, double x2, double y2, const Quad& q);
 
 // A straight piece of a drawn line.
 struct LineSegment {
@@ -77,12 +74,6 @@ Box BoxOfDrawn(const cad::Block& space, int from, cad::Document* doc);
 // The segments of the polylines (their chords), lines and dimensions (dimension and extension
 // lines) drawn from entity `from` on.
 std::vector<LineSegment> DrawnSegments(const cad::Block& space, int from);
-
-// Where a one-line text of the given length and height standing at level y goes along its line:
-// at x when no segment runs through it there (clearance kept on both ends), else at the nearest
-// place that is clear, within first .. last when one is; x when none is.
-double ClearX(const std::vector<LineSegment>& lines, double x, double y, double length,
-              double height, double first, double last, double clearance);
 
 // The views drawn from entity `from` on (up to entity `to`, excluded, when it is not negative):
 // the entity boxes joined while less than gap apart.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "arrangement_drawing/detail/draw_ops.h"
+#include "arrangement_drawing/elevation.h"
 #include "arrangement_drawing/sheet_layout.h"
 #include "arrangement_drawing/skip.h"
 #include "platform/vb/number.h"
@@ -554,7 +555,8 @@ void DrawSideView(FrmData& f) {
   bool new_type = false, box = false;
   Skip([&] { new_type = NewType(f); });
   Skip([&] { box = BoxCulvert(f); });
-  if (new_type && !box) DrawPierSideView(f);
+  // A bridge of one span has no pier to show.
+  if (new_type && !box && HasPiers(f)) DrawPierSideView(f);
   DrawSideReturnWalls(f, xc, side_from);
 }
 

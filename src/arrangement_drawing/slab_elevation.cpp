@@ -53,6 +53,12 @@ std::vector<double> PierCentres(double spans, double span, double mid) {
   return out;
 }
 
+bool HasPiers(FrmData& f) {
+  double spans = 0;
+  Skip([&] { spans = TextVal(f, "txtNos", 1); });
+  return spans >= 2;
+}
+
 void DrawPiers(FrmData& f) {
   component_drawing::DrawingContext& ctx = component_drawing::Ctx();
   double spans = 0;
@@ -89,16 +95,13 @@ void DrawPiers(FrmData& f) {
       Y.at(2) = l.footing_top;
     });
     Skip([&] { f.CompHt = static_cast<float>(Y.at(3) - Y.at(2)); });
+    // A standard pier's faces lean out by its batter over that height (the plan draws the
+    // same foot).
     if (!new_type) {
       Skip([&] {
-        const double b = CaptionVal(f, "lblPBatter");
-        if (b == 0) {
-          X.at(2) = X.at(3);
-          X.at(6) = X.at(5);
-        } else {
-          X.at(2) = X.at(3) - f.CompHt / b;
-          X.at(6) = X.at(5) + f.CompHt / b;
-        }
+        const double lean = component_drawing::PierLean(f, i);
+        X.at(2) = X.at(3) - lean;
+        X.at(6) = X.at(5) + lean;
       });
     }
     if (Link().Pir) Skip([&] { Link().Pir(f); });
@@ -171,18 +174,31 @@ void DrawBatterLabels(FrmData& f) {
     });
     return box;
   };
+  // A label stands on a face that is drawn with a slope: between two stations apart and two
+  // levels apart (a New-type abutment's back face stands upright, a face of no height is not
+  // there).
+  const auto sloped = [](const std::vector<double>& x, int i, int j, const std::vector<double>& y,
+                         int k, int l) {
+    bool drawn = false;
+    Skip([&] { drawn = x.at(i) != x.at(j) && y.at(k) != y.at(l); });
+    return drawn;
+  };
   Skip([&] {
     if (!(CaptionVal(f, "lblABB") > 0)) return;
     const std::string cap = f.Lbl("lblABB").Caption();
     const std::string text = "1:" + cap;
-    label(
-        text,
-        [&] { return std::pair{(LX.at(2) + LX.at(3)) / 2, (LY.at(4) + LY.at(3)) / 2}; },
-        [&] { return std::atan(vb::CDbl(cap)); });
-    label(
-        text,
-        [&] { return std::pair{(RX.at(2) + RX.at(3)) / 2, (RY.at(4) + RY.at(3)) / 2}; },
-        [&] { return -std::atan(vb::CDbl(cap)); });
+    if (sloped(LX, 2, 3, LY, 4, 3)) {
+      label(
+          text,
+          [&] { return std::pair{(LX.at(2) + LX.at(3)) / 2, (LY.at(4) + LY.at(3)) / 2}; },
+          [&] { return std::atan(vb::CDbl(cap)); });
+    }
+    if (sloped(RX, 2, 3, RY, 4, 3)) {
+      label(
+          text,
+          [&] { return std::pair{(RX.at(2) + RX.at(3)) / 2, (RY.at(4) + RY.at(3)) / 2}; },
+          [&] { return -std::atan(vb::CDbl(cap)); });
+    }
   });
   // The front face is drawn with the batter of the plans the outlines came from: the standard
   // one (lblAFB) or the new standard's n (lblAbt(2)); its label states that batter.
@@ -194,26 +210,34 @@ void DrawBatterLabels(FrmData& f) {
     if (!(CaptionVal(f, front, front_index) > 0)) return;
     const std::string cap = f.Lbl(front, front_index).Caption();
     const std::string text = "1:" + cap;
-    front_box[0] = label(
-        text,
-        [&] { return std::pair{(LX.at(5) + LX.at(6)) / 2, (LY.at(4) + LY.at(3)) / 2}; },
-        [&] { return -std::atan(vb::CDbl(cap)); });
-    front_box[1] = label(
-        text,
-        [&] { return std::pair{(RX.at(5) + RX.at(6)) / 2, (RY.at(4) + RY.at(3)) / 2}; },
-        [&] { return std::atan(vb::CDbl(cap)); });
+    if (sloped(LX, 5, 6, LY, 4, 3)) {
+      front_box[0] = label(
+          text,
+          [&] { return std::pair{(LX.at(5) + LX.at(6)) / 2, (LY.at(4) + LY.at(3)) / 2}; },
+          [&] { return -std::atan(vb::CDbl(cap)); });
+    }
+    if (sloped(RX, 5, 6, RY, 4, 3)) {
+      front_box[1] = label(
+          text,
+          [&] { return std::pair{(RX.at(5) + RX.at(6)) / 2, (RY.at(4) + RY.at(3)) / 2}; },
+          [&] { return std::atan(vb::CDbl(cap)); });
+    }
   });
   // The footing's slope label gives way down its slope, towards the toe.
   Skip([&] {
     if (!OpenFoundation(f)) return;
-    label(
-        "1:1",
-        [&] { return std::pair{(LX.at(7) + LX.at(6)) / 2, (LY.at(2) + LY.at(3)) / 2}; },
-        [] { return -std::atan(1.0); }, front_box[0], 1);
-    label(
-        "1:1",
-        [&] { return std::pair{(RX.at(7) + RX.at(6)) / 2, (RY.at(2) + RY.at(3)) / 2}; },
-        [] { return std::atan(1.0); }, front_box[1], -1);
+    if (sloped(LX, 7, 6, LY, 2, 3)) {
+      label(
+          "1:1",
+          [&] { return std::pair{(LX.at(7) + LX.at(6)) / 2, (LY.at(2) + LY.at(3)) / 2}; },
+          [] { return -std::atan(1.0); }, front_box[0], 1);
+    }
+    if (sloped(RX, 7, 6, RY, 2, 3)) {
+      label(
+          "1:1",
+          [&] { return std::pair{(RX.at(7) + RX.at(6)) / 2, (RY.at(2) + RY.at(3)) / 2}; },
+          [] { return std::atan(1.0); }, front_box[1], -1);
+    }
   });
 }
 

@@ -16,7 +16,6 @@
 #include <string_view>
 
 #include "cad/document.h"
-#include "cad/text_metrics.h"
 #include "cad/entities.h"
 
 namespace pontivo::cad {
@@ -35,17 +34,6 @@ std::unique_ptr<Drawing> ReadDxfFile(const std::filesystem::path& file);
 
 // The DXF bytes of the drawing.
 std::string WriteDxf(const Drawing& drawing);
-// The measured figure of an aligned dimension as the writer draws it: the text, the middle of
-// its baseline, its height and the direction it reads along (radians, from the left or from
-// below), from the dimension's points and its style (the drawing's default style when it has
-// none of that name).
-struct DimensionFigure {
-  std::string text;
-  Point at;
-  double height = 0;
-  double angle = 0;
-};
-DimensionFigure FigureOf(const DimAligned& dim, const Drawing& drawing);
 // The height a table is written with: each row grows to hold the lines of its longest cell text,
 // broken at words to the cell's width (WrapAtWords), as they are written (so a layout can leave
 // room for it before the drawing is written).

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <deque>
 #include <map>
@@ -19,6 +18,7 @@
 #include "cad/detail/names.h"
 #include "cad/dxf.h"
 #include "cad/errors.h"
+#include "cad/text_room.h"
 #include "platform/textfile/textfile.h"
 
 namespace pontivo::cad {
@@ -106,24 +106,6 @@ struct Placement {
     oy = b * x + d * y + f;
   }
 };
-
-// The text of a measurement as the dimension style shows it. The value is first cleared of the
-// noise of the arithmetic that placed the points (to a millionth of the unit shown), so that two
-// members of one size show one figure: 2.7625 m measured as 2762.4999999999995 on one side and
-// 2762.5000000000005 on the other is rounded once, from 2762.5, on both.
-std::string MeasurementText(double value, const DimStyle& style) {
-  if (std::fabs(value) < 1e12) value = std::round(value * 1e6) / 1e6;
-  std::array<char, 64> buf{};
-  const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed,
-                               style.decimals);
-  std::string s(buf.data(), r.ptr);
-  if ((style.zero_suppression & 8) != 0 && s.find('.') != std::string::npos) {
-    while (!s.empty() && s.back() == '0') s.pop_back();
-    if (!s.empty() && s.back() == '.') s.pop_back();
-  }
-  if (s == "-0") s = "0";
-  return s;
-}
 
 class Writer {
  public:
@@ -504,10 +486,11 @@ void Writer::WriteDimension(Out& o, const DimAligned& dim, const std::string& ow
     };
     arrow(e1x, e1y, 1);
     arrow(e2x, e2y, -1);
-    const DimensionFigure figure = FigureOf(dim, d_);
+    // The measured figure, standing on its foot above the dimension line.
+    const DimensionFigure figure = FigureOf(style, p1, p2, t);
     Head(b, "MTEXT", br, dim.Layer(), dim.Color(), "ByBlock");
     b.G(100, "AcDbMText");
-    b.Pt(10, figure.at.x, figure.at.y);
+    b.Pt(10, figure.foot.x, figure.foot.y);
     b.Num(40, figure.height);
     b.Num(41, 0);
     b.Int(71, 8);  // bottom centre
@@ -896,25 +879,6 @@ void SaveDxfFile(const Drawing& drawing, const std::filesystem::path& file) {
       file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
   if (RefusesWrites(folder)) refuse(folder);
   textfile::WriteAllBytes(file, bytes);
-}
-
-DimensionFigure FigureOf(const DimAligned& dim, const Drawing& drawing) {
-  const DimStyle* found = drawing.FindDimStyle(dim.StyleName());
-  const DimStyle style = found != nullptr ? *found : DimStyle{};
-  const Point p1 = dim.ExtLine1Point(), p2 = dim.ExtLine2Point(), t = dim.TextPosition();
-  const double len = std::hypot(p2.x - p1.x, p2.y - p1.y);
-  DimensionFigure figure;
-  // The text reads from the left or from below.
-  figure.angle = len > 0 ? std::atan2(p2.y - p1.y, p2.x - p1.x) : 0;
-  if (figure.angle > std::numbers::pi / 2 + 1e-9 || figure.angle <= -std::numbers::pi / 2 + 1e-9) {
-    figure.angle += std::numbers::pi;
-  }
-  // Above the dimension line, which runs through the text point.
-  const double gap = style.text_gap * style.scale;
-  figure.at = {t.x - std::sin(figure.angle) * gap, t.y + std::cos(figure.angle) * gap, 0};
-  figure.height = style.text_height * style.scale;
-  figure.text = MeasurementText(len * style.linear_factor, style);
-  return figure;
 }
 
 double DrawnTableHeight(const Table& table) {

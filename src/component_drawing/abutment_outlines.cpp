@@ -1,6 +1,7 @@
 // Stations and levels of the abutments in the sectional elevation.
 #include "component_drawing/abutment_outlines.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -122,25 +123,33 @@ void Outlines(FrmData& f, Plan plan) {
       sides[i].y[3] = s.open ? sides[i].y[2] + 0.3 * h[i] : s.found[i];
     }
   } else {
-    const double h1 = LabelVal(f, "lblAbt", 0);
+    // The type plan's row is drawn at the abutment's own height. Its footing depth d and step
+    // h2 stand as tabulated on the founding level; the front face keeps the batter 1:n and runs
+    // over the height left between the step and the abutment top. The row's face height h1 is
+    // that height only when the abutment is as tall as its height class; a shorter one (the
+    // class is its height rounded up) gets a shorter face, so that what the batter label says
+    // is what is drawn. Where the step would reach over the top, the face has no height and the
+    // step, still 1:1, ends at the top; a footing over the top ends there too.
     const double h2 = LabelVal(f, "lblAbt", 1);
     const double n = LabelVal(f, "lblAbt", 2);
     const double x1 = LabelVal(f, "lblAbt", 5);
     const double x2 = LabelVal(f, "lblAbt", 6);
+    ReadFoundations(f, s);
+    for (int i = 0; i < 2; ++i) {
+      auto& y = sides[i].y;
+      y[1] = s.found[i];
+      y[2] = s.open ? std::min(s.found[i] + footing, top) : s.found[i];
+      y[3] = s.open ? std::min(y[2] + h2, top) : s.found[i];
+    }
     // An n of 0 is a vertical front face.
-    row(6, [&](int, Side& d) { return d.x[5] + d.dir * (n != 0 ? h1 / n : 0.0); });
-    row(7, [&](int, Side& d) { return d.x[6] + d.dir * h2; });
+    row(6, [&](int, Side& d) { return d.x[5] + d.dir * (n != 0 ? std::max(top - d.y[3], 0.0) / n : 0.0); });
+    // The step is 1:1 on an open footing; on a raft it lies on the raft, h2 long.
+    row(7, [&](int, Side& d) { return d.x[6] + d.dir * (s.open ? d.y[3] - d.y[2] : h2); });
     row(8, [&](int, Side& d) { return d.x[7] + d.dir * x1; });
     row(3, [&](int, Side& d) { return d.x[5] - d.dir * (brg + 0.3); });
     row(4, [&](int, Side& d) { return d.x[3] + d.dir * 0.3; });
     row(2, [&](int, Side& d) { return d.x[3]; });
     row(1, [&](int, Side& d) { return d.x[2] - d.dir * (s.open ? x2 : 0.0); });
-    ReadFoundations(f, s);
-    for (int i = 0; i < 2; ++i) {
-      sides[i].y[1] = s.found[i];
-      sides[i].y[2] = s.open ? s.found[i] + footing : s.found[i];
-      sides[i].y[3] = s.open ? sides[i].y[2] + h2 : s.found[i];
-    }
   }
 
   const double slab = LabelVal(f, "lblSlbThkC");

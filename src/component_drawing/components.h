@@ -38,9 +38,13 @@ struct PierLevels {
 };
 PierLevels PierLevelsOf(design_input::FrmData& f, int pier);
 
-// The width of pier `pier`'s shaft at its foot: lblPTW for a New-type pier (an upright stem);
-// for a standard one lblPTW widened by the batter lblPBatter on both faces over the height from
-// the footing top to the pier top.
+// How far each face of pier `pier`'s shaft leans out at its foot: 0 for a New-type pier (an
+// upright stem) and for a batter of 0; for a standard one the height from the footing top to
+// the pier top (single precision) over the batter lblPBatter.
+double PierLean(design_input::FrmData& f, int pier);
+
+// The width of pier `pier`'s shaft at its foot, as the elevation and the plan draw it: lblPTW
+// widened by its lean on both faces.
 double PierFootWidth(design_input::FrmData& f, int pier);
 
 // The box-cell culvert in sectional elevation, centred on gMidX; leaves gMidX after the last

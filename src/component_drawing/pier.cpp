@@ -219,15 +219,18 @@ PierLevels PierLevelsOf(FrmData& f, int pier) {
   return l;
 }
 
-double PierFootWidth(FrmData& f, int pier) {
-  const double top = LabelVal(f, "lblPTW");
-  if (f.Chk("chkNew").Value() != 0) return top;
+double PierLean(FrmData& f, int pier) {
+  if (f.Chk("chkNew").Value() != 0) return 0;
   const double batter = LabelVal(f, "lblPBatter");
-  if (batter == 0) return top;
+  if (batter == 0) return 0;
   const PierLevels l = PierLevelsOf(f, pier);
   // The height in single precision, as the elevation keeps it.
   const double height = static_cast<float>(l.top - l.footing_top);
-  return top + 2 * height / batter;
+  return height / batter;
+}
+
+double PierFootWidth(FrmData& f, int pier) {
+  return LabelVal(f, "lblPTW") + 2 * PierLean(f, pier);
 }
 
 }  // namespace pontivo::component_drawing

@@ -429,10 +429,10 @@ TEST_P(EachProject, GivesACompleteDrawing) {
   EXPECT_EQ(cad::test::TextFitFindings(file.string(), ctx.gPt2[0] - 5, ctx.gPt2[1] - 2,
                                        ctx.gPt3[0] + 5, ctx.gPt3[1] + 2),
             std::vector<std::string>{});
-  // The same sheet view by view, with the dimensions' figures: the views and labels placed.
+  // The same sheet view by view, with the dimensions' figures.
   for (const SheetFault& fault :
        CheckSheet(*component_drawing::gCadDoc, LastSheet(), /*level_zero_allowed=*/false)) {
-    EXPECT_FALSE(PlacementFault(fault)) << fault.kind << ": " << fault.what;
+    ADD_FAILURE() << fault.kind << ": " << fault.what;
   }
   // The drawing stays beside its pictures, to be looked at closer by hand.
   fs::copy_file(file, std::string(PONTIVO_DRAW_OUT_DIR) + "/end_to_end_" + p.name + ".dxf",

@@ -42,10 +42,20 @@ TEST_P(EachGenerated, SheetIsClear) {
   const GeneratedProject p = Generate(static_cast<std::uint64_t>(GetParam()));
   SCOPED_TRACE(p.Describe());
   for (const SheetFault& f : DrawAndCheck(p)) ADD_FAILURE() << f.kind << ": " << f.what;
+  // With scripts/render-drawings: the frame's window as build/tests/arrangement_drawing/
+  // generated_seed<N>.png, to be looked at.
+  if (cad::test::RenderRequested()) {
+    const auto& ctx = Ctx();
+    cad::test::RenderForLooking(
+        (folder_ / ("seed" + std::to_string(p.seed)) / "Pontivo.dxf").string(),
+        std::string(PONTIVO_DRAW_OUT_DIR) + "/generated_seed" + std::to_string(p.seed) + ".png",
+        {std::to_string(ctx.gPt2[0] - 12), std::to_string(ctx.gPt2[1] - 6),
+         std::to_string(ctx.gPt3[0] + 12), std::to_string(ctx.gPt3[1] + 6)});
+  }
 }
 
 // One seed per kind of project (the seed's remainder by the number of kinds picks the kind).
-INSTANTIATE_TEST_SUITE_P(DISABLED_Seeds, EachGenerated, ::testing::Range(1, 1 + kProjectKinds),
+INSTANTIATE_TEST_SUITE_P(Seeds, EachGenerated, ::testing::Range(1, 1 + kProjectKinds),
                          [](const ::testing::TestParamInfo<int>& info) {
                            std::string name = KindName(Generate(info.param).kind);
                            for (char& c : name) {

@@ -23,7 +23,7 @@
 #include "arrangement_drawing/draw_run.h"
 #include "arrangement_drawing/sheet_layout.h"
 #include "cad/document.h"
-#include "cad/dxf.h"
+#include "cad/text_room.h"
 #include "cad/entities.h"
 #include "platform/vb/text.h"
 
@@ -203,7 +203,7 @@ inline std::vector<SheetFault> CheckSheet(cad::Document& doc, const SheetRecord&
         } else if (const auto* d = dynamic_cast<const cad::DimAligned*>(&e)) {
           zero(d->ExtLine1Point().y, e, vi) || zero(d->ExtLine2Point().y, e, vi);
           for (const LineSegment& s : DimensionLines(*d)) segment(s);
-          const cad::DimensionFigure fig = cad::FigureOf(*d, doc.Content());
+          const cad::DimensionFigure fig = cad::FigureOf(doc.Content(), *d);
           text(FigureQuad(*d, &doc), fig.text, false);
         } else if (const auto* pt = dynamic_cast<const cad::PointEntity*>(&e)) {
           zero(pt->Coordinates().y, e, vi);

@@ -72,18 +72,47 @@ TEST(SheetLayout, FreeSpotKeepsItsGapAndLimitsAndGrowsTheSheetLeast) {
   EXPECT_LE(at[0] + 90, 80 + 1e-9);
 }
 
-TEST(SheetLayout, ALabelMovesAlongItsLineClearOfTheLinesThroughIt) {
+TEST(SheetLayout, ALabelMovesAlongItsLineClearOfLinesTextsAndFigures) {
   // A pier's two faces at 14.5 and 15.5 cross the level 101.6 .. 101.8; a label 2 long set
   // at 15 moves to the nearest side, 0.3 off the face, inside the section 0 .. 30.
-  const std::vector<LineSegment> pier = {{14.5, 95, 14.5, 103}, {15.5, 95, 15.5, 103}};
-  const double x = ClearX(pier, 15, 101.6, 2, 0.2, 0, 30, 0.3);
-  EXPECT_NEAR(x, 15.8, 1e-5);
+  Obstacles pier;
+  pier.lines = {{14.5, 95, 14.5, 103}, {15.5, 95, 15.5, 103}};
+  auto spot = [](const Obstacles& o, double x, double y, double last, double rise = 0) {
+    const bool found = ClearSpot(o, x, y, 2, 0.2, 0, last, 0.3, rise);
+    return std::vector<double>{found ? 1.0 : 0.0, x, y};
+  };
+  auto near = [](const std::vector<double>& got, const std::vector<double>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-5) << i;
+  };
+  near(spot(pier, 15, 101.6, 30), {1, 15.8, 101.6});
   // Clear where it is: it stays.
-  EXPECT_EQ(ClearX(pier, 20, 101.6, 2, 0.2, 0, 30, 0.3), 20);
+  near(spot(pier, 20, 101.6, 30), {1, 20, 101.6});
   // Below the level band the faces do not count.
-  EXPECT_EQ(ClearX(pier, 15, 104, 2, 0.2, 0, 30, 0.3), 15);
+  near(spot(pier, 15, 104, 30), {1, 15, 104});
   // No room right of the pier within the section: the left side.
-  EXPECT_NEAR(ClearX(pier, 15, 101.6, 2, 0.2, 0, 16.5, 0.3), 14.5 - 0.3 - 2, 1e-5);
+  near(spot(pier, 15, 101.6, 16.5), {1, 14.5 - 0.3 - 2, 101.6});
+  // A label or a dimension figure on its line counts as a line does.
+  Obstacles label;
+  label.texts = {TextQuad(14, 101.65, 0.2, 1, 0, 8)};  // 14 .. 15.44
+  near(spot(label, 15, 101.6, 30), {1, 15.44 + 0.3, 101.6});
+  // No room along the line at all: above it, when it may rise, else nowhere (and it stays).
+  Obstacles wall;
+  wall.lines = {{0, 101.3, 30, 101.3}};
+  near(spot(wall, 5, 101.2, 30, 1.2), {1, 5, 101.2 + 0.26});
+  near(spot(wall, 5, 101.2, 30), {0, 5, 101.2});
+}
+
+TEST(SheetLayout, AViewMovesRightPastWhatItWouldLandOn) {
+  // The side view's two pieces and the elevation's ground line reaching under it.
+  const std::vector<Box> side = {BoxFrom(50, 95, 60, 105), BoxFrom(52, 80, 58, 90)};
+  const std::vector<Box> elevation = {BoxFrom(0, 98, 70, 104), BoxFrom(0, 70, 40, 75)};
+  EXPECT_NEAR(RightShiftClear(side, elevation, 2), 70 + 2 - 50, 1e-9);
+  // Clear where it is: it stays.
+  EXPECT_EQ(RightShiftClear(side, {BoxFrom(0, 95, 47, 105)}, 2), 0);
+  // A piece that lands on something further right after the first move moves on past it.
+  EXPECT_NEAR(RightShiftClear(side, {BoxFrom(0, 98, 70, 104), BoxFrom(73, 82, 80, 84)}, 2),
+              80 + 2 - 52, 1e-9);
 }
 
 using SheetLayoutDrawingTest = DrawTest;

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "cad/document.h"
+#include "cad/text_room.h"
 #include "cad_test_support.h"
 
 namespace pontivo::cad {
@@ -231,6 +232,57 @@ TEST(CadDxf, MirroredDimensionsOfOneSizeShowOneFigure) {
   const std::vector<Dumped> e = test::ParseDump(dump.output);
   ASSERT_EQ(e.size(), 4u);
   for (const Dumped& d : e) EXPECT_EQ(d.f.at("shown"), "2762") << d.f.at("p1");
+}
+
+// The figure of a dimension stands where FigureOf, which the sheet layout measures it with,
+// puts it: above its dimension line, reading from the left or from below.
+TEST(CadDxf, DimensionFiguresStandWhereFigureOfPutsThem) {
+  PONTIVO_REQUIRE_EZDXF();
+  TempDir dir;
+  Document doc;
+  Block& ms = doc.ModelSpace();
+  ms.AddDimAligned({0, 0, 0}, {2.4, 0, 0}, {1.2, 0.3, 0});    // along x, figure above
+  ms.AddDimAligned({5, 3, 0}, {5, 0, 0}, {4.4, 1.5, 0});      // downwards, text to the left
+  ms.AddDimAligned({10, 0, 0}, {8, 2, 0}, {9.5, 1.5, 0});     // leaning back
+  const auto file = dir / "figures.dxf";
+  doc.SaveAs(file);
+  const auto dump = test::RunChecker({"dump", file.string()});
+  ASSERT_EQ(dump.status, 0) << dump.output;
+  const std::vector<Dumped> e = test::ParseDump(dump.output);
+  ASSERT_EQ(e.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    const auto& dim = static_cast<const DimAligned&>(ms.Item(i));
+    const DimensionFigure figure = FigureOf(doc.Content(), dim);
+    SCOPED_TRACE(i);
+    EXPECT_EQ(e[i].f.at("shown"), figure.text);
+    const auto at = test::DumpNumbers(e[i].f.at("shownat"));
+    EXPECT_NEAR(at.at(0), figure.foot.x, 1e-6);
+    EXPECT_NEAR(at.at(1), figure.foot.y, 1e-6);
+    EXPECT_NEAR(std::stod(e[i].f.at("shownheight")), figure.height, 1e-9);
+    EXPECT_NEAR(std::remainder(std::stod(e[i].f.at("shownrotation")) - figure.angle * 180 / kPi,
+                               360),
+                0, 1e-6);
+  }
+  EXPECT_EQ(FigureOf(doc.Content(), static_cast<const DimAligned&>(ms.Item(0))).text, "2400");
+  EXPECT_NEAR(FigureOf(doc.Content(), static_cast<const DimAligned&>(ms.Item(1))).angle, kPi / 2,
+              1e-12);
+}
+
+// Moving an entity moves every point of it; a kept entity refuses.
+TEST(CadEntities, MoveShiftsEveryPoint) {
+  Document doc;
+  Block& ms = doc.ModelSpace();
+  auto& pl = ms.AddLightWeightPolyline({0, 0, 1, 2});
+  auto& text = ms.AddText("A", {1, 1, 0}, 0.2);
+  auto& dim = ms.AddDimAligned({0, 0, 0}, {2, 0, 0}, {1, 1, 0});
+  auto& point = ms.AddPoint({3, 3, 0});
+  for (int i = 0; i < ms.Count(); ++i) ms.Item(i).Move({1, 1, 0}, {3, 0, 0});
+  EXPECT_EQ(pl.Coordinates(), (std::vector<double>{2, -1, 3, 1}));
+  EXPECT_EQ(text.InsertionPoint(), (Point{3, 0, 0}));
+  EXPECT_EQ(dim.ExtLine1Point(), (Point{2, -1, 0}));
+  EXPECT_EQ(dim.ExtLine2Point(), (Point{4, -1, 0}));
+  EXPECT_EQ(dim.TextPosition(), (Point{3, 0, 0}));
+  EXPECT_EQ(point.Coordinates(), (Point{5, 2, 0}));
 }
 
 // A paragraph text longer than one group goes out in chunks that break no escape and no

@@ -95,6 +95,10 @@ def entity_line(e):
         f.append("blockcolors=" + ",".join(str(c) for c in colors))
         mt = [x for x in block if x.dxftype() == "MTEXT"] if block is not None else []
         f.append("shown=" + (mt[0].plain_text() if mt else ""))
+        if mt:
+            f.append("shownat=%s,%s" % (num(mt[0].dxf.insert.x), num(mt[0].dxf.insert.y)))
+            f.append("shownheight=" + num(mt[0].dxf.char_height))
+            f.append("shownrotation=" + num(mt[0].get_rotation()))
     elif t == "INSERT":
         f.append("name=" + d.name)
         f.append("insert=%s,%s" % (num(d.insert.x), num(d.insert.y)))

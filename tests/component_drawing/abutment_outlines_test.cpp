@@ -145,30 +145,73 @@ TEST_F(AbutmentOutlinesTest, BackOfTopLiesThreeTenthsBehindTheSpanEnd) {
   }
 }
 
-TEST_F(AbutmentOutlinesTest, NewPlanOpenAndRaft) {
+// The new standard's row drawn at the abutment's own height (top 104.0, foundations 95 and 96):
+// footing d and step h2 as tabulated, the front face at the row's batter 1:n over the height
+// left above the step, so that the label "1:n" is what is drawn. Station 7 still adds h2 and
+// station 8 still adds x1 on a raft.
+TEST_F(AbutmentOutlinesTest, NewPlanFaceKeepsItsBatterOverTheHeightDrawn) {
+  struct Case {
+    const char* what;
+    const char* h1;  // the row's face height; the drawing takes the height there is
+    const char* d;
+    bool raft;
+    float comp_ht;
+    Outline left, right;
+  };
+  const Case cases[] = {
+      // A row as tall as the left abutment: the face is h1 high there, h1 / n out.
+      {"row as tall as the left abutment", "7.5", "1.0", false, 8.0f,
+       {{44.3, 44.7, 44.7, 45.0, 45.6, 46.5375, 47.0375, 47.6375},
+        {95, 96, 96.5, 104.0, 104.3, 104.8, 104.88}},
+       {{55.7, 55.3, 55.3, 55.0, 54.4, 53.5875, 53.0875, 52.4875},
+        {96, 97, 97.5, 104.0, 104.3, 104.8, 104.88}}},
+      // Abutments shorter than the row's h1 = 9: the faces 7.5 and 6.5 high, at 1:8.
+      {"abutment shorter than its row", "9", "1.0", false, 8.0f,
+       {{44.3, 44.7, 44.7, 45.0, 45.6, 46.5375, 47.0375, 47.6375},
+        {95, 96, 96.5, 104.0, 104.3, 104.8, 104.88}},
+       {{55.7, 55.3, 55.3, 55.0, 54.4, 53.5875, 53.0875, 52.4875},
+        {96, 97, 97.5, 104.0, 104.3, 104.8, 104.88}}},
+      // Footing 7.7 and step 0.5 reach over the right top (104.0 - 96 = 8 < 8.2): no front face
+      // there, the step 1:1 from the top down to the footing, 0.3 out.
+      {"step over the top", "4", "7.7", false, 1.3f,
+       {{44.3, 44.7, 44.7, 45.0, 45.6, 45.7, 46.2, 46.8},
+        {95, 102.7, 103.2, 104.0, 104.3, 104.8, 104.88}},
+       {{55.7, 55.3, 55.3, 55.0, 54.4, 54.4, 54.1, 53.5},
+        {96, 103.7, 104.0, 104.0, 104.3, 104.8, 104.88}}},
+      // A raft: the face from the top down to the raft, 9 and 8 high.
+      {"raft", "4", "1.0", true, 9.0f,
+       {{44.7, 44.7, 44.7, 45.0, 45.6, 46.725, 47.225, 47.825},
+        {95, 95, 95, 104.0, 104.3, 104.8, 104.88}},
+       {{55.3, 55.3, 55.3, 55.0, 54.4, 53.4, 52.9, 52.3},
+        {96, 96, 96, 104.0, 104.3, 104.8, 104.88}}},
+  };
   FrmData& f = Slab();
   f.Txt("txtMid").SetText("50");
   f.Txt("txtNos", 1).SetText("1");
   f.Txt("txtSpanDist").SetText("10");
-  const char* abt[] = {"4", "0.5", "8", "2.2", "1.0", "0.6", "0.4"};  // h1 h2 n b d x1 x2
-  for (int i = 0; i < 7; ++i) f.Lbl("lblAbt", i).SetCaption(abt[i]);
   f.BrgOff = 0.6f;
-  vlVlvNew(f);
-  EXPECT_DOUBLE_EQ(f.TotLen, 10.0);
-  EXPECT_FLOAT_EQ(f.CompHt, 8.0f);  // 104.0 - (95 + 1.0)
-  ExpectOutline(f, true, {{44.3, 44.7, 44.7, 45.0, 45.6, 46.1, 46.6, 47.2},
-                          {95, 96, 96.5, 104.0, 104.3, 104.8, 104.88}});
-  ExpectOutline(f, false, {{55.7, 55.3, 55.3, 55.0, 54.4, 53.9, 53.4, 52.8},
-                           {96, 97, 97.5, 104.0, 104.3, 104.8, 104.88}});
-
-  f.Opt("optRaft", 1).SetValue(true);
-  vlVlvNew(f);
-  EXPECT_FLOAT_EQ(f.CompHt, 9.0f);  // 104.0 - 95
-  // Station 7 still adds h2 and station 8 still adds x1 on a raft.
-  ExpectOutline(f, true, {{44.7, 44.7, 44.7, 45.0, 45.6, 46.1, 46.6, 47.2},
-                          {95, 95, 95, 104.0, 104.3, 104.8, 104.88}});
-  ExpectOutline(f, false, {{55.3, 55.3, 55.3, 55.0, 54.4, 53.9, 53.4, 52.8},
-                           {96, 96, 96, 104.0, 104.3, 104.8, 104.88}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const char* abt[] = {c.h1, "0.5", "8", "2.2", c.d, "0.6", "0.4"};  // h1 h2 n b d x1 x2
+    for (int i = 0; i < 7; ++i) f.Lbl("lblAbt", i).SetCaption(abt[i]);
+    f.Opt("optRaft", c.raft ? 1 : 0).SetValue(true);
+    vlVlvNew(f);
+    EXPECT_DOUBLE_EQ(f.TotLen, 10.0);
+    EXPECT_FLOAT_EQ(f.CompHt, c.comp_ht);
+    ExpectOutline(f, true, c.left);
+    ExpectOutline(f, false, c.right);
+    // What the front batter label states: run over rise 1 : n wherever the face has a height.
+    for (const auto* side : {&f.AbtLX, &f.AbtRX}) {
+      const auto& x = *side;
+      const auto& y = side == &f.AbtLX ? f.AbtLY : f.AbtRY;
+      if (y[4] - y[3] > 1e-9) {
+        EXPECT_NEAR((y[4] - y[3]) / std::abs(x[6] - x[5]), 8, 1e-9);
+      }
+      if (!c.raft && y[3] - y[2] > 1e-9) {
+        EXPECT_NEAR((y[3] - y[2]) / std::abs(x[7] - x[6]), 1, 1e-9);
+      }
+    }
+  }
 }
 
 TEST_F(AbutmentOutlinesTest, FrontBatterOfZeroIsAVerticalFace) {

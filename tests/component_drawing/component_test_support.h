@@ -12,6 +12,7 @@
 #include "component_drawing/cad_link.h"
 #include "cad/entities.h"
 #include "design_window_fixture.h"
+#include "drawn_figures.h"
 
 namespace pontivo::component_drawing::test {
 
@@ -31,6 +32,12 @@ class ComponentTest : public DesignWindowTest {
     return All<cad::LightWeightPolyline>(cad::EntityKind::kLightWeightPolyline);
   }
   Dims Dimensions() const { return All<cad::DimAligned>(cad::EntityKind::kDimAligned); }
+
+  // No dimension figure or text of the drawing stands over another.
+  void ExpectFiguresApart() const {
+    const auto rooms = pontivo::test::DrawnRooms(gCadDoc->Content(), *gCadSpace, {});
+    for (const std::string& clash : pontivo::test::RoomsOverlapping(rooms)) ADD_FAILURE() << clash;
+  }
 
   // Saves the drawing, renders it with ezdxf (to a PNG in the build folder, kept for review, when
   // rendering is asked for) and returns ezdxf's dump of the model space; empty when ezdxf is

@@ -1,10 +1,15 @@
 // The dimension helpers: which calls draw, the three shared points and the colour.
 
 #include <array>
+#include <cmath>
+#include <functional>
+#include <string>
 #include <vector>
 
+#include "cad/text_room.h"
 #include "component_drawing/dimensions.h"
 #include "drawing_test_support.h"
+#include "drawn_figures.h"
 
 namespace pontivo::component_drawing::test {
 namespace {
@@ -69,6 +74,111 @@ TEST_F(DimensionTest, DrawsOrSkipsAndSetsTheSharedPoints) {
       EXPECT_NEAR(dim.TextPosition().x, c.text[0], 1e-6);
       EXPECT_NEAR(dim.TextPosition().y, c.text[1], 1e-6);
     }
+  }
+}
+
+// Dimensions of one member drawn where their figures or lines would fall on one another: each
+// moves outwards (on the side its offset puts it) a figure's room at a time, 0.15 high plus a
+// gap of 0.05 on either side, until its figure is clear of every figure and text and its line
+// of every other dimension line; the same dimension twice is drawn once.
+TEST_F(DimensionTest, KeepsFiguresAndLinesApart) {
+  struct Drawn {
+    double x, y;  // where the text point of each dimension drawn ends up
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> draw;
+    std::vector<Drawn> want;  // the dimensions in drawing order
+  };
+  constexpr double kStep = 0.25;
+  const Case cases[] = {
+      {"three widths from one edge on one line",
+       [] {
+         DrawDim(1, 0, 1.1, 10, -0.3f);
+         DrawDim(1, 0, 1.4, 10, -0.3f);
+         DrawDim(1, 0, 1.85, 10, -0.3f);
+       },
+       {{0.55, 10 - 0.3}, {0.7, 10 - 0.3 - kStep}, {0.925, 10 - 0.3 - 2 * kStep}}},
+      {"a chain with a link of 10 beside one of 300",
+       [] {
+         DrawDim(0, 5, 10.3, 10.29, -0.3f);
+         DrawDim(0, 5, 10.29, 9.99, -0.3f);
+       },
+       {{5 - 0.3, 10.295}, {5 - 0.3 - kStep, 10.14}}},
+      {"widths on two lines 0.01 apart",
+       [] {
+         DrawDim(1, 2, 2.9, 10.01, -0.3f);
+         DrawDim(1, 2, 3.1, 10.0, -0.3f);
+       },
+       {{2.45, 10.01 - 0.3}, {2.55, 10 - 0.3 - kStep}}},
+      {"the same dimension twice",
+       [] {
+         DrawDim(1, 0, 1.1, 10, -0.3f);
+         DrawDim(1, 1.1, 0, 10, -0.3f);
+       },
+       {{0.55, 10 - 0.3}}},
+      {"the same points on the other side",
+       [] {
+         DrawDim(1, 0, 1.1, 10, -0.3f);
+         DrawDim(1, 0, 1.1, 10, 0.3f);
+       },
+       {{0.55, 10 - 0.3}, {0.55, 10 + 0.3}}},
+      {"a figure over a text",
+       [] {
+         gCadSpace->AddText("HFL=101.500", cad::Point{0, 9.6, 0}, 0.2);
+         DrawDim(1, 0, 3, 10, -0.3f);
+       },
+       {{1.5, 10 - 0.3 - 2 * kStep}}},
+      {"figures apart stay where they are",
+       [] {
+         DrawDim(1, 0, 3, 10, -0.3f);
+         DrawDim(1, 0, 3, 10, 0.3f);
+         DrawDim(0, -1, 8, 12, -0.3f);
+       },
+       {{1.5, 9.7}, {1.5, 10.3}, {-1.3, 10}}},
+      {"an earlier run's layer is not this drawing",
+       [] {
+         DrawDim(1, 0, 1.1, 10, -0.3f);
+         gCadDoc->ActiveLayer(gCadDoc->Layers().Add("Engineer"));
+         DrawDim(1, 0, 1.4, 10, -0.3f);
+       },
+       {{0.55, 9.7}, {0.7, 9.7}}},
+      {"a skewed shaft and cap side by side",
+       [] {
+         DrawDimPts(0, 10, 0, 11, 3, -0.3f);
+         DrawDimPts(0, 10, 0, 11, 3, -0.3f);
+         DrawDimPts(0, 10.1, 0, 11.1, 3, -0.3f);
+       },
+       // The third, 0.095 beside the first, moves along the normal of the measured line,
+       // (-3, 1) / sqrt(10), until its figure is clear: two steps.
+       {{10.5 - 0.3, 1.5},
+        {10.6 - 0.3 - 2 * kStep * 3 / std::sqrt(10.0), 1.5 + 2 * kStep / std::sqrt(10.0)}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ConnectNew();
+    c.draw();
+    std::vector<const cad::DimAligned*> dims;
+    for (int i = 0; i < gCadSpace->Count(); ++i) {
+      const cad::Entity& e = gCadSpace->Item(i);
+      if (e.Kind() == cad::EntityKind::kDimAligned) {
+        dims.push_back(static_cast<const cad::DimAligned*>(&e));
+      }
+    }
+    ASSERT_EQ(dims.size(), c.want.size());
+    for (std::size_t i = 0; i < dims.size(); ++i) {
+      EXPECT_NEAR(dims[i]->TextPosition().x, c.want[i].x, 1e-6) << i;
+      EXPECT_NEAR(dims[i]->TextPosition().y, c.want[i].y, 1e-6) << i;
+    }
+    // The shared text point is where the last one was drawn.
+    EXPECT_NEAR(design_input::gDimTxtPt[0], dims.back()->TextPosition().x, 1e-9);
+    EXPECT_NEAR(design_input::gDimTxtPt[1], dims.back()->TextPosition().y, 1e-9);
+    const std::string layer = gCadDoc->Content().CurrentLayer();
+    for (const std::string& clash : pontivo::test::RoomsOverlapping(
+             pontivo::test::DrawnRooms(gCadDoc->Content(), *gCadSpace, layer))) {
+      ADD_FAILURE() << clash;
+    }
+    ResetCadLink();
   }
 }
 

@@ -55,11 +55,14 @@ TEST_F(PierPlanTest, SkewZeroOpenFoundation) {
   ASSERT_EQ(d.size(), 6u);
   const double measured[] = {2, 3, 1, 1.5, 1.5, 8};
   for (int i = 0; i < 6; ++i) EXPECT_NEAR(d[i]->Measurement(), measured[i], 1e-9) << i;
-  // Footing end: text 0.4 below; shaft end: 0.4 above; footing side: 0.3 to the right.
+  // Footing end: text 0.4 below; shaft end: 0.4 above; footing side: 0.3 to the right. The
+  // shaft side's figure would stand on the shaft end's, 0.3 inside the face: it moves out
+  // (to the left) two figures' room (0.25 each), clear of the shaft end's figure.
   EXPECT_NEAR(d[0]->TextPosition().y, -21.5 - 0.4, 1e-6);
   EXPECT_NEAR(d[2]->TextPosition().y, -20.75 + 0.4, 1e-6);
   EXPECT_NEAR(d[1]->TextPosition().x, 11.3, 1e-6);
-  EXPECT_NEAR(d[3]->TextPosition().x, 10.2, 1e-6);
+  EXPECT_NEAR(d[3]->TextPosition().x, 10.2 - 2 * 0.25, 1e-6);
+  ExpectFiguresApart();
   EXPECT_EQ(d[0]->Color(), 5);
   EXPECT_FLOAT_EQ(f.SkewRad, 0.0f);
 

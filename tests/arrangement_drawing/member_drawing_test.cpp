@@ -1,0 +1,178 @@
+// The members as drawn on calculated projects that nobody tuned the program to: a raft under
+// standard and new-standard abutments, a submersible bridge whose abutments are shorter than
+// their type plan's height class, a one-span bridge. What the sheet must show on each: no
+// dimension figure over another figure or a text, nothing at level 0, no pier where there is
+// none, and every batter label on a face drawn at the slope it states.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "draw_fixture.h"
+#include "drawn_figures.h"
+#include "platform/vb/number.h"
+
+namespace pontivo::arrangement_drawing::test {
+namespace {
+
+using hydraulics::test::Typed;
+
+constexpr const char* kVelocityRaised = "Your velocity is less then 3, so it will take 3";
+constexpr Typed kNarrow[] = {{"0", "103"}, {"3", "100"}, {"5", "100"}, {"8", "103"}};
+
+// Every "1:N" label of the layer stands on a drawn line of that slope: a polyline segment
+// parallel to the label that passes within a text height and a half of its insertion point,
+// turned by the arc tangent of N (either way).
+void ExpectBatterLabelsTrue(const cad::Block& space, const std::string& layer) {
+  std::vector<std::array<double, 4>> segments;
+  for (int i = 0; i < space.Count(); ++i) {
+    const cad::Entity& e = space.Item(i);
+    if (e.Layer() != layer || e.Kind() != cad::EntityKind::kLightWeightPolyline) continue;
+    const auto& xy = static_cast<const cad::LightWeightPolyline&>(e).Coordinates();
+    for (std::size_t k = 3; k < xy.size(); k += 2) {
+      segments.push_back({xy[k - 3], xy[k - 2], xy[k - 1], xy[k]});
+    }
+  }
+  int labels = 0;
+  for (int i = 0; i < space.Count(); ++i) {
+    const cad::Entity& e = space.Item(i);
+    if (e.Layer() != layer || e.Kind() != cad::EntityKind::kText) continue;
+    const auto& t = static_cast<const cad::Text&>(e);
+    const std::string& text = t.TextString();
+    if (text.rfind("1:", 0) != 0) continue;
+    ++labels;
+    const double n = vb::Val(text.substr(2));
+    EXPECT_NEAR(std::abs(std::tan(t.Rotation())), n, 1e-6) << text;
+    const cad::Point p = t.InsertionPoint();
+    const double ux = std::cos(t.Rotation()), uy = std::sin(t.Rotation());
+    bool on_face = false;
+    for (const auto& s : segments) {
+      const double dx = s[2] - s[0], dy = s[3] - s[1];
+      const double len = std::hypot(dx, dy);
+      if (len < 1e-9 || std::abs(dx * uy - dy * ux) > 1e-6 * len) continue;
+      // Distance from the label's point to the segment.
+      const double along = std::clamp(((p.x - s[0]) * dx + (p.y - s[1]) * dy) / (len * len), 0.0,
+                                      1.0);
+      const double d = std::hypot(s[0] + along * dx - p.x, s[1] + along * dy - p.y);
+      if (d <= 1.5 * t.Height()) on_face = true;
+    }
+    EXPECT_TRUE(on_face) << "\"" << text << "\" at (" << p.x << ", " << p.y
+                         << ") stands on no face of that slope";
+  }
+  EXPECT_GT(labels, 0);
+}
+
+class MemberDrawingTest : public DialogsDrawTest {
+ protected:
+  struct Project {
+    const char* name;
+    std::function<void(FrmData&)> inputs;  // typed before Calculate
+    std::vector<std::string> messages;     // Calculate's, in order
+  };
+
+  // The worked trapezoid in a project folder of its own, with the project's inputs, calculated
+  // and drawn. Returns the run's layer.
+  std::string Drawn(const Project& p) {
+    FrmData& f = OpenTrapezoid("1", "101.5");
+    const fs::path dir = folder_ / p.name;
+    fs::create_directories(dir);
+    f.Txt("txtProjDir").SetText(dir.string() + "/");
+    f.Txt("txtMid").SetText("15");
+    p.inputs(f);
+    for (const std::string& m : p.messages) desk_.prompts().ExpectMsgBox(m);
+    Calculate(f);
+    EXPECT_TRUE(f.Cmd("cmdDraw").Enabled());
+    RunDraw(f);
+    return f.Txt("txtLayer").Text();
+  }
+
+  static std::vector<Project> Projects() {
+    return {
+        // "1963" twice on "2263" at both abutments; the pier plan's "3100" over "5000".
+        {"standard_raft",
+         [](FrmData& f) {
+           f.Chk("chkNew").SetValue(0);
+           f.Opt("optRaft", 1).SetValue(true);
+           f.Opt("optReturn", 0).SetValue(true);
+         },
+         {kVelocityRaised}},
+        // "1562", "2012" and "2312" on one line at both abutments.
+        {"new_standard_raft",
+         [](FrmData& f) {
+           f.Chk("chkNew").SetValue(1);
+           f.Opt("optRaft", 1).SetValue(true);
+           f.Opt("optRet", 0).SetValue(true);
+         },
+         {kVelocityRaised}},
+        // Abutments 1.18 high drawn from the 2 m row: a front face rising 20 mm labelled "1:4"
+        // with "20" over "300" and "900" over "1100"; the RCC pier's "2000" over "1200" in plan.
+        {"submersible_short_abutments",
+         [](FrmData& f) {
+           f.Chk("chkNew").SetValue(1);
+           f.Opt("optSubmurge", 1).SetValue(true);
+           f.Txt("txtRTL").SetText("101.4");
+         },
+         {kVelocityRaised}},
+        // One span on an open foundation: the pier's side view stood on level 0.
+        {"new_standard_one_span",
+         [](FrmData& f) {
+           SetPoints(f.Grid("MSFG1", 0), {kNarrow[0], kNarrow[1], kNarrow[2], kNarrow[3]});
+           f.Chk("chkNew").SetValue(1);
+         },
+         {"There is differance of  -80.51%  between Inglis & Mannings formula", kVelocityRaised,
+          "Your Span Length is less then 6, so it will take 6"}},
+    };
+  }
+};
+
+TEST_F(MemberDrawingTest, FiguresApartNothingAtLevelZeroLabelsTrue) {
+  for (const Project& p : Projects()) {
+    SCOPED_TRACE(p.name);
+    formkit::Forms::Reset();
+    const std::string layer = Drawn(p);
+    const cad::Block& space = *component_drawing::gCadSpace;
+    for (const std::string& clash : pontivo::test::RoomsOverlapping(
+             pontivo::test::DrawnRooms(component_drawing::gCadDoc->Content(), space, layer))) {
+      ADD_FAILURE() << clash;
+    }
+    for (const std::string& at : pontivo::test::PointsAtLevelZero(space, layer)) {
+      ADD_FAILURE() << at << " at level 0";
+    }
+    ExpectBatterLabelsTrue(space, layer);
+  }
+}
+
+// A bridge of one span draws no pier in the elevation, the foundation plan or the side view,
+// and the sheet ends under the foundation plan.
+TEST_F(MemberDrawingTest, OneSpanDrawsNoPier) {
+  int piers = 0;
+  Link().Pir = [&](FrmData&) { ++piers; };
+  const Project p = Projects().back();
+  const std::string layer = Drawn(p);
+  FrmData& f = formkit::Forms::Get<FrmData>();
+  ASSERT_EQ(f.Txt("txtNos", 1).Text(), "1");
+  EXPECT_EQ(piers, 0);
+  const cad::Block& space = *component_drawing::gCadSpace;
+  double lowest = 1e9;
+  for (int i = 0; i < space.Count(); ++i) {
+    const cad::Entity& e = space.Item(i);
+    if (e.Layer() != layer || e.Kind() != cad::EntityKind::kLightWeightPolyline) continue;
+    const auto& pl = static_cast<const cad::LightWeightPolyline&>(e);
+    // A pier's shaft in plan is the one outline with half-circle ends.
+    for (std::size_t k = 0; k < pl.NumberOfVertices(); ++k) EXPECT_EQ(pl.GetBulge(k), 0);
+    for (std::size_t k = 1; k < pl.Coordinates().size(); k += 2) {
+      lowest = std::min(lowest, pl.Coordinates()[k]);
+    }
+  }
+  // The foundation plan lies 10 under the datum, about 20 deep; the frame 2 under its title.
+  EXPECT_GT(lowest, component_drawing::Ctx().gDatum - 60);
+  EXPECT_GT(component_drawing::Ctx().gPt2[1], component_drawing::Ctx().gDatum - 60);
+}
+
+}  // namespace
+}  // namespace pontivo::arrangement_drawing::test
