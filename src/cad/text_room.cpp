@@ -135,20 +135,10 @@ Quad FigureQuad(const DimensionFigure& figure) {
 
 namespace {
 
-bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-// The byte length of the most whole characters from the start of word that fit (at least one).
-std::size_t FittingPrefix(std::string_view word, double height, double width) {
-  std::size_t end = 0;
-  std::size_t characters = 0;
-  while (end < word.size()) {
-    std::size_t next = end + 1;
-    while (next < word.size() && IsContinuation(word[next])) ++next;
-    if (characters > 0 && static_cast<double>(characters + 1) * kCharWidth * height > width) break;
-    end = next;
-    ++characters;
-  }
-  return end;
+// A line of at most this many characters keeps to the width (at least one).
+std::size_t FittingCharacters(double height, double width) {
+  return std::max<std::size_t>(
+      1, static_cast<std::size_t>(std::floor(width * (1 + 1e-12) / (kCharWidth * height))));
 }
 
 // One line of the text (no line ends in it) broken at blanks into out.
@@ -179,10 +169,10 @@ void WrapLine(std::string_view text, double height, double width, std::vector<st
     line.clear();
     broken = true;
     while (!fits(word)) {
-      const std::size_t n = FittingPrefix(word, height, width);
-      if (n == word.size()) break;  // one character wider than the width
-      out.emplace_back(word.substr(0, n));
-      word.remove_prefix(n);
+      std::string head = vb::Left(word, FittingCharacters(height, width));
+      if (head.size() == word.size()) break;  // one character wider than the width
+      word.remove_prefix(head.size());
+      out.push_back(std::move(head));
     }
     line = std::string(word);
   }
