@@ -7,7 +7,7 @@
 #include "arrangement_drawing/detail/draw_ops.h"
 #include "arrangement_drawing/sheet_layout.h"
 #include "arrangement_drawing/skip.h"
-#include "cad/text_metrics.h"
+#include "cad/text_room.h"
 #include "component_drawing/cad_link.h"
 #include "component_drawing/drawing_context.h"
 #include "component_drawing/tables_notes.h"

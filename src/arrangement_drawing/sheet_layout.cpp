@@ -8,7 +8,6 @@
 #include "cad/document.h"
 #include "cad/dxf.h"
 #include "cad/entities.h"
-#include "cad/text_metrics.h"
 #include "cad/text_room.h"
 #include "platform/vb/text.h"
 

@@ -16,7 +16,6 @@
 #include <string_view>
 
 #include "cad/document.h"
-#include "cad/text_metrics.h"
 #include "cad/entities.h"
 
 namespace pontivo::cad {

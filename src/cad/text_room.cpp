@@ -141,4 +141,84 @@ Quad FigureQuad(const DimensionFigure& figure) {
                          figure.height, figure.angle, 0);
 }
 
+namespace {
+
+// A line of at most this many characters keeps to the width (at least one).
+std::size_t FittingCharacters(double height, double width) {
+  return std::max<std::size_t>(
+      1, static_cast<std::size_t>(std::floor(width * (1 + 1e-12) / (kCharWidth * height))));
+}
+
+// One line of the text (no line ends in it) broken at blanks into out.
+void WrapLine(std::string_view text, double height, double width, std::vector<std::string>& out) {
+  auto fits = [&](std::string_view s) { return LineLength(s, height) <= width * (1 + 1e-12); };
+  std::string line;
+  bool broken = false;  // a break came before: its blanks are dropped
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t j = i;
+    while (j < text.size() && text[j] == ' ') ++j;
+    std::size_t k = j;
+    while (k < text.size() && text[k] != ' ') ++k;
+    const std::string_view blanks = text.substr(i, j - i);
+    std::string_view word = text.substr(j, k - j);
+    i = k;
+    const bool fresh = line.empty() && broken;
+    std::string candidate = line;
+    if (!fresh) candidate += blanks;
+    candidate += word;
+    if (fits(candidate)) {
+      line = std::move(candidate);
+      continue;
+    }
+    // Blanks at the end of the text that do not fit are dropped with the break they end in.
+    if (word.empty()) break;
+    if (!line.empty()) out.push_back(std::move(line));
+    line.clear();
+    broken = true;
+    while (!fits(word)) {
+      std::string head = vb::Left(word, FittingCharacters(height, width));
+      if (head.size() == word.size()) break;  // one character wider than the width
+      word.remove_prefix(head.size());
+      out.push_back(std::move(head));
+    }
+    line = std::string(word);
+  }
+  out.push_back(std::move(line));
+}
+
+}  // namespace
+
+double LineLength(std::string_view line, double height) {
+  return static_cast<double>(vb::Len(line)) * kCharWidth * height;
+}
+
+std::vector<std::string> WrapAtWords(std::string_view text, double height, double width) {
+  std::vector<std::string> out;
+  const bool wraps = width > 0 && height > 0;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t end = text.find_first_of("\r\n", start);
+    const std::string_view line =
+        text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    if (wraps) {
+      WrapLine(line, height, width, out);
+    } else {
+      out.emplace_back(line);
+    }
+    if (end == std::string_view::npos) break;
+    // "\r\n" is one line end.
+    if (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
+    start = end + 1;
+  }
+  return out;
+}
+
+std::string WrappedText(std::string_view text, double height, double width) {
+  const std::vector<std::string> lines = WrapAtWords(text, height, width);
+  std::string out = lines.front();
+  for (std::size_t i = 1; i < lines.size(); ++i) out += '\n' + lines[i];
+  return out;
+}
+
 }  // namespace pontivo::cad

@@ -172,9 +172,11 @@ TEST_P(EachName, StandsInTheTitleColumnClearOfThePlateAndTheTable) {
   EXPECT_NEAR(plate.min_y, frame.min_y, 1e-6);
   for (const Box* b : {&name, &plate, &table}) EXPECT_TRUE(Inside(*b, frame));
   ExpectTextsFit(file, frame);
-  // The corner of the sheet, to be looked at.
+  // The corner of the sheet, to be looked at; the drawing stays beside it.
+  const std::string out = std::string(PONTIVO_DRAW_OUT_DIR) + "/title_column_" + c.what;
+  fs::copy_file(file, out + ".dxf", fs::copy_options::overwrite_existing);
   cad::test::RenderForLooking(
-      file.string(), std::string(PONTIVO_DRAW_OUT_DIR) + "/title_column_" + c.what + ".png",
+      file.string(), out + ".png",
       {std::to_string(frame.max_x - 30), std::to_string(frame.min_y - 2),
        std::to_string(frame.max_x + 4), std::to_string(table.max_y + 4)});
 }

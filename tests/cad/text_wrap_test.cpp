@@ -2,7 +2,7 @@
 // estimate), and tables written with those lines: ezdxf reads every cell back inside its cell
 // even as a CAD program that does not wrap paragraph texts shows it.
 
-#include "cad/text_metrics.h"
+#include "cad/text_room.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ using V = std::vector<std::string>;
 // A text height at which a character takes exactly 1 along its line.
 constexpr double kUnit = 1 / kCharWidth;
 
-TEST(CadTextMetrics, WrapAtWords) {
+TEST(CadTextWrap, WrapAtWords) {
   struct Case {
     const char* text;
     double width;
@@ -72,7 +72,7 @@ TEST(CadTextMetrics, WrapAtWords) {
 // line end, broken at widths from a character to a long line: every line keeps to its width,
 // no character but the blanks at a break is lost or added, no line could take the next word of
 // its paragraph, and no line but a paragraph's first begins with a blank.
-TEST(CadTextMetrics, GeneratedTextsKeepToTheirWidth) {
+TEST(CadTextWrap, GeneratedTextsKeepToTheirWidth) {
   std::mt19937 rng(4517);
   const char* const letters[] = {"a", "B", "7", ".", "/", "\xC3\xA9", "\xCE\xA9", "-", "("};
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -127,7 +127,7 @@ TEST(CadTextMetrics, GeneratedTextsKeepToTheirWidth) {
 // A table whose cells hold texts longer than their columns, written and read by ezdxf: each
 // cell's lines keep to its width by the estimate, and printed line by line without wrapping
 // each cell's text stays inside its cell; the table is as high as DrawnTableHeight says.
-TEST(CadTextMetrics, TableCellsAreWrittenInLinesThatStayInTheirCells) {
+TEST(CadTextWrap, TableCellsAreWrittenInLinesThatStayInTheirCells) {
   PONTIVO_REQUIRE_EZDXF();
   test::TempDir dir;
   Document doc;
