@@ -1,8 +1,12 @@
 # Helpers that give every target of ours the same warnings and layout.
 
-# Warnings for our own code; third-party headers come in as SYSTEM includes.
+# Warnings for our own code; third-party headers come in as SYSTEM includes. They are errors
+# with PONTIVO_WERROR (./test), warnings otherwise.
 function(pontivo_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(PONTIVO_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # pontivo_add_library(name [QT] SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])

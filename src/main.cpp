@@ -69,25 +69,50 @@ std::string DisplayNames() {
   return names;
 }
 
-// While the toolkit starts, its messages are held back: a display that is named but cannot be
-// opened (no server there, access refused) makes it end the process with a fatal message of
-// several lines and an abort. The fatal message is replaced by one line and a plain exit status
-// of 1, as without any display; the messages of a start that succeeds are written afterwards.
-std::vector<std::string>& HeldMessages() {
-  static std::vector<std::string> held;
-  return held;
+// While the toolkit starts, its messages are held back, formatted as the toolkit would write
+// them. A display that is named but cannot be opened (no server there, access refused) makes the
+// toolkit end the process with a fatal message of several lines and an abort; that is replaced
+// by one line and a plain exit status of 1, as without any display. Any other fatal start (a
+// platform that does not exist, a platform plugin that cannot be loaded because a library is
+// missing) keeps the toolkit's own reason: the held messages and the fatal one are written and
+// the exit status is 1. The messages of a start that succeeds are written afterwards.
+struct StartMessages {
+  std::vector<std::string> held;
+  bool display_unreachable = false;
+};
+
+StartMessages& HeldStart() {
+  static StartMessages start;
+  return start;
 }
 
-void HoldStartMessage(QtMsgType type, const QMessageLogContext&, const QString& text) {
-  if (type == QtFatalMsg) {
+// Whether a message of the platform plugin says that it could not reach the display it was given:
+// the X11 plugin's "could not connect to display :N" and the Wayland plugin's "Failed to create
+// wl_display (...)".
+bool SaysDisplayUnreachable(const QString& text) {
+  return text.contains(QLatin1String("could not connect to display"), Qt::CaseInsensitive) ||
+         text.contains(QLatin1String("Failed to create wl_display"), Qt::CaseInsensitive);
+}
+
+void HoldStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  StartMessages& start = HeldStart();
+  if (type != QtFatalMsg) {
+    if (SaysDisplayUnreachable(text)) start.display_unreachable = true;
+    start.held.push_back(qFormatLogMessage(type, context, text).toStdString());
+    return;
+  }
+  if (start.display_unreachable) {
     std::fprintf(stderr,
                  "Pontivo needs a graphical desktop session: the display could not be opened "
                  "(%s).\n",
                  DisplayNames().c_str());
-    std::fflush(stderr);
-    std::_Exit(1);
+  } else {
+    std::fprintf(stderr, "Pontivo could not start its desktop toolkit:\n");
+    for (const std::string& message : start.held) std::fprintf(stderr, "%s\n", message.c_str());
+    std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, text).toStdString().c_str());
   }
-  HeldMessages().push_back(text.toStdString());
+  std::fflush(stderr);
+  std::_Exit(1);
 }
 
 }  // namespace
@@ -105,8 +130,10 @@ int main(int argc, char** argv) {
   const QtMessageHandler previous_handler = qInstallMessageHandler(HoldStartMessage);
   pontivo::qtbind::Application desktop(argc, argv);
   qInstallMessageHandler(previous_handler);
-  for (const std::string& message : HeldMessages()) std::fprintf(stderr, "%s\n", message.c_str());
-  HeldMessages().clear();
+  for (const std::string& message : HeldStart().held) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+  }
+  HeldStart() = {};
 
   // Per-user files (the last-project file, the user store) live in the platform's
   // application-data folder.

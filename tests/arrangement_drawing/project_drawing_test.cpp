@@ -45,7 +45,7 @@ class ProjectDrawingTest : public DrawTest {
 
   void Render(const std::string& png) {
     const auto r = RunChecker({"render", (folder_ / "Pontivo.dxf").string(),
-                               std::string(PONTIVO_DRAW_OUT_DIR) + "/" + png});
+                               PONTIVO_DRAW_OUT_DIR "/" + png});
     EXPECT_EQ(r.status, 0) << r.output;
   }
 };

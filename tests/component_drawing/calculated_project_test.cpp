@@ -76,7 +76,7 @@ TEST_F(CalculatedDrawingTest, ProfileRailingAndTablesOfTheWorkedProject) {
   const auto audit = cad::test::RunChecker({"audit", file.string()});
   EXPECT_NE(audit.output.find("errors 0"), std::string::npos) << audit.output;
   cad::test::RenderForLooking(file.string(),
-                              std::string(PONTIVO_CAD_OUT_DIR) + "/component_drawing_calculated.png");
+                              PONTIVO_CAD_OUT_DIR "/component_drawing_calculated.png");
 }
 
 }  // namespace

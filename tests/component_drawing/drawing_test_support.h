@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -67,7 +68,7 @@ class DrawingTest : public ::testing::Test {
     const std::string file = gCadDoc->FullName().string();
     const auto audit = cad::test::RunChecker({"audit", file});
     EXPECT_NE(audit.output.find("errors 0"), std::string::npos) << audit.output;
-    const std::string png = std::string(PONTIVO_CAD_OUT_DIR) + "/" + name + ".png";
+    const std::string png = (std::filesystem::path(PONTIVO_CAD_OUT_DIR) / (name + ".png")).string();
     cad::test::RenderForLooking(file, png);
     return cad::test::ParseDump(cad::test::RunChecker({"dump", file}).output);
   }

@@ -71,7 +71,8 @@ TEST_F(FrmScoreTest, TheQaCaptionIsTheFormulaOfItsValue) {
     if (Sheet().Lbl("lbl", i).Caption().starts_with("Qa="))
       caption = Sheet().Lbl("lbl", i).Caption();
   }
-  EXPECT_EQ(caption, std::string(kQaFormula) + " =");
+  const std::string qa_formula = kQaFormula;
+  EXPECT_EQ(caption, qa_formula + " =");
   EXPECT_EQ(caption, "Qa=Aa/h x 0.625 x 2/3 x (2g)^1/2 x (H^3/2-ha^3/2) =");
   // Aa/h x 0.625 x 2/3 x (2g)^1/2 x (H^3/2 - ha^3/2) from the figures as the sheet shows them.
   auto shown = [](int i) { return std::stod(Sheet().Lbl("lblG", i).Caption()); };

@@ -5,6 +5,7 @@
 // PONTIVO_SHARED_DIR from pontivo_add_test.
 
 #include <cstdint>
+#include <filesystem>
 #include <ostream>
 #include <string>
 
@@ -49,7 +50,7 @@ inline const RealDemOutlet kRhine{"pyflwdir_rhine_elv0.tif", "Rhine",
                                   OutletSettings(51.8242715, 6.2642055, 2000, 100, 0, 2)};
 
 inline std::string SharedDemPath(const RealDemOutlet& dem) {
-  return std::string(PONTIVO_SHARED_DIR) + "/dem/" + dem.file;
+  return (std::filesystem::path(PONTIVO_SHARED_DIR) / "dem" / dem.file).string();
 }
 
 }  // namespace pontivo::test

@@ -22,7 +22,7 @@ namespace {
 
 using test::ErrorOf;
 
-std::string DemDir() { return std::string(PONTIVO_SHARED_DIR) + "/dem"; }
+std::string DemDir() { return PONTIVO_SHARED_DIR "/dem"; }
 
 class RealDemTest : public test::SharedStateTest {
  protected:
@@ -30,7 +30,9 @@ class RealDemTest : public test::SharedStateTest {
     SharedStateTest::SetUp();
     if (!std::filesystem::is_directory(DemDir())) GTEST_SKIP() << DemDir() << " is missing";
   }
-  static std::string File(const std::string& name) { return DemDir() + "/" + name; }
+  static std::string File(const std::string& name) {
+    return (std::filesystem::path(DemDir()) / name).string();
+  }
 
   // Every valid cell of the processing grid lies within the DEM's elevation range.
   static void ExpectGridWithinDemRange() {

@@ -107,7 +107,7 @@ TEST(PdfWriter, SectionRows) {
   d.NewPage();
   const std::vector<std::string> sec = {"IN", "RES", "IN"};
   const std::vector<std::string> par = {"Lat", "Area", "Long (x)"};
-  const std::vector<std::string> val = {"", "1 km2", std::string(70, 'a') + " b"};
+  const std::vector<std::string> val = {"", "1 km2", std::string(70, 'a').append(" b")};
   d.Section("Inputs", "IN", sec, par, val);
   EXPECT_EQ(d.Content(),
             "BT /F2 12.00 Tf 40.00 792.00 Td (Inputs) Tj ET\n"

@@ -16,7 +16,7 @@ TEST(RtfColours, CfPicksAnEntryOfTheColourTable) {
     const char* rtf;
     int color;
   };
-  const char* const table = R"({\rtf1{\colortbl;\red255\green0\blue0;\red0\green0\blue255;})";
+  const std::string table = R"({\rtf1{\colortbl;\red255\green0\blue0;\red0\green0\blue255;})";
   const Case cases[] = {
       {"entry 1", "\\cf1 x\\par }", 0xFF0000},
       {"entry 2", "\\cf2 x\\par }", 0x0000FF},
@@ -27,13 +27,13 @@ TEST(RtfColours, CfPicksAnEntryOfTheColourTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Document d = Parse(std::string(table) + c.rtf);
+    const Document d = Parse(table + c.rtf);
     ASSERT_EQ(d.paragraphs.size(), 1u);
     EXPECT_EQ(d.paragraphs[0].Text().back(), 'x');
     EXPECT_EQ(d.paragraphs[0].runs.back().style.color, c.color);
   }
   // The colour table itself is no text, and a colour shows in the HTML.
-  const Document d = Parse(std::string(table) + "a\\cf1 b\\cf0 c\\par }");
+  const Document d = Parse(table + "a\\cf1 b\\cf0 c\\par }");
   EXPECT_EQ(PlainText(d), "abc\r\n");
   EXPECT_NE(Html(d).find("color:#ff0000\">b</span>"), std::string::npos);
 }

@@ -34,7 +34,7 @@ namespace {
 namespace fk = formkit;
 
 TEST(CatchmentCalculateQt, RunOnWorkerThenGrab) {
-  const std::string dem = std::string(PONTIVO_SHARED_DIR) + "/dem/pyflwdir_rhine_elv0.tif";
+  const std::string dem = PONTIVO_SHARED_DIR "/dem/pyflwdir_rhine_elv0.tif";
   if (!std::filesystem::exists(dem)) GTEST_SKIP() << "missing " << dem;
   design_input::test::SilentPrompts prompts;
   test::QtSession session(prompts);

@@ -52,7 +52,7 @@ class RecordingPrompts : public design_input::test::SilentPrompts {
 };
 
 TEST(CatchmentExportQt, PdfReportAndWebMapAfterARun) {
-  const std::string dem = std::string(PONTIVO_SHARED_DIR) + "/dem/pyflwdir_rhine_elv0.tif";
+  const std::string dem = PONTIVO_SHARED_DIR "/dem/pyflwdir_rhine_elv0.tif";
   if (!std::filesystem::exists(dem)) GTEST_SKIP() << "missing " << dem;
   pontivo::test::TempDir dir;
   RecordingPrompts prompts;
