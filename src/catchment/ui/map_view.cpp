@@ -8,19 +8,19 @@
 
 namespace pontivo::catchment::ui {
 
-std::int32_t gViewZone = 0;
-bool gViewSouth = false;
-double gViewX = 0;
-double gViewY = 0;
-double gViewScale = 0;
-bool gMapReady = false;
-std::int32_t gBasemap = 0;
-bool gOutletSet = false;
-double gOutletLat = 0;
-double gOutletLon = 0;
-bool gDrawing = false;
-bool gTilesShown = false;
-std::vector<std::int32_t> gMapPixels;
+thread_local std::int32_t gViewZone = 0;
+thread_local bool gViewSouth = false;
+thread_local double gViewX = 0;
+thread_local double gViewY = 0;
+thread_local double gViewScale = 0;
+thread_local bool gMapReady = false;
+thread_local std::int32_t gBasemap = 0;
+thread_local bool gOutletSet = false;
+thread_local double gOutletLat = 0;
+thread_local double gOutletLon = 0;
+thread_local bool gDrawing = false;
+thread_local bool gTilesShown = false;
+thread_local std::vector<std::int32_t> gMapPixels;
 
 namespace {
 
@@ -52,6 +52,24 @@ void ResetMapState() {
   gDrawing = false;
   gTilesShown = false;
   gMapPixels.clear();
+}
+
+MapState CurrentMapState() {
+  return {gViewZone, gViewSouth, gViewX,    gViewY,     gViewScale,
+          gMapReady, gBasemap,   gOutletSet, gOutletLat, gOutletLon};
+}
+
+void ApplyMapState(const MapState& s) {
+  gViewZone = s.zone;
+  gViewSouth = s.south;
+  gViewX = s.x;
+  gViewY = s.y;
+  gViewScale = s.scale;
+  gMapReady = s.ready;
+  gBasemap = s.basemap;
+  gOutletSet = s.outlet_set;
+  gOutletLat = s.outlet_lat;
+  gOutletLon = s.outlet_lon;
 }
 
 void InitMapZone() {
