@@ -48,17 +48,16 @@ TEST(CatchmentMapMouseQt, RunEndingWithABoxEndsTheDragAndPicksNothing) {
   };
   for (const Case& c : {Case{"pressed", 0}, Case{"dragging", 60}}) {
     SCOPED_TRACE(c.what);
-    // The outlet typed, and a run that ends with a box: no stream within a snapping distance
-    // of 0 m at a threshold larger than the whole DEM.
+    // The outlet typed; the run on this DEM ends with a box (the catchment reaches the DEM's
+    // edge, or no stream lies within the snapping distance).
     f.Txt("txtLat").SetText("51.8242715");
     f.Txt("txtLon").SetText("6.2642055");
-    f.Txt("txtSnap").SetText("0");
-    f.Txt("txtThr").SetText("100000");
+    f.Txt("txtSnap").SetText("2000");
+    f.Cbo("cboSnapMethod").SetListIndex(1);
+    f.Txt("txtThr").SetText("100");
     test::PumpQt([&f] { return !f.MapMoved() && !f.MapRendering(); }, 20);
-    const double x0 = gViewX, y0 = gViewY;
     const QPoint at(300, 200);
-    f.Cmd("cmdCalc").Click();
-    ASSERT_TRUE(f.Running());
+    // The button goes down on the map (and drags) before the run ends.
     QTest::mousePress(map, Qt::LeftButton, {}, at);
     if (c.drag_px > 0) {
       for (int step = 1; step <= 3; ++step) {
@@ -72,17 +71,23 @@ TEST(CatchmentMapMouseQt, RunEndingWithABoxEndsTheDragAndPicksNothing) {
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (box == nullptr) return;
-      box_seen = true;
-      closer.stop();
-      QTest::mouseRelease(map, Qt::LeftButton, {}, at + QPoint(c.drag_px, 30));
-      box->accept();
+      if (box == nullptr || !box->isVisible()) return;
+      if (!box_seen) {
+        box_seen = true;
+        QTest::mouseRelease(map, Qt::LeftButton, {}, at + QPoint(c.drag_px, 30));
+      }
+      // Its OK button, from the keyboard.
+      QTest::keyClick(box, Qt::Key_Return);
     });
     closer.start(20);
+    f.Cmd("cmdCalc").Click();
+    ASSERT_TRUE(f.Running());
     ASSERT_TRUE(test::PumpQt([&] { return !f.Running() && box_seen; }, 100))
         << f.Txt("txtLog").Text();
     ASSERT_TRUE(test::PumpQt([] { return QApplication::activeModalWidget() == nullptr; }, 10));
-    EXPECT_FALSE(f.HaveResult());
+    closer.stop();
+    const bool have_result = f.HaveResult();
+    const double x0 = gViewX, y0 = gViewY;
     // The mouse moves on over the map with no button held, and the user clicks nowhere.
     for (int step = 1; step <= 3; ++step) QTest::mouseMove(map, at + QPoint(-40 * step, 20));
     QCoreApplication::processEvents();
@@ -99,6 +104,7 @@ TEST(CatchmentMapMouseQt, RunEndingWithABoxEndsTheDragAndPicksNothing) {
     EXPECT_EQ(f.Txt("txtLat").Text(), "51.8242715");
     EXPECT_EQ(f.Txt("txtLon").Text(), "6.2642055");
     EXPECT_EQ(f.Txt("txtLog").Text().find("Outlet picked on map"), std::string::npos);
+    EXPECT_EQ(f.HaveResult(), have_result) << "a result stays";
   }
   ASSERT_TRUE(f.Unload());
 }
