@@ -6,7 +6,8 @@
 // Then it shows the catchment window itself on the Qt binding (offscreen) with a 1920 x 1080
 // map and times what the user waits for, from the mouse or button event to the end of the
 // picture widget's paint: a step of a pan while the mouse drags, its release, a zoom in and a
-// zoom out (each shows the last map moved), and the full redraw once the view has settled.
+// zoom out (each shows the last map moved), and the settled view's picture (rendered off the
+// window's thread: the time until it is shown, during which the window answers).
 //
 // Last, the same window at a natural pace, with the settle timer running on its own: a hand
 // (a thread of its own) posts the mouse events at their times of the wall clock, as the desktop
@@ -349,7 +350,7 @@ void WindowSteps(const std::shared_ptr<DelineationResult>& result, int reps) {
     std::printf("  pan release (to painted)                   %7.1f ms\n", release / reps);
     std::printf("  zoom in (click to painted)                 %7.1f ms\n", zoom_in / reps);
     std::printf("  zoom out (click to painted)                %7.1f ms\n", zoom_out / reps);
-    std::printf("  full redraw once settled (to painted)      %7.1f ms\n", settled / reps / 3);
+    std::printf("  settled picture (settle timer to shown)    %7.1f ms\n", settled / reps / 3);
     widget->removeEventFilter(&counter);
     NaturalPace(f, host, widget, reps);
     f.Unload();
