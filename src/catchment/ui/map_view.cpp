@@ -8,19 +8,19 @@
 
 namespace pontivo::catchment::ui {
 
-thread_local std::int32_t gViewZone = 0;
-thread_local bool gViewSouth = false;
-thread_local double gViewX = 0;
-thread_local double gViewY = 0;
-thread_local double gViewScale = 0;
-thread_local bool gMapReady = false;
-thread_local std::int32_t gBasemap = 0;
-thread_local bool gOutletSet = false;
-thread_local double gOutletLat = 0;
-thread_local double gOutletLon = 0;
-thread_local bool gDrawing = false;
-thread_local bool gTilesShown = false;
-thread_local std::vector<std::int32_t> gMapPixels;
+MAP_STATE_TLS std::int32_t gViewZone = 0;
+MAP_STATE_TLS bool gViewSouth = false;
+MAP_STATE_TLS double gViewX = 0;
+MAP_STATE_TLS double gViewY = 0;
+MAP_STATE_TLS double gViewScale = 0;
+MAP_STATE_TLS bool gMapReady = false;
+MAP_STATE_TLS std::int32_t gBasemap = 0;
+MAP_STATE_TLS bool gOutletSet = false;
+MAP_STATE_TLS double gOutletLat = 0;
+MAP_STATE_TLS double gOutletLon = 0;
+MAP_STATE_TLS bool gDrawing = false;
+MAP_STATE_TLS bool gTilesShown = false;
+MAP_STATE_TLS std::vector<std::int32_t> gMapPixels;
 
 namespace {
 
