@@ -6,12 +6,25 @@
 // Then it shows the catchment window itself on the Qt binding (offscreen) with a 1920 x 1080
 // map and times what the user waits for, from the mouse or button event to the end of the
 // picture widget's paint: a step of a pan while the mouse drags, its release, a zoom in and a
-// zoom out (each shows the last map moved), and the full redraw once the view has settled.
+// zoom out (each shows the last map moved), and the settled view's picture (rendered off the
+// window's thread: the time until it is shown, during which the window answers).
+//
+// Last, the same window at a natural pace, with the settle timer running on its own: a hand
+// (a thread of its own) posts the mouse events at their times of the wall clock, as the desktop
+// would deliver them, while the window thread runs its event loop. Drags of ten steps 16 ms
+// apart, each starting 300 ms after the last release, and "+"/"-" clicked alternately every
+// 300 ms. For each input: the wait from its posting to the map's next paint after it was
+// handled (the press of a drag: to its handling), best, median and worst.
 #include <QApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QWidget>
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -20,6 +33,8 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "catchment/core/records.h"
 #include "catchment/ui/frm_main_catchment.h"
@@ -114,6 +129,92 @@ class PaintCounter : public QObject {
   }
 };
 
+using Clock = std::chrono::steady_clock;
+
+// One input of the hand: a mouse event for a widget at a time after the start.
+struct Input {
+  QWidget* target = nullptr;
+  QEvent::Type type = QEvent::MouseMove;
+  QPoint at;
+  double due_ms = 0;
+  bool measured = true;  // counted in its kind's figures
+  int kind = 0;          // index into the kinds printed
+  // Filled in as it happens.
+  Clock::time_point posted{};
+  Clock::time_point handled{};
+};
+
+// Watches the inputs' targets: when each posted input has been handled (in the order posted;
+// the filter delivers it itself to see the end of its handling) and when the map has painted.
+class Watcher : public QObject {
+ public:
+  Watcher(std::vector<Input>& inputs, QWidget* map) : inputs_(inputs), map_(map) {}
+  std::vector<Clock::time_point> paints;
+  std::atomic<std::size_t> posted{0};
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == map_ && event->type() == QEvent::Paint) paints.push_back(Clock::now());
+    const QEvent::Type t = event->type();
+    if (delivering_ || (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonRelease &&
+                        t != QEvent::MouseMove)) {
+      return false;
+    }
+    if (next_ >= posted.load() || inputs_[next_].target != watched || inputs_[next_].type != t) {
+      return false;
+    }
+    Input& in = inputs_[next_++];
+    delivering_ = true;
+    QCoreApplication::sendEvent(watched, event);
+    delivering_ = false;
+    in.handled = Clock::now();
+    return true;
+  }
+
+ private:
+  std::vector<Input>& inputs_;
+  QWidget* map_;
+  std::size_t next_ = 0;
+  bool delivering_ = false;
+};
+
+// Posts the inputs at their times from a thread of its own, while this thread runs the window's
+// event loop until a second after the last input.
+void PlayHand(std::vector<Input>& inputs, Watcher& watcher) {
+  const Clock::time_point start = Clock::now() + std::chrono::milliseconds(50);
+  // The device is made here, on the window's thread, before the hand uses it.
+  const QPointingDevice* device = QPointingDevice::primaryPointingDevice();
+  std::thread hand([&] {
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+      Input& in = inputs[i];
+      std::this_thread::sleep_until(start + std::chrono::microseconds(
+                                                static_cast<long long>(in.due_ms * 1000)));
+      const bool press = in.type == QEvent::MouseButtonPress;
+      const bool release = in.type == QEvent::MouseButtonRelease;
+      const Qt::MouseButton button = press || release ? Qt::LeftButton : Qt::NoButton;
+      const Qt::MouseButtons held = press || in.type == QEvent::MouseMove ? Qt::LeftButton
+                                                                           : Qt::NoButton;
+      auto* event = new QMouseEvent(in.type, QPointF(in.at), QPointF(in.at), button, held,
+                                    Qt::NoModifier, device);
+      in.posted = Clock::now();
+      watcher.posted.store(i + 1);
+      QCoreApplication::postEvent(in.target, event);
+    }
+  });
+  QEventLoop loop;
+  QTimer::singleShot(static_cast<int>(inputs.back().due_ms) + 1050, &loop, &QEventLoop::quit);
+  loop.exec();
+  hand.join();
+}
+
+// Best, median and worst of the waits.
+void PrintWaits(const char* what, std::vector<double> waits) {
+  if (waits.empty()) return;
+  std::sort(waits.begin(), waits.end());
+  std::printf("  %-44s best %6.1f  median %6.1f  worst %6.1f ms  (%zu inputs)\n", what,
+              waits.front(), waits[waits.size() / 2], waits.back(), waits.size());
+}
+
 class NoTiles : public HttpClient {
  public:
   HttpResult Get(const std::string&, const std::string&, const HttpLimits& = {}) override {
@@ -134,6 +235,64 @@ double UntilPainted(PaintCounter& counter, Action&& action) {
     QCoreApplication::processEvents();
   }
   return Ms(std::chrono::steady_clock::now() - t0);
+}
+
+// The window at a natural pace: drags 300 ms after the last release and "+"/"-" every 300 ms,
+// the settle timer running on its own.
+void NaturalPace(FrmMainCatchment& f, pontivo::qtbind::QtHost& host, QWidget* map, int reps) {
+  QWidget* zoom_in = host.WidgetOf(f.Cmd("cmdZoomIn"));
+  QWidget* zoom_out = host.WidgetOf(f.Cmd("cmdZoomOut"));
+  enum { kPress, kFirstStep, kLaterStep, kRelease, kZoom, kKinds };
+  const char* names[kKinds] = {"drag press, 300 ms after the last release (to handled)",
+                               "drag's first step (to painted)", "drag's later steps (to painted)",
+                               "drag release (to painted)", "+/- every 300 ms (to painted)"};
+  std::vector<Input> inputs;
+  double t = 0;
+  for (int r = 0; r < reps; ++r) {
+    const QPoint from(600 + 7 * (r % 5), 400);
+    inputs.push_back({map, QEvent::MouseButtonPress, from, t, true, kPress});
+    for (int step = 1; step <= 10; ++step) {
+      inputs.push_back({map, QEvent::MouseMove, from + QPoint(8 * step, 3 * step), t + 16 * step,
+                        true, step == 1 ? kFirstStep : kLaterStep});
+    }
+    inputs.push_back({map, QEvent::MouseButtonRelease, from + QPoint(80, 30), t + 176, true,
+                      kRelease});
+    t += 176 + 300;
+  }
+  const QPoint centre_in = zoom_in->rect().center();
+  const QPoint centre_out = zoom_out->rect().center();
+  for (int r = 0; r < 2 * reps; ++r) {
+    QWidget* button = r % 2 == 0 ? zoom_in : zoom_out;
+    const QPoint at = r % 2 == 0 ? centre_in : centre_out;
+    inputs.push_back({button, QEvent::MouseButtonPress, at, t, false, kZoom});
+    inputs.push_back({button, QEvent::MouseButtonRelease, at, t + 40, true, kZoom});
+    t += 300;
+  }
+  Watcher watcher(inputs, map);
+  for (QWidget* w : {map, zoom_in, zoom_out}) w->installEventFilter(&watcher);
+  PlayHand(inputs, watcher);
+  for (QWidget* w : {map, zoom_in, zoom_out}) w->removeEventFilter(&watcher);
+
+  std::vector<double> waits[kKinds];
+  int unhandled = 0;
+  for (const Input& in : inputs) {
+    if (!in.measured) continue;
+    if (in.handled == Clock::time_point{}) {
+      ++unhandled;
+      continue;
+    }
+    Clock::time_point done = in.handled;
+    if (in.kind != kPress) {
+      // The map's first paint after the input was handled.
+      const auto next = std::upper_bound(watcher.paints.begin(), watcher.paints.end(), in.handled);
+      done = next != watcher.paints.end() ? *next : in.handled;
+    }
+    waits[in.kind].push_back(Ms(done - in.posted));
+  }
+  std::printf("natural pace (settle timer on its own, %d drags, %d zoom clicks):\n", reps,
+              2 * reps);
+  for (int k = 0; k < kKinds; ++k) PrintWaits(names[k], waits[k]);
+  if (unhandled > 0) std::printf("  %d inputs not seen handled\n", unhandled);
 }
 
 // The catchment window with a 1920 x 1080 map showing `result`: pan, zoom in and zoom out.
@@ -191,8 +350,9 @@ void WindowSteps(const std::shared_ptr<DelineationResult>& result, int reps) {
     std::printf("  pan release (to painted)                   %7.1f ms\n", release / reps);
     std::printf("  zoom in (click to painted)                 %7.1f ms\n", zoom_in / reps);
     std::printf("  zoom out (click to painted)                %7.1f ms\n", zoom_out / reps);
-    std::printf("  full redraw once settled (to painted)      %7.1f ms\n", settled / reps / 3);
+    std::printf("  settled picture (settle timer to shown)    %7.1f ms\n", settled / reps / 3);
     widget->removeEventFilter(&counter);
+    NaturalPace(f, host, widget, reps);
     f.Unload();
   }
   fk::Forms::Reset();

@@ -132,6 +132,9 @@ void FrmMainCatchment::FinishRun(std::shared_ptr<DelineationResult> result,
                                  std::exception_ptr error) {
   try {
     if (error) std::rethrow_exception(error);
+    // A drag begun on the map before the result came ends here: its release must neither move
+    // the catchment's view nor pick an outlet that throws the result away.
+    EndDrag();
     SetResult(result);
     SetBusy(false);
     gViewZone = result->Grid.UtmZone;

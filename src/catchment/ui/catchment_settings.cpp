@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "catchment/core/files.h"
 #include "catchment/core/util.h"
 #include "platform/formkit/settings.h"
 
@@ -40,7 +41,15 @@ std::string UserProfileDir() {
   return home != nullptr ? std::string(home) : std::string();
 }
 
-std::string DefaultExportDir() { return UserProfileDir() + "/Documents"; }
+std::string ExportStartDir() {
+  const std::string home = UserProfileDir();
+  const std::string candidates[] = {GetToolSetting(kKeyExportDir, ""),
+                                    home.empty() ? std::string() : home + "/Documents", home};
+  for (const std::string& folder : candidates) {
+    if (!folder.empty() && FolderExists(folder)) return folder;
+  }
+  return {};
+}
 
 const char* NetworkAddressKey(NetworkAddress which) {
   switch (which) {

@@ -47,10 +47,12 @@ std::string GetToolSetting(std::string_view key, std::string_view default_value 
 // Throws std::runtime_error when the store cannot write.
 void SaveToolSetting(std::string_view key, std::string_view value);
 
-// The user's home folder ($HOME; "" when unset) and its "Documents" folder, the default of
-// "ExportDir".
+// The user's home folder ($HOME; "" when unset).
 std::string UserProfileDir();
-std::string DefaultExportDir();
+// The folder an export's Save dialog starts in: the last export folder ("ExportDir") while it
+// exists, else the home folder's "Documents" where there is one, else the home folder; "" when
+// none of them exists (the dialog then starts where the desktop chooses).
+std::string ExportStartDir();
 
 // ---- Network addresses ------------------------------------------------------------------------
 

@@ -90,7 +90,10 @@ void FrmMainCatchment::OpenDem(const std::string& path, const std::string& sourc
     SetProgress(5);
     SetResult(nullptr);
     // The window reads no DEM while the file is read: the map has none to show, and the old
-    // one is given up now, so that two never have to fit in memory together.
+    // one is given up now, so that two never have to fit in memory together. A render of the
+    // map that still reads it ends first; a drag of the old map ends too.
+    StopMapRenders();
+    EndDrag();
     gDemLoaded = false;
     gMapReady = false;
     gDem = GridHeader{};

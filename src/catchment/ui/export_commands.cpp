@@ -90,10 +90,11 @@ void FrmMainCatchment::BuildExportCommands() {
 
 std::string FrmMainCatchment::AskExportPath(std::string_view filter, std::string_view suffix,
                                             std::string_view extension) {
-  std::string start = GetToolSetting(kKeyExportDir, "");
-  if (start.empty()) start = DefaultExportDir();
-  const std::string proposed =
-      start + "/catchment" + std::string(suffix) + "." + std::string(extension);
+  // A folder that exists: a proposal in a folder that has gone (or was never made) would fail
+  // at the writing once the user accepts it.
+  const std::string start = ExportStartDir();
+  const std::string name = "catchment" + std::string(suffix) + "." + std::string(extension);
+  const std::string proposed = start.empty() ? name : start + "/" + name;
   const std::string path = SaveFileDialog(kExportDialogTitle, filter, proposed, extension);
   if (path.empty()) return {};
   SaveToolSetting(kKeyExportDir, ParentFolder(path));

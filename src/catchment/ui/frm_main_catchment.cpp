@@ -53,6 +53,7 @@ FrmMainCatchment::~FrmMainCatchment() {
     if (run_feedback_) run_feedback_->cancel = true;
     worker_.join();
   }
+  StopMapRenders();
   alive_.reset();
   // A window discarded without its Unload (program end) must not stay the core's Feedback.
   if (feedback_installed_ && CurrentFeedback() == this) SetFeedback(previous_feedback_);
@@ -353,8 +354,11 @@ void FrmMainCatchment::FormUnload(int& cancel) {
   }
   after_redraw_.clear();
   // The map's picture goes with the window; the next opening draws it afresh.
+  StopMapRenders();
   map_layer_ = {};
   map_moved_ = false;
+  DragArmed = false;
+  Dragging = false;
   SaveSettings();
   if (feedback_installed_) {
     SetFeedback(previous_feedback_);

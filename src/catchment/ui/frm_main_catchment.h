@@ -18,6 +18,7 @@
 // export), Calculate and Cancel and the progress bar; the right area the map toolbar, the map,
 // the result box and the log. Places are in twips, relative to the frame that holds a control.
 
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -32,6 +33,8 @@
 #include "catchment/core/run.h"
 #include "catchment/exports/export_common.h"
 #include "catchment/ui/basemap_tiles.h"
+#include "catchment/ui/map_draw.h"
+#include "catchment/ui/map_view.h"
 #include "platform/formkit/canvas.h"
 #include "platform/formkit/form.h"
 
@@ -148,8 +151,9 @@ class FrmMainCatchment : public formkit::Form, public catchment::Feedback {
 
   // ---- Exports and the Help menu (export_commands.cpp, help_commands.cpp).
 
-  // The Save dialog "Export", starting with <"ExportDir" or $HOME/Documents>/catchment<suffix>.
-  // <extension>; a chosen file's folder becomes "ExportDir". The path, or "" when cancelled.
+  // The Save dialog "Export", proposing catchment<suffix>.<extension> in ExportStartDir() (the
+  // last export folder, Documents or home, whichever exists first); a chosen file's folder
+  // becomes "ExportDir". The path, or "" when cancelled.
   std::string AskExportPath(std::string_view filter, std::string_view suffix,
                             std::string_view extension);
   // One export kind by its key (export_commands.h): asks for the file and writes it; nothing
@@ -188,6 +192,8 @@ class FrmMainCatchment : public formkit::Form, public catchment::Feedback {
   void ShowMapMoved(double cx, double cy, double scale);
   // picMap shows a moved map that waits for its full redraw.
   bool MapMoved() const { return map_moved_; }
+  // The full redraw of a settled view is under way off the window's thread.
+  bool MapRendering() const { return !render_threads_.empty(); }
   // picMap's inner size in whole pixels.
   std::int32_t MapWidthPx();
   std::int32_t MapHeightPx();
@@ -220,10 +226,28 @@ class FrmMainCatchment : public formkit::Form, public catchment::Feedback {
   void MapMouseMove(const formkit::MouseArgs& m);
   void MapMouseUp(const formkit::MouseArgs& m);
   void MapDblClick();
+  // Ends a drag in progress without moving the view (its release has gone elsewhere or is
+  // lost); the map shows the view again. No click follows from it.
+  void EndDrag();
   void ZoomBy(double factor);
   // The view has changed: the map moved at once, the full redraw when it settles.
   void ViewChanged();
   void MapSettled();
+  // The full redraw of the settled view: the basemap tiles here (they may let events run),
+  // the rest of the map and its image on a thread of its own; the picture is shown once ready
+  // unless the view or the picture has changed meanwhile.
+  void RenderSettledMap();
+  void FinishMapRender(std::thread::id thread, std::uint64_t generation,
+                       std::shared_ptr<const formkit::DrawingList> layer, const MapState& state,
+                       std::shared_ptr<const DelineationResult> result, std::int32_t w,
+                       std::int32_t h, bool tiles_shown, std::vector<std::int32_t> pixels,
+                       const std::string& error);
+  // Stops the map's renders (what they drew is dropped) and waits for their threads; the DEM
+  // they read may then change.
+  void StopMapRenders();
+  // The inputs of a map redraw on the window thread (tiles with their settings, events let run
+  // while they load, the log).
+  MapDrawInputs MapInputs();
   void BasemapChosen();
   void PickOutlet(double px, double py);
 
@@ -244,6 +268,7 @@ class FrmMainCatchment : public formkit::Form, public catchment::Feedback {
                       std::exception_ptr error);
   void FinishRun(std::shared_ptr<DelineationResult> result, std::exception_ptr error);
   void BuildExportCommands();
+  struct Redrawing;
 
   std::shared_ptr<const DelineationResult> result_;
   DemDescription result_dem_;
@@ -275,6 +300,12 @@ class FrmMainCatchment : public formkit::Form, public catchment::Feedback {
   };
   MapLayer map_layer_;
   bool map_moved_ = false;
+  // Renders of settled views under way or not yet joined, their stop flag, and the number of
+  // the picture wanted: each redraw or change of the view draws a new one, and a render shows
+  // its picture only if it is still the one wanted.
+  std::vector<std::thread> render_threads_;
+  std::shared_ptr<std::atomic<bool>> render_stop_ = std::make_shared<std::atomic<bool>>(false);
+  std::uint64_t render_generation_ = 0;
   bool DragArmed = false;
   bool Dragging = false;
   float DragStartX = 0, DragStartY = 0;  // pixels

@@ -306,10 +306,7 @@ void RedrawMap(fk::Canvas& layers, fk::Canvas& decorations, std::int32_t w, std:
     hint.Print(20, 20, kHint, kHintText);
     return;
   }
-  MapPainter p(layers, w, h);
   MapPainter top(decorations, w, h);
-  // Keep the result alive even if the window replaces it while tiles load.
-  const std::shared_ptr<const DelineationResult> result = in.result;
   DrawingFlag drawing;
   try {
     if (!(gViewScale > 0) || !std::isfinite(gViewScale) || !std::isfinite(gViewX) ||
@@ -317,31 +314,45 @@ void RedrawMap(fk::Canvas& layers, fk::Canvas& decorations, std::int32_t w, std:
       ZoomToDem(w, h);
     }
     gTilesShown = false;
-    if ((gBasemap == kBasemapOsm || gBasemap == kBasemapOtm) && in.smooth && in.tiles != nullptr) {
-      layers.DrawRect(0, 0, T(w), T(h), std::nullopt, kTileGround);
-      gTilesShown = in.tiles->DrawTiles(layers, w, h, gBasemap, in.do_events);
-    }
-    if (!gTilesShown) {
-      const std::int32_t mode = gBasemap == 3   ? kRenderElevation
-                                : gBasemap == 4 ? kRenderPlain
-                                                : kRenderHillshade;
-      RenderBackground(gMapPixels, w, h, gViewX, gViewY, gViewScale, mode, !in.smooth,
-                       result.get());
-      layers.DrawRgb(0, 0, w, h, std::make_shared<const std::vector<std::int32_t>>(gMapPixels));
-    }
-    DrawDemOutline(p);
-    if (result) {
-      if (in.smooth) {
-        DrawOverlaySmooth(p, *result);
-      } else {
-        DrawOverlayPlain(p, *result);
-      }
-    }
-    DrawMarkers(p, result.get());
+    gTilesShown = DrawBasemapTiles(layers, w, h, in);
+    DrawMapLayer(layers, w, h, in, gTilesShown);
     DrawDecorations(top);
   } catch (const std::exception& e) {
     if (in.log) in.log(std::string("Map drawing error: ") + e.what());
   }
+}
+
+bool DrawBasemapTiles(fk::Canvas& layers, std::int32_t w, std::int32_t h,
+                      const MapDrawInputs& in) {
+  if ((gBasemap != kBasemapOsm && gBasemap != kBasemapOtm) || !in.smooth || in.tiles == nullptr) {
+    return false;
+  }
+  layers.DrawRect(0, 0, T(w), T(h), std::nullopt, kTileGround);
+  return in.tiles->DrawTiles(layers, w, h, gBasemap, in.do_events);
+}
+
+void DrawMapLayer(fk::Canvas& layers, std::int32_t w, std::int32_t h, const MapDrawInputs& in,
+                  bool tiles_shown) {
+  MapPainter p(layers, w, h);
+  // Keep the result alive even if the window replaces it meanwhile.
+  const std::shared_ptr<const DelineationResult> result = in.result;
+  if (!tiles_shown) {
+    const std::int32_t mode = gBasemap == 3   ? kRenderElevation
+                              : gBasemap == 4 ? kRenderPlain
+                                              : kRenderHillshade;
+    RenderBackground(gMapPixels, w, h, gViewX, gViewY, gViewScale, mode, !in.smooth,
+                     result.get());
+    layers.DrawRgb(0, 0, w, h, std::make_shared<const std::vector<std::int32_t>>(gMapPixels));
+  }
+  DrawDemOutline(p);
+  if (result) {
+    if (in.smooth) {
+      DrawOverlaySmooth(p, *result);
+    } else {
+      DrawOverlayPlain(p, *result);
+    }
+  }
+  DrawMarkers(p, result.get());
 }
 
 void DrawMapDecorations(fk::Canvas& canvas, std::int32_t w, std::int32_t h) {

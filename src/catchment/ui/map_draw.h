@@ -46,6 +46,18 @@ void RedrawMap(formkit::Canvas& canvas, std::int32_t w, std::int32_t h, const Ma
 void RedrawMap(formkit::Canvas& layers, formkit::Canvas& decorations, std::int32_t w,
                std::int32_t h, const MapDrawInputs& in);
 
+// The two parts of the map itself, for the current view (the picture's scale must be valid):
+// the basemap tiles, when the background is an online basemap, the overlay smooth and tiles
+// are given (the tiles may let events run); true when a tile was drawn. And the rest of the
+// layer: the raster background (kept in gMapPixels) unless tiles were shown, the DEM's
+// outline, the overlay and the markers. The second reads only the calling thread's map state,
+// the loaded DEM and `in.result`, so a thread of its own can draw it from a copy of the
+// window's map state.
+bool DrawBasemapTiles(formkit::Canvas& layers, std::int32_t w, std::int32_t h,
+                      const MapDrawInputs& in);
+void DrawMapLayer(formkit::Canvas& layers, std::int32_t w, std::int32_t h, const MapDrawInputs& in,
+                  bool tiles_shown);
+
 // The decorations alone, for the current view, after switching antialiasing off; nothing for a
 // picture below 10 pixels either way or without a ready map.
 void DrawMapDecorations(formkit::Canvas& canvas, std::int32_t w, std::int32_t h);

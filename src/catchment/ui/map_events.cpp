@@ -2,12 +2,17 @@
 //
 // A press arms a drag; a move of more than 4 pixels along x or y turns it into a pan, applied
 // to the view at the release; otherwise the release is a click, and a left click picks the
-// outlet when the window is not busy. Panning and zooming work during a run as well.
+// outlet when the window is not busy. Panning and zooming work during a run as well. A drag
+// whose release cannot come (a modal box opened; a move arrives with no button held; another
+// press) ends without moving the view, and neither that release nor the press that ended it
+// is a click.
 //
 // A redraw of a large result takes a while, most of it in painting the overlay. The map is
 // therefore kept as one layer (an image on the desktop) under the decorations: while the mouse
 // drags, and at once after a pan or a zoom, that layer is shown moved and scaled; the map is
-// redrawn in full when the view has settled (tmrMapSettle).
+// redrawn in full when the view has settled (tmrMapSettle), on a thread of its own, which draws
+// the layer from a copy of the map state and has the desktop render its image; the window
+// meanwhile keeps answering, and shows the new picture once it is ready and still wanted.
 
 #include <cmath>
 #include <functional>
@@ -57,8 +62,7 @@ std::int32_t FrmMainCatchment::MapHeightPx() {
   return static_cast<std::int32_t>(std::nearbyint(Px(Pic("picMap").ScaleHeight())));
 }
 
-void FrmMainCatchment::RedrawMap() {
-  if (!Loaded()) return;
+MapDrawInputs FrmMainCatchment::MapInputs() {
   tiles_->SetSettings({TileAddressOf(NetworkAddress::kTilesOpenStreetMap),
                        TileAddressOf(NetworkAddress::kTilesOpenTopoMap),
                        TileCacheRoot(UserProfileDir())});
@@ -70,33 +74,45 @@ void FrmMainCatchment::RedrawMap() {
   in.log = [this](const std::string& line) {
     if (Loaded()) LogMsg(line);
   };
+  return in;
+}
+
+// A command that arrives while the tiles let events run waits for the end of the redraw, then
+// runs after the handler under way, on a window still loaded.
+struct FrmMainCatchment::Redrawing {
+  FrmMainCatchment& f;
+  explicit Redrawing(FrmMainCatchment& form) : f(form) { f.redrawing_ = true; }
+  ~Redrawing() {
+    f.redrawing_ = false;
+    std::vector<std::function<void()>> later;
+    later.swap(f.after_redraw_);
+    if (!f.Loaded()) return;
+    const std::weak_ptr<int> alive = f.alive_;
+    for (auto& command : later) {
+      fk::CurrentHost().Post([form = &f, alive, command = std::move(command)] {
+        if (!alive.expired() && form->Loaded()) command();
+      });
+    }
+  }
+  Redrawing(const Redrawing&) = delete;
+  Redrawing& operator=(const Redrawing&) = delete;
+};
+
+void FrmMainCatchment::RedrawMap() {
+  if (!Loaded()) return;
+  const MapDrawInputs in = MapInputs();
   const std::int32_t w = MapWidthPx();
   const std::int32_t h = MapHeightPx();
   if (gDrawing || w < 10 || h < 10) return;
+  // This picture replaces whatever a render under way would bring.
+  ++render_generation_;
   // The map is drawn aside and shown at once when done. The tiles let the window's events run,
   // and one of them may close the window, taking picMap with it.
   auto layer = std::make_shared<fk::DrawingList>(w * fk::kTwipsPerPixel, h * fk::kTwipsPerPixel);
   fk::DrawingList decorations(w * fk::kTwipsPerPixel, h * fk::kTwipsPerPixel);
   MapLayer drawn{layer, in.result, gViewX, gViewY, gViewScale, gViewZone, gViewSouth, w, h};
   {
-    // A command that arrives while the tiles let events run waits for the end of the redraw,
-    // then runs after the handler under way, on a window still loaded.
-    struct Redrawing {
-      FrmMainCatchment& f;
-      explicit Redrawing(FrmMainCatchment& form) : f(form) { f.redrawing_ = true; }
-      ~Redrawing() {
-        f.redrawing_ = false;
-        std::vector<std::function<void()>> later;
-        later.swap(f.after_redraw_);
-        if (!f.Loaded()) return;
-        const std::weak_ptr<int> alive = f.alive_;
-        for (auto& command : later) {
-          fk::CurrentHost().Post([form = &f, alive, command = std::move(command)] {
-            if (!alive.expired() && form->Loaded()) command();
-          });
-        }
-      }
-    } redrawing(*this);
+    const Redrawing redrawing(*this);
     ::pontivo::catchment::ui::RedrawMap(*layer, decorations, w, h, in);
   }
   if (!Loaded() || layer->Ops().empty()) return;
@@ -145,6 +161,8 @@ void FrmMainCatchment::ShowMapMoved(double cx, double cy, double scale) {
 }
 
 void FrmMainCatchment::ViewChanged() {
+  // A render under way draws the view that was; the new one is rendered when it settles.
+  ++render_generation_;
   ShowMapMoved(gViewX, gViewY, gViewScale);
   auto& settle = Tmr("tmrMapSettle");
   // Enabled again, the timer counts its interval afresh.
@@ -156,7 +174,112 @@ void FrmMainCatchment::MapSettled() {
   // A drag under way settles at its release.
   if (DragArmed && Dragging) return;
   Tmr("tmrMapSettle").SetEnabled(false);
-  if (map_moved_) RedrawMap();
+  if (map_moved_) RenderSettledMap();
+}
+
+void FrmMainCatchment::RenderSettledMap() {
+  if (!Loaded()) return;
+  const std::int32_t w = MapWidthPx();
+  const std::int32_t h = MapHeightPx();
+  if (gDrawing || w < 10 || h < 10) return;
+  if (!gMapReady || !(gViewScale > 0) || !std::isfinite(gViewScale) || !std::isfinite(gViewX) ||
+      !std::isfinite(gViewY)) {
+    RedrawMap();
+    return;
+  }
+  MapDrawInputs in = MapInputs();
+  const std::uint64_t generation = ++render_generation_;
+  auto layer = std::make_shared<fk::DrawingList>(w * fk::kTwipsPerPixel, h * fk::kTwipsPerPixel);
+  layer->Clear(kMapBackground);
+  layer->SetAntialias(false);
+  bool tiles_shown = false;
+  {
+    const Redrawing redrawing(*this);
+    try {
+      tiles_shown = DrawBasemapTiles(*layer, w, h, in);
+    } catch (const std::exception& e) {
+      if (Loaded()) LogMsg(std::string("Map drawing error: ") + e.what());
+      return;
+    }
+  }
+  // The tiles' events may have closed the window or drawn another picture.
+  if (!Loaded() || generation != render_generation_) return;
+  // The thread sees only its own copies: the map state, the result and the inputs without the
+  // window's tiles, events and log. The DEM it reads stays as it is until StopMapRenders.
+  const MapState state = CurrentMapState();
+  in.tiles = nullptr;
+  in.do_events = nullptr;
+  in.log = nullptr;
+  const std::weak_ptr<int> alive = alive_;
+  const std::shared_ptr<std::atomic<bool>> stop = render_stop_;
+  render_threads_.emplace_back([this, alive, stop, generation, layer, state, in, w, h,
+                                tiles_shown] {
+    std::string error;
+    std::vector<std::int32_t> pixels;
+    try {
+      ApplyMapState(state);
+      DrawMapLayer(*layer, w, h, in, tiles_shown);
+      pixels = std::move(gMapPixels);
+      if (!stop->load()) fk::CurrentHost().PrepareLayer(layer);
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+    if (stop->load()) return;
+    fk::CurrentHost().Post([this, alive, id = std::this_thread::get_id(), generation,
+                            layer = std::shared_ptr<const fk::DrawingList>(layer), state,
+                            result = in.result, w, h, tiles_shown, pixels = std::move(pixels),
+                            error]() mutable {
+      if (alive.expired() || !Loaded()) return;
+      FinishMapRender(id, generation, std::move(layer), state, std::move(result), w, h,
+                      tiles_shown, std::move(pixels), error);
+    });
+  });
+}
+
+void FrmMainCatchment::FinishMapRender(std::thread::id thread, std::uint64_t generation,
+                                       std::shared_ptr<const fk::DrawingList> layer,
+                                       const MapState& state,
+                                       std::shared_ptr<const DelineationResult> result,
+                                       std::int32_t w, std::int32_t h, bool tiles_shown,
+                                       std::vector<std::int32_t> pixels,
+                                       const std::string& error) {
+  for (auto it = render_threads_.begin(); it != render_threads_.end(); ++it) {
+    if (it->get_id() == thread) {
+      it->join();
+      render_threads_.erase(it);
+      break;
+    }
+  }
+  // A newer view or picture has come since: this one is never shown.
+  if (generation != render_generation_ || !gMapReady || result != result_ ||
+      w != MapWidthPx() || h != MapHeightPx()) {
+    return;
+  }
+  if (!error.empty()) LogMsg("Map drawing error: " + error);
+  gTilesShown = tiles_shown;
+  gMapPixels = std::move(pixels);
+  map_layer_ = {layer, result, state.x, state.y, state.scale, state.zone, state.south, w, h};
+  if (DragArmed && Dragging) {
+    // The hand is moving the map: the new picture follows it from here on.
+    ShowMapMoved(DragViewX - (MouseX - DragStartX) * gViewScale,
+                 DragViewY + (MouseY - DragStartY) * gViewScale, gViewScale);
+    return;
+  }
+  map_moved_ = false;
+  fk::DrawingList& shown = Pic("picMap").Drawing();
+  shown.Reset();
+  shown.Clear(kMapBackground);
+  shown.DrawLayer(std::move(layer), 0, 0, 1);
+  DrawMapDecorations(shown, w, h);
+  Pic("picMap").Refresh();
+}
+
+void FrmMainCatchment::StopMapRenders() {
+  ++render_generation_;
+  render_stop_->store(true);
+  for (std::thread& t : render_threads_) t.join();
+  render_threads_.clear();
+  render_stop_ = std::make_shared<std::atomic<bool>>(false);
 }
 
 void FrmMainCatchment::BuildMapEvents() {
@@ -184,10 +307,24 @@ void FrmMainCatchment::BuildMapEvents() {
   });
   OnClick("cboBase", [this] { MapEvent([this] { BasemapChosen(); }); });
   OnTimer("tmrMapSettle", [this] { MapEvent([this] { MapSettled(); }); });
+  OnMouseCancel("picMap", [this] { MapEvent([this] { EndDrag(); }); });
+}
+
+void FrmMainCatchment::EndDrag() {
+  if (!DragArmed) return;
+  const bool moved = Dragging;
+  DragArmed = false;
+  Dragging = false;
+  if (moved) ViewChanged();
 }
 
 void FrmMainCatchment::MapMouseDown(const fk::MouseArgs& m) {
   if (!gMapReady) return;
+  // A press while a drag is armed: the release of that drag was lost. This press only ends it.
+  if (DragArmed) {
+    EndDrag();
+    return;
+  }
   DragArmed = true;
   Dragging = false;
   DragStartX = static_cast<float>(Px(m.x));
@@ -206,6 +343,11 @@ void FrmMainCatchment::MapMouseMove(const fk::MouseArgs& m) {
   ScreenToWorld(x, y, MapWidthPx(), MapHeightPx(), e, n);
   UtmToLatLon(e, n, gViewZone, gViewSouth, lat, lon);
   Lbl("lblCoords").SetCaption(FmtNum(lat, 6) + ", " + FmtNum(lon, 6) + " (WGS84)");
+  // No button held any more: the drag's release went elsewhere.
+  if (DragArmed && m.button == 0) {
+    EndDrag();
+    return;
+  }
   if (DragArmed && (std::fabs(x - DragStartX) > kDragPixels ||
                     std::fabs(y - DragStartY) > kDragPixels)) {
     Dragging = true;

@@ -8,19 +8,19 @@
 
 namespace pontivo::catchment::ui {
 
-std::int32_t gViewZone = 0;
-bool gViewSouth = false;
-double gViewX = 0;
-double gViewY = 0;
-double gViewScale = 0;
-bool gMapReady = false;
-std::int32_t gBasemap = 0;
-bool gOutletSet = false;
-double gOutletLat = 0;
-double gOutletLon = 0;
-bool gDrawing = false;
-bool gTilesShown = false;
-std::vector<std::int32_t> gMapPixels;
+MAP_STATE_TLS std::int32_t gViewZone = 0;
+MAP_STATE_TLS bool gViewSouth = false;
+MAP_STATE_TLS double gViewX = 0;
+MAP_STATE_TLS double gViewY = 0;
+MAP_STATE_TLS double gViewScale = 0;
+MAP_STATE_TLS bool gMapReady = false;
+MAP_STATE_TLS std::int32_t gBasemap = 0;
+MAP_STATE_TLS bool gOutletSet = false;
+MAP_STATE_TLS double gOutletLat = 0;
+MAP_STATE_TLS double gOutletLon = 0;
+MAP_STATE_TLS bool gDrawing = false;
+MAP_STATE_TLS bool gTilesShown = false;
+MAP_STATE_TLS std::vector<std::int32_t> gMapPixels;
 
 namespace {
 
@@ -52,6 +52,24 @@ void ResetMapState() {
   gDrawing = false;
   gTilesShown = false;
   gMapPixels.clear();
+}
+
+MapState CurrentMapState() {
+  return {gViewZone, gViewSouth, gViewX,    gViewY,     gViewScale,
+          gMapReady, gBasemap,   gOutletSet, gOutletLat, gOutletLon};
+}
+
+void ApplyMapState(const MapState& s) {
+  gViewZone = s.zone;
+  gViewSouth = s.south;
+  gViewX = s.x;
+  gViewY = s.y;
+  gViewScale = s.scale;
+  gMapReady = s.ready;
+  gBasemap = s.basemap;
+  gOutletSet = s.outlet_set;
+  gOutletLat = s.outlet_lat;
+  gOutletLon = s.outlet_lon;
 }
 
 void InitMapZone() {

@@ -27,22 +27,43 @@
 namespace pontivo::catchment::ui {
 
 // ---- Map state (zero at program start; outlives the window) -----------------------------------
+//
+// Each thread has its own: the window's is the one shown; a thread that draws the map for the
+// window starts from a copy of it (MapState), so that the window may move on meanwhile. The
+// library is linked into its programs, so each access is a plain offset from the thread pointer
+// (the local-exec model), with no table to read.
+#define MAP_STATE_TLS __attribute__((tls_model("local-exec"))) thread_local
 
-extern std::int32_t gViewZone;  // UTM zone the map is drawn in, 1..60
-extern bool gViewSouth;         // southern hemisphere of the view zone
-extern double gViewX, gViewY;   // view point at the centre of the picture, metres
-extern double gViewScale;       // metres per pixel; 0 until the view is first fitted
-extern bool gMapReady;          // a DEM is there to show and the view zone is set
-extern std::int32_t gBasemap;   // index of cboBase: 0 OSM, 1 OpenTopoMap, 2 hillshade,
-                                // 3 elevation colours, 4 plain
-extern bool gOutletSet;         // an entered outlet is drawn as a marker while no result exists
-extern double gOutletLat, gOutletLon;  // that outlet, WGS 84 degrees
-extern bool gDrawing;                  // a redraw is under way
-extern bool gTilesShown;               // the last redraw drew a basemap tile
-extern std::vector<std::int32_t> gMapPixels;  // background raster of the last redraw, 0x00RRGGBB
+extern MAP_STATE_TLS std::int32_t gViewZone;  // UTM zone the map is drawn in, 1..60
+extern MAP_STATE_TLS bool gViewSouth;         // southern hemisphere of the view zone
+extern MAP_STATE_TLS double gViewX, gViewY;   // view point at the picture's centre, metres
+extern MAP_STATE_TLS double gViewScale;       // metres per pixel; 0 until first fitted
+extern MAP_STATE_TLS bool gMapReady;          // a DEM is there to show, the view zone is set
+extern MAP_STATE_TLS std::int32_t gBasemap;   // index of cboBase: 0 OSM, 1 OpenTopoMap,
+                                              // 2 hillshade, 3 elevation colours, 4 plain
+extern MAP_STATE_TLS bool gOutletSet;  // an entered outlet is drawn as a marker while no result
+extern MAP_STATE_TLS double gOutletLat, gOutletLon;  // that outlet, WGS 84 degrees
+extern MAP_STATE_TLS bool gDrawing;                  // a redraw is under way
+extern MAP_STATE_TLS bool gTilesShown;               // the last redraw drew a basemap tile
+// Background raster of the last redraw, 0x00RRGGBB.
+extern MAP_STATE_TLS std::vector<std::int32_t> gMapPixels;
 
 // Puts the map state back to its program-start values (tests).
 void ResetMapState();
+
+// What a drawing of the map reads of the map state: the view, the background and the outlet.
+struct MapState {
+  std::int32_t zone = 0;
+  bool south = false;
+  double x = 0, y = 0, scale = 0;
+  bool ready = false;
+  std::int32_t basemap = 0;
+  bool outlet_set = false;
+  double outlet_lat = 0, outlet_lon = 0;
+};
+// The calling thread's map state, and setting it.
+MapState CurrentMapState();
+void ApplyMapState(const MapState& state);
 
 // Background modes of RenderBackground.
 inline constexpr std::int32_t kRenderHillshade = 0;

@@ -83,8 +83,11 @@ enum class Event {
   kRowColChange,
   kSelChange,
   kScroll,
+  // A button pressed on the control is no longer the control's: a modal window opened before
+  // its release, which therefore goes elsewhere. What the press began (a drag) ends unfinished.
+  kMouseCancel,
 };
-inline constexpr int kEventCount = 11;
+inline constexpr int kEventCount = 12;
 
 // Run-time error numbers raised by the window layer.
 inline constexpr int kErrInvalidProcedureCall = 5;  // e.g. SetFocus on a hidden control

@@ -209,6 +209,10 @@ class Form {
     SetSimple(name, Event::kScroll, Simple(f));
   }
   template <class F>
+  void OnMouseCancel(std::string_view name, F&& f) {
+    SetSimple(name, Event::kMouseCancel, Simple(f));
+  }
+  template <class F>
   void OnKeyPress(std::string_view name, F&& f);
   template <class F>
   void OnKeyDown(std::string_view name, F&& f) {

@@ -35,6 +35,7 @@ bool Host::CanDrawImage(const std::string& path) const {
   if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
   return std::equal(std::begin(head), std::end(head), std::begin(kPng));
 }
+void Host::PrepareLayer(const std::shared_ptr<const DrawingList>&) {}
 void Host::End() {}
 
 TextExtent ApproximateTextExtent(const Font& font, std::string_view text) {

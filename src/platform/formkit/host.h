@@ -15,6 +15,7 @@
 //   formkit::End();               // end the program
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -67,6 +68,10 @@ class Host {
   // Whether Canvas::DrawImage can draw this image file. Without a desktop: a file that starts
   // with the PNG signature.
   virtual bool CanDrawImage(const std::string& path) const;
+  // Makes ready, now, the image a desktop paints a layer from (Canvas::DrawLayer), so that the
+  // layer's first paint only copies it. For work off the window's thread: may be called from
+  // any thread, with a layer that no one changes any more. Nothing to do without a desktop.
+  virtual void PrepareLayer(const std::shared_ptr<const DrawingList>& layer);
   virtual void End();
 };
 

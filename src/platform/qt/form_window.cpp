@@ -389,6 +389,7 @@ void FormWindow::Detach() {
   widgets_.clear();
   owners_.clear();
   actions_.clear();
+  pressed_ = nullptr;
   form_ = nullptr;
   hide();
 }
@@ -1227,6 +1228,15 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
       case QEvent::FocusIn:
         form_->UserFocus(*c);
         break;
+      case QEvent::WindowBlocked:
+        // A modal window has opened: the release of a button held on a control goes to that
+        // window (or nowhere), so the control learns now that its press has ended.
+        if (c == pressed_) {
+          pressed_ = nullptr;
+          formkit::detail::EventScope scope;
+          c->Raise(formkit::Event::kMouseCancel);
+        }
+        break;
       default:
         break;
     }
@@ -1294,6 +1304,7 @@ bool FormWindow::HandleMouse(Control& c, QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::MouseButtonPress:
       args.button = detail::VbButtons(me->button());
+      pressed_ = &c;
       c.RaiseMouse(formkit::MouseAction::kDown, args);
       break;
     case QEvent::MouseMove:
@@ -1302,6 +1313,7 @@ bool FormWindow::HandleMouse(Control& c, QObject* watched, QEvent* event) {
       break;
     case QEvent::MouseButtonRelease:
       args.button = detail::VbButtons(me->button());
+      if (me->buttons() == Qt::NoButton && pressed_ == &c) pressed_ = nullptr;
       c.RaiseMouse(formkit::MouseAction::kUp, args);
       if (!detached_ && own_click && me->button() == Qt::LeftButton && w->rect().contains(p)) {
         c.Click();

@@ -84,6 +84,8 @@ class FormWindow : public QWidget, public formkit::FormObserver {
   std::map<const formkit::Control*, QWidget*> widgets_;
   std::map<const QObject*, formkit::Control*> owners_;
   std::map<const formkit::Control*, QAction*> actions_;
+  // The control a mouse button was pressed on and not yet released (nullptr when none).
+  formkit::Control* pressed_ = nullptr;
   int applying_ = 0;        // > 0 while the model is being copied to the widgets
   bool replaying_ = false;  // a key with a character changed by KeyPress is being delivered
   bool detached_ = false;

@@ -1,8 +1,10 @@
 #include "platform/qt/qt_canvas.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <mutex>
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -55,6 +57,59 @@ bool CanDecodeImage(const std::string& path) {
          size.height() <= kMaxImageSide;
 }
 
+namespace {
+
+QImage RenderLayer(const formkit::DrawingList& layer, double dpr) {
+  const int w = static_cast<int>(std::ceil(PxF(layer.Width()) * dpr));
+  const int h = static_cast<int>(std::ceil(PxF(layer.Height()) * dpr));
+  QImage image(std::max(w, 1), std::max(h, 1), QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(dpr);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  QtCanvas canvas(painter, layer.Width(), layer.Height());
+  layer.Replay(canvas);
+  return image;
+}
+
+// Images rendered ahead of their paint, possibly on other threads.
+struct Prepared {
+  std::weak_ptr<const formkit::DrawingList> layer;
+  const formkit::DrawingList* key = nullptr;
+  double dpr = 1;
+  QImage image;
+};
+constexpr std::size_t kPreparedKept = 3;
+std::mutex g_prepared_mutex;
+std::vector<Prepared> g_prepared;  // the most recent last
+std::atomic<int> g_rendered_at_paint{0};
+
+// The prepared image of `layer`, taken out of the store; a null image when there is none.
+QImage TakePrepared(const formkit::DrawingList* key, double dpr) {
+  const std::lock_guard<std::mutex> lock(g_prepared_mutex);
+  std::erase_if(g_prepared, [](const Prepared& p) { return p.layer.expired(); });
+  for (auto it = g_prepared.begin(); it != g_prepared.end(); ++it) {
+    if (it->key == key && it->dpr == dpr) {
+      QImage image = std::move(it->image);
+      g_prepared.erase(it);
+      return image;
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+void PrepareLayerImage(const std::shared_ptr<const formkit::DrawingList>& layer, double dpr) {
+  if (!layer || !(dpr > 0)) return;
+  QImage image = RenderLayer(*layer, dpr);
+  const std::lock_guard<std::mutex> lock(g_prepared_mutex);
+  std::erase_if(g_prepared, [](const Prepared& p) { return p.layer.expired(); });
+  if (g_prepared.size() >= kPreparedKept) g_prepared.erase(g_prepared.begin());
+  g_prepared.push_back({layer, layer.get(), dpr, std::move(image)});
+}
+
+int LayerImagesRenderedAtPaint() { return g_rendered_at_paint.load(); }
+
 const QImage& LayerImages::ImageOf(const std::shared_ptr<const formkit::DrawingList>& layer,
                                    double dpr) {
   // Forget the images of layers that are gone; a new layer may reuse an old one's address.
@@ -62,17 +117,12 @@ const QImage& LayerImages::ImageOf(const std::shared_ptr<const formkit::DrawingL
   for (Kept& k : kept_) {
     if (k.key == layer.get() && k.dpr == dpr) return k.image;
   }
-  const int w = static_cast<int>(std::ceil(PxF(layer->Width()) * dpr));
-  const int h = static_cast<int>(std::ceil(PxF(layer->Height()) * dpr));
-  QImage image(std::max(w, 1), std::max(h, 1), QImage::Format_ARGB32_Premultiplied);
-  image.setDevicePixelRatio(dpr);
-  image.fill(Qt::transparent);
-  {
-    QPainter painter(&image);
-    QtCanvas canvas(painter, layer->Width(), layer->Height());
-    layer->Replay(canvas);
+  QImage image = TakePrepared(layer.get(), dpr);
+  if (image.isNull()) {
+    image = RenderLayer(*layer, dpr);
+    ++rendered_;
+    ++g_rendered_at_paint;
   }
-  ++rendered_;
   if (kept_.size() >= 2) kept_.erase(kept_.begin());
   kept_.push_back({layer, layer.get(), dpr, std::move(image)});
   return kept_.back().image;

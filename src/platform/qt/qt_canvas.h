@@ -18,13 +18,14 @@
 namespace pontivo::qtbind {
 
 // Images of layers (Canvas::DrawLayer), kept from one paint to the next: each layer object is
-// rendered once (for the painter's device pixel ratio) while it is alive. Holds the images of
-// the last two layers drawn.
+// rendered once (for the painter's device pixel ratio) while it is alive, unless its image was
+// prepared beforehand (PrepareLayerImage), which is then taken over. Holds the images of the
+// last two layers drawn.
 class LayerImages {
  public:
-  // The image of `layer`, rendered now unless it is kept already.
+  // The image of `layer`: the kept one, else the prepared one, else rendered now.
   const QImage& ImageOf(const std::shared_ptr<const formkit::DrawingList>& layer, double dpr);
-  // How many layers have been rendered into an image so far.
+  // How many layers have been rendered into an image here so far (prepared ones not counted).
   int Rendered() const { return rendered_; }
 
  private:
@@ -79,6 +80,12 @@ class QtCanvas : public formkit::Canvas {
   double height_;
   LayerImages* layers_;
 };
+
+// Renders the image of `layer` for the device pixel ratio `dpr` now, on any thread, and keeps it
+// (for a few layers at a time, while each is alive) until a paint takes it over.
+void PrepareLayerImage(const std::shared_ptr<const formkit::DrawingList>& layer, double dpr);
+// How many layer images all paints have had to render themselves, in the whole program.
+int LayerImagesRenderedAtPaint();
 
 // Whether DrawImage can decode the file: an image format Qt reads, at most 4096 x 4096
 // pixels, read under an allocation limit.

@@ -11,7 +11,13 @@
 
 namespace pontivo::qtbind {
 
-QtHost::QtHost() = default;
+QtHost::QtHost() {
+  if (qGuiApp != nullptr) device_pixel_ratio_ = qGuiApp->devicePixelRatio();
+}
+
+void QtHost::PrepareLayer(const std::shared_ptr<const formkit::DrawingList>& layer) {
+  PrepareLayerImage(layer, device_pixel_ratio_);
+}
 
 QtHost::~QtHost() {
   for (auto& [form, window] : windows_) {

@@ -43,6 +43,8 @@ class QtHost : public formkit::Host {
   void SetWaitCursor(bool busy, formkit::WaitCursor kind) override;
   formkit::TextExtent MeasureText(const formkit::Font& font, std::string_view text) const override;
   bool CanDrawImage(const std::string& path) const override;
+  // Renders the layer's image for the screen's device pixel ratio (as the host was made).
+  void PrepareLayer(const std::shared_ptr<const formkit::DrawingList>& layer) override;
   void End() override;
 
   // The Qt window of a loaded window model, once it has been shown (else nullptr).
@@ -67,6 +69,7 @@ class QtHost : public formkit::Host {
   std::map<const formkit::Timer*, QTimer*> timers_;
   const formkit::Form* last_active_ = nullptr;
   int wait_cursor_depth_ = 0;
+  double device_pixel_ratio_ = 1;  // read on the window thread when the host is made
   bool quit_when_no_window_ = false;
   bool ended_ = false;
 };

@@ -233,6 +233,8 @@ TEST_F(ExportCommandsTest, SaveDialogProposesNameAndRemembersTheFolder) {
   const std::string second = (dir / "second").string();
   fs::create_directories(first);
   fs::create_directories(second);
+  const ScopedEnv home("HOME", (dir / "home").string());
+  fs::create_directories(dir / "home" / "Documents");
   EXPECT_EQ(Stored(kKeyExportDir), "<absent>");
 
   struct Step {
@@ -243,7 +245,7 @@ TEST_F(ExportCommandsTest, SaveDialogProposesNameAndRemembersTheFolder) {
     std::string remembered;  // "ExportDir" afterwards
   };
   const Step steps[] = {
-      {"cmdExpCsv", first + "/x.csv", DefaultExportDir() + "/catchment_summary.csv",
+      {"cmdExpCsv", first + "/x.csv", (dir / "home" / "Documents" / "catchment_summary.csv").string(),
        "CSV (*.csv)|*.csv", first},
       {"cmdExpPdf", "", first + "/catchment_report.pdf", "PDF report (*.pdf)|*.pdf", first},
       {"cmdExpGeoJson", second + "/y.geojson", first + "/catchment.geojson",
@@ -272,6 +274,61 @@ TEST_F(ExportCommandsTest, SaveDialogProposesNameAndRemembersTheFolder) {
     }
   }
   EXPECT_TRUE(desk_.prompts().Messages().empty());
+}
+
+// The Save dialog proposes a folder that exists, so that accepting the proposal writes the
+// file: the last export folder while it is there, else Documents, else the home folder.
+TEST_F(ExportCommandsTest, SaveDialogProposesAFolderThatExists) {
+  RunToResult();
+  pontivo::test::TempDir dir;
+  const fs::path home = dir / "home";
+  const fs::path documents = home / "Documents";
+  const fs::path last = dir / "last export";
+  const fs::path gone = dir / "gone";
+  fs::create_directories(home);
+  const ScopedEnv scoped_home("HOME", home.string());
+  struct Case {
+    const char* what;
+    bool documents;     // home has a Documents folder
+    fs::path remembered;  // "ExportDir" before the export ("" for none)
+    fs::path folder;      // proposed
+  };
+  const Case cases[] = {
+      {"home without Documents", false, "", home},
+      {"Documents", true, "", documents},
+      {"an earlier export's folder", true, last, last},
+      {"that folder gone", true, gone, documents},
+      {"that folder gone, no Documents", false, gone, home},
+  };
+  fs::create_directories(last);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.documents) {
+      fs::create_directories(documents);
+    } else {
+      fs::remove_all(documents);
+    }
+    if (c.remembered.empty()) {
+      store_.Clear();
+    } else {
+      store_.Save(kSettingsApp, kSettingsSection, kKeyExportDir, c.remembered.string());
+    }
+    const fs::path proposed = c.folder / "catchment_summary.csv";
+    // The user accepts what the dialog proposes.
+    desk_.prompts().AnswerSaveFile(proposed.string());
+    f_->Cmd("cmdExpCsv").Click();
+    EXPECT_EQ(desk_.prompts().Shown().back().start, proposed.string());
+    EXPECT_TRUE(desk_.prompts().Messages().empty()) << desk_.prompts().Messages().back();
+    EXPECT_TRUE(fs::exists(proposed));
+    EXPECT_EQ(Stored(kKeyExportDir), c.folder.string());
+    fs::remove(proposed);
+  }
+  // No home folder at all: the bare name, in whatever folder the desktop's dialog starts.
+  ::unsetenv("HOME");
+  store_.Save(kSettingsApp, kSettingsSection, kKeyExportDir, gone.string());
+  desk_.prompts().AnswerSaveFile("");
+  f_->Cmd("cmdExpKml").Click();
+  EXPECT_EQ(desk_.prompts().Shown().back().start, "catchment.kml");
 }
 
 TEST_F(ExportCommandsTest, FailingWriterIsReportedAndLeavesNoFile) {

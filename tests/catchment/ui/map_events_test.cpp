@@ -7,6 +7,9 @@
 #include <stdlib.h>
 
 #include <cstdlib>
+#include <mutex>
+#include <condition_variable>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -332,6 +335,13 @@ class MapMovedTest : public MapEventsTest {
   }
   fk::Timer& Settle() { return f_->Tmr("tmrMapSettle"); }
   bool Settling() { return desk_.host().TimerActive(Settle()); }
+  // The settle timer fires, and the full redraw it starts off the window's thread is waited for.
+  bool SettleAndWait() {
+    const bool fired = Settle().Tick();
+    EXPECT_TRUE(desk_.host().PumpUntil([this] { return !f_->MapRendering(); },
+                                       std::chrono::seconds(20)));
+    return fired;
+  }
   // The map of the current view drawn afresh, on one list.
   std::vector<fk::DrawOp> Fresh() {
     fk::DrawingList list(f_->MapWidthPx() * kTw, f_->MapHeightPx() * kTw);
@@ -381,7 +391,7 @@ TEST_F(MapMovedTest, DragMovesTheMapAndTheSettledViewIsDrawnAfresh) {
   EXPECT_DOUBLE_EQ(ShownLayer().a.y, -10 * kTw);
   EXPECT_TRUE(Settling());
 
-  EXPECT_TRUE(Settle().Tick());
+  EXPECT_TRUE(SettleAndWait());
   EXPECT_FALSE(Settling());
   EXPECT_FALSE(f_->MapMoved());
   EXPECT_NE(ShownLayer().layer, drawn);
@@ -412,7 +422,7 @@ TEST_F(MapMovedTest, ZoomScalesTheMapAboutTheCentreUntilItSettles) {
     EXPECT_TRUE(Settling());
   }
   // Settled, the map is drawn in full once.
-  EXPECT_TRUE(Settle().Tick());
+  EXPECT_TRUE(SettleAndWait());
   EXPECT_FALSE(Settle().Tick());
   EXPECT_NE(ShownLayer().layer, drawn);
   EXPECT_EQ(ShownLayer().scale, 1);
@@ -430,7 +440,7 @@ TEST_F(MapMovedTest, ZoomScalesTheMapAboutTheCentreUntilItSettles) {
   n = cy - (80 - h / 2) * s2;
   EXPECT_NEAR(ShownLayer().a.x, (w / 2 * (1 - 2) + (cx - e) / (s2 / 2)) * kTw, 1e-6);
   EXPECT_NEAR(ShownLayer().a.y, (h / 2 * (1 - 2) + (n - cy) / (s2 / 2)) * kTw, 1e-6);
-  EXPECT_TRUE(Settle().Tick());
+  EXPECT_TRUE(SettleAndWait());
   ExpectSameAsFresh();
 }
 
@@ -445,9 +455,140 @@ TEST_F(MapMovedTest, SettlingWaitsForADragUnderWay) {
   EXPECT_NEAR(ShownLayer().a.x, (f_->MapWidthPx() / 2.0 * (1 - 2) + 40) * kTw, 1e-6);
   Mouse(fk::MouseAction::kUp, fk::kLeftButton, 340, 200);
   EXPECT_TRUE(Settling());
-  EXPECT_TRUE(Settle().Tick());
+  EXPECT_TRUE(SettleAndWait());
   EXPECT_NE(ShownLayer().layer, drawn);
   ExpectSameAsFresh();
+}
+
+// The settled view's full redraw runs off the window's thread: the window answers meanwhile,
+// a picture of a view the user has left is never shown, and the newest is shown once ready.
+TEST_F(MapMovedTest, SettledRedrawLeavesTheWindowAnswering) {
+  ShowResult();
+  // The desktop's rendering of the layer's image is held until the test lets it go.
+  std::mutex mutex;
+  std::condition_variable cv;
+  bool held = false, let_go = false;
+  desk_.host().OnPrepareLayer([&](const std::shared_ptr<const fk::DrawingList>&) {
+    std::unique_lock<std::mutex> lock(mutex);
+    held = true;
+    cv.notify_all();
+    cv.wait(lock, [&] { return let_go; });
+  });
+  f_->Cmd("cmdZoomIn").Click();
+  const auto zoomed = ShownLayer().layer;
+  const double s = gViewScale;
+  EXPECT_TRUE(Settle().Tick());
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(20), [&] { return held; }));
+  }
+  // The render is under way, and the window goes on answering: the old picture stays, a zoom
+  // out and a drag move it at once.
+  EXPECT_TRUE(f_->MapRendering());
+  EXPECT_TRUE(f_->MapMoved());
+  EXPECT_EQ(ShownLayer().layer, zoomed);
+  f_->Cmd("cmdZoomOut").Click();
+  EXPECT_DOUBLE_EQ(gViewScale, 2 * s);
+  EXPECT_EQ(ShownLayer().layer, zoomed);
+  EXPECT_DOUBLE_EQ(ShownLayer().scale, 1);
+  Gesture(fk::kLeftButton, 300, 200, 30, 0);
+  EXPECT_DOUBLE_EQ(ShownLayer().a.x, 30 * kTw);
+  EXPECT_TRUE(Settling());
+  // The held render (of the zoomed view, left since) ends: its picture is never shown.
+  {
+    const std::lock_guard<std::mutex> lock(mutex);
+    let_go = true;
+  }
+  cv.notify_all();
+  ASSERT_TRUE(desk_.host().PumpUntil([this] { return !f_->MapRendering(); },
+                                     std::chrono::seconds(20)));
+  EXPECT_TRUE(f_->MapMoved());
+  EXPECT_EQ(ShownLayer().layer, zoomed);
+  EXPECT_DOUBLE_EQ(ShownLayer().a.x, 30 * kTw);
+  // The view the user is on settles: its picture is shown once ready.
+  desk_.host().OnPrepareLayer(nullptr);
+  EXPECT_TRUE(SettleAndWait());
+  EXPECT_FALSE(f_->MapMoved());
+  EXPECT_NE(ShownLayer().layer, zoomed);
+  EXPECT_EQ(ShownLayer().scale, 1);
+  ExpectSameAsFresh();
+  EXPECT_FALSE(gOutletSet);
+
+  // A render that ends while the hand drags: the new picture follows the hand.
+  f_->Cmd("cmdZoomIn").Click();
+  EXPECT_TRUE(Settle().Tick());
+  Mouse(fk::MouseAction::kDown, fk::kLeftButton, 300, 200);
+  Mouse(fk::MouseAction::kMove, fk::kLeftButton, 290, 220);
+  ASSERT_TRUE(desk_.host().PumpUntil([this] { return !f_->MapRendering(); },
+                                     std::chrono::seconds(20)));
+  EXPECT_DOUBLE_EQ(ShownLayer().a.x, -10 * kTw);
+  EXPECT_DOUBLE_EQ(ShownLayer().a.y, 20 * kTw);
+  EXPECT_EQ(ShownLayer().scale, 1);
+  const auto rendered = ShownLayer().layer;
+  Mouse(fk::MouseAction::kMove, fk::kLeftButton, 280, 220);
+  EXPECT_EQ(ShownLayer().layer, rendered);
+  EXPECT_DOUBLE_EQ(ShownLayer().a.x, -20 * kTw);
+  Mouse(fk::MouseAction::kUp, fk::kLeftButton, 280, 220);
+  EXPECT_TRUE(SettleAndWait());
+  ExpectSameAsFresh();
+}
+
+// A drag whose release cannot come ends without moving the view, and no click follows from it:
+// a modal box opened (the desktop tells the map), a move arrives with no button held, or
+// another press comes first. The typed outlet and the result stay.
+TEST_F(MapMovedTest, DragWithoutItsReleaseEndsWithoutAPick) {
+  ShowResult();
+  f_->Txt("txtLat").SetText("19.0760900");
+  f_->Txt("txtLon").SetText("72.8774260");
+  enum class End { kModalBox, kMoveWithoutButton, kAnotherPress };
+  struct Case {
+    const char* what;
+    End end;
+    double dx;  // moved before the end (beyond 4 pixels: a drag under way)
+  };
+  const Case cases[] = {
+      {"box over a press", End::kModalBox, 0},
+      {"box over a drag", End::kModalBox, 40},
+      {"move without button after a press", End::kMoveWithoutButton, 0},
+      {"move without button during a drag", End::kMoveWithoutButton, 40},
+      {"press after a lost release", End::kAnotherPress, 0},
+      {"press during a drag", End::kAnotherPress, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const double x0 = gViewX, y0 = gViewY;
+    Mouse(fk::MouseAction::kDown, fk::kLeftButton, 300, 200);
+    if (c.dx != 0) Mouse(fk::MouseAction::kMove, fk::kLeftButton, 300 + c.dx, 210);
+    switch (c.end) {
+      case End::kModalBox:
+        f_->Pic("picMap").Raise(fk::Event::kMouseCancel);
+        break;
+      case End::kMoveWithoutButton:
+        Mouse(fk::MouseAction::kMove, 0, 310 + c.dx, 215);
+        break;
+      case End::kAnotherPress:
+        Mouse(fk::MouseAction::kDown, fk::kLeftButton, 310 + c.dx, 215);
+        break;
+    }
+    // The map shows the view again and follows no mouse without a button.
+    EXPECT_EQ(gViewX, x0);
+    EXPECT_EQ(gViewY, y0);
+    Mouse(fk::MouseAction::kMove, 0, 360, 260);
+    EXPECT_DOUBLE_EQ(ShownLayer().a.x, 0);
+    EXPECT_DOUBLE_EQ(ShownLayer().a.y, 0);
+    // The release that comes late, or the one of the press that ended the drag: no pick.
+    Mouse(fk::MouseAction::kUp, fk::kLeftButton, 360, 260);
+    EXPECT_EQ(gViewX, x0);
+    EXPECT_FALSE(gOutletSet);
+    EXPECT_EQ(f_->Txt("txtLat").Text(), "19.0760900");
+    EXPECT_EQ(f_->Txt("txtLon").Text(), "72.8774260");
+    EXPECT_TRUE(f_->HaveResult());
+    SettleAndWait();
+  }
+  // A click after that picks as always.
+  Gesture(fk::kLeftButton, 300, 200, 0, 0);
+  EXPECT_TRUE(gOutletSet);
+  EXPECT_FALSE(f_->HaveResult());
 }
 
 TEST_F(MapMovedTest, WithoutAMapToMoveTheRedrawIsAtOnce) {

@@ -164,11 +164,6 @@ TEST_F(CatchmentWindowTest, NetworkAddressesAreReadNeverWritten) {
   }
 }
 
-TEST(CatchmentSettings, ExportFolderDefaultsToDocumentsOfHome) {
-  const char* home = std::getenv("HOME");
-  ASSERT_NE(home, nullptr);
-  EXPECT_EQ(DefaultExportDir(), std::string(home) + "/Documents");
-}
 
 // ---- Outlet and number checks -------------------------------------------------------------------
 

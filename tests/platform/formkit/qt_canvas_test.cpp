@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/formkit/canvas.h"
@@ -225,6 +226,45 @@ TEST_F(QtCanvasTest, NewLayerIsRenderedAgain) {
   paint(third);
   EXPECT_EQ(target.pixelColor(3, 3), QColor(0, 0, 128));
   EXPECT_EQ(images.Rendered(), 3);
+}
+
+// A layer's image prepared on another thread is what its first paint shows, without rendering
+// it again; an image prepared for another pixel ratio is not taken.
+TEST_F(QtCanvasTest, PreparedLayerImageIsTakenByThePaint) {
+  const auto layer = SampleLayer();
+  std::thread([&] { PrepareLayerImage(layer, 1); }).join();
+  LayerImages images;
+  QImage target(40, 40, QImage::Format_ARGB32_Premultiplied);
+  auto paint = [&](LayerImages* kept) {
+    target.fill(Qt::white);
+    QPainter painter(&target);
+    QtCanvas canvas(painter, 40 * kTw, 40 * kTw, kept);
+    canvas.DrawLayer(layer, 7 * kTw, 11 * kTw, 1);
+  };
+  const int at_paint = LayerImagesRenderedAtPaint();
+  paint(&images);
+  EXPECT_EQ(images.Rendered(), 0);
+  EXPECT_EQ(LayerImagesRenderedAtPaint(), at_paint);
+  const QImage prepared = target;
+  paint(nullptr);
+  EXPECT_EQ(prepared, target) << "the prepared image is the layer drawn directly";
+  // Taken once: another set of kept images renders it itself.
+  LayerImages others;
+  paint(&others);
+  EXPECT_EQ(others.Rendered(), 1);
+
+  // Prepared for a ratio of 2: not taken at 1.
+  auto second = std::make_shared<fk::DrawingList>(20 * kTw, 20 * kTw);
+  second->Clear(fk::Rgb(0, 128, 0));
+  PrepareLayerImage(second, 2);
+  LayerImages fresh;
+  {
+    QPainter painter(&target);
+    QtCanvas canvas(painter, 40 * kTw, 40 * kTw, &fresh);
+    canvas.DrawLayer(second, 0, 0, 1);
+  }
+  EXPECT_EQ(fresh.Rendered(), 1);
+  EXPECT_EQ(target.pixelColor(3, 3), QColor(0, 128, 0));
 }
 
 TEST_F(QtCanvasTest, DecodesOnlyReadableImagesOfSaneSize) {

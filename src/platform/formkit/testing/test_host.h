@@ -56,6 +56,14 @@ class TestHost : public HeadlessHost {
   // Whether the timer control would be ticking on a desktop.
   bool TimerActive(const Timer& timer) const { return timers_.count(&timer) != 0; }
   const std::vector<std::string>& Failures() const { return failures_; }
+  // Runs `hook` (on the thread that calls PrepareLayer) for each layer prepared from now on;
+  // an empty one prepares nothing again. Set it while no thread prepares a layer.
+  void OnPrepareLayer(std::function<void(const std::shared_ptr<const DrawingList>&)> hook) {
+    prepare_hook_ = std::move(hook);
+  }
+  void PrepareLayer(const std::shared_ptr<const DrawingList>& layer) override {
+    if (prepare_hook_) prepare_hook_(layer);
+  }
 
   void ShowForm(Form& form, bool modal) override;
   void HideForm(Form& form) override;
@@ -72,6 +80,7 @@ class TestHost : public HeadlessHost {
   std::set<const Timer*> timers_;
   std::vector<std::string> failures_;
   Form* active_ = nullptr;
+  std::function<void(const std::shared_ptr<const DrawingList>&)> prepare_hook_;
 };
 
 enum class PromptKind { kMessage, kInput, kOpenFile, kSaveFile, kFolder };

@@ -299,12 +299,26 @@ TEST_F(CatchmentQt, MapWithDemAndResultIsGrabbed) {
   EXPECT_EQ(at(moved, w - 100, h - 100), QColor(255, 255, 255));
   pic.Mouse(fk::MouseAction::kUp, fk::kLeftButton, 0, 420 * 15, 260 * 15);
   EXPECT_TRUE(f.MapMoved());
+  // The settle timer starts the full redraw off the window's thread; meanwhile the moved
+  // picture stays (grabbed while the render is under way, when the loop sees it).
+  const int painted_before = qtbind::LayerImagesRenderedAtPaint();
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  bool grabbed_settling = false;
   while (f.MapMoved() && std::chrono::steady_clock::now() < until) {
     QCoreApplication::processEvents();
+    if (f.MapRendering() && !grabbed_settling) {
+      grabbed_settling = true;
+      const QImage settling = window->grab().toImage();
+      ASSERT_TRUE(settling.save(QString::fromStdString((out / "map_settling.png").string())));
+      std::cout << "map grabbed while its settled picture renders to "
+                << (out / "map_settling.png").string() << '\n';
+      EXPECT_EQ(at(settling, px + 120, py + 60), QColor(42, 157, 143));
+    }
   }
   ASSERT_FALSE(f.MapMoved());
   QCoreApplication::processEvents();
+  // The settled picture's image was made off the window's thread: its paint only copied it.
+  EXPECT_EQ(qtbind::LayerImagesRenderedAtPaint(), painted_before);
   const QImage settled = window->grab().toImage();
   ASSERT_TRUE(settled.save(QString::fromStdString((out / "map_settled.png").string())));
   std::cout << "map grabbed once settled to " << (out / "map_settled.png").string() << '\n';
