@@ -29,7 +29,7 @@ namespace {
 namespace fk = formkit;
 
 TEST(CatchmentMapMouseQt, RunEndingWithABoxEndsTheDragAndPicksNothing) {
-  const std::string dem = std::string(PONTIVO_SHARED_DIR) + "/dem/pyflwdir_rhine_elv0.tif";
+  const std::string dem = PONTIVO_SHARED_DIR "/dem/pyflwdir_rhine_elv0.tif";
   if (!std::filesystem::exists(dem)) GTEST_SKIP() << "missing " << dem;
   qtbind::QtPrompts prompts;  // real message boxes
   test::QtSession session(prompts);
