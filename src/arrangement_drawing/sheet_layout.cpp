@@ -336,46 +336,57 @@ bool ClearSpot(const Obstacles& obstacles, double& x, double& y, double length, 
     return true;
   };
   const double step = height + 2 * across;
-  for (double rise = 0; rise <= max_rise + 1e-9; rise += step) {
-    const double level = y + rise;
-    const double lo = level - across, hi = level + height + across;
-    std::vector<const LineSegment*> lines;
-    std::vector<const Quad*> texts;
-    std::vector<double> candidates{x};
-    for (const LineSegment& s : obstacles.lines) {
-      if (std::max(s.y1, s.y2) < lo || std::min(s.y1, s.y2) > hi) continue;
-      lines.push_back(&s);
-      double a = s.x1, b = s.x2;
-      if (s.y1 != s.y2) {
-        auto x_at = [&](double v) {
-          const double t = std::clamp((v - s.y1) / (s.y2 - s.y1), 0.0, 1.0);
-          return s.x1 + t * (s.x2 - s.x1);
-        };
-        a = x_at(lo);
-        b = x_at(hi);
-      }
-      candidates.push_back(std::max(a, b) + clearance + 1e-6);
-      candidates.push_back(std::min(a, b) - clearance - length - 1e-6);
-    }
-    for (const Quad& t : obstacles.texts) {
-      const Box b = BoxOf(t);
-      if (b.max_y < lo || b.min_y > hi) continue;
-      texts.push_back(&t);
-      candidates.push_back(b.max_x + clearance + 1e-6);
-      candidates.push_back(b.min_x - clearance - length - 1e-6);
-    }
-    std::sort(candidates.begin(), candidates.end(),
-              [&](double a, double b) { return std::abs(a - x) < std::abs(b - x); });
-    for (double at : candidates) {
-      // Where the label was put is its own, even where its line is shorter than it.
-      if (at != x && (at < first - 1e-9 || at + length > last + 1e-9)) continue;
-      if (!clear(at, level, lines, texts)) continue;
-      x = at;
-      y = level;
-      return true;
-    }
+  // Standing on its line or above it first; where nothing there is clear, hanging under it.
+  std::vector<double> levels;
+  for (double rise = 0; rise <= max_rise + 1e-9; rise += step) levels.push_back(y + rise);
+  for (double drop = step; drop <= max_rise + 1e-9; drop += step) {
+    levels.push_back(y - drop);
   }
-  return false;
+  // Along its line (or past its ends when it may not stay within them), level by level.
+  auto place = [&](bool past_ends) {
+    for (const double level : levels) {
+      const double lo = level - across, hi = level + height + across;
+      std::vector<const LineSegment*> lines;
+      std::vector<const Quad*> texts;
+      std::vector<double> candidates{x};
+      for (const LineSegment& s : obstacles.lines) {
+        if (std::max(s.y1, s.y2) < lo || std::min(s.y1, s.y2) > hi) continue;
+        lines.push_back(&s);
+        double a = s.x1, b = s.x2;
+        if (s.y1 != s.y2) {
+          auto x_at = [&](double v) {
+            const double t = std::clamp((v - s.y1) / (s.y2 - s.y1), 0.0, 1.0);
+            return s.x1 + t * (s.x2 - s.x1);
+          };
+          a = x_at(lo);
+          b = x_at(hi);
+        }
+        candidates.push_back(std::max(a, b) + clearance + 1e-6);
+        candidates.push_back(std::min(a, b) - clearance - length - 1e-6);
+      }
+      for (const Quad& t : obstacles.texts) {
+        const Box b = BoxOf(t);
+        if (b.max_y < lo || b.min_y > hi) continue;
+        texts.push_back(&t);
+        candidates.push_back(b.max_x + clearance + 1e-6);
+        candidates.push_back(b.min_x - clearance - length - 1e-6);
+      }
+      if (past_ends) candidates = {first - clearance - length - 1e-6, last + clearance + 1e-6};
+      std::sort(candidates.begin(), candidates.end(),
+                [&](double a, double b) { return std::abs(a - x) < std::abs(b - x); });
+      for (double at : candidates) {
+        // Where the label was put is its own, even where its line is shorter than it.
+        if (!past_ends && at != x && (at < first - 1e-9 || at + length > last + 1e-9)) continue;
+        if (!clear(at, level, lines, texts)) continue;
+        x = at;
+        y = level;
+        return true;
+      }
+    }
+    return false;
+  };
+  // Past the ends of its line only where the line itself has no room.
+  return place(false) || place(true);
 }
 
 }  // namespace pontivo::arrangement_drawing

@@ -102,7 +102,9 @@ Obstacles DrawnObstacles(const cad::Block& space, int from, cad::Document* doc);
 // Where a one-line text of the given length and height, standing at (x, y), goes clear of every
 // obstacle, keeping `clearance` along its line and a tenth of it across: (x, y) when clear, else
 // the nearest clear place along its line within first .. last, else the same up to max_rise
-// above its line. False when there is none (x and y unchanged).
+// above its line, else the same under it, down to max_rise below y; where its line has no room
+// at any of those levels, just past one of its ends. False when there is none (x and y
+// unchanged).
 bool ClearSpot(const Obstacles& obstacles, double& x, double& y, double length, double height,
                double first, double last, double clearance, double max_rise);
 

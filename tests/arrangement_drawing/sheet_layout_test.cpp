@@ -96,11 +96,24 @@ TEST(SheetLayout, ALabelMovesAlongItsLineClearOfLinesTextsAndFigures) {
   Obstacles label;
   label.texts = {TextQuad(14, 101.65, 0.2, 1, 0, 8)};  // 14 .. 15.44
   near(spot(label, 15, 101.6, 30), {1, 15.44 + 0.3, 101.6});
-  // No room along the line at all: above it, when it may rise, else nowhere (and it stays).
+  // No room along the line at all: above it, when it may rise, else just past its nearer end;
+  // nowhere when the ends are taken too (and it stays).
   Obstacles wall;
   wall.lines = {{0, 101.3, 30, 101.3}};
   near(spot(wall, 5, 101.2, 30, 1.2), {1, 5, 101.2 + 0.26});
+  near(spot(wall, 5, 101.2, 30), {1, -0.3 - 2, 101.2});
+  wall.lines = {{-10, 101.3, 40, 101.3}};
   near(spot(wall, 5, 101.2, 30), {0, 5, 101.2});
+  // Lines close above it all the way up (a short section's deck and footings): it hangs under
+  // its line instead, the nearest place down that is clear.
+  Obstacles deck;
+  for (double level = 101.3; level < 102.8; level += 0.15) deck.lines.push_back({0, level, 30, level});
+  deck.lines.push_back({0, 101.05, 30, 101.05});
+  near(spot(deck, 5, 101.2, 30, 1.2), {1, 5, 101.2 - 2 * 0.26});
+  // A short section whose whole length is taken at every level: just past the nearer end.
+  Obstacles narrow;
+  for (double at = 0.5; at < 10; at += 0.5) narrow.lines.push_back({at, 95, at, 108});
+  near(spot(narrow, 2, 101.2, 10, 1.2), {1, -0.3 - 2, 101.2});
 }
 
 TEST(SheetLayout, AViewMovesRightPastWhatItWouldLandOn) {
