@@ -170,6 +170,8 @@ inline GeneratedProject Generate(std::uint64_t seed) {
   p.solid_return = chance(0.6);
   p.ofl = chance(0.2);
   p.ofl_under_hfl = round2(uni(0.2, 1.0));
+  // The ordinary flood stays above the bed, which the calculation asks of it.
+  p.ofl_under_hfl = std::min(p.ofl_under_hfl, round2((p.hfl - p.bed) * 0.8));
   p.raft = chance(0.2);
   switch (p.kind) {
     case ProjectKind::kSubmersible:
