@@ -290,7 +290,7 @@ void RunDraw(FrmData& f) {
   // the tables into free space beside the views.
   const std::vector<BedRow> bed = ReadStreamBed();
   const int section_from = Drawn();
-  DrawStreamLSection(f, bed, 0, 0);
+  DrawStreamLSection(f, bed);
   const int section_to = Drawn();
   AddRange(View(kViewSection), section_from, section_to);
   SheetPlacement placed;

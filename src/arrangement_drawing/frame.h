@@ -57,12 +57,11 @@ struct BedRow {
 std::vector<BedRow> ReadStreamBed();
 
 // The stream longitudinal section of the rows, at x = chainage / 10 - 100 and its true levels
-// moved by (dx, dy), with its level table, level scale (stating the true levels), title, scale
-// texts and a second "Name of Work:" paragraph text. Nothing is drawn for fewer than two data
-// rows or when no level is non-zero.
-void DrawStreamLSection(design_input::FrmData& f, const std::vector<BedRow>& rows, double dx,
-                        double dy);
-// The same from the gradient dialog's grid, not moved.
+// (the sheet layout moves it afterwards), with its level table, level scale, title, scale texts
+// and a second "Name of Work:" paragraph text. Nothing is drawn for fewer than two data rows or
+// when no level is non-zero.
+void DrawStreamLSection(design_input::FrmData& f, const std::vector<BedRow>& rows);
+// The same from the gradient dialog's grid.
 void DrawStreamLSection(design_input::FrmData& f);
 
 // Where the run puts what it adds round the views. The name plate stands at the inner frame's

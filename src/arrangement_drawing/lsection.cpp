@@ -138,22 +138,22 @@ void SingleLine(double x1, double y1, double x2, double y2) {
   Skip([&] { Pline(ctx.gLinePts); });
 }
 
-void DrawSection(FrmData& f, const std::vector<BedRow>& rows, double dx, double dy) {
+void DrawSection(FrmData& f, const std::vector<BedRow>& rows) {
   component_drawing::DrawingContext& ctx = component_drawing::Ctx();
   const Extent e = Measure(rows);
   if (!e.has_level) return;
   const double h = ctx.gTxtHt;
   const double b = e.base;
 
-  for (const Placed& p : Figures(rows, b, h)) Figure(p.text, p.x + dx, p.y + dy);
+  for (const Placed& p : Figures(rows, b, h)) Figure(p.text, p.x, p.y);
 
   // Up-stream points in row order, then down-stream points in row order.
   std::vector<double> profile;
   for (const BedRow& r : rows) {
-    if (r.gu != 0) profile.insert(profile.end(), {UpX(r.u) + dx, r.gu + dy});
+    if (r.gu != 0) profile.insert(profile.end(), {UpX(r.u), r.gu});
   }
   for (const BedRow& r : rows) {
-    if (r.gd != 0) profile.insert(profile.end(), {DownX(r.d) + dx, r.gd + dy});
+    if (r.gd != 0) profile.insert(profile.end(), {DownX(r.d), r.gd});
   }
   if (profile.size() >= 4) {
     Skip([&] { Pline(profile); });
@@ -161,20 +161,20 @@ void DrawSection(FrmData& f, const std::vector<BedRow>& rows, double dx, double 
     Skip([&] { ctx.gPline->Update(); });
   }
 
-  const double xl = e.x_left + dx, xr = e.x_right + dx, bd = b + dy;
+  const double xl = e.x_left, xr = e.x_right, bd = b;
   SingleLine(xl, bd, xr, bd);
   SingleLine(xl, bd - 1.31, xr, bd - 1.31);
   SingleLine(xl, bd - 2.5, xr, bd - 2.5);
-  SingleLine(xl, bd, xl, e.top + dy);
+  SingleLine(xl, bd, xl, e.top);
 
   // One label per whole level from B to T, stating the true level.
   Skip([&] {
     for (double v : ScaleLevels(e)) {
-      Skip([&] { Label(vb::CStr(v), xl - 1, v + dy - h / 2, h); });
+      Skip([&] { Label(vb::CStr(v), xl - 1, v - h / 2, h); });
     }
   });
 
-  const double xt = e.x_title + dx;
+  const double xt = e.x_title;
   Skip([&] { Label("Nalla LSection", xt, bd - 4.1, 3 * h); });
   Skip([&] { Label("SCALE HOR 1:1000", xt, bd - 4.8, h); });
   Skip([&] { ctx.gTxt->ScaleFactor(1); });
@@ -244,11 +244,11 @@ std::vector<BedRow> ReadStreamBed() {
   return rows;
 }
 
-void DrawStreamLSection(FrmData& f, const std::vector<BedRow>& rows, double dx, double dy) {
+void DrawStreamLSection(FrmData& f, const std::vector<BedRow>& rows) {
   if (rows.empty()) return;
-  DrawSection(f, rows, dx, dy);
+  DrawSection(f, rows);
 }
 
-void DrawStreamLSection(FrmData& f) { DrawStreamLSection(f, ReadStreamBed(), 0, 0); }
+void DrawStreamLSection(FrmData& f) { DrawStreamLSection(f, ReadStreamBed()); }
 
 }  // namespace pontivo::arrangement_drawing
