@@ -12,6 +12,7 @@
 // Walking from the left bank, each face toggles between an obstructed and an open stretch.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "design_input/design_globals.h"
 #include "design_input/frm_data.h"
@@ -44,11 +45,16 @@ constexpr int kOpenArea = 10;
 constexpr const char* kFaceMarker = "0";
 }  // namespace obstruction_columns
 
-// Inserts into MSFGL one face or toe point between the first pair of rows whose chainages,
-// taken as whole metres, bracket `chainage` strictly. slope 0: the face at the HFL (level 0
-// marks it, column 8 "0"). slope > 0: a face running down to the right at 1 : slope from the
-// HFL; slope < 0: down to the left; the toe is inserted when it lies before the row after the
-// bracket, and column 8 gets the depth of water over the row it lands on.
+// Inserts into MSFGL one face or toe point on the ground line of the working section, whose
+// points are the table's rows that no run inserted. Level 0: the face at the HFL, at `chainage`
+// on the first ground segment that holds it, marked "0" in column 8. Otherwise the toe of a face
+// that leaves the HFL at `chainage` and `level` (column 8 gets the toe's depth): slope 0, a
+// vertical face, its foot right below; slope > 0, a face running down to the right at 1
+// horizontal to slope vertical; slope < 0, down to the left. The toe is the first point, walking
+// down the face, where it meets the ground. A face outside the section gets no point; a face
+// standing on ground above `level`, or one that meets no ground before the section ends, no
+// toe. The point goes in among the rows already inserted on its ground segment by chainage, so
+// the rows keep their chainage order.
 void IRow(FrmData& f, float chainage, float level, std::int16_t slope) {
   using namespace obstruction_columns;
   auto& g = f.Grid("MSFGL");
@@ -56,43 +62,76 @@ void IRow(FrmData& f, float chainage, float level, std::int16_t slope) {
   fk::Trapped([&] {
     const std::string hfl_text = f.Lbl("lblHFL").Caption();
     const double hfl = vb::Val(hfl_text);
-    auto chn = [&](int r) { return vb::CSng(vb::Val(g.TextMatrix(r, kChn))); };
-    auto grl = [&](int r) { return vb::CSng(vb::Val(g.TextMatrix(r, kGrl))); };
-    for (int i = 2; i <= g.Rows() - 2; ++i) {
-      const float ci = static_cast<float>(vb::RoundHalfEven(chn(i)));
-      const float cj = static_cast<float>(vb::RoundHalfEven(chn(i + 1)));
-      if (!(ci < chainage && chainage < cj)) continue;
-      const float gi = grl(i);
-      const float gj = grl(i + 1);
-      auto along = [&](float sign) {
-        return vb::CSng(gi + sign * (chainage - ci) * (gj - gi) / (cj - ci));
-      };
-      auto& num = Num();
-      auto fill = [&](std::int32_t at, float x, float y) {
-        f.inSrw(g, at);
-        g.SetTextMatrix(at, kChn, num.FmtB(x));
-        g.SetTextMatrix(at, kGrl, num.FmtB(y));
-        g.SetTextMatrix(at, kHfl, hfl_text);
-      };
-      int current = i + 1;
-      if (slope == 0) {
-        fill(i + 1, chainage, along(1));
-      } else {
-        const float toe = slope > 0 ? vb::CSng(chainage + (level - gj) / slope)
-                                    : vb::CSng(chainage + (level - gi) / slope);
-        current = i + 2 < g.Rows() ? i + 2 : i + 1;
-        if (toe < chn(current)) {
-          current = slope > 0 ? i + 2 : i;
-          fill(current, toe, along(slope > 0 ? 1.0F : -1.0F));
-        }
-      }
-      if (level == 0) {
-        g.SetTextMatrix(current, kMarker, kFaceMarker);
-      } else {
-        g.SetTextMatrix(current, kMarker, num.FmtB(vb::CSng(hfl - grl(current))));
-      }
-      break;
+    auto chn = [&](int r) { return static_cast<double>(ValSng(g.TextMatrix(r, kChn))); };
+    auto grl = [&](int r) { return static_cast<double>(ValSng(g.TextMatrix(r, kGrl))); };
+    std::vector<int> ground_rows;
+    for (int r = 2; r < g.Rows(); ++r) {
+      if (g.CellAt(r, kChn).back != design_input::CalcRowColor) ground_rows.push_back(r);
     }
+    const int segments = static_cast<int>(ground_rows.size()) - 1;
+    auto from = [&](int s) { return ground_rows[static_cast<std::size_t>(s)]; };
+    auto to = [&](int s) { return ground_rows[static_cast<std::size_t>(s) + 1]; };
+    // The ground level at x on segment s.
+    auto ground = [&](int s, double x) {
+      const double x1 = chn(from(s));
+      const double x2 = chn(to(s));
+      const double g1 = grl(from(s));
+      return x2 == x1 ? g1 : g1 + (x - x1) * (grl(to(s)) - g1) / (x2 - x1);
+    };
+    auto& num = Num();
+    // Inserts the point (x, y) of segment s among the rows inserted on it: after those at
+    // chainages below x, and after those at x too when `after_equal`. Its chainage text stays
+    // within its neighbours'.
+    auto insert = [&](int s, double x, double y, bool after_equal) {
+      std::int32_t at = from(s) + 1;
+      while (at < to(s) && (chn(at) < x || (after_equal && chn(at) == x))) ++at;
+      std::string x_text = num.FmtB(vb::CSng(x));
+      if (vb::Val(x_text) < chn(at - 1)) x_text = g.TextMatrix(at - 1, kChn);
+      if (vb::Val(x_text) > chn(at)) x_text = g.TextMatrix(at, kChn);
+      f.inSrw(g, at);
+      g.SetTextMatrix(at, kChn, x_text);
+      g.SetTextMatrix(at, kGrl, num.FmtB(vb::CSng(y)));
+      g.SetTextMatrix(at, kHfl, hfl_text);
+      g.SetTextMatrix(at, kMarker,
+                      level == 0 ? std::string(kFaceMarker) : num.FmtB(vb::CSng(hfl - grl(at))));
+    };
+    auto place = [&] {
+      int bracket = -1;
+      for (int s = 0; s < segments && bracket < 0; ++s) {
+        if (chn(from(s)) <= chainage && chainage <= chn(to(s))) bracket = s;
+      }
+      if (bracket < 0) return;
+      double xs = chainage;
+      double gs = ground(bracket, chainage);
+      if (level == 0) {
+        insert(bracket, xs, gs, true);
+        return;
+      }
+      if (gs > level) return;  // the face stands on ground above the water
+      if (slope == 0) {
+        insert(bracket, xs, gs, true);
+        return;
+      }
+      // Walk the ground from the face's own point, segment by segment in the face's direction,
+      // until it reaches the face.
+      const int dir = slope > 0 ? 1 : -1;
+      auto face = [&](double x) { return level - slope * (x - chainage); };
+      for (int s = bracket; s >= 0 && s < segments; s += dir) {
+        const int end = dir > 0 ? to(s) : from(s);
+        const double xe = chn(end);
+        const double ge = grl(end);
+        const double hs = gs - face(xs);
+        const double he = ge - face(xe);
+        if (he >= 0) {
+          const double t = hs >= 0 ? 0.0 : hs / (hs - he);
+          insert(s, xs + (xe - xs) * t, gs + (ge - gs) * t, dir > 0);
+          return;
+        }
+        xs = xe;
+        gs = ge;
+      }
+    };
+    place();
     g.SetVisible(true);
   });
 }

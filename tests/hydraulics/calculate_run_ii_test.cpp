@@ -278,16 +278,15 @@ TEST_F(CalculateIITest, AMissingSlabRowKeepsTheEarlierThicknessAndSaysWhich) {
 // centred at chainage 15: XL = 7, XR = 23. Abutment top 102.5, front batter 4, top width 0.9:
 // the face runs (102.5 - 101.5) / 4 = 0.25 m, so the left face is at 7 - 0.3 + 0.9 + 0.25 = 7.85
 // and the right at 23 + 0.3 - 0.9 - 0.25 = 22.15. Pier top width 1, batter 10: its faces at
-// 15 -/+ (0.5 + 0.1) = 14.4 and 15.6.
-//   left face 7.85 (bracket 5..10): level 101.5 - 2.85 x 1.5 / 5 = 100.645, marker "0";
-//   its toe (7.85 rounds to 8: bracket 5..7.85) at 7.85 + (101.5 - 100.65) / 4 = 8.0625,
-//     after the face, level 101.5 - 2.85 x 0.85 / 3 = 100.6925, depth 0.81;
-//   pier left face 14.4 (bracket 10..20), level 100; its toe (14.4 rounds down: bracket
-//     14.4..20) at 14.4 - 1.5 / 10 = 14.25, before the face, depth 1.50;
-//   pier right face 15.6, its toe (rounds up: bracket 14.4..15.6) at 15.75, after the face;
-//   right toe at 22.15 - 1.5 / 4 = 21.775 (bracket 20..25): inserted before the row 20, level
-//     100 - 2.15 x 1.5 / 5 = 99.355 (the negative-slope interpolation subtracts);
-//   right face 22.15 (bracket 20..25), level 100.645, marker "0".
+// 15 -/+ (0.5 + 0.1) = 14.4 and 15.6. Each toe lies where its face, running down from the HFL,
+// meets the ground line:
+//   left face 7.85 (on the bank 5..10): level 101.5 - 2.85 x 0.3 = 100.645, marker "0";
+//   its toe, down to the right at 1 : 4 against the bank falling 0.3 per metre:
+//     101.5 - 4 u = 100.645 - 0.3 u, u = 0.855 / 3.7 = 0.231, at 8.08, level 100.58;
+//   pier left face 14.4 on the flat bed, level 100; its toe 1.5 / 10 = 0.15 to the left, 14.25;
+//   pier right face 15.6, its toe at 15.75;
+//   right toe, mirroring the left one: 22.15 - 0.231 = 21.92, level 100.58, after the row 20;
+//   right face 22.15 (between that toe and 25), level 100.65, marker "0".
 TEST_F(CalculateIITest, ObstructionTableOfASectionWithOnePier) {
   FrmData& f = Open();
   SetPoints(f.Grid("MSFG1", 4), {kTrapezoid[0], kTrapezoid[1], kTrapezoid[2], kTrapezoid[3]});
@@ -326,27 +325,34 @@ TEST_F(CalculateIITest, ObstructionTableOfASectionWithOnePier) {
     EXPECT_EQ(got, (std::vector<RowTexts>{{"0", "103", ""},
                                           {"5.00", "101.5", ""},
                                           {"7.85", "100.65", "0"},
-                                          {"8.06", "100.69", "0.810"},
+                                          {"8.08", "100.58", "0.920"},
                                           {"10", "100", "1.500"},
                                           {"14.25", "100.00", "1.500"},
                                           {"14.40", "100.00", "0"},
                                           {"15.60", "100.00", "0"},
                                           {"15.75", "100.00", "1.500"},
-                                          {"21.78", "99.36", "2.140"},
                                           {"20", "100", "1.500"},
+                                          {"21.92", "100.58", "0.920"},
                                           {"22.15", "100.65", "0"},
                                           {"25.00", "101.5", ""},
                                           {"30", "103", ""}}));
     // The left bank to the left face is obstructed: 2.85 m at mean depth (0 + 0.85) / 2.
     EXPECT_EQ(t.TextMatrix(4, 2), "2.85");
     EXPECT_EQ(t.TextMatrix(4, 7), "1.211");
-    // The first opening, 10 to 14.25 at 1.5 m: 4.25 x 1.5 = 6.375.
+    // The first opening: from the face (depth 0) to the toe, 0.23 x 0.92 / 2; then 10 to
+    // 14.25 at 1.5 m: 4.25 x 1.5 = 6.375.
+    EXPECT_EQ(t.TextMatrix(5, 2), "0.23");
+    EXPECT_EQ(t.TextMatrix(5, 10), "0.11");
     EXPECT_EQ(t.TextMatrix(7, 2), "4.25");
     EXPECT_EQ(t.TextMatrix(7, 10), "6.38");
     // The pier between its faces is obstructed: 1.2 x 1.5.
     EXPECT_EQ(t.TextMatrix(9, 7), "1.800");
-    // The face closing the last opening counts as depth 0: 2.15 x (1.5 + 0) / 2.
-    EXPECT_EQ(t.TextMatrix(13, 10), "1.61");
+    // From the row 20 to the right toe, 1.92 x (1.5 + 0.92) / 2; the face closing the last
+    // opening counts as depth 0: 0.23 x (0.92 + 0) / 2.
+    EXPECT_EQ(t.TextMatrix(12, 2), "1.92");
+    EXPECT_EQ(t.TextMatrix(12, 10), "2.32");
+    EXPECT_EQ(t.TextMatrix(13, 2), "0.23");
+    EXPECT_EQ(t.TextMatrix(13, 10), "0.11");
   }
 }
 
