@@ -39,8 +39,8 @@ struct Bridge {
   std::string pier_batter = "10";
 };
 
-// A ground point: chainage and level texts.
-using Typed = std::pair<std::string, std::string>;
+// A ground point as typed: chainage and level texts.
+using TypedPoint = std::pair<std::string, std::string>;
 
 struct Point {
   double x;
@@ -54,7 +54,8 @@ struct Face {
   int slope;
 };
 
-// A data row of the obstruction table, with the values read back as the table's reader does.
+// The texts of a data row of the obstruction table that the checks read, and whether the run
+// inserted the row.
 struct TableRow {
   std::string chn;
   std::string grl;
@@ -65,9 +66,10 @@ struct TableRow {
   bool inserted;
 };
 
-std::string Fixed3(double v) {
+// `v` with `decimals` decimals.
+std::string Fixed(double v, int decimals) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%.3f", v);
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
   return buf;
 }
 
@@ -132,7 +134,8 @@ std::optional<double> MeetingPoint(const std::vector<Point>& ground, Face face, 
 class ObstructionTableTest : public CalcTest {
  protected:
   // Types the working section (the bridge's labels too) and runs the obstruction step.
-  void Run(FrmData& f, const std::vector<Typed>& section, const std::string& hfl, const Bridge& b) {
+  void Run(FrmData& f, const std::vector<TypedPoint>& section, const std::string& hfl,
+           const Bridge& b) {
     auto& g = f.Grid("MSFG1", 4);
     g.SetRows(1);  // fresh rows: no marks of an earlier case's water edges
     g.SetRows(static_cast<int>(section.size()) + 1);
@@ -301,7 +304,7 @@ class ObstructionTableTest : public CalcTest {
 
 struct HandCase {
   const char* name;
-  std::vector<Typed> section;
+  std::vector<TypedPoint> section;
   Bridge bridge;
   std::vector<RowTexts> rows;  // chainage, level, column 8
 };
@@ -441,57 +444,53 @@ TEST_F(ObstructionTableTest, FacesAndToesOfSectionsWorkedByHand) {
   }
 }
 
-// Sections drawn at random, seeded: 4 to 10 ground points at chainages 0 to 20 and onwards in
-// steps of up to 15 m (now and then a vertical step), levels between 1 m under the bed and 1 m
-// over the HFL with both ends above it; bridges of 1 to 4 spans of 3 to 15 m anywhere in the
-// middle of the section, abutment tops up to 3 m above the HFL, batters 3 to 12 (piers now and
-// then vertical).
+// Sections drawn at random, seeded: beds from 80 to 120 m with the HFL 0.3 to 4 m above; 4 to
+// 10 ground points from a chainage of 0 to 20 onwards in steps of 0.5 to 15 m (now and then a
+// vertical step), levels between 1 m under the bed and 1 m over the HFL with both ends above
+// it; bridges of 1 to 4 spans of 3 to 15 m centred in the middle part of the section (faces
+// may fall outside it), abutment tops 0.2 to 3 m above the HFL, front batters 3 to 10, pier
+// batters 4 to 12 or now and then 0 (vertical faces).
 TEST_F(ObstructionTableTest, GeneratedSectionsGiveASoundTable) {
   std::mt19937 rng(53);
   auto uniform = [&](double lo, double hi) {
     return std::uniform_real_distribution<double>(lo, hi)(rng);
   };
   auto whole = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  auto text = [](double v, int decimals) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-    return std::string(buf);
-  };
 
   FrmData& f = Open();
-  for (int n = 0; n < 300; ++n) {
+  for (int n = 0; n < 600; ++n) {
     const double bed = 100 + whole(-200, 200) / 10.0;
-    const double hfl = Val(Fixed3(bed + uniform(0.3, 4)));
+    const double hfl = Val(Fixed(bed + uniform(0.3, 4), 3));
     const int points = whole(4, 10);
-    std::vector<Typed> section;
+    std::vector<TypedPoint> section;
     double x = whole(0, 200) / 10.0;
     for (int i = 0; i < points; ++i) {
       if (i > 0) x += whole(0, 9) == 0 ? 0 : whole(5, 150) / 10.0;
       const bool end = i == 0 || i == points - 1;
       const double y = end ? hfl + uniform(0.05, 3) : uniform(bed - 1, hfl + 1);
-      section.push_back({text(x, 1), text(y, 2)});
+      section.push_back({Fixed(x, 1), Fixed(y, 2)});
     }
-    section[static_cast<std::size_t>(whole(1, points - 2))].second = text(bed, 2);
+    section[static_cast<std::size_t>(whole(1, points - 2))].second = Fixed(bed, 2);
 
     const double first = Val(section.front().first);
     const double last = Val(section.back().first);
     Bridge b;
-    b.centre = text(first + (last - first) * uniform(0.3, 0.7), 2);
+    b.centre = Fixed(first + (last - first) * uniform(0.3, 0.7), 2);
     b.spans = std::to_string(whole(1, 4));
     b.span = std::to_string(whole(3, 15));
-    b.top = Fixed3(hfl + uniform(0.2, 3));
+    b.top = Fixed(hfl + uniform(0.2, 3), 3);
     b.front_batter = std::to_string(whole(3, 10));
-    b.top_width = text(whole(5, 15) / 10.0, 2);
-    b.pier_width = text(whole(5, 15) / 10.0, 2);
+    b.top_width = Fixed(whole(5, 15) / 10.0, 2);
+    b.pier_width = Fixed(whole(5, 15) / 10.0, 2);
     b.pier_batter = whole(0, 6) == 0 ? "0" : std::to_string(whole(4, 12));
 
-    std::string trace = "case " + std::to_string(n) + ": HFL " + Fixed3(hfl) + ", section";
-    for (const Typed& p : section) trace += " " + p.first + ":" + p.second;
+    std::string trace = "case " + std::to_string(n) + ": HFL " + Fixed(hfl, 3) + ", section";
+    for (const TypedPoint& p : section) trace += " " + p.first + ":" + p.second;
     trace += "; centre " + b.centre + ", " + b.spans + " x " + b.span + ", top " + b.top +
              ", batters " + b.front_batter + " / " + b.pier_batter + ", widths " + b.top_width +
              " / " + b.pier_width;
     SCOPED_TRACE(trace);
-    Run(f, section, Fixed3(hfl), b);
+    Run(f, section, Fixed(hfl, 3), b);
     ExpectSound(f, b, hfl);
     if (HasFailure()) break;
   }
