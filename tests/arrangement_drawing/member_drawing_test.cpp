@@ -231,7 +231,8 @@ TEST_F(MemberDrawingTest, GeneratedShortNewAbutmentsStandOnTheirRowsFooting) {
     ASSERT_GT(n, 0);
     const double top_width = 0.3 + BearingOffset(vb::Val(f.Txt("txtSpanDist").Text()), true);
     const double row_width = x2 + top_width + h1 / n + h2 + x1;
-    double x_range[2] = {1e9, -1e9};
+    // Each side's footing: the left one the leftmost on its level, the right one the rightmost.
+    std::array<double, 2> own[2] = {{1e9, 1e9}, {-1e9, -1e9}};
     for (int side = 0; side < 2; ++side) {
       SCOPED_TRACE(side == 0 ? "left" : "right");
       const double found = vb::Val(f.Lbl("lblARL", side == 0 ? 4 : 7).Caption());
@@ -257,8 +258,9 @@ TEST_F(MemberDrawingTest, GeneratedShortNewAbutmentsStandOnTheirRowsFooting) {
       // Both footings stand on this level when the two founding levels are alike.
       ASSERT_FALSE(footings.empty()) << "no footing on " << found;
       for (const auto& [back, front] : footings) {
-        x_range[0] = std::min({x_range[0], back, front});
-        x_range[1] = std::max({x_range[1], back, front});
+        if (side == 0 ? back + front < own[0][0] + own[0][1] : back + front > own[1][0] + own[1][1]) {
+          own[side] = {std::min(back, front), std::max(back, front)};
+        }
         EXPECT_NEAR(std::abs(front - back), row_width, 1e-6) << "footing drawn, the row's";
         bool stated = false;
         for (int i = 0; i < space.Count(); ++i) {
@@ -280,18 +282,21 @@ TEST_F(MemberDrawingTest, GeneratedShortNewAbutmentsStandOnTheirRowsFooting) {
       }
     }
     ++checked;
-    // With scripts/render-drawings: the two abutments as build/tests/arrangement_drawing/
-    // short_new_abutments_seed<N>.png, to be looked at.
+    // With scripts/render-drawings: each abutment as build/tests/arrangement_drawing/
+    // short_new_abutment_seed<N>_left.png and _right.png, to be looked at.
     if (cad::test::RenderRequested()) {
-      const double low = std::min(vb::Val(f.Lbl("lblARL", 4).Caption()),
-                                  vb::Val(f.Lbl("lblARL", 7).Caption()));
-      const double high = vb::Val(f.Lbl("lblARL", 14).Caption());
-      cad::test::RenderForLooking(
-          (folder_ / ("short" + std::to_string(seed)) / "Pontivo.dxf").string(),
-          std::string(PONTIVO_DRAW_OUT_DIR) + "/short_new_abutments_seed" + std::to_string(seed) +
-              ".png",
-          {std::to_string(x_range[0] - 3), std::to_string(low - 3),
-           std::to_string(x_range[1] + 3), std::to_string(high + 3)});
+      const double high = vb::Val(f.Lbl("lblARL", 14).Caption()) + 1.5;
+      for (int side = 0; side < 2; ++side) {
+        const double low = vb::Val(f.Lbl("lblARL", side == 0 ? 4 : 7).Caption()) - 1.5;
+        const double mid = (own[side][0] + own[side][1]) / 2;
+        const double half = std::max(own[side][1] - own[side][0], high - low) / 2 + 1;
+        cad::test::RenderForLooking(
+            (folder_ / ("short" + std::to_string(seed)) / "Pontivo.dxf").string(),
+            std::string(PONTIVO_DRAW_OUT_DIR) + "/short_new_abutment_seed" + std::to_string(seed) +
+                (side == 0 ? "_left" : "_right") + ".png",
+            {std::to_string(mid - half), std::to_string((low + high) / 2 - half),
+             std::to_string(mid + half), std::to_string((low + high) / 2 + half)});
+      }
     }
   }
   EXPECT_GE(checked, 3);
