@@ -38,6 +38,9 @@ std::string WriteDxf(const Drawing& drawing);
 // broken at words to the cell's width (WrapAtWords), as they are written (so a layout can leave
 // room for it before the drawing is written).
 double DrawnTableHeight(const Table& table);
+// The width the text of a cell keeps to as it is written: the cell's width (the title's, in row
+// 0, the table's) less the margins on either side.
+double CellTextWidth(const Table& table, int row, int column);
 // True when the file or folder is there and may not be written: the user lacks the permission,
 // or it has no write permission at all (which binds the superuser too, whom the system lets
 // write anything).

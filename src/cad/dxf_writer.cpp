@@ -547,17 +547,15 @@ struct TableLayout {
 
 TableLayout LayOutTable(const Table& table) {
   TableLayout out;
-  const double h = table.TextHeight();
   out.xs = {0};
   for (int c = 0; c < table.Columns(); ++c) out.xs.push_back(out.xs.back() + table.GetColumnWidth(c));
   for (int r = 0; r < table.Rows(); ++r) {
     double need = table.GetRowHeight(r);
     for (int c = 0; c < table.Columns(); ++c) {
       const std::string text = r == 0 && c > 0 ? std::string() : CellLines(table.GetText(r, c));
-      const double cell =
-          r == 0 ? out.xs.back() : out.xs[static_cast<std::size_t>(c) + 1] - out.xs[static_cast<std::size_t>(c)];
+      const double h = table.GetCellTextHeight(r, c);
       // At least one character to a line.
-      const double width = std::max(cell - 2 * kCellMargin, kCharWidth * h);
+      const double width = std::max(CellTextWidth(table, r, c), kCharWidth * h);
       out.widths.push_back(width);
       if (text.empty()) {
         out.texts.emplace_back();
@@ -613,7 +611,7 @@ void Writer::WriteTable(Out& o, const Table& table, const std::string& owner) {
         Head(b, "MTEXT", br, "0", kColorByBlock, "ByBlock");
         b.G(100, "AcDbMText");
         b.Pt(10, centred ? (left + right) / 2 : left + margin, mid_y);
-        b.Num(40, table.TextHeight());
+        b.Num(40, table.GetCellTextHeight(r, c));
         b.Num(41, laid.widths[cell]);
         b.Int(71, centred ? 5 : 4);  // middle centre / middle left
         b.Int(72, 1);
@@ -879,6 +877,15 @@ void SaveDxfFile(const Drawing& drawing, const std::filesystem::path& file) {
       file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
   if (RefusesWrites(folder)) refuse(folder);
   textfile::WriteAllBytes(file, bytes);
+}
+
+double CellTextWidth(const Table& table, int row, int column) {
+  double cell = table.GetColumnWidth(column);
+  if (row == 0) {
+    cell = 0;
+    for (int c = 0; c < table.Columns(); ++c) cell += table.GetColumnWidth(c);
+  }
+  return cell - 2 * kCellMargin;
 }
 
 double DrawnTableHeight(const Table& table) {

@@ -191,6 +191,7 @@ Table::Table(Drawing* drawing, Point point, int rows, int columns, double row_he
       row_heights_(static_cast<std::size_t>(rows), row_height),
       column_widths_(static_cast<std::size_t>(columns), column_width),
       cells_(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns)),
+      cell_text_heights_(cells_.size(), 0.0),
       text_height_(text_height) {}
 
 void Table::CheckCell(const char* member, int row, int column) const {
@@ -211,6 +212,22 @@ void Table::SetText(int row, int column, std::string_view text) {
   detail::CheckTextValue("SetText", text);
   cells_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
          static_cast<std::size_t>(column)] = std::string(text);
+}
+
+double Table::GetCellTextHeight(int row, int column) const {
+  CheckCell("GetCellTextHeight", row, column);
+  const double own = cell_text_heights_[static_cast<std::size_t>(row) *
+                                            static_cast<std::size_t>(columns_) +
+                                        static_cast<std::size_t>(column)];
+  return own > 0 ? own : text_height_;
+}
+
+void Table::SetCellTextHeight(int row, int column, double height) {
+  CheckCell("SetCellTextHeight", row, column);
+  CheckFinite("SetCellTextHeight", height);
+  if (height <= 0 || height > 1e6) RaiseInvalidArgument("SetCellTextHeight", "height not above 0");
+  cell_text_heights_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
+                     static_cast<std::size_t>(column)] = height;
 }
 
 double Table::GetColumnWidth(int column) const {

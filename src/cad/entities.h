@@ -220,6 +220,9 @@ class Table : public Entity {
   double GetRowHeight(int row) const;
   void SetRowHeight(int row, double height);
   double TextHeight() const noexcept { return text_height_; }
+  // The text height of one cell: the table's unless the cell was given its own.
+  double GetCellTextHeight(int row, int column) const;
+  void SetCellTextHeight(int row, int column, double height);
   // The drawing is built when written: accepted and ignored.
   void RegenerateTableSuppressed(bool) const noexcept {}
 
@@ -237,6 +240,7 @@ class Table : public Entity {
   std::vector<double> row_heights_;
   std::vector<double> column_widths_;
   std::vector<std::string> cells_;
+  std::vector<double> cell_text_heights_;  // 0: the table's
   double text_height_;
 };
 

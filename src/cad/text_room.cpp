@@ -193,6 +193,12 @@ double LineLength(std::string_view line, double height) {
   return static_cast<double>(vb::Len(line)) * kCharWidth * height;
 }
 
+double HeightToFit(std::string_view line, double height, double width) {
+  const double length = LineLength(line, height);
+  if (length <= width || !(length > 0) || !(width > 0)) return height;
+  return height * width / length;
+}
+
 std::vector<std::string> WrapAtWords(std::string_view text, double height, double width) {
   std::vector<std::string> out;
   const bool wraps = width > 0 && height > 0;

@@ -26,6 +26,11 @@ inline constexpr double kLineSpacing = 1.667;
 // The length of one line of text of the given height: kCharWidth x height per character.
 double LineLength(std::string_view line, double height);
 
+// The text height, at most `height`, at which the line keeps to `width` (LineLength): `height`
+// where it fits, else the height that makes it exactly as long as the width. A line that does
+// not break (one word) stays on one line at that height.
+double HeightToFit(std::string_view line, double height, double width);
+
 // The text as the lines it is written in: broken at its line ends ("\n"), and each line broken
 // at blanks so that none is longer than width (LineLength). The blanks at a break are dropped;
 // a word longer than the width is broken inside, at the most characters that fit (at least

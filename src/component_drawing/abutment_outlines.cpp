@@ -130,6 +130,12 @@ void Outlines(FrmData& f, Plan plan) {
     // class is its height rounded up) gets a shorter face, so that what the batter label says
     // is what is drawn. Where the step would reach over the top, the face has no height and the
     // step, still 1:1, ends at the top; a footing over the top ends there too.
+    // The open footing is a designed member and stays the row's: heel x2 behind the back face
+    // and toe where the row puts it, h1 / n + h2 + x1 out from the top's front edge, whatever the
+    // abutment's height; the toe projection takes what a shorter face leaves. Only a face that
+    // reaches further than the row's (a row typed over by hand) pushes the toe out, x1 beyond
+    // its foot, so that the body never overhangs its footing.
+    const double h1 = LabelVal(f, "lblAbt", 0);
     const double h2 = LabelVal(f, "lblAbt", 1);
     const double n = LabelVal(f, "lblAbt", 2);
     const double x1 = LabelVal(f, "lblAbt", 5);
@@ -145,7 +151,12 @@ void Outlines(FrmData& f, Plan plan) {
     row(6, [&](int, Side& d) { return d.x[5] + d.dir * (n != 0 ? std::max(top - d.y[3], 0.0) / n : 0.0); });
     // The step is 1:1 on an open footing; on a raft it lies on the raft, h2 long.
     row(7, [&](int, Side& d) { return d.x[6] + d.dir * (s.open ? d.y[3] - d.y[2] : h2); });
-    row(8, [&](int, Side& d) { return d.x[7] + d.dir * x1; });
+    row(8, [&](int, Side& d) {
+      if (!s.open) return d.x[7] + d.dir * x1;
+      const double row_reach = (n != 0 ? h1 / n : 0.0) + h2;
+      const double drawn_reach = d.dir * (d.x[7] - d.x[5]);
+      return d.x[5] + d.dir * (std::max(row_reach, drawn_reach) + x1);
+    });
     row(3, [&](int, Side& d) { return d.x[5] - d.dir * (brg + 0.3); });
     row(4, [&](int, Side& d) { return d.x[3] + d.dir * 0.3; });
     row(2, [&](int, Side& d) { return d.x[3]; });

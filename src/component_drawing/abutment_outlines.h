@@ -29,7 +29,10 @@ namespace pontivo::component_drawing {
 // takes the box height and its two slab thicknesses for both.
 void vlVlv(design_input::FrmData& f);
 
-// "New" type plan: the new-standard abutment section lblAbt (h1, h2, n, d, x1, x2).
+// "New" type plan: the new-standard abutment section lblAbt (h1, h2, n, d, x1, x2), drawn at
+// each abutment's own height with the front face at 1:n. An open footing is the row's whatever
+// that height (heel x2, toe h1 / n + h2 + x1 out from station 5), so a shorter abutment has a
+// longer toe projection; on a raft the toe lies x1 beyond the foot of the body.
 void vlVlvNew(design_input::FrmData& f);
 
 }  // namespace pontivo::component_drawing

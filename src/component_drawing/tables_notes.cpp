@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cad/dxf.h"
+#include "cad/text_room.h"
 #include "component_drawing/cad_link.h"
 #include "component_drawing/drawing_context.h"
 #include "design_input/frm_data.h"
@@ -34,6 +35,16 @@ void SetWidths(cad::Table& t) {
   for (int c = 0; c < kColumns; ++c) t.SetColumnWidth(c, kTableColumnWidths[c]);
 }
 
+// The heading of the serial numbers, one word on one line: where the column is too narrow for
+// it at the table's text height (0.7 takes no five characters of 0.2), the cell is written
+// at the height that fits.
+void SerialHeading(cad::Table& t) {
+  constexpr const char* kHeading = "SrNo.";
+  t.SetText(1, 0, kHeading);
+  const double fit = cad::HeightToFit(kHeading, t.TextHeight(), cad::CellTextWidth(t, 1, 0));
+  if (fit < t.TextHeight()) t.SetCellTextHeight(1, 0, fit);
+}
+
 // Column 0 of rows 2 on: the row number less one.
 void SerialNumbers(cad::Table& t) {
   for (int r = 2; r < t.Rows(); ++r) t.SetText(r, 0, std::to_string(r - 1));
@@ -48,7 +59,7 @@ void FillHydraulicsTable(cad::Table& t) {
   auto& f = formkit::Forms::Get<design_input::FrmData>();
   t.SetText(0, 0, "HYDRAULICS TABLE");
   SetWidths(t);
-  t.SetText(1, 0, "SrNo.");
+  SerialHeading(t);
   t.SetText(1, 1, "COMPONENTS");
   t.SetText(1, 2, "VALUE");
   t.SetText(1, 3, "REMARK");
@@ -101,7 +112,7 @@ namespace {
 void FillMaterialTable(cad::Table& t) {
   t.SetText(0, 0, kMaterialTitle);
   SetWidths(t);
-  t.SetText(1, 0, "SrNo.");
+  SerialHeading(t);
   t.SetText(1, 1, "ITEM OF WORK");
   t.SetText(1, 2, "DESCRIPTION");
   t.SetText(1, 3, "TYPE OF DRAWING");

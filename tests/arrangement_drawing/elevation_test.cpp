@@ -2,12 +2,14 @@
 // labels and dimensions, foundations and deck lines.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "arrangement_drawing/elevation.h"
+#include "cad/text_room.h"
 #include "draw_fixture.h"
 #include "platform/vb/number.h"
 
@@ -300,6 +302,119 @@ TEST_F(ElevationTest, BatterAndSplayLabelsAndTheSixteenDimensions) {
   EXPECT_EQ(dims[1], std::make_tuple(0, 13.2, 102.72, 101.8, 0.3f));
   EXPECT_EQ(dims[14], std::make_tuple(1, -13.2, -9.5, 95.0, -0.3f));
   EXPECT_EQ(dims[15], std::make_tuple(1, 13.2, 9.5, 95.0, -0.3f));
+}
+
+// New abutments shorter than their row's height class on an open foundation, left and right on
+// different founding levels, drawn whole: each footing as drawn is the row's (heel x2 behind the
+// back face, toe h1 / n + h2 + x1 out from the top's front edge, so the toe projection takes
+// what the shorter face leaves), both alike, and the dimension across each footing states the
+// width drawn. Read from the drawn entities.
+TEST_F(ElevationTest, ShortNewAbutmentsStandOnTheirRowsFooting) {
+  struct Case {
+    const char* what;
+    const char* span;
+    std::array<const char*, 7> row;  // h1 h2 n b d x1 x2, as the design window shows them
+    double found[2];                 // founding levels, left and right; the top is at 104.0
+  };
+  const Case cases[] = {
+      {"span 8, class 6: 5.6 and 5.1 high", "8",
+       {"4.5", "0.45", "4", "3.1", "0.75", "0.3", "0.3"}, {98.7, 99.2}},
+      {"span 6, class 3: 2.7 and 2.4 high", "6",
+       {"1.8", "0.3", "4", "2.25", "0.6", "0.45", "0.3"}, {101.6, 101.9}},
+      {"span 10, class 8: 7.4 and 7.05 high", "10",
+       {"6.2", "0.6", "3", "4.35", "0.9", "0.45", "0.3"}, {96.9, 97.25}},
+      {"span 8, class 2: 1.8 and 1.68 high", "8",
+       {"0.8", "0.3", "4", "2.0", "0.6", "0.3", "0.3"}, {102.5, 102.62}},
+      // The right step reaches over the top: no face, the step ends at the top.
+      {"span 8, class 2: 1.3 and 1.1 high", "8",
+       {"0.8", "0.3", "4", "2.0", "0.6", "0.3", "0.3"}, {103.0, 103.2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    formkit::Forms::Reset();
+    FrmData& f = Open();
+    cad::Block& ms = InMemoryDrawing();
+    f.Chk("chkNew").SetValue(1);
+    f.Opt("optRaft", 0).SetValue(true);
+    f.Txt("txtMid").SetText("50");
+    f.Txt("txtNos", 1).SetText("1");
+    f.Txt("txtSpanDist").SetText(c.span);
+    f.Lbl("lblARL", 4).SetCaption(vb::CStr(c.found[0]));
+    f.Lbl("lblARL", 7).SetCaption(vb::CStr(c.found[1]));
+    f.Lbl("lblARL", 14).SetCaption("104.3");
+    f.Lbl("lblSlbThkC").SetCaption("0.5");
+    f.Txt("txtWearCrse").SetText("0.08");
+    for (int i = 0; i < 7; ++i) f.Lbl("lblAbt", i).SetCaption(c.row[i]);
+    DrawSlabElevation(f);
+
+    const double h1 = Val(c.row[0]), h2 = Val(c.row[1]), n = Val(c.row[2]);
+    const double x1 = Val(c.row[5]), x2 = Val(c.row[6]);
+    const double top_width = 0.3 + BearingOffset(Val(c.span), true);
+    const double row_width = x2 + top_width + h1 / n + h2 + x1;
+
+    // The drawn members of each side (left: below the centre line at 50): the abutment outline
+    // from the top's front edge (x5, level 4) to the foot of the step (x7, level 2), the back line
+    // down the back face (x2), the footing (x1 to x8 on the founding level).
+    struct Drawn {
+      std::vector<double> outline, back, footing;
+    } drawn[2];
+    for (int i = 0; i < ms.Count(); ++i) {
+      if (ms.Item(i).Kind() != cad::EntityKind::kLightWeightPolyline) continue;
+      const std::vector<double> v = Vertices(ms.Item(i));
+      const int side = v[0] < 50 ? 0 : 1;
+      Drawn& d = drawn[side];
+      if (v.size() == 18) d.outline = v;
+      if (v.size() == 6 && v[1] == v[3] && v[2] == v[4] && v[5] < v[3]) d.back = v;
+      if (v.size() == 10 && std::abs(v[5] - c.found[side]) < 1e-9) d.footing = v;
+    }
+    std::vector<const cad::DimAligned*> dims;
+    for (int i = 0; i < ms.Count(); ++i) {
+      if (ms.Item(i).Kind() == cad::EntityKind::kDimAligned) {
+        dims.push_back(&static_cast<const cad::DimAligned&>(ms.Item(i)));
+      }
+    }
+    double widths[2] = {0, 0};
+    for (int side = 0; side < 2; ++side) {
+      SCOPED_TRACE(side == 0 ? "left" : "right");
+      const Drawn& d = drawn[side];
+      ASSERT_EQ(d.outline.size(), 18u);
+      ASSERT_EQ(d.back.size(), 6u);
+      ASSERT_EQ(d.footing.size(), 10u);
+      const double fx1 = d.footing[0], fx8 = d.footing[2];
+      const double found = d.footing[5], footing_top = d.footing[1];
+      widths[side] = std::abs(fx8 - fx1);
+      // The bearing offset is single precision: a micrometre is the row's too.
+      EXPECT_NEAR(widths[side], row_width, 1e-6) << "footing drawn, the row's";
+      EXPECT_NEAR(std::abs(d.back[2] - fx1), x2, 1e-9) << "heel";
+      // The face drawn: from (x5, level 4) down to (x6, level 3), at 1:n, then the step.
+      const double x5 = d.outline[0], level4 = d.outline[1];
+      const double x6 = d.outline[14], level3 = d.outline[15];
+      const double x7 = d.outline[16];
+      EXPECT_NEAR(d.outline[17], footing_top, 1e-9);
+      if (level4 - level3 > 1e-9) {
+        EXPECT_NEAR((level4 - level3) / std::abs(x6 - x5), n, 1e-9);
+      }
+      EXPECT_LE(level4 - level3, h1 + 1e-9) << "the face is not taller than the row's";
+      // The toe projection: x1 and what the shorter face and step leave of the row's reach.
+      EXPECT_NEAR(std::abs(fx8 - x7), x1 + h1 / n + h2 - std::abs(x7 - x5), 1e-6) << "toe";
+      EXPECT_GT(std::abs(fx8 - x7), x1 - 1e-9);
+      // The dimension across the footing, on its founding level, states the width drawn.
+      const cad::DimAligned* across = nullptr;
+      for (const cad::DimAligned* dim : dims) {
+        const cad::Point a = dim->ExtLine1Point(), b = dim->ExtLine2Point();
+        const bool ends = (std::abs(a.x - fx1) < 1e-9 && std::abs(b.x - fx8) < 1e-9) ||
+                          (std::abs(a.x - fx8) < 1e-9 && std::abs(b.x - fx1) < 1e-9);
+        if (ends && std::abs(a.y - found) < 1e-9 && std::abs(b.y - found) < 1e-9) across = dim;
+      }
+      ASSERT_NE(across, nullptr) << "no dimension across the footing";
+      const cad::Drawing& drawing = component_drawing::gCadDoc->Content();
+      const cad::DimStyle* found_style = drawing.FindDimStyle(across->StyleName());
+      const cad::DimStyle style = found_style != nullptr ? *found_style : cad::DimStyle{};
+      EXPECT_EQ(cad::FigureOf(drawing, *across).text,
+                cad::MeasurementText(widths[side] * style.linear_factor, style));
+    }
+    EXPECT_NEAR(widths[0], widths[1], 1e-9) << "both footings alike";
+  }
 }
 
 }  // namespace

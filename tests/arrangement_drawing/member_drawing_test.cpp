@@ -5,6 +5,8 @@
 // none, and every batter label on a face drawn at the slope it states.
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -13,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "arrangement_drawing/elevation.h"
+#include "cad/text_room.h"
 #include "draw_fixture.h"
 #include "drawn_figures.h"
 #include "generated_projects.h"
@@ -115,6 +119,15 @@ class MemberDrawingTest : public DialogsDrawTest {
     return f.Txt("txtLayer").Text();
   }
 
+  // A generated project drawn into the folder by a design window and CAD link of its own.
+  void DrawAfresh(const GeneratedProject& p, const fs::path& folder) {
+    component_drawing::ResetCadLink();
+    component_drawing::ResetContext();
+    formkit::Forms::Reset();
+    design_input::InstallInputDialogs();
+    DrawGenerated(p, folder);
+  }
+
   static std::vector<Project> Projects() {
     return {
         // "1963" twice on "2263" at both abutments; the pier plan's "3100" over "5000".
@@ -175,11 +188,7 @@ TEST_F(MemberDrawingTest, GeneratedProjectsFiguresApartNothingAtLevelZeroLabelsT
   for (std::uint64_t seed = 1; seed <= kProjectKinds; ++seed) {
     const GeneratedProject p = Generate(seed);
     SCOPED_TRACE(p.Describe());
-    component_drawing::ResetCadLink();
-    component_drawing::ResetContext();
-    formkit::Forms::Reset();
-    design_input::InstallInputDialogs();
-    DrawGenerated(p, folder_ / ("seed" + std::to_string(seed)));
+    DrawAfresh(p, folder_ / ("seed" + std::to_string(seed)));
     // A project its calculation leaves undrawable is the sheet check's to name.
     if (component_drawing::gCadDoc == nullptr) continue;
     const std::string layer = component_drawing::gCadLayer;
@@ -191,6 +200,106 @@ TEST_F(MemberDrawingTest, GeneratedProjectsFiguresApartNothingAtLevelZeroLabelsT
     }
     ExpectBatterLabelsTrue(*component_drawing::gCadSpace, layer, false);
   }
+}
+
+// Generated short abutments (generated_projects.h), made New-type on an open foundation: the
+// two footings drawn in the elevation (read from the layer: the rectangles standing on each
+// side's founding level, the row's depth d high) are the row the design window shows, heel,
+// top width, face run h1 / n, step h2 and toe x1 across, on both sides whatever their founding
+// levels, and the dimension across each states what is drawn.
+TEST_F(MemberDrawingTest, GeneratedShortNewAbutmentsStandOnTheirRowsFooting) {
+  int checked = 0;
+  for (std::uint64_t seed = 7; seed <= 7 + 11 * kProjectKinds; seed += kProjectKinds) {
+    GeneratedProject p = Generate(seed);
+    ASSERT_EQ(p.kind, ProjectKind::kShortAbutment);
+    p.new_type = true;
+    p.raft = false;
+    SCOPED_TRACE(p.Describe());
+    DrawAfresh(p, folder_ / ("short" + std::to_string(seed)));
+    if (component_drawing::gCadDoc == nullptr) continue;
+    FrmData& f = formkit::Forms::Get<FrmData>();
+    // An abutment under 1 m has no row (Calculate says so): nothing to draw it from.
+    if (f.Lbl("lblAbt", 2).Caption().empty()) continue;
+    const std::string layer = component_drawing::gCadLayer;
+    const cad::Block& space = *component_drawing::gCadSpace;
+    const double h1 = vb::Val(f.Lbl("lblAbt", 0).Caption());
+    const double h2 = vb::Val(f.Lbl("lblAbt", 1).Caption());
+    const double n = vb::Val(f.Lbl("lblAbt", 2).Caption());
+    const double d = vb::Val(f.Lbl("lblAbt", 4).Caption());
+    const double x1 = vb::Val(f.Lbl("lblAbt", 5).Caption());
+    const double x2 = vb::Val(f.Lbl("lblAbt", 6).Caption());
+    ASSERT_GT(n, 0);
+    const double top_width = 0.3 + BearingOffset(vb::Val(f.Txt("txtSpanDist").Text()), true);
+    const double row_width = x2 + top_width + h1 / n + h2 + x1;
+    // Each side's footing: the left one the leftmost on its level, the right one the rightmost.
+    std::array<double, 2> own[2] = {{1e9, 1e9}, {-1e9, -1e9}};
+    for (int side = 0; side < 2; ++side) {
+      SCOPED_TRACE(side == 0 ? "left" : "right");
+      const double found = vb::Val(f.Lbl("lblARL", side == 0 ? 4 : 7).Caption());
+      // The abutment outlines (nine vertices, from the top's front edge down the face to the foot
+      // of the step) and the rectangles on this founding level under one of their feet.
+      std::vector<std::array<double, 2>> feet, footings;  // footings: x of the back and front edges
+      for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 0; i < space.Count(); ++i) {
+          const cad::Entity& e = space.Item(i);
+          if (e.Layer() != layer || e.Kind() != cad::EntityKind::kLightWeightPolyline) continue;
+          const auto& v = static_cast<const cad::LightWeightPolyline&>(e).Coordinates();
+          if (pass == 0 && v.size() == 18) feet.push_back({v[16], v[17]});
+          if (pass == 0 || v.size() != 10 || v[0] != v[8] || v[1] != v[9]) continue;
+          if (std::abs(v[5] - found) > 1e-6 || std::abs(v[1] - (found + d)) > 1e-6) continue;
+          for (const auto& [x, y] : feet) {
+            if (std::abs(y - v[1]) < 1e-6 && std::min(v[0], v[2]) < x && x < std::max(v[0], v[2])) {
+              footings.push_back({v[0], v[2]});
+              break;
+            }
+          }
+        }
+      }
+      // Both footings stand on this level when the two founding levels are alike.
+      ASSERT_FALSE(footings.empty()) << "no footing on " << found;
+      for (const auto& [back, front] : footings) {
+        if (side == 0 ? back + front < own[0][0] + own[0][1] : back + front > own[1][0] + own[1][1]) {
+          own[side] = {std::min(back, front), std::max(back, front)};
+        }
+        EXPECT_NEAR(std::abs(front - back), row_width, 1e-6) << "footing drawn, the row's";
+        bool stated = false;
+        for (int i = 0; i < space.Count(); ++i) {
+          const cad::Entity& e = space.Item(i);
+          if (e.Layer() != layer || e.Kind() != cad::EntityKind::kDimAligned) continue;
+          const auto& dim = static_cast<const cad::DimAligned&>(e);
+          const cad::Point a = dim.ExtLine1Point(), b = dim.ExtLine2Point();
+          if (std::abs(a.y - found) > 1e-6 || std::abs(b.y - found) > 1e-6) continue;
+          if (std::abs(std::min(a.x, b.x) - std::min(back, front)) > 1e-6) continue;
+          if (std::abs(std::max(a.x, b.x) - std::max(back, front)) > 1e-6) continue;
+          stated = true;
+          const cad::Drawing& drawing = component_drawing::gCadDoc->Content();
+          const cad::DimStyle* style = drawing.FindDimStyle(dim.StyleName());
+          ASSERT_NE(style, nullptr);
+          EXPECT_EQ(cad::FigureOf(drawing, dim).text,
+                    cad::MeasurementText(std::abs(front - back) * style->linear_factor, *style));
+        }
+        EXPECT_TRUE(stated) << "no dimension across the footing";
+      }
+    }
+    ++checked;
+    // With scripts/render-drawings: each abutment as build/tests/arrangement_drawing/
+    // short_new_abutment_seed<N>_left.png and _right.png, to be looked at.
+    if (cad::test::RenderRequested()) {
+      const double high = vb::Val(f.Lbl("lblARL", 14).Caption()) + 1.5;
+      for (int side = 0; side < 2; ++side) {
+        const double low = vb::Val(f.Lbl("lblARL", side == 0 ? 4 : 7).Caption()) - 1.5;
+        const double mid = (own[side][0] + own[side][1]) / 2;
+        const double half = std::max(own[side][1] - own[side][0], high - low) / 2 + 1;
+        cad::test::RenderForLooking(
+            (folder_ / ("short" + std::to_string(seed)) / "Pontivo.dxf").string(),
+            std::string(PONTIVO_DRAW_OUT_DIR) + "/short_new_abutment_seed" + std::to_string(seed) +
+                (side == 0 ? "_left" : "_right") + ".png",
+            {std::to_string(mid - half), std::to_string((low + high) / 2 - half),
+             std::to_string(mid + half), std::to_string((low + high) / 2 + half)});
+      }
+    }
+  }
+  EXPECT_GE(checked, 3);
 }
 
 // A bridge of one span draws no pier in the elevation, the foundation plan or the side view,

@@ -269,6 +269,14 @@ TEST(CadDocument, TableCellsAreReadable) {
   EXPECT_EQ(t.GetText(12, 2), "");
   EXPECT_DOUBLE_EQ(t.GetColumnWidth(0), 0.7);
   EXPECT_DOUBLE_EQ(t.GetColumnWidth(1), 3);
+  // A cell takes the table's text height (TEXTSIZE when it was added) until given its own.
+  EXPECT_DOUBLE_EQ(t.GetCellTextHeight(1, 0), t.TextHeight());
+  t.SetCellTextHeight(1, 0, 0.125);
+  EXPECT_DOUBLE_EQ(t.GetCellTextHeight(1, 0), 0.125);
+  EXPECT_DOUBLE_EQ(t.GetCellTextHeight(1, 1), t.TextHeight());
+  EXPECT_THROW(t.SetCellTextHeight(1, 0, 0), vb::VbError);
+  EXPECT_THROW(t.SetCellTextHeight(13, 0, 0.1), vb::VbError);
+  EXPECT_DOUBLE_EQ(t.GetCellTextHeight(1, 0), 0.125);
   EXPECT_THROW(t.SetText(13, 0, "x"), vb::VbError);
   EXPECT_THROW(t.GetText(0, 4), vb::VbError);
   EXPECT_THROW(t.SetColumnWidth(4, 1), vb::VbError);

@@ -26,6 +26,11 @@ DXF files for the C++ tests, which parse what this prints.
                                            text outside its cell, a paragraph text outside the
                                            window (X0, Y0) to (X1, Y1)
 
+    ezdxf_check.py cell-fonts FILE         each table cell's text measured with the font of its
+                                           text style as ezdxf draws it: "CELL|text|lines=N|
+                                           height=H|measured=W|room=R", W the widest line, R
+                                           the width between the cell's column lines
+
     ezdxf_check.py ping                    "ezdxf VERSION": it is installed
     ezdxf_check.py serve                   reads commands from stdin, one a line, their
                                            arguments separated by tabs; answers each with
@@ -337,6 +342,46 @@ def too_long(lines, h, width):
     return [l for l in lines if len(l) * CHAR_WIDTH * h > width + 1e-6]
 
 
+def table_cells(block, dx, dy, eps=1e-6):
+    """The texts of a table's block, each with its cell (x0, y0, x1, y1) placed by the insert's
+    offset: the nearest lines round the text's point; None where lines do not close round it."""
+    rows = sorted({round(x.dxf.start.y, 9) for x in block
+                   if x.dxftype() == "LINE" and abs(x.dxf.start.y - x.dxf.end.y) < eps})
+    columns = [(x.dxf.start.x, min(x.dxf.start.y, x.dxf.end.y), max(x.dxf.start.y, x.dxf.end.y))
+               for x in block
+               if x.dxftype() == "LINE" and abs(x.dxf.start.x - x.dxf.end.x) < eps]
+    for t in block:
+        if t.dxftype() != "MTEXT":
+            continue
+        x, y = t.dxf.insert.x, t.dxf.insert.y
+        below = max((r for r in rows if r < y), default=None)
+        above = min((r for r in rows if r > y), default=None)
+        sides = [c[0] for c in columns if c[1] - eps <= y <= c[2] + eps]
+        left = max((c for c in sides if c < x), default=None)
+        right = min((c for c in sides if c > x), default=None)
+        if None in (below, above, left, right):
+            yield t, None
+        else:
+            yield t, (left + dx, below + dy, right + dx, above + dy)
+
+
+def cmd_cell_fonts(path):
+    from ezdxf.tools import fonts
+    doc = ezdxf.readfile(path)
+    for e in doc.modelspace():
+        if e.dxftype() != "INSERT" or not e.dxf.name.startswith("*U"):
+            continue
+        for t, cell in table_cells(doc.blocks.get(e.dxf.name), e.dxf.insert.x, e.dxf.insert.y):
+            style = doc.styles.get(t.dxf.get("style", "Standard"))
+            font = style.dxf.get("font", "") if style is not None else ""
+            measure = fonts.make_font(fonts.map_shx_to_ttf(font or "txt"), t.dxf.char_height)
+            lines = decode_dxf_unicode(t.plain_text()).split("\n")
+            widest = max(measure.text_width(l) for l in lines)
+            room = cell[2] - cell[0] if cell is not None else 0
+            print("CELL|%s|lines=%d|height=%s|measured=%s|room=%s" % (
+                text("\\n".join(lines)), len(lines), num(t.dxf.char_height), num(widest), num(room)))
+
+
 def cmd_text_fit(path, window=None):
     doc = ezdxf.readfile(path)
     eps = 1e-6
@@ -358,30 +403,15 @@ def cmd_text_fit(path, window=None):
             continue
         block = doc.blocks.get(e.dxf.name)
         dx, dy = e.dxf.insert.x, e.dxf.insert.y
-        rows = sorted({round(x.dxf.start.y, 9) for x in block
-                       if x.dxftype() == "LINE" and abs(x.dxf.start.y - x.dxf.end.y) < eps})
-        columns = [(x.dxf.start.x, min(x.dxf.start.y, x.dxf.end.y), max(x.dxf.start.y, x.dxf.end.y))
-                   for x in block
-                   if x.dxftype() == "LINE" and abs(x.dxf.start.x - x.dxf.end.x) < eps]
-        for t in block:
-            if t.dxftype() != "MTEXT":
-                continue
+        for t, cell in table_cells(block, dx, dy):
             cells += 1
             lines, box = printed_box(t, dx, dy)
             first = lines[0][:40]
             for l in too_long(lines, t.dxf.char_height, t.dxf.get("width", 0)):
                 findings.append("wide|cell %s|%s|width=%s" % (first, l, num(t.dxf.width)))
-            # The cell: the nearest lines round the text's point.
-            x, y = t.dxf.insert.x, t.dxf.insert.y
-            below = max((r for r in rows if r < y), default=None)
-            above = min((r for r in rows if r > y), default=None)
-            sides = [c[0] for c in columns if c[1] - eps <= y <= c[2] + eps]
-            left = max((c for c in sides if c < x), default=None)
-            right = min((c for c in sides if c > x), default=None)
-            if None in (below, above, left, right):
+            if cell is None:
                 findings.append("no cell|cell %s" % first)
                 continue
-            cell = (left + dx, below + dy, right + dx, above + dy)
             if (box[0] < cell[0] - eps or box[1] < cell[1] - eps or box[2] > cell[2] + eps
                     or box[3] > cell[3] + eps):
                 findings.append("outside|cell %s|box=%s|cell=%s" % (
@@ -421,6 +451,8 @@ def main(argv):
         cmd_render(argv[2], argv[3], argv[4:8] if len(argv) >= 8 else None, cmd == "render-png")
     elif cmd == "text-fit":
         cmd_text_fit(argv[2], argv[3:7] if len(argv) >= 7 else None)
+    elif cmd == "cell-fonts":
+        cmd_cell_fonts(argv[2])
     elif cmd == "header":
         cmd_header(argv[2], argv[3])
     elif cmd == "add-line":

@@ -124,6 +124,45 @@ TEST(CadTextWrap, GeneratedTextsKeepToTheirWidth) {
   }
 }
 
+// The height a line keeps to its width at: the height given where it fits, else the height at
+// which it is exactly as long, and so stays one line when broken at that width.
+TEST(CadTextWrap, HeightToFit) {
+  struct Case {
+    const char* line;
+    double height, width, want;
+  };
+  const Case cases[] = {
+      {"SrNo.", 0.2, 0.58, 0.58 / 4.5},  // 0.9 long at 0.2
+      {"SrNo.", 0.1, 0.58, 0.1},         // fits as it is
+      {"SrNo.", 0.2, 0.9, 0.2},          // exactly
+      {"", 0.2, 0.58, 0.2},
+      {"SrNo.", 0.2, 0, 0.2},            // no width: nothing fits, the height stays
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.line) + " in " + std::to_string(c.width));
+    const double h = HeightToFit(c.line, c.height, c.width);
+    EXPECT_NEAR(h, c.want, 1e-12);
+    if (c.width > 0) {
+      EXPECT_LE(LineLength(c.line, h), c.width * (1 + 1e-12));
+      EXPECT_EQ(WrapAtWords(c.line, h, c.width).size(), 1u);
+    }
+  }
+  // Generated words and widths: one line, never higher than asked, and no smaller than needed.
+  std::mt19937 gen(52);
+  std::uniform_int_distribution<int> chars(1, 40);
+  std::uniform_real_distribution<double> heights(0.05, 1), widths(0.05, 20);
+  for (int i = 0; i < 500; ++i) {
+    const std::string word(static_cast<std::size_t>(chars(gen)), 'W');
+    const double height = heights(gen), width = widths(gen);
+    const double h = HeightToFit(word, height, width);
+    EXPECT_LE(h, height);
+    EXPECT_EQ(WrapAtWords(word, h, width).size(), 1u) << word << " " << height << " " << width;
+    if (h < height) {
+      EXPECT_NEAR(LineLength(word, h), width, 1e-9);
+    }
+  }
+}
+
 // A table whose cells hold texts longer than their columns, written and read by ezdxf: each
 // cell's lines keep to its width by the estimate, and printed line by line without wrapping
 // each cell's text stays inside its cell; the table is as high as DrawnTableHeight says.
@@ -148,10 +187,23 @@ TEST(CadTextWrap, TableCellsAreWrittenInLinesThatStayInTheirCells) {
   t.SetText(3, 2, "125.000 sq.km from the survey of the district, 1:50000 sheets 55K/12 and 55K/16");
   t.SetText(4, 1, "AVERYLONGWORDWITHOUTANYBLANKTHATNOCOLUMNTAKES");
   t.SetText(4, 3, "a\nb\nc");
+  // A cell of its own height: its text written at it, broken (or not) at it.
+  t.SetText(3, 0, "SrNo.");
+  t.SetCellTextHeight(3, 0, HeightToFit("SrNo.", 0.2, CellTextWidth(t, 3, 0)));
+  EXPECT_NEAR(CellTextWidth(t, 3, 0), 0.7 - 0.12, 1e-12);
+  EXPECT_NEAR(CellTextWidth(t, 0, 0), 10.8 - 0.12, 1e-12);
   doc.SaveAs(dir / "table.dxf");
   const auto fit = test::RunChecker({"text-fit", (dir / "table.dxf").string()});
   ASSERT_EQ(fit.status, 0) << fit.output;
-  EXPECT_EQ(fit.output, "checked 11 cells 0 paragraphs\n");
+  EXPECT_EQ(fit.output, "checked 12 cells 0 paragraphs\n");
+  int own = 0;
+  for (const std::string& line : test::Lines(
+           test::RunChecker({"cell-fonts", (dir / "table.dxf").string()}).output)) {
+    if (line.rfind("CELL|SrNo.|", 0) != 0) continue;
+    ++own;
+    EXPECT_NE(line.find("|lines=1|height=0.12888"), std::string::npos) << line;  // 0.58 / 4.5
+  }
+  EXPECT_EQ(own, 1) << "the cell of its own height, on one line";
 
   const auto dump = test::ParseDump(test::RunChecker({"dump", (dir / "table.dxf").string()}).output);
   ASSERT_EQ(dump.size(), 1u);

@@ -148,34 +148,51 @@ TEST_F(AbutmentOutlinesTest, BackOfTopLiesThreeTenthsBehindTheSpanEnd) {
 
 // The new standard's row drawn at the abutment's own height (top 104.0, foundations 95 and 96):
 // footing d and step h2 as tabulated, the front face at the row's batter 1:n over the height
-// left above the step, so that the label "1:n" is what is drawn. Station 7 still adds h2 and
-// station 8 still adds x1 on a raft.
+// left above the step, so that the label "1:n" is what is drawn. The open footing is the row's
+// on both sides, whatever their heights: heel x2 behind the back face, toe h1 / n + h2 + x1 out
+// from station 5. Station 7 still adds h2 and station 8 still adds x1 on a raft.
 TEST_F(AbutmentOutlinesTest, NewPlanFaceKeepsItsBatterOverTheHeightDrawn) {
   struct Case {
     const char* what;
-    std::vector<const char*> h1;  // the rows' face heights; the drawing takes the height there is
+    const char* h1;
     const char* d;
     bool raft;
     float comp_ht;
     Outline left, right;
   };
   const Case cases[] = {
-      // A row as tall as the left abutment (h1 7.5: the face is h1 high there, h1 / n out), and
-      // one taller than both (h1 9): the faces 7.5 and 6.5 high, at 1:8, either way.
-      {"faces at 1:n over the height there is", {"7.5", "9"}, "1.0", false, 8.0f,
+      // A row as tall as the left abutment (h1 7.5: the face is h1 high there, h1 / n out); the
+      // right one a metre shorter: its face 6.5 high, the toe projection 0.6 + 1 / 8.
+      {"row as tall as the left", "7.5", "1.0", false, 8.0f,
+       {{44.3, 44.7, 44.7, 45.0, 45.6, 46.5375, 47.0375, 47.6375},
+        {95, 96, 96.5, 104.0, 104.3, 104.8, 104.88}},
+       {{55.7, 55.3, 55.3, 55.0, 54.4, 53.5875, 53.0875, 52.3625},
+        {96, 97, 97.5, 104.0, 104.3, 104.8, 104.88}}},
+      // A row taller than both (h1 9): the faces 7.5 and 6.5 high at 1:8, both toes where the
+      // row's 9 m face would end, 1.125 + 0.5 + 0.6 out.
+      {"row taller than both", "9", "1.0", false, 8.0f,
+       {{44.3, 44.7, 44.7, 45.0, 45.6, 46.5375, 47.0375, 47.825},
+        {95, 96, 96.5, 104.0, 104.3, 104.8, 104.88}},
+       {{55.7, 55.3, 55.3, 55.0, 54.4, 53.5875, 53.0875, 52.175},
+        {96, 97, 97.5, 104.0, 104.3, 104.8, 104.88}}},
+      // A row whose face (h1 4, typed over) is shorter than both abutments': the faces reach
+      // further than the row's, and each toe stands x1 beyond its face's foot.
+      {"row shorter than both", "4", "1.0", false, 8.0f,
        {{44.3, 44.7, 44.7, 45.0, 45.6, 46.5375, 47.0375, 47.6375},
         {95, 96, 96.5, 104.0, 104.3, 104.8, 104.88}},
        {{55.7, 55.3, 55.3, 55.0, 54.4, 53.5875, 53.0875, 52.4875},
         {96, 97, 97.5, 104.0, 104.3, 104.8, 104.88}}},
       // Footing 7.7 and step 0.5 reach over the right top (104.0 - 96 = 8 < 8.2): no front face
-      // there, the step 1:1 from the top down to the footing, 0.3 out.
-      {"step over the top", {"4"}, "7.7", false, 1.3f,
-       {{44.3, 44.7, 44.7, 45.0, 45.6, 45.7, 46.2, 46.8},
+      // there, the step 1:1 from the top down to the footing, 0.3 out; the toes the row's, 1.6
+      // out from station 5.
+      {"step over the top", "4", "7.7", false, 1.3f,
+       {{44.3, 44.7, 44.7, 45.0, 45.6, 45.7, 46.2, 47.2},
         {95, 102.7, 103.2, 104.0, 104.3, 104.8, 104.88}},
-       {{55.7, 55.3, 55.3, 55.0, 54.4, 54.4, 54.1, 53.5},
+       {{55.7, 55.3, 55.3, 55.0, 54.4, 54.4, 54.1, 52.8},
         {96, 103.7, 104.0, 104.0, 104.3, 104.8, 104.88}}},
-      // A raft: the face from the top down to the raft, 9 and 8 high.
-      {"raft", {"4"}, "1.0", true, 9.0f,
+      // A raft: the face from the top down to the raft, 9 and 8 high, the toe x1 beyond the
+      // step laid on the raft.
+      {"raft", "4", "1.0", true, 9.0f,
        {{44.7, 44.7, 44.7, 45.0, 45.6, 46.725, 47.225, 47.825},
         {95, 95, 95, 104.0, 104.3, 104.8, 104.88}},
        {{55.3, 55.3, 55.3, 55.0, 54.4, 53.4, 52.9, 52.3},
@@ -187,26 +204,24 @@ TEST_F(AbutmentOutlinesTest, NewPlanFaceKeepsItsBatterOverTheHeightDrawn) {
   f.Txt("txtSpanDist").SetText("10");
   f.BrgOff = 0.6f;
   for (const Case& c : cases) {
-    for (const char* h1 : c.h1) {
-      SCOPED_TRACE(std::string(c.what) + ", h1 " + h1);
-      const char* abt[] = {h1, "0.5", "8", "2.2", c.d, "0.6", "0.4"};  // h1 h2 n b d x1 x2
-      for (int i = 0; i < 7; ++i) f.Lbl("lblAbt", i).SetCaption(abt[i]);
-      f.Opt("optRaft", c.raft ? 1 : 0).SetValue(true);
-      vlVlvNew(f);
-      EXPECT_DOUBLE_EQ(f.TotLen, 10.0);
-      EXPECT_FLOAT_EQ(f.CompHt, c.comp_ht);
-      ExpectOutline(f, true, c.left);
-      ExpectOutline(f, false, c.right);
-      // What the front batter label states: run over rise 1 : n wherever the face has a height.
-      for (const auto* side : {&f.AbtLX, &f.AbtRX}) {
-        const auto& x = *side;
-        const auto& y = side == &f.AbtLX ? f.AbtLY : f.AbtRY;
-        if (y[4] - y[3] > 1e-9) {
-          EXPECT_NEAR((y[4] - y[3]) / std::abs(x[6] - x[5]), 8, 1e-9);
-        }
-        if (!c.raft && y[3] - y[2] > 1e-9) {
-          EXPECT_NEAR((y[3] - y[2]) / std::abs(x[7] - x[6]), 1, 1e-9);
-        }
+    SCOPED_TRACE(c.what);
+    const char* abt[] = {c.h1, "0.5", "8", "2.2", c.d, "0.6", "0.4"};  // h1 h2 n b d x1 x2
+    for (int i = 0; i < 7; ++i) f.Lbl("lblAbt", i).SetCaption(abt[i]);
+    f.Opt("optRaft", c.raft ? 1 : 0).SetValue(true);
+    vlVlvNew(f);
+    EXPECT_DOUBLE_EQ(f.TotLen, 10.0);
+    EXPECT_FLOAT_EQ(f.CompHt, c.comp_ht);
+    ExpectOutline(f, true, c.left);
+    ExpectOutline(f, false, c.right);
+    // What the front batter label states: run over rise 1 : n wherever the face has a height.
+    for (const auto* side : {&f.AbtLX, &f.AbtRX}) {
+      const auto& x = *side;
+      const auto& y = side == &f.AbtLX ? f.AbtLY : f.AbtRY;
+      if (y[4] - y[3] > 1e-9) {
+        EXPECT_NEAR((y[4] - y[3]) / std::abs(x[6] - x[5]), 8, 1e-9);
+      }
+      if (!c.raft && y[3] - y[2] > 1e-9) {
+        EXPECT_NEAR((y[3] - y[2]) / std::abs(x[7] - x[6]), 1, 1e-9);
       }
     }
   }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/num_helper.h"
+#include "cad/text_room.h"
 #include "component_drawing/tables_notes.h"
 #include "drawing_test_support.h"
 
@@ -157,7 +158,7 @@ TEST_F(TablesTest, DrawingReadsBackInTheOutsideReader) {
   }
   ASSERT_EQ(inserts.size(), 2u);
   // Each cell in the lines it is written in to keep to its column ("\n" between them).
-  EXPECT_NE(inserts[0].find("HYDRAULICS TABLE~SrN\\no.~COMPONENTS~VALUE~REMARK~1~ALIGNMENT"),
+  EXPECT_NE(inserts[0].find("HYDRAULICS TABLE~SrNo.~COMPONENTS~VALUE~REMARK~1~ALIGNMENT"),
             std::string::npos)
       << inserts[0];
   EXPECT_NE(inserts[0].find("DISCHARGE MANNING\\nAT H.F.L.~345.67"), std::string::npos);
@@ -167,6 +168,30 @@ TEST_F(TablesTest, DrawingReadsBackInTheOutsideReader) {
       << inserts[1];
   ASSERT_EQ(notes.size(), 18u);
   for (std::size_t k = 0; k < 18; ++k) EXPECT_EQ(notes[k], kGeneralNotes[k]);
+
+  // The serial-number heading of both tables, measured with the font of the sheet's text style
+  // as ezdxf draws it: one line, inside its 0.7 column; the other cells at the table's height.
+  const std::string file = gCadDoc->FullName().string();
+  int headings = 0;
+  for (const std::string& line : cad::test::Lines(cad::test::RunChecker({"cell-fonts", file}).output)) {
+    if (line.rfind("CELL|", 0) != 0) continue;
+    const auto field = [&](const std::string& name) {
+      const std::size_t at = line.find("|" + name + "=");
+      return at == std::string::npos ? -1.0 : std::stod(line.substr(at + name.size() + 2));
+    };
+    if (line.rfind("CELL|SrN", 0) != 0) {
+      EXPECT_DOUBLE_EQ(field("height"), 0.2) << line;
+      continue;
+    }
+    ++headings;
+    EXPECT_EQ(line.rfind("CELL|SrNo.|lines=1|", 0), 0u) << line;
+    EXPECT_LE(field("measured"), field("room") - 0.12) << line;
+    EXPECT_NEAR(field("room"), 0.7, 1e-9) << line;
+    // As high as the program's measure of its room lets it be (0.58 for 5 characters).
+    EXPECT_NEAR(field("height"), 0.58 / (5 * cad::kCharWidth), 1e-9) << line;
+  }
+  EXPECT_EQ(headings, 2);
+  EXPECT_TRUE(cad::test::TextFitFindings(file, -100, -100, 100, 100).empty());
 }
 
 }  // namespace
