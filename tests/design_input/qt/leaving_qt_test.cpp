@@ -314,7 +314,7 @@ TEST_F(LeavingQt, AnUnreadableProjectIsToldAndTheProgramStays) {
       browser.SetDir(c.folder);
       ClickOn(browser.Cmd("cmdOK"));
     });
-    ASSERT_EQ(messages_.size(), 1u);
+    ASSERT_EQ(messages_.size(), 1u) << testing::PrintToString(messages_);
     EXPECT_NE(messages_[0].find(c.told), std::string::npos) << messages_[0];
     EXPECT_FALSE(ended_while_asking_) << "the box was up when the program ended";
     // The program goes on once the handlers are over, on the design window of that folder.
