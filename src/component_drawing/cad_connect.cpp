@@ -48,7 +48,7 @@ void ShowInViewer(const std::filesystem::path& file, DrawingShown what) {
       command,
       {file, written, "DXF", "the viewer",
        "Open it in a DXF viewer or CAD program, or name one in the setting DrawingViewer.",
-       /*program_status_tells=*/false},
+       /*program_status_tells=*/false, "frmData"},
       Installed() != nullptr ? *Installed() : formkit::WatchedLauncher());
 }
 

@@ -131,7 +131,7 @@ void ExportReport() {
       OpenCommand(),
       {target, "The report was written to " + target.string() + ".", "RTF", "the program",
        "Open it in a word processor, or name one in the setting OpenCommand.",
-       /*program_status_tells=*/true},
+       /*program_status_tells=*/true, "frmData"},
       InstalledOpener() != nullptr ? *InstalledOpener() : fk::WatchedLauncher());
 }
 

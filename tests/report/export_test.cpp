@@ -272,6 +272,16 @@ TEST_F(ExportTest, AReportNothingShowsIsToldWithWhereItWasWritten) {
     }
     EXPECT_EQ(desk_.prompts().Messages().size(), told + (c.why.empty() ? 0u : 1u));
   }
+  // A program that ends after the design window has closed concerns nothing on the screen.
+  SetOpenCommand({});
+  opener_.calls.clear();
+  opener_.failure.clear();
+  f.Cmd("cmdExport").Click();
+  ASSERT_EQ(opener_.calls.size(), 1u);
+  const std::size_t told = desk_.prompts().Messages().size();
+  ASSERT_TRUE(f.Unload());
+  opener_.calls[0].ended(3);
+  EXPECT_EQ(desk_.prompts().Messages().size(), told);
 }
 
 // The same with programs started for real: xdg-open (a stand-in first on PATH) ending with its

@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "platform/formkit/forms.h"
 #include "platform/formkit/prompts.h"
 #include "platform/formkit/start_detached.h"
 
@@ -52,6 +53,10 @@ void ShowWrittenFile(const std::string& command, const WrittenFile& what,
   const bool xdg_open = std::filesystem::path(command).filename() == kXdgOpen;
   try {
     launcher.Open(command, what.file, [what, command, xdg_open](int status) {
+      if (!what.window.empty()) {
+        const Form* window = Forms::Find(what.window);
+        if (window == nullptr || !window->Loaded()) return;
+      }
       if (xdg_open) {
         if (const auto why = XdgOpenFailure(status, what.kind)) TellNotShown(what, *why);
       } else if (what.program_status_tells && status != 0) {

@@ -46,6 +46,9 @@ struct WrittenFile {
   // Whether a failure status of a program other than xdg-open says that the file was not shown.
   // Off for a viewer, which ends when the engineer closes it, with whatever status it likes.
   bool program_status_tells = false;
+  // The window the file belongs to ("frmData"): an end that comes once it is unloaded concerns
+  // nothing on the screen and is not told. Empty: told whenever it comes.
+  std::string window;
 };
 
 // Why xdg-open showed nothing, from its exit status (nothing for 0, which is success).
@@ -54,7 +57,7 @@ std::optional<std::string> XdgOpenFailure(int status, std::string_view kind);
 // Starts the command on the file through the launcher. When nothing shows the file, a message
 // box says so with the file's path: the command cannot be started (told at once), or it ends
 // with a failure status (told when it ends): xdg-open always, another program when
-// `program_status_tells`.
+// `program_status_tells`, while `window` is loaded.
 void ShowWrittenFile(const std::string& command, const WrittenFile& what, FileLauncher& launcher);
 
 }  // namespace pontivo::formkit
