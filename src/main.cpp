@@ -24,7 +24,6 @@
 #include "design_input/input_dialogs.h"
 #include "design_input/workspace.h"
 #include "hydraulics/calculate_run.h"
-#include "platform/formkit/prompts.h"
 #include "platform/qt/application.h"
 #include "platform/vb/error.h"
 #include "report/export.h"
@@ -32,8 +31,8 @@
 
 namespace {
 
-// On a display nobody sees (offscreen, minimal) a message box would wait for ever, so the text
-// only goes to standard error there.
+// On a display nobody sees (offscreen, minimal) a message box would wait for ever, so the text of
+// a start that cannot go on only goes to standard error there.
 bool HasVisibleDesktop() {
   const QString platform = QGuiApplication::platformName();
   return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
@@ -175,15 +174,13 @@ int main(int argc, char** argv) {
   pontivo::design_input::InstallInputDialogs();
   pontivo::arrangement_drawing::InstallDrawing();
   pontivo::design_input::InstallWorkspace();
+  // A start that cannot go on is told on standard error, and in a message box where somebody
+  // sees the desktop.
+  pontivo::app::SetStartMessagesShown(HasVisibleDesktop());
   try {
     pontivo::app::Main(programDir);
   } catch (const pontivo::vb::VbError& e) {
-    const std::string text = pontivo::app::FatalErrorText(e.number(), e.description());
-    std::fprintf(stderr, "%s\n", text.c_str());
-    if (HasVisibleDesktop()) {
-      pontivo::formkit::MsgBox(text, pontivo::formkit::MsgButtons::kOk,
-                               pontivo::formkit::MsgIcon::kCritical);
-    }
+    pontivo::app::StartCannotGoOn(pontivo::app::FatalErrorText(e.number(), e.description()));
     return 1;
   }
   return desktop.Exec();

@@ -5,6 +5,7 @@
 #include "app/design_db.h"
 #include "app/frm_open_placeholder.h"
 #include "app/paths.h"
+#include "app/startup.h"
 #include "app/user_store.h"
 #include "platform/formkit/forms.h"
 #include "platform/formkit/host.h"
@@ -71,18 +72,35 @@ void FrmLogin::Build() {
 }
 
 void FrmLogin::FormLoad() {
-  // The steps stop at the first failure; the window then opens without a stored value, so
-  // every password is refused and only Cancel is left.
-  fk::Trapped([&] {
-    const std::filesystem::path path = UserStorePath();
+  // The first start makes the user store and the home of projects. Without them the program
+  // can keep neither a password nor a project: the start cannot go on, and says why.
+  const std::filesystem::path path = UserStorePath();
+  const std::filesystem::path home = ProjectsHome();
+  try {
     CreateUserStoreIfMissing(path);
+  } catch (const vb::VbError& e) {
+    StartCannotGoOn("Pontivo cannot start: its user store " + path.string() +
+                    " cannot be created.\n" + e.description());
+    return;
+  }
+  try {
+    CreateFolder(home);
+  } catch (const vb::VbError& e) {
+    StartCannotGoOn("Pontivo cannot start: the home of the projects " + home.string() +
+                    " cannot be created.\n" + e.description() +
+                    "\nName a folder that can be made as ProjectsHome in Pontivo's settings.");
+    return;
+  }
+  // A store that is there but cannot be read stops the steps at the failure, which is shown;
+  // the window then opens without a stored value, so every password is refused and only Cancel
+  // is left.
+  fk::Trapped([&] {
     store_ = db::Database::Open(path, /*readOnly=*/true);
     rs_pwd_ = store_.OpenTable("Pwd");
     if (rs_pwd_.RecordCount() > 0) {
       rs_pwd_.MoveFirst();
       stored_ = FldVal(rs_pwd_.Field("pwd")).ToText();
     }
-    CreateFolder(ProjectsHome());
   });
 }
 

@@ -1,12 +1,14 @@
 #include "app/startup.h"
 
 #include <csignal>
+#include <cstdio>
 #include <memory>
 
 #include "app/design_db.h"
 #include "app/frm_splash.h"
 #include "app/num_helper.h"
 #include "platform/formkit/forms.h"
+#include "platform/formkit/host.h"
 #include "platform/formkit/prompts.h"
 
 #ifndef PONTIVO_VERSION_MAJOR
@@ -17,6 +19,7 @@ namespace pontivo::app {
 
 namespace {
 std::filesystem::path gProgramDir;
+bool gStartMessagesShown = true;
 }
 
 const ProgramInfo& Program() {
@@ -47,6 +50,17 @@ void Main(const std::filesystem::path& programDir) {
 
 std::string FatalErrorText(int number, const std::string& description) {
   return "Run-time error '" + std::to_string(number) + "':\n\n" + description;
+}
+
+void SetStartMessagesShown(bool shown) { gStartMessagesShown = shown; }
+
+void StartCannotGoOn(const std::string& reason) {
+  std::fprintf(stderr, "%s\n", reason.c_str());
+  std::fflush(stderr);
+  if (gStartMessagesShown) {
+    formkit::MsgBox(reason, formkit::MsgButtons::kOk, formkit::MsgIcon::kCritical);
+  }
+  formkit::End(1);
 }
 
 }  // namespace pontivo::app

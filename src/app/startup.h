@@ -40,4 +40,12 @@ void Main(const std::filesystem::path& programDir);
 // "Run-time error '3024':\n\nCould not find file '...'." as the runtime words a fatal error.
 std::string FatalErrorText(int number, const std::string& description);
 
+// A start that cannot go on (the design tables, the user store or the home of projects cannot
+// be opened or made): `reason` goes to standard error and into a message box, then the program
+// ends with exit status 1.
+void StartCannotGoOn(const std::string& reason);
+// Whether StartCannotGoOn shows its message box too; on unless set. The desktop turns it off on
+// a display nobody sees, where the box would wait for an answer for ever.
+void SetStartMessagesShown(bool shown);
+
 }  // namespace pontivo::app

@@ -6,28 +6,21 @@
 // the call instead.
 
 #include <filesystem>
-#include <functional>
-#include <optional>
 #include <string>
+
+#include "platform/formkit/show_file.h"
 
 namespace pontivo::component_drawing {
 
-// Starts a program with one file argument and does not wait for it; `ended` runs on the window
-// thread with the program's exit status once it has ended. Raises std::runtime_error with the
-// reason when the program cannot be started.
-class ViewerLauncher {
- public:
-  virtual ~ViewerLauncher() = default;
-  virtual void Open(const std::string& command, const std::filesystem::path& file,
-                    std::function<void(int status)> ended) = 0;
-};
+// Starts the viewer on a file (formkit::FileLauncher).
+using ViewerLauncher = formkit::FileLauncher;
 
-// The launcher in use: the one installed, else one that starts the program as a detached
-// process of its own, without a shell. Installing nullptr puts that one back; returns the
-// previous one.
+// The launcher in use: the one installed, else formkit::WatchedLauncher(), which starts the
+// program as a process of its own, without a shell. Installing nullptr puts that one back;
+// returns the previous one.
 ViewerLauncher* InstallViewerLauncher(ViewerLauncher* launcher);
 
-inline constexpr const char* kDefaultViewerCommand = "xdg-open";
+inline constexpr const char* kDefaultViewerCommand = formkit::kXdgOpen;
 // The viewer command; an empty command opens nothing.
 void SetViewerCommand(std::string command);
 const std::string& ViewerCommand();
@@ -43,14 +36,12 @@ std::string ProjectDrawingPath(const std::string& proj_dir);
 // "..." button opened it as it was.
 enum class DrawingShown { kJustWritten, kOpened };
 
-// Opens the file with the viewer command through the launcher. When nothing shows it, a
-// message box says so, with the file's path and, after a Draw, that the drawing was written:
-// the command cannot be started (told at once), or the command is xdg-open and ends with a
-// failure status (told when it ends; status 3: no program for the file's type).
+// Opens the file with the viewer command through the launcher (formkit::ShowWrittenFile). When
+// nothing shows it, a message box says so, with the file's path and, after a Draw, that the
+// drawing was written: the command cannot be started (told at once), or the command is
+// xdg-open and ends with a failure status (told when it ends; status 3: no program for the
+// file's type). A viewer of the engineer's own ends when it is closed: its status tells nothing.
 void ShowInViewer(const std::filesystem::path& file, DrawingShown what);
-
-// Why xdg-open showed nothing, from its exit status (nothing for 0, which is success).
-std::optional<std::string> XdgOpenFailure(int status);
 
 // The Click of cmdConect: ConnectCAD with the project drawing, a copy of txtLayer and the list
 // index of cmbApplication (txtLayer is left as it is), then the drawing shown in the viewer

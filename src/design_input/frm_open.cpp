@@ -253,7 +253,11 @@ void FrmOpen::BuildStartPanel() {
     Cmd("cmdOpen").SetEnabled(!g.Visible());
   });
   OnClick("cmdLast", [this] { CmdOkClick(); });
-  OnClick("cmdExit", [] { fk::End(); });
+  // The program ends only once the project open in the design window may go: Cancel on the
+  // question keeps the browser and the project's typed inputs.
+  OnClick("cmdExit", [] {
+    if (DesignWindowMayBeReplaced()) fk::End();
+  });
 
   for (const char* name : {"cmdNew", "cmdOpen", "cmdExit"}) {
     OnMouseMove(name, [this, name](const fk::MouseArgs&) { Highlight(name); });

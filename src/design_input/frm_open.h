@@ -59,7 +59,8 @@ void SetWebAddress(std::string address);
 // when the engineer has answered Yes (and the save succeeded) or No to "Save changes to
 // <project>?" (asked only when its inputs changed). The browser's OK and the new-project window
 // ask it before they write anything (the template drawing, the last-project file, a new
-// project), so that Cancel leaves every file as it was.
+// project), so that Cancel leaves every file as it was; the browser's Exit asks it before the
+// program ends.
 bool DesignWindowMayBeReplaced();
 
 // Opens the design window on the folder of the last-project file: a design window already

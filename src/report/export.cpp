@@ -11,7 +11,6 @@
 #include "platform/formkit/controls.h"
 #include "platform/formkit/forms.h"
 #include "platform/formkit/prompts.h"
-#include "platform/formkit/start_detached.h"
 #include "platform/textfile/textfile.h"
 #include "platform/vb/error.h"
 #include "report/detail/report_context.h"
@@ -23,7 +22,7 @@ namespace fk = formkit;
 
 namespace {
 
-constexpr const char* kDefaultOpenCommand = "xdg-open";
+constexpr const char* kDefaultOpenCommand = fk::kXdgOpen;
 
 // The colour table of the export: the report's, and black (entry 3) for the page border.
 constexpr std::string_view kExportColorTable =
@@ -54,14 +53,6 @@ std::string InfoText(std::string_view text) {
 std::string PageBorder(const char* side) {
   return std::string("\\pgbrdr") + side + "\\brdrs\\brdrw30\\brsp480\\brdrcf3";
 }
-
-// Starts the command on the file as a program of its own (formkit::StartDetached).
-class SpawnOpener : public DocumentOpener {
- public:
-  void Open(const std::string& command, const std::filesystem::path& file) override {
-    formkit::StartDetached(command, file.string());
-  }
-};
 
 DocumentOpener*& InstalledOpener() {
   static DocumentOpener* opener = nullptr;
@@ -134,14 +125,14 @@ void ExportReport() {
     fk::MsgBox("The report could not be exported to " + target.string() + ": " + e.what());
     return;
   }
-  static SpawnOpener spawn_opener;
-  DocumentOpener* opener = InstalledOpener() != nullptr ? InstalledOpener() : &spawn_opener;
-  try {
-    opener->Open(OpenCommand(), target);
-  } catch (const std::exception& e) {
-    fk::MsgBox("The report was written to " + target.string() + " but could not be opened (" +
-               e.what() + ").");
-  }
+  // A program that ends with a failure status has not shown the report (a word processor
+  // ends with 0 when the engineer closes it).
+  fk::ShowWrittenFile(
+      OpenCommand(),
+      {target, "The report was written to " + target.string() + ".", "RTF", "the program",
+       "Open it in a word processor, or name one in the setting OpenCommand.",
+       /*program_status_tells=*/true, "frmData"},
+      InstalledOpener() != nullptr ? *InstalledOpener() : fk::WatchedLauncher());
 }
 
 }  // namespace pontivo::report

@@ -9,13 +9,16 @@
 //      page border on all four sides: a single black line of 1.5 pt, 24 pt from the page edge.
 //   2. It is written to <ProjDir>/Hyd.rtf through a temporary file and a rename, replacing an
 //      earlier export; a failure leaves no file behind and an earlier Hyd.rtf as it was.
-//   3. The open command (a setting, "xdg-open" unless set) is started detached with the file as
-//      its only argument, without a shell.
+//   3. The open command (a setting, "xdg-open" unless set) is started with the file as its only
+//      argument, without a shell (formkit::ShowWrittenFile). When it cannot be started, or ends
+//      with a failure status (xdg-open's status 3: no program for RTF files), the engineer is
+//      told that the report was written, where, and why it could not be shown.
 // Each failure is told in a message box that names the file.
 
-#include <filesystem>
 #include <string>
 #include <string_view>
+
+#include "platform/formkit/show_file.h"
 
 namespace pontivo::formkit {
 class RichTextBox;
@@ -23,16 +26,12 @@ class RichTextBox;
 
 namespace pontivo::report {
 
-// Starts a program with one argument and does not wait for it. Raises std::runtime_error with
-// the reason when the program cannot be started.
-class DocumentOpener {
- public:
-  virtual ~DocumentOpener() = default;
-  virtual void Open(const std::string& command, const std::filesystem::path& file) = 0;
-};
+// Starts the open command on the exported document (formkit::FileLauncher).
+using DocumentOpener = formkit::FileLauncher;
 
-// The opener in use: the one installed, else one that starts the program as a process of its
-// own (posix_spawnp, no shell). Installing nullptr puts that one back; returns the previous.
+// The opener in use: the one installed, else formkit::WatchedLauncher(), which starts the
+// program as a process of its own, without a shell. Installing nullptr puts that one back;
+// returns the previous.
 DocumentOpener* InstallDocumentOpener(DocumentOpener* opener);
 
 // The command that opens the exported document; an empty one puts "xdg-open" back.

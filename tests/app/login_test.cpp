@@ -3,8 +3,11 @@
 // the password change, and that the store never keeps a changed password in the clear.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
+#include <fstream>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -214,6 +217,65 @@ TEST_F(UserStoreTest, CancelEndsTheProgramWithoutAnotherWindow) {
   EXPECT_TRUE(desk_.host().Ended());
   EXPECT_EQ(after_login_, 0);
   EXPECT_EQ(desk_.host().Shown().size(), 1u);
+}
+
+// A first start that cannot make the user store or the home of projects cannot go on: the login
+// says why (the folder and the system's reason), on standard error too, and the program ends
+// with a failure status, before any window is shown.
+TEST_F(UserStoreTest, AFirstStartThatCannotMakeItsFoldersSaysWhyAndEnds) {
+  const std::filesystem::path file = dir_.path() / "a-file";
+  { std::ofstream(file) << "x"; }
+  const struct {
+    const char* name;
+    std::filesystem::path data;
+    std::filesystem::path home;
+    long size_limit;  // bytes a file may take (0: no limit)
+    std::string told;
+  } cases[] = {
+      {"home of projects under a file", dir_.path() / "data1", file / "Pontivo", 0,
+       "Pontivo cannot start: the home of the projects " + (file / "Pontivo").string() +
+           " cannot be created.\nPath not found: " + (file / "Pontivo").string() +
+           "\nName a folder that can be made as ProjectsHome in Pontivo's settings."},
+      {"per-user folder under a file", file / "data", dir_.path() / "Pontivo2", 0,
+       "Pontivo cannot start: its user store " + (file / "data" / "suprt.db").string() +
+           " cannot be created.\nPath not found: " + (file / "data").string()},
+      {"files limited to 4 KB", dir_.path() / "data3", dir_.path() / "Pontivo3", 4096,
+       "Pontivo cannot start: its user store " + (dir_.path() / "data3" / "suprt.db").string() +
+           " cannot be created.\nThe user store " + (dir_.path() / "data3" / "suprt.db").string() +
+           " cannot be created: disk I/O error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUserDataDir(c.data);
+    SetProjectsHome(c.home);
+    fk::testing::TestDesktop desk;
+    desk.prompts().AnswerMsgBox();
+    rlimit old_limit{};
+    ::getrlimit(RLIMIT_FSIZE, &old_limit);
+    const auto old_signal = std::signal(SIGXFSZ, SIG_IGN);
+    if (c.size_limit > 0) {
+      rlimit limit = old_limit;
+      limit.rlim_cur = static_cast<rlim_t>(c.size_limit);
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    testing::internal::CaptureStderr();
+    auto& login = ShowLogin();
+    const std::string err = testing::internal::GetCapturedStderr();
+    ::setrlimit(RLIMIT_FSIZE, &old_limit);
+    std::signal(SIGXFSZ, old_signal);
+    ASSERT_EQ(desk.prompts().Messages().size(), 1u);
+    const std::string told = desk.prompts().Messages()[0];
+    EXPECT_EQ(told.substr(0, c.told.size()), c.told);
+    EXPECT_EQ(desk.prompts().Shown()[0].icon, fk::MsgIcon::kCritical);
+    EXPECT_EQ(err, told + "\n");
+    EXPECT_TRUE(desk.host().Ended());
+    EXPECT_EQ(desk.host().ExitStatus(), 1);
+    EXPECT_FALSE(login.Loaded());
+    EXPECT_TRUE(desk.host().Shown().empty()) << "no window is shown";
+    EXPECT_EQ(after_login_, 0);
+    EXPECT_FALSE(std::filesystem::exists(c.data / "suprt.db") && c.size_limit > 0)
+        << "no store cut short is left";
+  }
 }
 
 TEST_F(UserStoreTest, WithoutAHookTheLoginLeadsToThePlaceholderBrowser) {

@@ -8,9 +8,14 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
+#include <utility>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -18,6 +23,7 @@
 #include "file_bytes.h"
 #include "platform/rtf/rtf.h"
 #include "report_projects.h"
+#include "temp_dir.h"
 
 namespace pontivo::report::test {
 namespace {
@@ -28,13 +34,15 @@ using pontivo::test::FileBytes;
 
 class FakeOpener : public DocumentOpener {
  public:
-  void Open(const std::string& command, const fs::path& file) override {
-    calls.push_back({command, file});
+  void Open(const std::string& command, const fs::path& file,
+            std::function<void(int status)> ended) override {
+    calls.push_back({command, file, std::move(ended)});
     if (!failure.empty()) throw std::runtime_error(failure);
   }
   struct Call {
     std::string command;
     fs::path file;
+    std::function<void(int status)> ended;  // for the test to end the program with a status
   };
   std::vector<Call> calls;
   std::string failure;
@@ -216,13 +224,106 @@ TEST_F(FailedExportTest, AFullDisc) {
   std::signal(SIGXFSZ, old_signal);
 }
 
-TEST_F(ExportTest, AnOpenerThatCannotStartIsToldWithTheWrittenFile) {
+// When nothing shows the report, the engineer is told that it was written, where, and why it
+// is not shown: an open command that cannot start (at once), xdg-open without a program for RTF
+// files, or a program of the setting that fails (when it ends). A program that ends well says
+// nothing.
+TEST_F(ExportTest, AReportNothingShowsIsToldWithWhereItWasWritten) {
   F f = Calculated("Bridge");
-  opener_.failure = "xdg-open: No such file or directory";
-  desk_.prompts().ExpectMsgBox("The report was written to " + Hyd().string() +
-                               " but could not be opened (xdg-open: No such file or directory).");
+  const std::string written = "The report was written to " + Hyd().string() + ".\n";
+  const std::string advice =
+      ".\nOpen it in a word processor, or name one in the setting OpenCommand.";
+  const struct {
+    const char* name;
+    std::string command;
+    std::string cannot_start;  // the opener's failure to start, or empty
+    int status;                // the status the program ends with, when it starts
+    std::string why;           // empty: nothing told
+  } cases[] = {
+      {"xdg-open not there", "", "xdg-open: No such file or directory", 0,
+       "the program could not be started (xdg-open: No such file or directory)"},
+      {"xdg-open shows it", "", "", 0, ""},
+      {"xdg-open finds no program for RTF files", "", "", 3,
+       "no program to show RTF files was found (xdg-open status 3)"},
+      {"xdg-open's program fails", "/usr/bin/xdg-open", "", 4,
+       "the program xdg-open chose failed to open it (xdg-open status 4)"},
+      {"a program of the setting shows it", "my-writer", "", 0, ""},
+      {"a program of the setting fails", "my-writer", "", 1, "my-writer ended with status 1"},
+      {"a program of the setting is killed", "/opt/w/bin/my-writer", "", 137,
+       "/opt/w/bin/my-writer ended with status 137"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetOpenCommand(c.command);
+    opener_.calls.clear();
+    opener_.failure = c.cannot_start;
+    const std::size_t told = desk_.prompts().Messages().size();
+    if (!c.cannot_start.empty()) desk_.prompts().ExpectMsgBox(written + "It could not be shown: " +
+                                                              c.why + advice);
+    f.Cmd("cmdExport").Click();
+    EXPECT_TRUE(fs::exists(Hyd()));
+    ASSERT_EQ(opener_.calls.size(), 1u);
+    if (c.cannot_start.empty()) {
+      EXPECT_EQ(desk_.prompts().Messages().size(), told) << "told before the program ended";
+      if (!c.why.empty()) {
+        desk_.prompts().ExpectMsgBox(written + "It could not be shown: " + c.why + advice);
+      }
+      opener_.calls[0].ended(c.status);
+    }
+    EXPECT_EQ(desk_.prompts().Messages().size(), told + (c.why.empty() ? 0u : 1u));
+  }
+  // A program that ends after the design window has closed concerns nothing on the screen.
+  SetOpenCommand({});
+  opener_.calls.clear();
+  opener_.failure.clear();
   f.Cmd("cmdExport").Click();
-  EXPECT_TRUE(fs::exists(Hyd()));
+  ASSERT_EQ(opener_.calls.size(), 1u);
+  const std::size_t told = desk_.prompts().Messages().size();
+  ASSERT_TRUE(f.Unload());
+  opener_.calls[0].ended(3);
+  EXPECT_EQ(desk_.prompts().Messages().size(), told);
+}
+
+// The same with programs started for real: xdg-open (a stand-in first on PATH) ending with its
+// status for "no program for this file type", as on a desktop without a word processor, a
+// setting naming a program that fails, and one naming a program that is not there.
+TEST_F(ExportTest, RealProgramsThatShowNothingAreTold) {
+  F f = Calculated("Bridge");
+  InstallDocumentOpener(nullptr);  // programs start for real
+  pontivo::test::TempDir bin;
+  for (const auto& [name, status] : {std::pair<const char*, int>{"xdg-open", 3}, {"writer", 1}}) {
+    std::ofstream script(bin / name);
+    script << "#!/bin/sh\nexit " << status << "\n";
+    script.close();
+    fs::permissions(bin / name, fs::perms::owner_all);
+  }
+  const std::string path_before = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+  ::setenv("PATH", (bin.path().string() + ":" + path_before).c_str(), 1);
+  const std::string written = "The report was written to " + Hyd().string() + ".\n";
+  const std::string advice =
+      ".\nOpen it in a word processor, or name one in the setting OpenCommand.";
+  const struct {
+    std::string command;
+    std::string why;
+  } cases[] = {
+      {"", "no program to show RTF files was found (xdg-open status 3)"},
+      {(bin / "writer").string(), (bin / "writer").string() + " ended with status 1"},
+      {"pontivo-no-such-writer",
+       "the program could not be started (pontivo-no-such-writer: No such file or directory)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    SetOpenCommand(c.command);
+    fs::remove(Hyd());
+    desk_.prompts().ExpectMsgBox(written + "It could not be shown: " + c.why + advice);
+    f.Cmd("cmdExport").Click();
+    EXPECT_TRUE(fs::exists(Hyd()));
+    // A program's end is told through the window's queue.
+    EXPECT_TRUE(desk_.host().PumpUntil([&] { return desk_.prompts().Pending() == 0; },
+                                       std::chrono::seconds(30)));
+  }
+  ::setenv("PATH", path_before.c_str(), 1);
+  InstallDocumentOpener(&opener_);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // and skips, saying so, when a program is missing.
 
 #include <cstdio>
+#include <functional>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -75,7 +76,8 @@ inline std::string Squeezed(std::string text) {
 // An opener of exported documents that only notes which files it was asked to open.
 class RecordingOpener : public DocumentOpener {
  public:
-  void Open(const std::string&, const std::filesystem::path& file) override {
+  void Open(const std::string&, const std::filesystem::path& file,
+            std::function<void(int)>) override {
     opened.push_back(file);
   }
   std::vector<std::filesystem::path> opened;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "calc_fixture.h"
@@ -46,7 +47,8 @@ class ReportTest : public hydraulics::test::CalcTest {
 
  private:
   struct NoProgram : DocumentOpener {
-    void Open(const std::string& command, const std::filesystem::path& file) override {
+    void Open(const std::string& command, const std::filesystem::path& file,
+              std::function<void(int)>) override {
       ADD_FAILURE() << "a test would have started " << command << " " << file;
     }
   };

@@ -703,7 +703,7 @@ void ReadImage(const std::string& path, TiffFile& file, GridHeader& header,
   const std::int64_t cells = std::int64_t{d.width} * d.height;
   if (cells > kMaxDemCells) {
     Refuse("DEM has " + FmtThousands(static_cast<double>(cells) / 1000000.0, 1) +
-           " M cells - too large for this 32-bit program. Clip it first (max 60 M).");
+           " M cells - too large (max 60 M cells). Clip it first.");
   }
   if (d.compression != kCompressionNone && d.compression != kCompressionLzw &&
       d.compression != kCompressionDeflate && d.compression != kCompressionAdobeDeflate) {

@@ -208,7 +208,7 @@ void BuildProcessingGrid(const GridHeader& dem, std::span<const float> dem_z, do
     RaiseError(kErrDemProblem, "The processing grid would have " +
                                    FmtThousands(cells / 1'000'000.0, 1) + " million cells (limit " +
                                    Int(static_cast<std::int64_t>(kMaxGridCells / 1'000'000.0)) +
-                                   " M for this 32-bit program). Set a processing window (km) or "
+                                   " M cells). Set a processing window (km) or "
                                    "a coarser target resolution.");
   }
   if (!(cols >= kMinGridSide) || !(rows >= kMinGridSide)) {

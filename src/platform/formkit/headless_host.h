@@ -23,9 +23,10 @@ class HeadlessHost : public Host {
   void Post(std::function<void()> task) override;
   void EventsDone() override;
   void DoEvents() override;
-  void End() override;
+  void End(int exit_status) override;
 
   bool Ended() const { return ended_; }
+  int ExitStatus() const { return exit_status_; }
   // Runs the posted work now (each task inside the handler guard).
   void RunPosted();
   std::size_t PendingPosts() const;
@@ -39,6 +40,7 @@ class HeadlessHost : public Host {
   std::deque<std::function<void()>> posted_;
   bool running_ = false;
   bool ended_ = false;
+  int exit_status_ = 0;
 };
 
 }  // namespace pontivo::formkit

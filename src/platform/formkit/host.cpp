@@ -36,7 +36,7 @@ bool Host::CanDrawImage(const std::string& path) const {
   return std::equal(std::begin(head), std::end(head), std::begin(kPng));
 }
 void Host::PrepareLayer(const std::shared_ptr<const DrawingList>&) {}
-void Host::End() {}
+void Host::End(int) {}
 
 TextExtent ApproximateTextExtent(const Font& font, std::string_view text) {
   const double height = std::round(font.size * 20.0 * 1.2);
@@ -82,7 +82,10 @@ void HeadlessHost::EventsDone() { RunPosted(); }
 
 void HeadlessHost::DoEvents() { RunPosted(); }
 
-void HeadlessHost::End() { ended_ = true; }
+void HeadlessHost::End(int exit_status) {
+  ended_ = true;
+  exit_status_ = exit_status;
+}
 
 void HeadlessHost::RunPosted() {
   if (running_) return;
@@ -110,9 +113,9 @@ Host* InstallHost(Host* host) { return std::exchange(g_host, host); }
 void DoEvents() { CurrentHost().DoEvents(); }
 void SetWaitCursor(bool busy, WaitCursor kind) { CurrentHost().SetWaitCursor(busy, kind); }
 
-void End() {
+void End(int exit_status) {
   Forms::DiscardAll();
-  CurrentHost().End();
+  CurrentHost().End(exit_status);
 }
 
 }  // namespace pontivo::formkit

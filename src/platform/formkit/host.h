@@ -13,6 +13,7 @@
 //   formkit::SetWaitCursor(true, formkit::WaitCursor::kBackground);  // arrow with hourglass: the
 //                                 // window stays usable while the work goes on
 //   formkit::End();               // end the program
+//   formkit::End(1);              // end it with a failure status (a start that cannot go on)
 
 #include <functional>
 #include <memory>
@@ -72,7 +73,8 @@ class Host {
   // layer's first paint only copies it. For work off the window's thread: may be called from
   // any thread, with a layer that no one changes any more. Nothing to do without a desktop.
   virtual void PrepareLayer(const std::shared_ptr<const DrawingList>& layer);
-  virtual void End();
+  // Ends the program with this exit status.
+  virtual void End(int exit_status);
 };
 
 // The installed host; a basic headless host until one is installed. InstallHost returns the
@@ -86,6 +88,7 @@ TextExtent ApproximateTextExtent(const Font& font, std::string_view text);
 
 void DoEvents();
 void SetWaitCursor(bool busy, WaitCursor kind = WaitCursor::kHourglass);
-void End();
+// Discards every window and ends the program with the exit status.
+void End(int exit_status = 0);
 
 }  // namespace pontivo::formkit

@@ -31,7 +31,8 @@ Application::~Application() {
 }
 
 int Application::Exec() {
-  if (host_->Ended() || !formkit::Forms::AnyShown()) return 0;
+  if (host_->Ended()) return host_->ExitStatus();
+  if (!formkit::Forms::AnyShown()) return 0;
   return app_->exec();
 }
 

@@ -27,8 +27,8 @@ class Application {
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
 
-  // Runs until the last visible window is hidden or unloaded, or End(); returns at once when
-  // no window is shown.
+  // Runs until the last visible window is hidden or unloaded (status 0), or End() (its
+  // status); returns at once when no window is shown or the program has already ended.
   int Exec();
   QtHost& Host() { return *host_; }
 

@@ -128,10 +128,11 @@ formkit::TextExtent QtHost::MeasureText(const formkit::Font& font, std::string_v
 
 bool QtHost::CanDrawImage(const std::string& path) const { return CanDecodeImage(path); }
 
-void QtHost::End() {
+void QtHost::End(int exit_status) {
   ended_ = true;
+  exit_status_ = exit_status;
   for (auto& [form, loop] : modal_loops_) loop->quit();
-  QCoreApplication::exit(0);
+  QCoreApplication::exit(exit_status);
 }
 
 void QtHost::WindowActivated(FormWindow* window) {
@@ -148,13 +149,23 @@ void QtHost::WindowActivated(FormWindow* window) {
 
 void QtHost::CheckForWindowsLater() {
   if (!quit_when_no_window_) return;
-  // Checked once the current handler is over: a handler that unloads one window and shows
-  // the next leaves the program running.
-  QTimer::singleShot(0, &context_, [this] {
-    if (ended_ || !modal_loops_.empty() || formkit::Forms::AnyShown()) return;
-    ended_ = true;
-    QCoreApplication::exit(0);
-  });
+  check_pending_ = true;
+  QTimer::singleShot(0, &context_, [this] { CheckForWindows(); });
+}
+
+void QtHost::CheckForWindows() {
+  if (!check_pending_ || ended_) return;
+  // A handler that unloads one window and shows the next leaves the program running, also when
+  // it asks something in between: the message box's own event loop runs this while the handler
+  // still waits. The check comes again once the outermost handler has returned (EventsDone).
+  if (formkit::detail::InsideEvent()) return;
+  check_pending_ = false;
+  if (!modal_loops_.empty() || formkit::Forms::AnyShown()) return;
+  End(0);
+}
+
+void QtHost::EventsDone() {
+  if (check_pending_) QTimer::singleShot(0, &context_, [this] { CheckForWindows(); });
 }
 
 }  // namespace pontivo::qtbind

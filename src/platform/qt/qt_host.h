@@ -45,16 +45,21 @@ class QtHost : public formkit::Host {
   bool CanDrawImage(const std::string& path) const override;
   // Renders the layer's image for the screen's device pixel ratio (as the host was made).
   void PrepareLayer(const std::shared_ptr<const formkit::DrawingList>& layer) override;
-  void End() override;
+  void EventsDone() override;
+  // Quits every modal loop and the application's event loop, which returns the exit status.
+  void End(int exit_status) override;
 
   // The Qt window of a loaded window model, once it has been shown (else nullptr).
   FormWindow* WindowOf(const formkit::Form& form) const;
   // The widget that shows a control, once its window has been shown (else nullptr).
   QWidget* WidgetOf(const formkit::Control& control) const;
   // Ends the application's event loop when no window is left visible (the program's host
-  // does this; tests leave it off).
+  // does this; tests leave it off). That is decided only while no event handler runs: a
+  // handler may still show the next window, also after a message box of its own, which runs
+  // an event loop while the handler waits for the answer.
   void SetQuitWhenNoWindow(bool quit) { quit_when_no_window_ = quit; }
   bool Ended() const { return ended_; }
+  int ExitStatus() const { return exit_status_; }
 
   // Called by FormWindow when its window becomes the active one.
   void WindowActivated(FormWindow* window);
@@ -62,6 +67,7 @@ class QtHost : public formkit::Host {
  private:
   void ForgetWindow(formkit::Form& form);
   void CheckForWindowsLater();
+  void CheckForWindows();
 
   QObject context_;  // receiver of queued work and timers; dies with the host
   std::map<const formkit::Form*, QPointer<FormWindow>> windows_;
@@ -71,7 +77,9 @@ class QtHost : public formkit::Host {
   int wait_cursor_depth_ = 0;
   double device_pixel_ratio_ = 1;  // read on the window thread when the host is made
   bool quit_when_no_window_ = false;
+  bool check_pending_ = false;  // a window was hidden or unloaded since the last check
   bool ended_ = false;
+  int exit_status_ = 0;
 };
 
 }  // namespace pontivo::qtbind

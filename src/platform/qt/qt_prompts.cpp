@@ -20,7 +20,12 @@ using formkit::MsgButtons;
 
 namespace {
 
-QWidget* Owner() { return QApplication::activeWindow(); }
+// The active window, while it is on the screen: a box is shown and answered also when no window
+// is (one window was just closed and the next is still loading); it is then a window of its own.
+QWidget* Owner() {
+  QWidget* active = QApplication::activeWindow();
+  return active != nullptr && active->isVisible() ? active : nullptr;
+}
 
 }  // namespace
 

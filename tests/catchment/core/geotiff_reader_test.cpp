@@ -593,8 +593,8 @@ TEST_F(ReaderTest, CellLimit) {
   big.Georef(0, 0, 1).Block({}).Offsets();
   big.Write(path);
   EXPECT_EQ(Read(path),
-            "Cannot read GeoTIFF 'big.tif': DEM has 60.0 M cells - too large for "
-            "this 32-bit program. Clip it first (max 60 M).");
+            "Cannot read GeoTIFF 'big.tif': DEM has 60.0 M cells - too large (max 60 M "
+            "cells). Clip it first.");
   EXPECT_TRUE(raster.empty());
 }
 

@@ -205,8 +205,8 @@ TEST_F(ProcessingGridTest, SixteenMillionCellsAndOneColumnMore) {
             "Processing grid: WGS 84 / UTM zone 33N, 1.00 m cells, 4001 x 4000 (16.00 M cells)");
   EXPECT_EQ(err.first, kErrDemProblem);
   EXPECT_EQ(err.second,
-            "The processing grid would have 16.0 million cells (limit 16 M for this 32-bit "
-            "program). Set a processing window (km) or a coarser target resolution.");
+            "The processing grid would have 16.0 million cells (limit 16 M cells). Set a "
+            "processing window (km) or a coarser target resolution.");
   EXPECT_EQ(gGrid.NCols, 4000);  // the previous grid stays
 }
 
@@ -335,8 +335,13 @@ TEST_F(ProcessingGridTest, GeographicRefusals) {
       {"window of 160 m", 45.5, 7.5, 0.08, 0, too_small_log, "The processing grid is too small."},
       {"1 m cells over the whole DEM", 45.5, 7.5, 0, 1,
        "Processing grid: WGS 84 / UTM zone 32N, 1.00 m cells, 16041 x 22512 (361.11 M cells)",
-       "The processing grid would have 361.1 million cells (limit 16 M for this 32-bit program). "
-       "Set a processing window (km) or a coarser target resolution."},
+       "The processing grid would have 361.1 million cells (limit 16 M cells). Set a processing "
+       "window (km) or a coarser target resolution."},
+      // About 20 M cells: over the limit, which the message states as it is.
+      {"4.25 m cells over the whole DEM", 45.5, 7.5, 0, 4.25,
+       "Processing grid: WGS 84 / UTM zone 32N, 4.25 m cells, ",
+       "The processing grid would have 20.0 million cells (limit 16 M cells). Set a processing "
+       "window (km) or a coarser target resolution."},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);

@@ -1,20 +1,33 @@
 // The report box on the Qt binding (offscreen platform): a calculated project's report shows as
 // the rich text the RTF reader makes of it, with its coloured headings and bordered tables, and
-// the window's result page is grabbed to a PNG in the build folder for review.
+// the window's result page is grabbed to a PNG in the build folder for review. An export that
+// nothing shows is told in a real message box.
+// Mouse events go through the window system (and its modal blocking), not straight to the
+// widget.
+#define QTEST_QPA_MOUSE_HANDLING
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QColor>
 #include <QImage>
+#include <QMessageBox>
+#include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextFrame>
 #include <QTextTable>
+#include <QTimer>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "app/design_db.h"
 #include "app/num_helper.h"
@@ -27,6 +40,8 @@
 #include "platform/formkit/testing/test_host.h"
 #include "platform/qt/form_window.h"
 #include "platform/qt/qt_host.h"
+#include "platform/qt/qt_prompts.h"
+#include "report/export.h"
 #include "report/frm_reports.h"
 #include "report/report.h"
 
@@ -174,6 +189,62 @@ TEST_F(ReportScreen, TheQuantitySheetAndTheViewerAreGrabbed) {
       << sf->toPlainText().left(80).toStdString();
   SetReportTextsFolder({});
   EXPECT_TRUE(prompts_.Pending() == 0);
+}
+
+// Export with no program for RTF files (xdg-open, a stand-in first on PATH, ends with its
+// status 3): the end of the started program comes through the window's event queue, and a real
+// message box on the design window says that the report was written, where, and why it is not
+// shown; the engineer answers it with a click.
+TEST_F(ReportScreen, AnExportNothingShowsIsToldInABoxOverTheWindow) {
+  prompts_.ExpectMsgBox("File not found: Vorlen.tmp");
+  auto& f = fk::Forms::Get<FrmData>();
+  f.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(host_.WindowOf(f)));
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("pontivo-export-qt-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "bin");
+  {
+    std::ofstream script(dir / "bin" / "xdg-open");
+    script << "#!/bin/sh\nexit 3\n";
+  }
+  std::filesystem::permissions(dir / "bin" / "xdg-open", std::filesystem::perms::owner_all);
+  const std::string path_before = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+  ::setenv("PATH", ((dir / "bin").string() + ":" + path_before).c_str(), 1);
+  f.Txt("txtProjDir").SetText(dir.string() + "/");
+  f.Tab("SSTab1").SetTab(FrmData::kPageResult);
+  QCoreApplication::processEvents();
+
+  qtbind::QtPrompts real_prompts;
+  fk::Prompts* scripted = fk::InstallPrompts(&real_prompts);
+  std::string told;
+  QTimer answerer;
+  QObject::connect(&answerer, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible() || !told.empty()) return;
+    told = box->text().toStdString();
+    std::filesystem::create_directories(PONTIVO_SCREEN_DIR);
+    box->grab().save(QStringLiteral(PONTIVO_SCREEN_DIR "/export_not_shown_box.png"));
+    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+  });
+  answerer.start(20);
+  QTest::mouseClick(host_.WidgetOf(f.Cmd("cmdExport")), Qt::LeftButton);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (told.empty() && std::chrono::steady_clock::now() < end) {
+    QCoreApplication::processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  answerer.stop();
+  fk::InstallPrompts(scripted);
+  ::setenv("PATH", path_before.c_str(), 1);
+  const std::string hyd = (dir / "Hyd.rtf").string();
+  EXPECT_TRUE(std::filesystem::exists(hyd));
+  EXPECT_EQ(told, "The report was written to " + hyd +
+                      ".\nIt could not be shown: no program to show RTF files was found (xdg-open "
+                      "status 3).\nOpen it in a word processor, or name one in the setting "
+                      "OpenCommand.");
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the box was answered";
+  EXPECT_TRUE(f.Shown());
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,0 +1,337 @@
+// Leaving and replacing the project on the Qt binding, with the program's own rule that it ends
+// when no window is left, real message boxes and real mouse and key events through the window
+// system: the browser's Exit over the design window asks about changed inputs first, and a
+// project that cannot be read, opened from the design window's New/Open, is told while the
+// program stays on a design window the engineer can use.
+
+// Mouse events go through the window system (and its modal blocking), not straight to the
+// widget.
+#define QTEST_QPA_MOUSE_HANDLING
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/num_helper.h"
+#include "app/paths.h"
+#include "design_input/design_globals.h"
+#include "design_input/frm_data.h"
+#include "design_input/frm_open.h"
+#include "design_input/placeholders.h"
+#include "design_input/project_files.h"
+#include "design_input/workspace.h"
+#include "platform/formkit/forms.h"
+#include "platform/qt/form_window.h"
+#include "platform/qt/qt_host.h"
+#include "platform/qt/qt_prompts.h"
+
+namespace pontivo::design_input::test {
+namespace {
+
+namespace fk = formkit;
+namespace fs = std::filesystem;
+
+std::string Bytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void PutBytes(const fs::path& file, const std::string& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+// Runs Qt's events until `done` holds, at most `seconds`.
+bool PumpQt(const std::function<bool()>& done, int seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!done() && std::chrono::steady_clock::now() < end) {
+    QCoreApplication::processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  QCoreApplication::processEvents();
+  return done();
+}
+
+// The program's desktop for the workspace: the Qt host that ends the program when no window is
+// left (a new one for each start of the program, NewDesktop), the real message boxes, and a
+// per-user folder, a home of projects with project "A" and a template drawing of their own.
+// Each message box that opens is read and answered by a click on the button the test names (OK
+// when none is left), as the engineer would.
+class LeavingQt : public ::testing::Test {
+ protected:
+  LeavingQt() {
+    previous_host_ = fk::InstallHost(nullptr);
+    previous_prompts_ = fk::InstallPrompts(&prompts_);
+    NewDesktop();
+    dir_ = fs::temp_directory_path() / ("pontivo-leaving-qt-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "user");
+    fs::create_directories(dir_ / "program");
+    home_ = dir_ / "Pontivo";
+    fs::create_directories(home_);
+    SetUserDataDir(dir_ / "user");
+    app::SetProjectsHome(home_);
+    PutBytes(dir_ / "program" / "Pontiv.dxf", "0\r\nEOF\r\n");
+    SetTemplateDrawingPath(dir_ / "program" / "Pontiv.dxf");
+    SetProjectListPath(dir_ / "program" / "VPD.VPD");
+    app::gNumHelper = std::make_unique<app::NumHelper>();
+    InstallWorkspace();
+    project_ = home_ / "A";
+    fs::create_directories(project_);
+    WriteProjectFiles(project_, {{kVpdFile, VpdFileText({{1, "Work A"}, {21, "101.5"}})}});
+    PutBytes(dir_ / "user" / "Vorlen.tmp", project_.string() + "/\r\n");
+
+    QObject::connect(&answerer_, &QTimer::timeout, [this] { AnswerBox(); });
+    answerer_.start(20);
+  }
+
+  ~LeavingQt() override {
+    answerer_.stop();
+    EndDesktop();
+    SetWorkspaceCommands({});
+    app::gNumHelper.reset();
+    SetUserDataDir({});
+    app::SetProjectsHome({});
+    SetTemplateDrawingPath({});
+    SetProjectListPath({});
+    fk::InstallPrompts(previous_prompts_);
+    fs::remove_all(dir_);
+  }
+
+  // The desktop of a new start of the program: every window gone, a host of its own.
+  void NewDesktop() {
+    EndDesktop();
+    host_ = std::make_unique<qtbind::QtHost>();
+    host_->SetQuitWhenNoWindow(true);
+    fk::InstallHost(host_.get());
+  }
+
+  void EndDesktop() {
+    if (!host_) return;
+    fk::Forms::Reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // An ended program has told every event loop of the thread to end; one turn of the
+    // application's own loop takes that back.
+    if (host_->Ended()) {
+      QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+      QCoreApplication::exec();
+    }
+    fk::InstallHost(previous_host_);
+    host_.reset();
+  }
+
+  // The design window on project A, on the screen.
+  FrmData& ShowDesignWindow() {
+    auto& data = fk::Forms::Get<FrmData>();
+    data.Show();
+    QWidget* window = host_->WindowOf(data);
+    EXPECT_NE(window, nullptr);
+    if (window != nullptr) {
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+    }
+    return data;
+  }
+
+  QWidget* Widget(const fk::Control& control) {
+    QWidget* w = host_->WidgetOf(control);
+    EXPECT_NE(w, nullptr) << control.Name();
+    return w;
+  }
+
+  // A click of the left mouse button in the middle of a control's widget.
+  void ClickOn(const fk::Control& control) {
+    if (QWidget* w = Widget(control)) QTest::mouseClick(w, Qt::LeftButton);
+  }
+
+  // File > New/Open from the design window's menu bar; `in_browser` runs once the browser is up,
+  // inside its modal loop. Returns when the browser has gone.
+  void NewOpen(FrmData& data, std::function<void(FrmOpen&)> in_browser) {
+    QAction* action = nullptr;
+    auto* bar = host_->WindowOf(data)->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    for (QAction* top : bar->actions()) {
+      if (top->menu() == nullptr) continue;
+      for (QAction* item : top->menu()->actions()) {
+        if (item->text() == QStringLiteral("&New/Open")) action = item;
+      }
+    }
+    ASSERT_NE(action, nullptr);
+    QTimer::singleShot(0, [this, in_browser = std::move(in_browser)] {
+      auto& browser = fk::Forms::Get<FrmOpen>();
+      ASSERT_TRUE(browser.Shown());
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(host_->WindowOf(browser)));
+      in_browser(browser);
+    });
+    action->trigger();
+  }
+
+  // Reads the message box up now (if any) and clicks the next scripted answer.
+  void AnswerBox() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible() || box->property("answered").toBool()) return;
+    box->setProperty("answered", true);
+    messages_.push_back(box->text().toStdString());
+    ended_while_asking_ = ended_while_asking_ || host_->Ended();
+    if (!grab_as_.empty()) {
+      // For review: the box as the engineer sees it.
+      fs::create_directories(PONTIVO_SCREEN_DIR);
+      box->grab().save(QString::fromStdString(std::string(PONTIVO_SCREEN_DIR "/") + grab_as_));
+      grab_as_.clear();
+    }
+    QMessageBox::StandardButton button = QMessageBox::Ok;
+    if (!answers_.empty()) {
+      button = answers_.front();
+      answers_.pop_front();
+    }
+    QAbstractButton* b = box->button(button);
+    ASSERT_NE(b, nullptr) << "no such button on \"" << messages_.back() << "\"";
+    QTest::mouseClick(b, Qt::LeftButton);
+  }
+
+  std::unique_ptr<qtbind::QtHost> host_;
+  qtbind::QtPrompts prompts_;
+  fk::Host* previous_host_ = nullptr;
+  fk::Prompts* previous_prompts_ = nullptr;
+  fs::path dir_;
+  fs::path home_;
+  fs::path project_;
+  QTimer answerer_;
+  std::deque<QMessageBox::StandardButton> answers_;
+  std::vector<std::string> messages_;
+  bool ended_while_asking_ = false;
+  std::string grab_as_;  // the file name of the next box's picture, if any
+};
+
+// Exit on the browser shown by the design window's New/Open, after an HFL was typed: the
+// design window's question first; Cancel keeps the program with the typed value, No ends it
+// leaving the file as it was, Yes saves and ends it.
+TEST_F(LeavingQt, BrowserExitAsksAboutTheTypedInputsFirst) {
+  const struct {
+    const char* name;
+    QMessageBox::StandardButton answer;
+    bool ends;
+    bool saved;
+  } cases[] = {
+      {"Cancel", QMessageBox::Cancel, false, false},
+      {"No", QMessageBox::No, true, false},
+      {"Yes", QMessageBox::Yes, true, true},
+  };
+  const std::string stored = Bytes(project_ / kVpdFile);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages_.clear();
+    answers_ = {c.answer};
+    grab_as_ = "browser_exit_question.png";
+    auto& data = ShowDesignWindow();
+    QWidget* hfl = Widget(data.Txt("txtHFL"));
+    ASSERT_NE(hfl, nullptr);
+    QTest::mouseClick(hfl, Qt::LeftButton);
+    QTest::keyClick(hfl, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(hfl, "123.45");
+    ASSERT_EQ(data.Txt("txtHFL").Text(), "123.45");
+
+    bool browser_stays = false;
+    NewOpen(data, [&](FrmOpen& browser) {
+      ClickOn(browser.Cmd("cmdExit"));
+      browser_stays = browser.Shown();
+      // Back to the design window by the browser's close box.
+      if (browser.Shown()) host_->WindowOf(browser)->close();
+    });
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0], "Save changes to " + project_.string() + "?");
+    EXPECT_EQ(host_->Ended(), c.ends);
+    EXPECT_EQ(browser_stays, !c.ends);
+    const std::string now = Bytes(project_ / kVpdFile);
+    if (c.saved) {
+      EXPECT_NE(now.find("123.45"), std::string::npos);
+    } else {
+      EXPECT_EQ(now, stored);
+    }
+    if (!c.ends) {
+      ASSERT_TRUE(data.Shown());
+      EXPECT_EQ(data.Txt("txtHFL").Text(), "123.45");
+      EXPECT_TRUE(host_->WindowOf(data)->isVisible());
+      // The unchanged ways out still ask: the design window's own Exit, here with No.
+      answers_ = {QMessageBox::No};
+      ClickOn(data.Cmd("cmdExit"));
+      ASSERT_EQ(messages_.size(), 2u);
+      EXPECT_EQ(messages_[1], messages_[0]);
+      EXPECT_TRUE(fk::Forms::Get<FrmOpen>().Shown());
+    }
+    NewDesktop();
+  }
+}
+
+// New/Open > Open of a folder that holds no readable project, from a design window on a sound
+// project: the message is shown and answered, and the program goes on with the design window
+// on the screen.
+TEST_F(LeavingQt, AnUnreadableProjectIsToldAndTheProgramStays) {
+  const fs::path cut = home_ / "Cut";
+  fs::create_directories(cut);
+  WriteProjectFiles(cut, {{kVpdFile, VpdFileText({{1, "Work Cut"}})}});
+  PutBytes(cut / kVd2File, "G0004\r\n00001.0000,12");  // cut short in its first row
+  const fs::path empty = home_ / "Empty";
+  fs::create_directories(empty);
+  const struct {
+    const char* name;
+    fs::path folder;
+    std::string told;  // a part of the message
+    const char* picture;
+  } cases[] = {
+      {"Data.vd2 cut short", cut, (cut / kVd2File).string(), "unreadable_project_box.png"},
+      {"an empty folder", empty, "There is no data in this project DIR", "empty_folder_box.png"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages_.clear();
+    ended_while_asking_ = false;
+    grab_as_ = c.picture;
+    PutBytes(dir_ / "user" / "Vorlen.tmp", project_.string() + "/\r\n");
+    auto& data = ShowDesignWindow();
+    ASSERT_EQ(data.Txt("txtName").Text(), "Work A");
+    NewOpen(data, [&](FrmOpen& browser) {
+      ClickOn(browser.Cmd("cmdOpen"));
+      browser.SetDir(c.folder);
+      ClickOn(browser.Cmd("cmdOK"));
+    });
+    ASSERT_EQ(messages_.size(), 1u) << testing::PrintToString(messages_);
+    EXPECT_NE(messages_[0].find(c.told), std::string::npos) << messages_[0];
+    EXPECT_FALSE(ended_while_asking_) << "the box was up when the program ended";
+    // The program goes on once the handlers are over, on the design window of that folder.
+    PumpQt([this] { return host_->Ended(); }, 1);
+    ASSERT_FALSE(host_->Ended());
+    ASSERT_TRUE(data.Shown());
+    EXPECT_TRUE(host_->WindowOf(data)->isVisible());
+    EXPECT_EQ(data.Txt("txtProjDir").Text(), c.folder.string() + "/");
+    // It takes typing.
+    QWidget* hfl = Widget(data.Txt("txtHFL"));
+    ASSERT_NE(hfl, nullptr);
+    QTest::mouseClick(hfl, Qt::LeftButton);
+    QTest::keyClicks(hfl, "7");
+    EXPECT_NE(data.Txt("txtHFL").Text().find('7'), std::string::npos);
+    NewDesktop();
+  }
+}
+
+}  // namespace
+}  // namespace pontivo::design_input::test
