@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/textfile/textfile.h"
@@ -646,6 +648,23 @@ TEST_F(ProjectFilesTest, EntriesThatAreNoRegularFileAreToldAndNeverRead) {
   EXPECT_EQ(ProjectEntryProblem(file), std::nullopt);
   EXPECT_EQ(::pontivo::test::ErrorOf([&] { ReadProjectFileText(file); }).description(),
             file.string() + ": the file cannot be read (Device I/O error)");
+}
+
+// A file larger than the memory can hold is refused by name, not failed with a bare
+// "std::bad_alloc": a sparse file of 2 TiB takes no room on the disc. The address sanitizer's
+// allocator aborts on such a request instead of failing it, so the case runs without it.
+TEST_F(ProjectFilesTest, AFileTooLargeForMemoryIsRefusedByName) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer aborts on an allocation of 2 TiB";
+#else
+  const fs::path file = dir_ / "Data.vd3";
+  PutBytes(file, "");
+  std::error_code ec;
+  fs::resize_file(file, std::uintmax_t{1} << 41, ec);
+  if (ec) GTEST_SKIP() << "the file system holds no file of 2 TiB: " << ec.message();
+  EXPECT_EQ(::pontivo::test::ErrorOf([&] { ReadProjectFileText(file); }).description(),
+            file.string() + ": the file cannot be read (Out of memory)");
+#endif
 }
 
 // The last-project file holds the folder as the file system names it; older files in
