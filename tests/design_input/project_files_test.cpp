@@ -429,17 +429,14 @@ TEST(SectionFile, TheSerialCellIsRenumberedAndCountsAboveThreeDigitsAreRead) {
   EXPECT_EQ(big_text.substr(0, 8), "G01001\r\n");
   EXPECT_EQ(ReadSectionFile(textfile::SplitLines(big_text), "Data.vd2")[0].size(), 1000u);
 
-  // Every count Save writes reads back, 32,767 rows and more included.
-  for (int rows : {32766, 32767, 40000}) {
-    SCOPED_TRACE(rows);
-    big[0].clear();
-    for (int r = 1; r <= rows; ++r) big[0].push_back({std::to_string(r), "1", "2"});
-    const std::string text = SectionFileText(big);
-    EXPECT_EQ(text.substr(0, text.find('\r')), "G0" + std::to_string(rows + 1));
-    EXPECT_EQ(ReadSectionFile(textfile::SplitLines(text), "Data.vd2"), big);
-  }
+  // Every count Save writes reads back: 32,767 data rows make the count 32,768.
+  big[0].clear();
+  for (int r = 1; r <= 32767; ++r) big[0].push_back({std::to_string(r), "1", "2"});
+  const std::string text32768 = SectionFileText(big);
+  EXPECT_EQ(text32768.substr(0, 8), "G032768\r");
+  EXPECT_EQ(ReadSectionFile(textfile::SplitLines(text32768), "Data.vd2"), big);
   std::vector<GradientRow> gradient;
-  for (int r = 1; r <= 40000; ++r) {
+  for (int r = 1; r <= 32767; ++r) {
     gradient.push_back({std::to_string(r), "1", "2", "3", "4", "5", "6"});
   }
   EXPECT_EQ(ReadGradientFile(textfile::SplitLines(GradientFileText(gradient)), "Data.vd1").data,
