@@ -8,10 +8,10 @@
 #include "design_input/box_cell_table.h"
 #include "design_input/design_globals.h"
 #include "design_input/placeholders.h"
+#include "design_input/project_files.h"
 #include "platform/formkit/forms.h"
 #include "platform/formkit/prompts.h"
 #include "platform/formkit/trap.h"
-#include "platform/textfile/textfile.h"
 #include "platform/vb/error.h"
 #include "platform/vb/number.h"
 
@@ -67,8 +67,7 @@ void FrmData::ReadLastProject() {
   if (file.empty()) {
     throw vb::VbError(vb::kFileNotFound, std::string("File not found: ") + kLastProjectFileName);
   }
-  textfile::TextReader reader(file);
-  Txt("txtProjDir").SetText(reader.LineInput());
+  Txt("txtProjDir").SetText(ReadLastProjectFolder(file));
 }
 
 // The load step. Selecting a list entry or a page raises its Click event, so the option rules

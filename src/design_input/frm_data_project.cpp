@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -137,6 +138,16 @@ constexpr int kAddDischargeItem = 23;
 constexpr int kAddDischargeValueItem = 24;
 constexpr int kAddDischargeRemarkItem = 26;
 
+// The numbers of the items Save writes, in its order.
+const std::vector<int>& SavedItemNumbers() {
+  static const std::vector<int> numbers = [] {
+    std::vector<int> n;
+    for (const Item& item : kItems) n.push_back(item.number);
+    return n;
+  }();
+  return numbers;
+}
+
 const Item* FindItem(int number) {
   for (const Item& item : kItems) {
     if (item.number == number) return &item;
@@ -150,9 +161,11 @@ std::string ItemName(int number) {
 
 std::string FileText(const fs::path& file) { return file.string(); }
 
-bool Exists(const fs::path& path) {
+// Whether the folder has an entry of that name, whatever it is (a link to nothing too): such an
+// entry is read or refused, never passed over and then replaced by a Save.
+bool HasEntry(const fs::path& path) {
   std::error_code ec;
-  return fs::exists(path, ec);
+  return fs::symlink_status(path, ec).type() != fs::file_type::not_found;
 }
 
 // The folder whose files the last load refused, and the file it could not read. Save does not
@@ -333,9 +346,10 @@ bool SaveProject(FrmData& f) {
     const RefusedProject& refused = DamagedProject();
     if (!refused.proj_dir.empty() && SameFolder(proj_dir, refused.proj_dir)) {
       throw vb::VbError(vb::kPermissionDenied,
-                        vb::ErrorDescription(vb::kPermissionDenied) + ": " + refused.file +
-                            " could not be read when the project was opened; saving would "
-                            "overwrite it with the window's defaults. " +
+                        refused.file +
+                            " could not be read when the project was opened: Save is refused "
+                            "for this folder, since saving would overwrite it with the window's "
+                            "defaults. " +
                             kRepairAdvice);
     }
     const fs::path folder = PrepareProjectFolder(proj_dir);
@@ -349,7 +363,9 @@ bool SaveProject(FrmData& f) {
       files.push_back({kVd1File, GradientFileText(*rows)});
     }
     files.push_back({kVd2File, SectionFileText(CollectSections(f))});
-    files.push_back({kVd3File, ReportFileText(f.Rtb("rtbRes").Text())});
+    const std::string report = f.Rtb("rtbRes").Text();
+    RequireNoNulCharacter(report, "the report (rtbRes)", FileText(folder / kVd3File));
+    files.push_back({kVd3File, ReportFileText(report)});
     files.push_back(
         {kVd4File, FoundationFileText(CollectFoundation(f, FileText(folder / kVd4File)))});
     WriteProjectFiles(folder, files);
@@ -401,6 +417,34 @@ class StoredAnswers final : public fk::Prompts {
   fk::Prompts* previous_ = nullptr;
 };
 
+// The leading number of a value (0 for none), or nothing when it lies beyond the Double range.
+std::optional<double> LeadingNumber(const std::string& value) {
+  try {
+    return vb::Val(value);
+  } catch (const vb::VbError&) {
+    return std::nullopt;
+  }
+}
+
+// The leading number rounded to a whole number, when it is one from `low` to `high`.
+std::optional<int> RoundedIn(const std::string& value, int low, int high) {
+  const std::optional<double> number = LeadingNumber(value);
+  if (!number) return std::nullopt;
+  const double rounded = vb::RoundHalfEven(*number);
+  if (rounded < low || rounded > high) return std::nullopt;
+  return static_cast<int>(rounded);
+}
+
+// The sign of a value's leading number (0 for none). A number beyond the Double range ("1e400",
+// which Save writes as it was typed) has the sign its text gives.
+int SignOfLeadingNumber(const std::string& value) {
+  if (const std::optional<double> number = LeadingNumber(value)) {
+    return (*number > 0) - (*number < 0);
+  }
+  const std::size_t first = value.find_first_not_of(" \t\n");
+  return first != std::string::npos && value[first] == '-' ? -1 : 1;
+}
+
 void RestoreItem(FrmData& f, const Item& item, const std::string& value) {
   switch (item.restore) {
     case Restore::kText:
@@ -409,20 +453,21 @@ void RestoreItem(FrmData& f, const Item& item, const std::string& value) {
     case Restore::kCaption:
       f.Ctl(item.control, item.index).SetCaption(value);
       break;
+    // Checked before anything is applied (ItemFault): the rounded number is in range.
     case Restore::kIndex:
-      f.Cbo(item.control, item.index).SetListIndex(vb::CInt(vb::Val(value)));
+      f.Cbo(item.control, item.index).SetListIndex(RoundedIn(value, -1, INT16_MAX).value_or(-1));
       break;
     case Restore::kCheck:
-      f.Chk(item.control, item.index).SetValue(vb::CInt(vb::Val(value)));
+      f.Chk(item.control, item.index).SetValue(RoundedIn(value, 0, 1).value_or(0));
       break;
     case Restore::kWholeCheck:
       f.Chk(item.control, item.index).SetValue(vb::CInt(std::string_view(value)));
       break;
     case Restore::kBridgeType:
-      f.Opt(item.control, vb::Val(value) == 1 ? 1 : 0).SetValue(true);
+      f.Opt(item.control, LeadingNumber(value) == 1.0 ? 1 : 0).SetValue(true);
       break;
     case Restore::kSide: {
-      const double side = vb::Val(value);
+      const int side = SignOfLeadingNumber(value);
       if (side > 0) f.Opt("optupd", 0).SetValue(true);
       if (side < 0) f.Opt("optupd", 1).SetValue(true);
       break;
@@ -473,26 +518,48 @@ void ApplyItem(FrmData& f, const VpdItem& stored, const std::vector<VpdItem>& al
 // the engineer repairs, replaces or removes it.
 
 struct StoredProject {
+  bool has_items = false;  // Data.vpd was there (and read)
   std::vector<VpdItem> items;
   std::optional<SectionGrids> sections;
   std::optional<std::string> report;
   std::optional<std::vector<std::string>> foundation;
 };
 
-[[noreturn]] void Refuse(int number, const std::string& description, const std::string& file) {
+// The refusal: the file and what is wrong with it first, then what happens and the advice.
+[[noreturn]] void Refuse(int number, const std::string& problem, const std::string& file) {
   throw DamagedProjectFile(number,
-                           description +
-                               "; nothing of the project is loaded, and Save is refused for this "
+                           problem +
+                               ". Nothing of the project is loaded, and Save is refused for this "
                                "folder so that the file stays as it is. " +
                                kRepairAdvice,
                            file);
 }
 
 [[noreturn]] void RefuseDamaged(const std::string& file, const std::string& what) {
-  Refuse(vb::kTypeMismatch,
-         vb::ErrorDescription(vb::kTypeMismatch) + ": " + file + ", " + what +
-             " (a damaged file)",
+  Refuse(vb::kTypeMismatch, file + ": " + what + " (a damaged file)", file);
+}
+
+// Any other failure while a file is read or checked (memory above all) refuses it as well.
+[[noreturn]] void RefuseUnreadable(const std::string& file, const std::exception& e) {
+  const bool memory = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
+  Refuse(vb::kDeviceIoError,
+         file + ": the file cannot be read (" + (memory ? "out of memory" : e.what()) + ")",
          file);
+}
+
+// Runs `read` for the project file `file`: a failure of any kind refuses the project, naming it.
+// The readers' own messages already begin with the file.
+template <class Read>
+auto Guarded(const std::string& file, Read read) {
+  try {
+    return read();
+  } catch (const DamagedProjectFile&) {
+    throw;
+  } catch (const vb::VbError& e) {
+    Refuse(e.number(), e.description(), file);
+  } catch (const std::exception& e) {
+    RefuseUnreadable(file, e);
+  }
 }
 
 // The text of a project file (ReadProjectFileText), given to `parse`; a file that cannot be read
@@ -500,13 +567,15 @@ struct StoredProject {
 template <class Parse>
 auto ReadChecked(const fs::path& path, Parse parse) {
   const std::string file = FileText(path);
-  try {
-    return parse(ReadProjectFileText(path), file);
-  } catch (const DamagedProjectFile&) {
-    throw;
-  } catch (const vb::VbError& e) {
-    Refuse(e.number(), e.description(), file);
-  }
+  const std::string text = Guarded(file, [&] { return ReadProjectFileText(path); });
+  return Guarded(file, [&] {
+    try {
+      return parse(text, file);
+    } catch (const vb::VbError& e) {
+      // The layouts' readers name the file first: "<file>: <what>".
+      Refuse(e.number(), e.description() + " (a damaged file)", file);
+    }
+  });
 }
 
 // Whether a value is the decimal whole number Save writes for a list, check box or option,
@@ -526,16 +595,22 @@ std::optional<std::string> ItemFault(FrmData& f, const Item& item, const std::st
     case Restore::kCaption:
     case Restore::kNone:
       return std::nullopt;
+    // Read as a leading number and rounded ("abc" reads 0): only a number out of range is a
+    // fault.
     case Restore::kIndex: {
       const int count = std::string_view(item.control) == "cboBridgeLane"
                             ? static_cast<int>(new_lanes ? kNewLanes.size() : kOldLanes.size())
                             : f.Cbo(item.control, item.index).ListCount();
-      if (WholeIn(value, -1, count - 1)) return std::nullopt;
+      if (RoundedIn(value, -1, count - 1)) return std::nullopt;
       return "is not the number of an entry of the list " + std::string(item.control);
     }
     case Restore::kCheck:
-    case Restore::kWholeCheck:
+      if (RoundedIn(value, 0, 1)) return std::nullopt;
+      return "is neither 0 nor 1";
     case Restore::kBridgeType:
+      return std::nullopt;  // 1 is Submersible, anything else (1e400 too) High-Level
+    // Converted as a whole: the value must be the number and nothing else.
+    case Restore::kWholeCheck:
     case Restore::kWholeOption:
       if (WholeIn(value, 0, 1)) return std::nullopt;
       return "is neither 0 nor 1";
@@ -554,68 +629,75 @@ std::optional<std::string> ItemFault(FrmData& f, const Item& item, const std::st
 // encoding or format rather than one cut short.
 std::vector<VpdItem> ReadItems(FrmData& f, const fs::path& path) {
   const std::string file = FileText(path);
-  std::string text;
-  try {
-    text = textfile::ReadAllText(path);
-  } catch (const vb::VbError& e) {
-    Refuse(e.number(), e.description(), file);
-  }
-  const std::vector<std::string> lines = textfile::SplitLines(text);
-  std::vector<VpdItem> items = ReadVpdItems(lines);
-  if (items.empty()) {
-    Refuse(vb::kTypeMismatch,
-           vb::ErrorDescription(vb::kTypeMismatch) + ": " + file +
-               ", no line of the file is an item of a project (a damaged file, or one in "
-               "another encoding or format)",
-           file);
-  }
-  if (const auto damage = ProjectTextDamage(text)) RefuseDamaged(file, *damage);
-  if (const auto damage = VpdDamage(lines)) RefuseDamaged(file, *damage);
-  const auto formula = LastValue(items, 3);
-  if (const auto again = LastValue(items, 66); formula && again && *formula != *again) {
-    RefuseDamaged(file, "items 0003 and 0066 give two discharge formulas");
-  }
-  const auto lane_standard = LastValue(items, kLaneStandardItem);
-  const bool new_lanes = lane_standard ? WholeIn(*lane_standard, 1, 1)
-                                       : f.Chk("chkNew").Value() == fk::CheckBox::kChecked;
-  for (const VpdItem& stored : items) {
-    const Item* item = FindItem(stored.number);
-    if (item == nullptr) continue;
-    if (auto fault = ItemFault(f, *item, stored.value, items, new_lanes)) {
-      RefuseDamaged(file, ItemName(stored.number) + " \"" + stored.value + "\" " + *fault);
+  const std::string text = Guarded(file, [&] { return ReadProjectFile(path); });
+  return Guarded(file, [&] {
+    const std::vector<std::string> lines = textfile::SplitLines(text);
+    std::vector<VpdItem> items = ReadVpdItems(lines);
+    if (items.empty()) {
+      Refuse(vb::kTypeMismatch,
+             file +
+                 ": no line of the file is an item of a project (a damaged file, or one in "
+                 "another encoding or format)",
+             file);
     }
-  }
-  return items;
+    if (const auto damage = ProjectTextDamage(text)) RefuseDamaged(file, *damage);
+    if (const auto damage = VpdDamage(lines, SavedItemNumbers())) RefuseDamaged(file, *damage);
+    const auto lane_standard = LastValue(items, kLaneStandardItem);
+    const bool new_lanes = lane_standard ? WholeIn(*lane_standard, 1, 1)
+                                         : f.Chk("chkNew").Value() == fk::CheckBox::kChecked;
+    for (const VpdItem& stored : items) {
+      const Item* item = FindItem(stored.number);
+      if (item == nullptr) continue;
+      if (auto fault = ItemFault(f, *item, stored.value, items, new_lanes)) {
+        RefuseDamaged(file, ItemName(stored.number) + " \"" + stored.value + "\" " + *fault);
+      }
+    }
+    return items;
+  });
 }
 
 // Every project file of the folder, read and checked; raises DamagedProjectFile for the first
-// file that is damaged. Data.vd1 is checked too, though the gradient dialog reads it whenever it
-// loads: a damaged one would otherwise be dropped by the dialog and replaced at the next Save.
+// file that cannot be read or is damaged. Every entry of a project file's name is read, whatever
+// it is: one passed over would be replaced by the next Save. Data.vd1 is checked too, though the
+// gradient dialog reads it whenever it loads: a damaged one would otherwise be dropped by the
+// dialog and replaced at the next Save. Without Data.vpd the other files are read all the same,
+// so that a Save keeps them.
 StoredProject ReadStoredProject(FrmData& f, const fs::path& folder) {
   StoredProject project;
-  project.items = ReadItems(f, folder / kVpdFile);
-  if (Exists(folder / kVd1File)) {
+  if (HasEntry(folder / kVpdFile)) {
+    project.items = ReadItems(f, folder / kVpdFile);
+    project.has_items = true;
+  }
+  if (HasEntry(folder / kVd1File)) {
     ReadChecked(folder / kVd1File, [](const std::string& text, const std::string& file) {
       return ReadGradientFile(textfile::SplitLines(text), file);
     });
   }
-  if (Exists(folder / kVd2File)) {
+  if (HasEntry(folder / kVd2File)) {
     project.sections =
         ReadChecked(folder / kVd2File, [](const std::string& text, const std::string& file) {
           return ReadSectionFile(textfile::SplitLines(text), file);
         });
   }
-  if (Exists(folder / kVd3File)) {
+  if (HasEntry(folder / kVd3File)) {
     project.report = ReadChecked(folder / kVd3File, [](const std::string& text, const std::string&) {
       return ReportFromFile(text);
     });
   }
-  if (Exists(folder / kVd4File)) {
+  if (HasEntry(folder / kVd4File)) {
     project.foundation = ReadChecked(
         folder / kVd4File,
         [](const std::string& text, const std::string&) { return textfile::SplitLines(text); });
   }
   return project;
+}
+
+// Whether the folder holds any of the files a load reads.
+bool HasProjectFiles(const fs::path& folder) {
+  for (const char* name : {kVpdFile, kVd1File, kVd2File, kVd3File, kVd4File}) {
+    if (HasEntry(folder / name)) return true;
+  }
+  return false;
 }
 
 // ---- Putting a checked project into the window -------------------------------------------------
@@ -686,7 +768,9 @@ void FrmData::FormQueryUnload(int& cancel, fk::UnloadMode mode) {
 
 // Puts the project files of ProjDir back into the controls. Runs once per load of the window;
 // reports its own failures. Every file is read and checked before anything is applied: a
-// project with a damaged file is not loaded at all, and Save stays refused for its folder.
+// project with a file that cannot be read or is damaged is not loaded at all, and Save stays
+// refused for its folder. A folder without Data.vpd but with other project files has those
+// loaded, so that the next Save keeps them.
 void FrmData::ImpData() {
   bool items_read = false;
   const std::string proj_dir = Txt("txtProjDir").Text();
@@ -699,7 +783,7 @@ void FrmData::ImpData() {
     // A save stopped half-way (the program killed, the power cut) is completed or undone
     // before anything is read, so the files read belong to one save.
     if (!folder.empty()) FinishInterruptedSave(folder);
-    if (folder.empty() || !Exists(folder / kVpdFile)) {
+    if (folder.empty() || !HasProjectFiles(folder)) {
       fk::MsgBox("There is no data in this project DIR");
       return;
     }
@@ -713,13 +797,19 @@ void FrmData::ImpData() {
       report.SetText(report.Text() + *project.report);
     }
     if (project.foundation) ApplyFoundation(*this, *project.foundation);
+    if (!project.has_items) {
+      fk::MsgBox("There is no " + std::string(kVpdFile) +
+                 " in this project DIR: the other project files are loaded, and the inputs "
+                 "kept in " +
+                 kVpdFile + " have their defaults until Save writes it.");
+    }
   } catch (const DamagedProjectFile& e) {
     DamagedProject() = {proj_dir, e.file()};
     fk::MsgBoxError(e);
     return;
   } catch (const std::exception& e) {
-    // The files were sound, yet the window refused a value: what was applied stays on view,
-    // and Save must not write it over the files.
+    // Every value was checked before it was applied, so this is not expected; what was applied
+    // stays on view, and Save must not write it over the files.
     if (items_read) DamagedProject() = {proj_dir, file};
     fk::MsgBoxError(e);
   }

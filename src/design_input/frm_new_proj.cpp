@@ -10,7 +10,6 @@
 #include "platform/formkit/forms.h"
 #include "platform/formkit/prompts.h"
 #include "platform/formkit/trap.h"
-#include "platform/textfile/textfile.h"
 #include "platform/vb/error.h"
 
 namespace pontivo::design_input {
@@ -142,7 +141,7 @@ void FrmNewProj::NwPro() {
     const fs::path last = LastProjectFile();
     if (last.empty()) throw vb::VbError(vb::kPathNotFound, "Path not found: per-user data folder");
     app::CreateFolder(last.parent_path());
-    textfile::WriteLines(last, {p});
+    WriteLastProjectFolder(last, p);
   } catch (const vb::VbError& e) {
     // A half-made project would block the same name next time: the folder made here goes.
     if (created) {

@@ -54,10 +54,7 @@ std::string WithSeparator(const fs::path& folder) {
 // The folder the browser starts on: the last project, else the home of projects.
 fs::path LastOrHomeFolder() {
   const fs::path file = LastProjectFile();
-  if (!file.empty() && fs::exists(file)) {
-    textfile::TextReader reader(file);
-    return fs::path(reader.LineInput());
-  }
+  if (!file.empty() && fs::exists(file)) return fs::path(ReadLastProjectFolder(file));
   return app::ProjectsHome();
 }
 
@@ -506,7 +503,7 @@ void FrmOpen::CmdOkClick() {
     const fs::path last = LastProjectFile();
     if (last.empty()) throw vb::VbError(vb::kPathNotFound, "Path not found: per-user data folder");
     app::CreateFolder(last.parent_path());
-    textfile::WriteLines(last, {p});
+    WriteLastProjectFolder(last, p);
     Fra("f1").SetVisible(true);
     Fra("f2").SetVisible(false);
   } catch (const vb::VbError& e) {

@@ -10,6 +10,8 @@
 #include <charconv>
 #include <climits>
 #include <cstdint>
+#include <iterator>
+#include <limits>
 #include <system_error>
 #include <utility>
 
@@ -78,9 +80,9 @@ void AppendTextLines(std::string& out) {
   for (const char* line : kTextLines) AppendLine(out, line);
 }
 
-// A damaged file: "<catalogue text>: <file>, <what>".
+// A damaged file: "<file>: <what>", the file and the problem first.
 [[noreturn]] void Damaged(int number, std::string_view file, const std::string& what) {
-  throw vb::VbError(number, vb::ErrorDescription(number) + ": " + std::string(file) + ", " + what);
+  throw vb::VbError(number, std::string(file) + ": " + what);
 }
 
 // The row count of a grid header ("G1004", "G0005"): the number from its third character on.
@@ -88,7 +90,10 @@ void AppendTextLines(std::string& out) {
 std::optional<int> HeaderCount(std::string_view header) {
   const std::string digits = vb::Mid(header, 3);
   double count = 0;
-  if (!vb::TryParseNumber(digits, count) || count != vb::Int(count) || count < 0 || count > 32767) {
+  // Any count a grid can take: the readers find a count larger than the lines that follow.
+  constexpr double kLargest = std::numeric_limits<int>::max();
+  if (!vb::TryParseNumber(digits, count) || count != vb::Int(count) || count < 0 ||
+      count > kLargest) {
     return std::nullopt;
   }
   return static_cast<int>(count);
@@ -96,9 +101,14 @@ std::optional<int> HeaderCount(std::string_view header) {
 
 bool IsHeader(std::string_view line) { return !line.empty() && line.front() == 'G'; }
 
+// An empty line, or one of blanks and tabs only (an editor's blank line): it holds nothing.
+bool IsBlankLine(std::string_view line) {
+  return line.find_first_not_of(" \t") == std::string_view::npos;
+}
+
 bool OnlyEmptyLinesFrom(const std::vector<std::string>& lines, std::size_t first) {
   for (std::size_t i = first; i < lines.size(); ++i) {
-    if (!lines[i].empty()) return false;
+    if (!IsBlankLine(lines[i])) return false;
   }
   return true;
 }
@@ -419,11 +429,21 @@ void WriteNewProjectVpd(const fs::path& folder, std::string_view name, std::stri
 
 namespace {
 
-// The item number of a Data.vpd line, or 0 for a line that holds no item.
+// "0009.": an item line with an empty value whose blank an editor stripped.
+bool IsBareItemNumber(std::string_view line) {
+  if (line.size() != 5 || line[4] != '.') return false;
+  for (char c : line.substr(0, 4)) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+// The item number of a Data.vpd line, or 0 for a line that holds no item. Four characters read
+// at most 9999 as an item number; more ("1e40") is no item.
 int VpdItemNumber(const std::string& line) {
-  if (vb::Len(line) < 6) return 0;
+  if (vb::Len(line) < 6 && !IsBareItemNumber(line)) return 0;
   const double number = vb::RoundHalfEven(vb::Val(vb::Left(line, 4)));
-  return number > 0 ? static_cast<int>(number) : 0;
+  return number > 0 && number <= 9999 ? static_cast<int>(number) : 0;
 }
 
 }  // namespace
@@ -440,8 +460,9 @@ std::vector<VpdItem> ReadVpdItems(const std::vector<std::string>& lines) {
 
 namespace {
 
-// "0014. ": four digits, ".", one blank, as every writer puts an item.
+// "0014. " (four digits, ".", one blank) as every writer puts an item, or "0014." alone.
 bool WrittenAsItem(std::string_view line) {
+  if (IsBareItemNumber(line)) return true;
   if (line.size() < 6 || line[4] != '.' || line[5] != ' ') return false;
   for (char c : line.substr(0, 4)) {
     if (c < '0' || c > '9') return false;
@@ -449,10 +470,61 @@ bool WrittenAsItem(std::string_view line) {
   return true;
 }
 
+// Whether a line before the items is made of the lines the writers put there (the text and
+// filler lines, one or several joined by a lost line end), or is blank.
+bool IsHeaderLine(std::string_view line) {
+  if (IsBlankLine(line)) return true;
+  static const std::vector<std::string> known = [] {
+    std::vector<std::string> lines(std::begin(kTextLines), std::end(kTextLines));
+    for (int i = 1; i <= 25; ++i) {
+      lines.push_back(FillerA(i));
+      lines.push_back(FillerB(i));
+    }
+    return lines;
+  }();
+  while (!line.empty()) {
+    const auto it = std::find_if(known.begin(), known.end(), [&](const std::string& k) {
+      return line.substr(0, k.size()) == k;
+    });
+    if (it == known.end()) return false;
+    line.remove_prefix(it->size());
+  }
+  return true;
+}
+
+std::string ItemText(int number) {
+  return "item " + vb::Format(static_cast<std::int32_t>(number), "0000");
+}
+
+// The first item of `run` that is missing while a later item of the run is there.
+std::optional<std::string> GapInRun(const std::vector<int>& run, const std::vector<bool>& present) {
+  auto has = [&](int number) {
+    return number > 0 && static_cast<std::size_t>(number) < present.size() &&
+           present[static_cast<std::size_t>(number)];
+  };
+  std::size_t last = run.size();
+  for (std::size_t i = run.size(); i-- > 0;) {
+    if (has(run[i])) {
+      last = i;
+      break;
+    }
+  }
+  if (last == run.size()) return std::nullopt;
+  for (std::size_t i = 0; i < last; ++i) {
+    if (!has(run[i])) {
+      return ItemText(run[i]) + " is missing while " + ItemText(run[last]) +
+             " after it is there (an item line lost, damaged or joined with the line before)";
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
-std::optional<std::string> VpdDamage(const std::vector<std::string>& lines) {
-  int last_number = 0;
+std::optional<std::string> VpdDamage(const std::vector<std::string>& lines,
+                                     const std::vector<int>& saved_items) {
+  bool in_items = false;
+  std::vector<bool> present(10000, false);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
     const std::string where = "line " + std::to_string(i + 1);
@@ -460,48 +532,109 @@ std::optional<std::string> VpdDamage(const std::vector<std::string>& lines) {
     const int number = VpdItemNumber(line);
     if (number != 0) {
       if (!WrittenAsItem(line)) return where + " is not an item line";
-      if (number <= last_number) {
-        return where + " holds item " + vb::Format(static_cast<std::int32_t>(number), "0000") +
-               " after item " + vb::Format(static_cast<std::int32_t>(last_number), "0000") +
-               " (the items of a project come once each, in ascending order)";
-      }
-      last_number = number;
-    } else if (last_number != 0 && !line.empty()) {
-      return where + " is not an item line";
+      in_items = true;
+      present[static_cast<std::size_t>(number)] = true;
+    } else if (in_items ? !IsBlankLine(line) : !IsHeaderLine(line)) {
+      return where + (in_items ? " is not an item line"
+                               : " is neither a text or filler line of a project file nor an "
+                                 "item line");
     }
   }
-  return std::nullopt;
+  if (auto gap = GapInRun(saved_items, present)) return gap;
+  return GapInRun({std::begin(kNewProjectItems), std::end(kNewProjectItems)}, present);
+}
+
+std::string_view WithoutEndOfFileMark(std::string_view text) {
+  const std::size_t end = text.find_last_not_of('\x1A');
+  if (end == std::string_view::npos || end + 1 == text.size()) return text;
+  if (text[end] != '\r' && text[end] != '\n') return text;  // not after a line end
+  return text.substr(0, end + 1);
 }
 
 std::optional<std::string> ProjectTextDamage(std::string_view text) {
   if (text.empty()) return "the file is empty";
   if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
-    const auto line = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(nul),
-                                 '\n') + 1;
+    const auto line = textfile::SplitLines(text.substr(0, nul + 1)).size();
     return "line " + std::to_string(line) + " holds NUL characters";
   }
-  if (text.size() < 2 || text.substr(text.size() - 2) != kCrLf) {
+  text = WithoutEndOfFileMark(text);
+  if (text.back() != '\r' && text.back() != '\n') {
     return "its last line ends without a line end (the file was cut short)";
   }
   return std::nullopt;
 }
 
-void RequireStorableText(std::string_view text, std::string_view what, std::string_view file) {
-  const bool line_break = text.find_first_of("\r\n") != std::string_view::npos;
-  if (line_break || textfile::Cp1252ToUtf8(textfile::Utf8ToCp1252(text)) != text) {
-    throw vb::VbError(vb::kInvalidProcedureCall,
-                      std::string(file) + " cannot hold " + std::string(what) + " \"" +
-                          std::string(text) + "\": " +
-                          (line_break ? "it holds a line break"
-                                      : "it holds a character outside the Windows-1252 set"));
+std::optional<std::string> ProjectEntryProblem(const fs::path& path) {
+  struct stat link {};
+  if (::lstat(path.c_str(), &link) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+    return "its entry cannot be looked at (" +
+           vb::ErrorDescription(textfile::FileErrorNumber(errno, true)) + ")";
+  }
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno == ELOOP) return "it is a link that leads round in a loop, not a file";
+    if (errno == ENOENT || errno == ENOTDIR) return "it is a link to a file that is not there";
+    return "it cannot be looked at (" +
+           vb::ErrorDescription(textfile::FileErrorNumber(errno, true)) + ")";
+  }
+  if (S_ISREG(st.st_mode)) return std::nullopt;
+  if (S_ISDIR(st.st_mode)) return "it is a folder, not a file";
+  if (S_ISFIFO(st.st_mode)) return "it is a pipe (FIFO), not a file";
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "it is a device, not a file";
+  if (S_ISSOCK(st.st_mode)) return "it is a socket, not a file";
+  return "it is not a regular file";
+}
+
+namespace {
+
+[[noreturn]] void Unstorable(std::string_view text, std::string_view what, std::string_view file,
+                             const char* why) {
+  // A NUL character would cut the message short: shown as "?".
+  std::string shown(text);
+  std::replace(shown.begin(), shown.end(), '\0', '?');
+  throw vb::VbError(vb::kInvalidProcedureCall, std::string(file) + " cannot hold " +
+                                                   std::string(what) + " \"" + shown +
+                                                   "\": " + why);
+}
+
+}  // namespace
+
+void RequireNoNulCharacter(std::string_view text, std::string_view what, std::string_view file) {
+  if (text.find('\0') != std::string_view::npos) {
+    Unstorable(text, what, file, "it holds a NUL character");
   }
 }
 
+void RequireStorableText(std::string_view text, std::string_view what, std::string_view file) {
+  if (text.find_first_of("\r\n") != std::string_view::npos) {
+    Unstorable(text, what, file, "it holds a line break");
+  }
+  RequireNoNulCharacter(text, what, file);
+  if (textfile::Cp1252ToUtf8(textfile::Utf8ToCp1252(text)) != text) {
+    Unstorable(text, what, file, "it holds a character outside the Windows-1252 set");
+  }
+}
+
+std::string ReadProjectFile(const fs::path& path) {
+  if (auto problem = ProjectEntryProblem(path)) {
+    Damaged(vb::kPathFileAccessError, path.string(), *problem);
+  }
+  std::string text;
+  try {
+    text = textfile::ReadAllText(path);
+  } catch (const vb::VbError& e) {
+    Damaged(e.number(), path.string(),
+            "the file cannot be read (" + vb::ErrorDescription(e.number()) + ")");
+  }
+  text.resize(WithoutEndOfFileMark(text).size());
+  return text;
+}
+
 std::string ReadProjectFileText(const fs::path& path) {
-  std::string text = textfile::ReadAllText(path);
+  std::string text = ReadProjectFile(path);
   if (const auto damage = ProjectTextDamage(text)) {
-    Damaged(vb::kTypeMismatch, path.string(),
-            *damage + " (a damaged file)");
+    Damaged(vb::kTypeMismatch, path.string(), *damage + " (a damaged file)");
   }
   return text;
 }
@@ -651,10 +784,38 @@ GradientSection ReadGradientFile(const std::vector<std::string>& lines, std::str
 std::string ReportFileText(std::string_view report) { return std::string(report) + kCrLf; }
 
 std::string ReportFromFile(std::string_view file_text) {
-  if (file_text.size() >= 2 && file_text.substr(file_text.size() - 2) == kCrLf) {
-    file_text.remove_suffix(2);
+  std::string text(file_text);
+  if (file_text.find(kCrLf) == std::string_view::npos) {
+    // Every line end converted: each CR or LF alone is a CR LF of the report.
+    text.clear();
+    for (char c : file_text) {
+      if (c == '\r' || c == '\n') {
+        text += kCrLf;
+      } else {
+        text += c;
+      }
+    }
   }
-  return std::string(file_text);
+  if (text.size() >= 2 && text.substr(text.size() - 2) == kCrLf) text.resize(text.size() - 2);
+  return text;
+}
+
+// ---- The last-project file ----------------------------------------------------------------------
+
+std::string ReadLastProjectFolder(const fs::path& file) {
+  const std::vector<std::string> lines = textfile::SplitLines(textfile::ReadAllBytes(file));
+  if (lines.empty()) {
+    throw vb::VbError(vb::kInputPastEndOfFile,
+                      vb::ErrorDescription(vb::kInputPastEndOfFile) + ": " + file.string());
+  }
+  const std::string& folder = lines.front();
+  std::error_code ec;
+  if (textfile::IsValidUtf8(folder) || fs::is_directory(fs::path(folder), ec)) return folder;
+  return textfile::Cp1252ToUtf8(folder);
+}
+
+void WriteLastProjectFolder(const fs::path& file, std::string_view folder) {
+  textfile::WriteAllBytes(file, std::string(folder) + kCrLf);
 }
 
 // ---- Data.vd4 ---------------------------------------------------------------------------------

@@ -12,6 +12,9 @@
 // All are Windows-1252 text with CR LF after every line (platform/textfile). The builders here
 // return a file's text (UTF-8, line ends included) and the readers take a file's lines, so the
 // formats are testable without the design window; WriteProjectFiles puts a set of them on disc.
+// The readers take a line end of CR LF, CR alone or LF alone alike (a copy through a tool that
+// converts line ends loses nothing), and a Ctrl-Z after the last line end (the end-of-file mark
+// of old copy tools) is no part of the file.
 //
 // Grid cell line: every cell through the picture "00000.0000" (a negative value "0000.0000")
 // followed by ",", an empty cell as nothing followed by ",":
@@ -65,35 +68,65 @@ std::string NewProjectVpdText(std::string_view name, std::string_view division,
 void WriteNewProjectVpd(const std::filesystem::path& folder, std::string_view name,
                         std::string_view division, std::string_view sub_division);
 
-// The items of the file's lines, in file order. A line shorter than 6 characters is skipped;
-// so is one whose first four characters do not read (leading-number parse, rounded to a whole
-// number) as a positive number, which passes over the filler and text lines. The value is the
-// line from its seventh character on, unchanged.
+// The items of the file's lines, in file order. A line shorter than 6 characters is skipped
+// unless it is four digits and "." (an item line whose empty value lost its blank to an editor
+// that strips trailing blanks: an item with an empty value); so is one whose first four
+// characters do not read (leading-number parse, rounded to a whole number) as a number from 1 to
+// 9999, which passes over the filler and text lines. The value is the line from its seventh
+// character on, unchanged.
 std::vector<VpdItem> ReadVpdItems(const std::vector<std::string>& lines);
 
-// Where the lines of a Data.vpd show that the file is damaged: a line holding a NUL character
-// (a block of them is what a write cut short leaves behind); a line after the first item that
-// is neither empty nor an item line (the number as ReadVpdItems reads it, and at least 6
-// characters); a line read as an item that is not written as one ("0014. " and the value); or
-// items out of their ascending order (every writer writes them so, and each number once).
-// Returns the place and what is wrong ("line 93 holds NUL characters"), or nothing for a sound
-// file; a file that simply has fewer items than Save writes today is sound.
-std::optional<std::string> VpdDamage(const std::vector<std::string>& lines);
+// The runs of items the writers write, each in its order: Save's (the window's items, given by
+// the caller) and the new project's (0001, 0101, 0102).
+inline constexpr int kNewProjectItems[] = {1, 101, 102};
+
+// Where the lines of a Data.vpd show that the file is damaged:
+//   - a line holding a NUL character (a block of them is what a write cut short leaves behind);
+//   - before the first item, a line that is neither blank nor made of the text and filler lines
+//     the writers put there (a damaged first item line, or one joined with the line before);
+//   - after the first item, a line that is neither blank nor an item line (the number as
+//     ReadVpdItems reads it), or an item line not written as one ("0014. " and the value);
+//   - an item of a writer's run missing while a later item of the same run is there: a line
+//     lost, damaged into no item, or joined with the one before. `saved_items` is Save's run
+//     (0058 and 0061 are not in it); only the end of a run may be missing, as in a shorter file
+//     of an older version.
+// Items may come in any order and more than once (the later line wins). Returns the place and
+// what is wrong ("line 93 holds NUL characters"), or nothing for a sound file.
+std::optional<std::string> VpdDamage(const std::vector<std::string>& lines,
+                                     const std::vector<int>& saved_items);
+
+// The Ctrl-Z characters at the very end of a text, after its last line end: the end-of-file
+// mark some copy tools append, no part of the file.
+std::string_view WithoutEndOfFileMark(std::string_view text);
 
 // Where the text of any project file shows that it is damaged, whatever its layout: an empty
-// file (every writer writes at least one line), a NUL character, or a last line without the
-// CR LF that ends every line the program writes (a file cut in the middle of a line). Returns
-// what is wrong ("line 12 holds NUL characters"), or nothing. A file cut exactly at a line end
-// is not told from a shorter file here; the layouts' readers tell what they can.
+// file (every writer writes at least one line), a NUL character, or a last line without a line
+// end (CR LF, CR or LF; a file cut in the middle of a line). A Ctrl-Z after the last line end is
+// passed over (WithoutEndOfFileMark). Returns what is wrong ("line 12 holds NUL characters"), or
+// nothing. A file cut exactly at a line end is not told from a shorter file here; the layouts'
+// readers tell what they can.
 std::optional<std::string> ProjectTextDamage(std::string_view text);
-// The text of a project file (UTF-8, line ends kept). Raises vb::VbError naming the file when it
-// cannot be read, or when ProjectTextDamage finds it damaged (13, Type mismatch).
+
+// What keeps the entry `path` of a project folder from being read as a project file, when it is
+// there at all: a link to nothing or a link loop, a folder, a pipe, a device, a socket, or an
+// entry whose kind cannot be looked up. Nothing for a regular file (or a link to one) and for a
+// path with no entry.
+std::optional<std::string> ProjectEntryProblem(const std::filesystem::path& path);
+
+// The text of a project file as it is read (UTF-8, line ends kept, without an end-of-file mark).
+// Raises vb::VbError "<file>: <what is wrong>" when it cannot be read: ProjectEntryProblem (75),
+// a read error (the reader's number), too large for memory (7).
+std::string ReadProjectFile(const std::filesystem::path& path);
+// ReadProjectFile, and a vb::VbError 13 "<file>: <damage> (a damaged file)" when
+// ProjectTextDamage finds the text damaged.
 std::string ReadProjectFileText(const std::filesystem::path& path);
 
 // Raises vb::VbError 5 naming `what` and `file` when the text cannot be kept in a project file
-// as it is: a line break would split its line, and a character outside Windows-1252 would come
-// back as "?".
+// as it is: a line break would split its line, a NUL character marks a damaged file to every
+// reader, and a character outside Windows-1252 would come back as "?".
 void RequireStorableText(std::string_view text, std::string_view what, std::string_view file);
+// The same for a text that takes lines of its own (the report): only the NUL character.
+void RequireNoNulCharacter(std::string_view text, std::string_view what, std::string_view file);
 
 // ---- Grid cell lines (Data.vd1, Data.vd2) -----------------------------------------------------
 
@@ -155,7 +188,8 @@ GradientSection ReadGradientFile(const std::vector<std::string>& lines, std::str
 // The report text followed by CR LF.
 std::string ReportFileText(std::string_view report);
 // The report text of a file's whole text: everything but the CR LF that Save put after it, so
-// that saving and reopening gives the report back unchanged.
+// that saving and reopening gives the report back unchanged. A file without any CR LF (its line
+// ends converted to LF or CR alone) has each of its line ends read as CR LF, as Save wrote them.
 std::string ReportFromFile(std::string_view file_text);
 
 // ---- Data.vd4 ---------------------------------------------------------------------------------
@@ -163,6 +197,17 @@ std::string ReportFromFile(std::string_view file_text);
 // One line per row: the cell through "#0.00#" (95.50, 95.125, 0.00); a cell that is not a
 // number as it is.
 std::string FoundationFileText(const std::vector<std::string>& as_site);
+
+// ---- The last-project file ----------------------------------------------------------------------
+
+// The last-project file (design_globals.h) keeps the folder's name as the file system holds it,
+// byte for byte, followed by CR LF: a folder whose name holds characters outside Windows-1252
+// ("Мост", "№") is found again as it is. Older versions wrote the name in Windows-1252: a first
+// line that is no UTF-8 and names no folder as it stands is read that way.
+// ReadLastProjectFolder raises vb::VbError as the text reader does (53 without the file, 62 for
+// an empty one); WriteLastProjectFolder replaces the file whole.
+std::string ReadLastProjectFolder(const std::filesystem::path& file);
+void WriteLastProjectFolder(const std::filesystem::path& file, std::string_view folder);
 
 // ---- Folders and writing ----------------------------------------------------------------------
 

@@ -6,9 +6,11 @@
 #include "design_input/project_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,11 +19,14 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/textfile/textfile.h"
 #include "platform/vb/error.h"
+#include "save_run.h"
 #include "stopped_save.h"
+#include "support/vb_error.h"
 
 namespace pontivo::design_input::test {
 namespace {
@@ -179,7 +184,10 @@ TEST(VpdItems, ReaderRules) {
   } cases[] = {
       {"0001. Name of work", 1, "Name of work"},
       {"0001. ", 1, ""},                           // six characters: an empty value
-      {"0001.", 0, ""},                            // shorter than six characters
+      {"0001.", 1, ""},                            // its blank stripped: still an empty value
+      {"001.", 0, ""},                             // shorter than six characters
+      {"0001", 0, ""},
+      {" 001.", 0, ""},
       {"0026.  two blanks ", 26, " two blanks "},  // the value is not trimmed
       {"0000. zero", 0, ""},                       // not positive
       {"-001. minus", 0, ""},
@@ -188,6 +196,10 @@ TEST(VpdItems, ReaderRules) {
       {"  12. blanks", 12, "blanks"},  // the number parse skips blanks
       {"0101. Division", 101, "Division"},
       {"0070. 2", 70, "2"},
+      {"9999. last", 9999, "last"},
+      {"1e40. exponent", 0, ""},  // more than four digits can give: no item (and no overflow)
+      {"1e400 beyond", 0, ""},
+      {"9e99. x", 0, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -203,11 +215,27 @@ TEST(VpdItems, ReaderRules) {
 }
 
 TEST(VpdItems, DamageAmongTheItemsIsFoundWhereItIs) {
-  const std::vector<VpdItem> items = {{1, "Name"}, {2, "12"}, {3, "0"}};
+  std::vector<VpdItem> all;
+  for (int n : SaveRun()) all.push_back({n, n == 1 ? "Name" : std::to_string(n % 2)});
   const auto lines = [](const std::string& text) { return textfile::SplitLines(text); };
-  const std::string saved = VpdFileText(items);
+  const std::string saved = VpdFileText(all);
   const std::string fresh = NewProjectVpdText("New", "Div", "Sub");
+  const std::size_t item1 = saved.find("0001. ");
   const std::size_t item2 = saved.find("0002. ");
+  const std::size_t item3 = saved.find("0003. ");
+  const std::size_t item6 = saved.find("0006. ");
+  const std::size_t item7 = saved.find("0007. ");
+  const std::size_t item22 = saved.find("0022. ");
+  const std::size_t fresh1 = fresh.find("0001. ");
+  const std::size_t fresh101 = fresh.find("0101. ");
+  const auto with = [](std::string text, std::size_t at, std::size_t n, const std::string& by) {
+    return text.replace(at, n, by);
+  };
+  const std::string missing1 =
+      "item 0001 is missing while item 0071 after it is there (an item line lost, damaged or "
+      "joined with the line before)";
+  const std::string header_line =
+      " is neither a text or filler line of a project file nor an item line";
   const struct {
     const char* name;
     std::string text;
@@ -215,9 +243,20 @@ TEST(VpdItems, DamageAmongTheItemsIsFoundWhereItIs) {
   } cases[] = {
       {"as Save writes it", saved, std::nullopt},
       {"as a new project writes it", fresh, std::nullopt},
-      {"fewer items", saved.substr(0, item2), std::nullopt},
+      {"the items of an older version: the end of the run missing", saved.substr(0, item22),
+       std::nullopt},
+      {"only the name of work", saved.substr(0, item2), std::nullopt},
       {"empty lines among and after the items",
        saved.substr(0, item2) + "\r\n" + saved.substr(item2) + "\r\n\r\n", std::nullopt},
+      {"a line of blanks after the items", saved + "    \r\n\t\r\n", std::nullopt},
+      {"an empty value whose blank was stripped", with(saved, item2, item3 - item2, "0002.\r\n"),
+       std::nullopt},
+      {"an item twice (the later wins)", saved + "0003. 0\r\n", std::nullopt},
+      {"items out of order", with(saved, item6, 18, "0007. 1\r\n0006. 0\r\n"), std::nullopt},
+      {"two filler lines joined", with(saved, 0, saved.find("\r\n") + 2, saved.substr(0, saved.find("\r\n"))),
+       std::nullopt},
+      {"a filler line lost", saved.substr(saved.find("\r\n") + 2), std::nullopt},
+      // Damage.
       {"NUL characters in an item", saved.substr(0, item2 + 6) + std::string(3, '\0'),
        "line 57 holds NUL characters"},
       {"NUL characters among the filler lines", std::string(2, '\0') + "\r\n" + saved,
@@ -226,19 +265,32 @@ TEST(VpdItems, DamageAmongTheItemsIsFoundWhereItIs) {
        "line 57 is not an item line"},
       {"an item cut short", saved.substr(0, item2 + 3), "line 57 is not an item line"},
       {"a blank item number", saved.substr(0, item2) + "      x\r\n", "line 57 is not an item line"},
-      {"an item not written as one", saved.substr(0, item2) + "0002.x12\r\n0003. 0\r\n",
-       "line 57 is not an item line"},
+      {"an item not written as one", with(saved, item2, 6, "0002.x"), "line 57 is not an item line"},
       {"a filler line that reads as an item", "1" + saved.substr(1), "line 1 is not an item line"},
-      {"an item twice", saved + "0003. 0\r\n",
-       "line 59 holds item 0003 after item 0003 (the items of a project come once each, in "
-       "ascending order)"},
-      {"items out of order", saved.substr(0, item2) + "0003. 0\r\n0002. 12\r\n",
-       "line 58 holds item 0002 after item 0003 (the items of a project come once each, in "
-       "ascending order)"},
+      {"a line beginning with 1e400 among the items", saved + "1e400\r\n",
+       "line 125 is not an item line"},
+      // The first item line damaged: it would pass for a header line.
+      {"x001.", with(saved, item1, 1, "x"), "line 56" + header_line},
+      {"0000.", with(saved, item1, 4, "0000"), "line 56" + header_line},
+      {"a leading blank", with(saved, item1, 0, " "), "line 56" + header_line},
+      {"00p1. (one bit)", with(saved, item1 + 2, 1, "p"), "line 56" + header_line},
+      {"joined with the last text line", with(saved, item1 - 2, 2, ""), "line 55" + header_line},
+      {"x001. in a new project", with(fresh, fresh1, 1, "x"), "line 46" + header_line},
+      // Items missing inside the run.
+      {"item 0006 lost", with(saved, item6, item7 - item6, ""),
+       "item 0006 is missing while item 0071 after it is there (an item line lost, damaged or "
+       "joined with the line before)"},
+      {"0021 and 0022 joined", with(saved, item22 - 2, 2, ""),
+       "item 0022 is missing while item 0071 after it is there (an item line lost, damaged or "
+       "joined with the line before)"},
+      {"item 0001 lost", with(saved, item1, item2 - item1, ""), missing1},
+      {"0001 and 0101 of a new project joined", with(fresh, fresh101 - 2, 2, ""),
+       "item 0101 is missing while item 0102 after it is there (an item line lost, damaged or "
+       "joined with the line before)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(VpdDamage(lines(c.text)), c.damage);
+    EXPECT_EQ(VpdDamage(lines(c.text), SaveRun()), c.damage);
   }
 }
 
@@ -263,6 +315,19 @@ TEST(VpdItems, TextThatAProjectFileCannotHoldIsRefusedByName) {
                                      r.text + "\": " + r.why);
     }
   }
+  // A NUL character marks a damaged file to every reader: refused before anything is written,
+  // shown as "?" so that the message is whole.
+  const std::string nul("Nala\0bridge", 11);
+  for (const auto& check : {RequireStorableText, RequireNoNulCharacter}) {
+    try {
+      check(nul, "item 0001 (txtName)", "/p/Data.vpd");
+      ADD_FAILURE() << "accepted";
+    } catch (const vb::VbError& e) {
+      EXPECT_EQ(e.description(), "/p/Data.vpd cannot hold item 0001 (txtName) \"Nala?bridge\": it "
+                                 "holds a NUL character");
+    }
+  }
+  EXPECT_NO_THROW(RequireNoNulCharacter("Two\r\nlines \xE2\x82\xB9", "the report", "Data.vd3"));
 }
 
 // ---- Grid cell lines --------------------------------------------------------------------------
@@ -363,6 +428,19 @@ TEST(SectionFile, TheSerialCellIsRenumberedAndCountsAboveThreeDigitsAreRead) {
   const std::string big_text = SectionFileText(big);
   EXPECT_EQ(big_text.substr(0, 8), "G01001\r\n");
   EXPECT_EQ(ReadSectionFile(textfile::SplitLines(big_text), "Data.vd2")[0].size(), 1000u);
+
+  // Every count Save writes reads back: 32,767 data rows make the count 32,768.
+  big[0].clear();
+  for (int r = 1; r <= 32767; ++r) big[0].push_back({std::to_string(r), "1", "2"});
+  const std::string text32768 = SectionFileText(big);
+  EXPECT_EQ(text32768.substr(0, 8), "G032768\r");
+  EXPECT_EQ(ReadSectionFile(textfile::SplitLines(text32768), "Data.vd2"), big);
+  std::vector<GradientRow> gradient;
+  for (int r = 1; r <= 32767; ++r) {
+    gradient.push_back({std::to_string(r), "1", "2", "3", "4", "5", "6"});
+  }
+  EXPECT_EQ(ReadGradientFile(textfile::SplitLines(GradientFileText(gradient)), "Data.vd1").data,
+            gradient);
 }
 
 TEST(SectionFile, DamagedFilesAreRefusedWithWhatIsWrong) {
@@ -378,30 +456,30 @@ TEST(SectionFile, DamagedFilesAreRefusedWithWhatIsWrong) {
     std::string message;
   } cases[] = {
       {"count larger than its rows", replace("G2003", "G2009"),
-       "Subscript out of range: /p/Data.vd2, grid 2 holds 2 of the 8 rows its header G2009 "
+       "/p/Data.vd2: grid 2 holds 2 of the 8 rows its header G2009 "
        "announces"},
       {"count smaller than its rows", replace("G0004", "G0003"),
-       "Subscript out of range: /p/Data.vd2, grid 0 holds more rows than the 2 its header G0003 "
+       "/p/Data.vd2: grid 0 holds more rows than the 2 its header G0003 "
        "announces"},
       {"cut inside the last grid", good.substr(0, good.find("00002.0000,00000.0000")),
-       "Input past end of file: /p/Data.vd2, grid 4 holds 1 of the 3 rows its header G4004 "
+       "/p/Data.vd2: grid 4 holds 1 of the 3 rows its header G4004 "
        "announces"},
       {"cut before a grid", good.substr(0, good.find("G3002")),
-       "Input past end of file: /p/Data.vd2, the file ends before grid 3"},
+       "/p/Data.vd2: the file ends before grid 3"},
       {"cut inside a line", good.substr(0, good.size() - 8) + "\r\n",
-       "Type mismatch: /p/Data.vd2, line 15 \"00003.0000,123456.5000,-12345\" does not hold the "
+       "/p/Data.vd2: line 15 \"00003.0000,123456.5000,-12345\" does not hold the "
        "three cells of a row of grid 4"},
       {"headers out of order", replace("G1002", "G2002"),
-       "Type mismatch: /p/Data.vd2, line 5 \"G2002\" is not the header of grid 1"},
+       "/p/Data.vd2: line 5 \"G2002\" is not the header of grid 1"},
       {"no header", "00001.0000,,,\r\n" + good,
-       "Type mismatch: /p/Data.vd2, line 1 \"00001.0000,,,\" is not the header of grid 0"},
+       "/p/Data.vd2: line 1 \"00001.0000,,,\" is not the header of grid 0"},
       {"count not a number", replace("G1002", "G1abc"),
-       "Type mismatch: /p/Data.vd2, line 5 \"G1abc\" is not the header of grid 1"},
-      {"empty", "", "Input past end of file: /p/Data.vd2, the file ends before grid 0"},
+       "/p/Data.vd2: line 5 \"G1abc\" is not the header of grid 1"},
+      {"empty", "", "/p/Data.vd2: the file ends before grid 0"},
       {"a cell beyond every number", replace("00012.5000", "1e400"),
-       "Type mismatch: /p/Data.vd2, line 4, cell 2 \"1e400\" is not a number"},
+       "/p/Data.vd2: line 4, cell 2 \"1e400\" is not a number"},
       {"a cell that reads only in part", replace("00099.8750", "00099.87#0"),
-       "Type mismatch: /p/Data.vd2, line 4, cell 3 \"00099.87#0\" is not a number"},
+       "/p/Data.vd2: line 4, cell 3 \"00099.87#0\" is not a number"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -451,29 +529,29 @@ TEST(GradientFile, LayoutAndTheDialogsFillRules) {
     const char* message;
   } damaged[] = {
       {"a header without a count", {"G0002"},
-       "Invalid property value: Data.vd1, line 1 \"G0002\" does not give a row count of 3 or "
+       "Data.vd1: line 1 \"G0002\" does not give a row count of 3 or "
        "more"},
-      {"no count", {"G0"}, "Invalid property value: Data.vd1, line 1 \"G0\" does not give a row "
+      {"no count", {"G0"}, "Data.vd1: line 1 \"G0\" does not give a row "
                            "count of 3 or more"},
       {"another file", {"Gradient"},
-       "Invalid property value: Data.vd1, line 1 \"Gradient\" does not give a row count of 3 or "
+       "Data.vd1: line 1 \"Gradient\" does not give a row count of 3 or "
        "more"},
-      {"empty", {}, "Input past end of file: Data.vd1, the file is empty"},
+      {"empty", {}, "Data.vd1: the file is empty"},
       {"a surplus line",
        {"G0004", "00001.0000,1,2,3,4,5,6,", "00002.0000,7,8,9,10,11,12,",
         "00003.0000,13,14,15,16,17,18,"},
-       "Subscript out of range: Data.vd1, the file holds 3 rows where its first line G0004 "
+       "Data.vd1: the file holds 3 rows where its first line G0004 "
        "announces 2"},
       {"a row missing", {"G0005", "00001.0000,1,2,3,4,5,6,"},
-       "Input past end of file: Data.vd1, the file holds 1 rows where its first line G0005 "
+       "Data.vd1: the file holds 1 rows where its first line G0005 "
        "announces 3"},
       {"a row cut short", {"G0004", "00001.0000,1,2,3,4,5,6,", "00002.0000,7,8,9"},
-       "Type mismatch: Data.vd1, line 3 \"00002.0000,7,8,9\" does not hold the seven cells of a "
+       "Data.vd1: line 3 \"00002.0000,7,8,9\" does not hold the seven cells of a "
        "row"},
       {"a row of NUL characters", {"G0004", "00001.0000,1,2,3,4,5,6,", std::string(23, '\0')},
-       "Type mismatch: Data.vd1, line 3 \"" /* the NUL characters */},
+       "Data.vd1: line 3 \"" /* the NUL characters */},
       {"a cell beyond every number", {"G0004", "00001.0000,1,2,3,4,5,6,", "2,1e400,8,9,10,11,12,"},
-       "Type mismatch: Data.vd1, line 3, cell 2 \"1e400\" is not a number"},
+       "Data.vd1: line 3, cell 2 \"1e400\" is not a number"},
   };
   for (const auto& c : damaged) {
     SCOPED_TRACE(c.name);
@@ -498,18 +576,138 @@ TEST(ProjectText, DamageOfAnyProjectFile) {
       {"empty", "", "the file is empty"},
       {"cut in the middle of a line", "G0004\r\n1,2",
        "its last line ends without a line end (the file was cut short)"},
-      {"cut between CR and LF", "G0004\r\n1,\r",
-       "its last line ends without a line end (the file was cut short)"},
       {"NUL characters", "G0004\r\n1,\r\n" + std::string(8, '\0') + "\r\n",
        "line 3 holds NUL characters"},
+      {"NUL characters after lines ended by LF", "G0004\n1,\n" + std::string(1, '\0') + "\n",
+       "line 3 holds NUL characters"},
+      // Line ends converted, and the end-of-file mark of copy tools: whole files.
+      {"LF line ends", "G0004\n1,\n", std::nullopt},
+      {"CR line ends", "G0004\r1,\r", std::nullopt},
+      {"ended between CR and LF (a CR line end)", "G0004\r\n1,\r", std::nullopt},
+      {"a Ctrl-Z after the last line end", "G0004\r\n1,\r\n\x1A", std::nullopt},
+      {"Ctrl-Z twice after an LF", "G0004\n1,\n\x1A\x1A", std::nullopt},
+      {"a Ctrl-Z inside the last line", "G0004\r\n1,\x1A",
+       "its last line ends without a line end (the file was cut short)"},
+      {"only a Ctrl-Z", "\x1A", "its last line ends without a line end (the file was cut short)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(ProjectTextDamage(c.text), c.damage);
   }
+  EXPECT_EQ(WithoutEndOfFileMark("a\r\n\x1A"), "a\r\n");
+  EXPECT_EQ(WithoutEndOfFileMark("a\x1A"), "a\x1A");
+  EXPECT_EQ(WithoutEndOfFileMark("a\x1A\r\n"), "a\x1A\r\n");
+}
+
+// What keeps an entry of a project folder from being read, and that reading it never waits: a
+// pipe without a writer or a device would hold the load for ever.
+TEST_F(ProjectFilesTest, EntriesThatAreNoRegularFileAreToldAndNeverRead) {
+  const fs::path file = dir_ / "Data.vd2";
+  PutBytes(dir_ / "real", "G0002\r\n");
+  const struct {
+    const char* name;
+    std::function<void()> make;
+    std::optional<std::string> problem;
+  } cases[] = {
+      {"no entry", [] {}, std::nullopt},
+      {"a file", [&] { PutBytes(file, "x\r\n"); }, std::nullopt},
+      {"a link to a file", [&] { fs::create_symlink(dir_ / "real", file); }, std::nullopt},
+      {"a link to nothing", [&] { fs::create_symlink(dir_ / "gone", file); },
+       "it is a link to a file that is not there"},
+      {"a link loop", [&] { fs::create_symlink(file, file); },
+       "it is a link that leads round in a loop, not a file"},
+      {"a folder", [&] { fs::create_directory(file); }, "it is a folder, not a file"},
+      {"a pipe", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+       "it is a pipe (FIFO), not a file"},
+      {"a device", [&] { fs::create_symlink("/dev/zero", file); }, "it is a device, not a file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(file);
+    c.make();
+    EXPECT_EQ(ProjectEntryProblem(file), c.problem);
+    if (!c.problem) continue;
+    try {
+      ReadProjectFileText(file);
+      ADD_FAILURE() << "read";
+    } catch (const vb::VbError& e) {
+      EXPECT_EQ(e.description(), file.string() + ": " + *c.problem);
+    }
+    // The text reader underneath refuses them as well, without waiting.
+    if (std::string(c.name) == "a pipe" || std::string(c.name) == "a device") {
+      EXPECT_EQ(::pontivo::test::ErrorOf([&] { textfile::ReadAllBytes(file); }).description(),
+                "Path/File access error: " + file.string() + " is not a regular file");
+    }
+  }
+  fs::remove_all(file);
+  // A read error: /proc/self/mem is a regular file whose first page cannot be read.
+  fs::create_symlink("/proc/self/mem", file);
+  EXPECT_EQ(ProjectEntryProblem(file), std::nullopt);
+  EXPECT_EQ(::pontivo::test::ErrorOf([&] { ReadProjectFileText(file); }).description(),
+            file.string() + ": the file cannot be read (Device I/O error)");
+}
+
+// A file larger than the memory can hold is refused by name, not failed with a bare
+// "std::bad_alloc": a sparse file of 2 TiB takes no room on the disc. The address sanitizer's
+// allocator aborts on such a request instead of failing it, so the case runs without it.
+TEST_F(ProjectFilesTest, AFileTooLargeForMemoryIsRefusedByName) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer aborts on an allocation of 2 TiB";
+#else
+  const fs::path file = dir_ / "Data.vd3";
+  PutBytes(file, "");
+  std::error_code ec;
+  fs::resize_file(file, std::uintmax_t{1} << 41, ec);
+  if (ec) GTEST_SKIP() << "the file system holds no file of 2 TiB: " << ec.message();
+  EXPECT_EQ(::pontivo::test::ErrorOf([&] { ReadProjectFileText(file); }).description(),
+            file.string() + ": the file cannot be read (Out of memory)");
+#endif
+}
+
+// The last-project file holds the folder as the file system names it; older files in
+// Windows-1252 still open their folder.
+TEST_F(ProjectFilesTest, TheLastProjectFileKeepsTheFolderAsTheFileSystemNamesIt) {
+  const fs::path file = dir_ / "Vorlen.tmp";
+  for (const std::string name :
+       {"Bridge 7", "\xD0\x9C\xD0\xBE\xD1\x81\xD1\x82", "\xE0\xA4\xAA\xE0\xA5\x81\xE0\xA4\xB2",
+        "\xE2\x84\x96 12", "M\xC3\xBCller", "\xD0\x91\xD1\x80\xD0\xBE\xD0\xB4"}) {
+    SCOPED_TRACE(name);
+    const std::string folder = (dir_ / name).string() + "/";
+    WriteLastProjectFolder(file, folder);
+    EXPECT_EQ(Bytes(file), folder + "\r\n");
+    EXPECT_EQ(ReadLastProjectFolder(file), folder);
+  }
+  // Written by an older version: the name in Windows-1252.
+  fs::create_directory(dir_ / "M\xC3\xBCller");
+  PutBytes(file, (dir_ / "M\xFCller").string() + "/\r\n");
+  EXPECT_EQ(ReadLastProjectFolder(file), (dir_ / "M\xC3\xBCller").string() + "/");
+  // A folder whose name is no UTF-8 at all, as the file system holds it.
+  fs::create_directory(dir_ / "Br\xFC" "cke");
+  PutBytes(file, (dir_ / "Br\xFC" "cke").string() + "/\r\n");
+  EXPECT_EQ(ReadLastProjectFolder(file), (dir_ / "Br\xFC" "cke").string() + "/");
+  // Line ends of any kind; further lines are ignored.
+  PutBytes(file, "/p/A/\n/p/B/\n");
+  EXPECT_EQ(ReadLastProjectFolder(file), "/p/A/");
+  PutBytes(file, "");
+  EXPECT_EQ(::pontivo::test::ErrorOf([&] { ReadLastProjectFolder(file); }).description(),
+            "Input past end of file: " + file.string());
 }
 
 // ---- Data.vd3, Data.vd4 -----------------------------------------------------------------------
+
+TEST(ReportFile, LineEndsConvertedByACopyComeBackAsSaveWroteThem) {
+  for (const char* report : {"One line", "Two\r\nlines", "\r\n", "Q = 112.5\r\n\r\nEnd"}) {
+    SCOPED_TRACE(report);
+    const std::string file = ReportFileText(report);
+    for (const char* end : {"\n", "\r"}) {
+      std::string converted;
+      for (const std::string& line : textfile::SplitLines(file)) converted += line + end;
+      EXPECT_EQ(ReportFromFile(converted), report);
+    }
+  }
+  // A file with CR LF keeps a lone CR or LF inside the report as it is.
+  EXPECT_EQ(ReportFromFile("a\nb\r\n"), "a\nb");
+}
 
 TEST(ReportFile, SavingAndReopeningGivesTheTextBackUnchanged) {
   for (const char* report : {"", "One line", "Two\r\nlines", "Ends with a line end\r\n", "\r\n",

@@ -8,11 +8,13 @@
 // a project is loaded, so that these tests see what the files put into the controls; the rules
 // themselves are tested with the rules.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <random>
@@ -24,6 +26,7 @@
 #include "frm_data_fixture.h"
 #include "platform/textfile/textfile.h"
 #include "platform/vb/number.h"
+#include "save_run.h"
 #include "stopped_save.h"
 
 namespace pontivo::design_input::test {
@@ -52,11 +55,19 @@ void PutBytes(const fs::path& file, const std::string& bytes) {
   out << bytes;
 }
 
-// Every entry of a folder with its bytes ("<folder>" for a folder).
+// Every entry of a folder with its bytes ("<link to ...>" for a link, "<folder>" for a folder,
+// "<other>" for a pipe or a device).
 std::map<std::string, std::string> FolderBytes(const fs::path& folder) {
   std::map<std::string, std::string> files;
   for (const auto& e : fs::directory_iterator(folder)) {
-    files[e.path().filename().string()] = e.is_regular_file() ? Bytes(e.path()) : "<folder>";
+    std::string& entry = files[e.path().filename().string()];
+    if (e.is_symlink()) {
+      entry = "<link to " + fs::read_symlink(e.path()).string() + ">";
+    } else if (e.is_regular_file()) {
+      entry = Bytes(e.path());
+    } else {
+      entry = e.is_directory() ? "<folder>" : "<other>";
+    }
   }
   return files;
 }
@@ -77,7 +88,8 @@ class FakeGradientDialog : public fk::Form {
     grid.SetTextMatrix(2, 0, "1");
     const fs::path vd1 = fs::path(ProjDir()) / "Data.vd1";
     if (!fs::exists(vd1)) return;
-    const GradientSection s = ReadGradientFile(textfile::ReadLines(vd1), vd1.string());
+    const GradientSection s =
+        ReadGradientFile(textfile::SplitLines(ReadProjectFileText(vd1)), vd1.string());
     grid.SetRows(s.rows);
     for (std::size_t r = 0; r < s.data.size(); ++r) {
       for (int c = 0; c < 7; ++c) {
@@ -570,17 +582,17 @@ TEST_F(ProjectWindowTest, TheGradientGridStaysWithItsProject) {
 
 // ---- Failures ---------------------------------------------------------------------------------
 
-// The message of a load that refused a damaged file, after "<catalogue text>: <file>, <what>".
+// The message of a load that refused a file, after "<file>: <what is wrong>".
 constexpr const char* kRefusedLoad =
-    "; nothing of the project is loaded, and Save is refused for this folder so that the file "
+    ". Nothing of the project is loaded, and Save is refused for this folder so that the file "
     "stays as it is. Repair or replace the file, or move it out of the project folder, and open "
     "the project again.";
 
 std::string RefusedSave(const std::string& file) {
-  return "Permission denied: " + file +
-         " could not be read when the project was opened; saving would overwrite it with the "
-         "window's defaults. Repair or replace the file, or move it out of the project folder, "
-         "and open the project again.";
+  return file +
+         " could not be read when the project was opened: Save is refused for this folder, since "
+         "saving would overwrite it with the window's defaults. Repair or replace the file, or "
+         "move it out of the project folder, and open the project again.";
 }
 
 // The golden file with `from` replaced by `to` (`from` must be there).
@@ -664,8 +676,8 @@ std::vector<DamagedCase> DamagedFiles() {
        "is not an item line"},
       {"vpd with a non-number in item 0014", "Data.vpd",
        Changed("Data.vpd", "0014. 1\r\n", "0014. abc\r\n"), "item 0014 \"abc\" is neither 0 nor 1"},
-      {"vpd with a non-number in item 0007", "Data.vpd",
-       Changed("Data.vpd", "0007. 1\r\n", "0007. abc\r\n"), "item 0007 \"abc\" is neither 0 nor 1"},
+      {"vpd with a check value of 2 in item 0007", "Data.vpd",
+       Changed("Data.vpd", "0007. 1\r\n", "0007. 2\r\n"), "item 0007 \"2\" is neither 0 nor 1"},
       {"vpd with an option index other than 0 or 1", "Data.vpd",
        Changed("Data.vpd", "0027. 1\r\n", "0027. 2\r\n"), "item 0027 \"2\" is neither 0 nor 1"},
       {"vpd with a list index outside the list", "Data.vpd",
@@ -674,14 +686,11 @@ std::vector<DamagedCase> DamagedFiles() {
       {"vpd with a list index of 1e400", "Data.vpd",
        Changed("Data.vpd", "0012. 2\r\n", "0012. 1e400\r\n"),
        "item 0012 \"1e400\" is not the number of an entry of the list cboStrata"},
-      {"vpd with two discharge formulas", "Data.vpd",
-       Changed("Data.vpd", "0066. 2\r\n", "0066. 1\r\n"),
-       "items 0003 and 0066 give two discharge formulas"},
       {"vpd with a side that is not the distance's", "Data.vpd",
        Changed("Data.vpd", "0019. -12.5\r\n", "0019. =12.5\r\n"),
        "item 0019 \"=12.5\" is not the distance of item 0067 with or without \"-\""},
-      {"vpd with an item out of order", "Data.vpd",
-       Changed("Data.vpd", "0015. ", "0051. "), "holds item 0016 after item 0051"},
+      {"vpd with an item number damaged", "Data.vpd", Changed("Data.vpd", "0015. ", "0051. "),
+       "item 0015 is missing while item 0071 after it is there"},
   };
 }
 
@@ -702,7 +711,7 @@ TEST_F(ProjectWindowTest, ADamagedFileIsNamedNothingIsLoadedAndSaveKeepsEveryFil
     Load(f, p);
     ASSERT_EQ(desk_.prompts().Messages().size(), before + 1);
     const std::string message = desk_.prompts().Messages().back();
-    EXPECT_NE(message.find(": " + p + c.file + ", "), std::string::npos) << message;
+    EXPECT_EQ(message.rfind(p + c.file + ": ", 0), 0u) << message;
     EXPECT_NE(message.find(c.says), std::string::npos) << message;
     EXPECT_NE(message.find(kRefusedLoad), std::string::npos) << message;
     EXPECT_EQ(f.Txt("txtName").Text(), "") << "an item was applied";
@@ -775,8 +784,8 @@ TEST_F(ProjectWindowTest, AData_vpdWithoutAnyItemIsRefusedAndNeverOverwritten) {
 
     auto& f = FreshWindow(Folder("empty"));
     desk_.prompts().ExpectMsgBox(
-        "Type mismatch: " + p +
-        "Data.vpd, no line of the file is an item of a project (a damaged file, or one in "
+        p +
+        "Data.vpd: no line of the file is an item of a project (a damaged file, or one in "
         "another encoding or format)" +
         kRefusedLoad);
     Load(f, p);
@@ -825,8 +834,8 @@ TEST_F(ProjectWindowTest, AData_vpdDamagedPartOfTheWayIsRefusedUnderEverySpellin
        "its last line ends without a line end"},
       {"the last item cut inside its value", golden.substr(0, item40 + 8),
        "its last line ends without a line end"},
-      {"the last item cut before its line end", golden.substr(0, item60 - 1),
-       "its last line ends without a line end"},
+      // Its last line whole, ended by CR alone: the end of the run missing, as in an older file.
+      {"the last item cut between CR and LF", golden.substr(0, item60 - 1), nullptr},
       {"an older file with fewer items", golden.substr(0, item60), nullptr},
       {"empty lines among and after the items",
        golden.substr(0, item30) + "\r\n" + golden.substr(item30) + "\r\n\r\n", nullptr},
@@ -845,7 +854,7 @@ TEST_F(ProjectWindowTest, AData_vpdDamagedPartOfTheWayIsRefusedUnderEverySpellin
       f.Cmd("cmdSave").Click();
       EXPECT_EQ(desk_.prompts().Messages().size(), before);
       const auto saved = textfile::ReadLines(p + "Data.vpd");
-      EXPECT_FALSE(VpdDamage(saved));
+      EXPECT_FALSE(VpdDamage(saved, SaveRun()));
       EXPECT_EQ(ReadVpdItems(saved).back().number, 71);  // written whole
       f.Unload();
       continue;
@@ -854,7 +863,7 @@ TEST_F(ProjectWindowTest, AData_vpdDamagedPartOfTheWayIsRefusedUnderEverySpellin
     Load(f, p);
     ASSERT_EQ(desk_.prompts().Messages().size(), before + 1);
     const std::string loaded = desk_.prompts().Messages().back();
-    EXPECT_EQ(loaded.rfind("Type mismatch: " + p + "Data.vpd, ", 0), 0u) << loaded;
+    EXPECT_EQ(loaded.rfind(p + "Data.vpd: ", 0), 0u) << loaded;
     EXPECT_NE(loaded.find(std::string(c.damage)), std::string::npos) << loaded;
     EXPECT_NE(loaded.find(std::string(" (a damaged file)") + kRefusedLoad), std::string::npos)
         << loaded;
@@ -874,7 +883,7 @@ TEST_F(ProjectWindowTest, AData_vpdDamagedPartOfTheWayIsRefusedUnderEverySpellin
       f.Cmd("cmdSave").Click();
       ASSERT_FALSE(desk_.prompts().Messages().empty());
       EXPECT_NE(desk_.prompts().Messages().back().find(
-                    "could not be read when the project was opened; saving would overwrite it"),
+                    "could not be read when the project was opened: Save is refused"),
                 std::string::npos);
       EXPECT_EQ(FolderBytes(p), files) << "a file changed or a temporary file was left";
     }
@@ -937,17 +946,43 @@ void ExpectSavedAsLoaded(const std::string& file, const std::string& loaded,
   const auto loaded_lines = textfile::SplitLines(textfile::Cp1252ToUtf8(loaded));
   const auto saved_lines = textfile::SplitLines(textfile::Cp1252ToUtf8(saved));
   if (file == "Data.vpd") {
-    for (const std::string& line : loaded_lines) {
-      const bool item = line.size() >= 6 && line.substr(4, 2) == ". " &&
-                        line.find_first_not_of("0123456789") == 4;
-      if (!item || std::stoi(line.substr(0, 4)) > 71) continue;
+    // The value each item has after the load: the later line wins, 0066 and 0003 set the same
+    // list, and what the window reads as a leading number comes back as that number.
+    std::map<int, std::string> values;
+    for (const VpdItem& item : ReadVpdItems(loaded_lines)) {
+      const int n = item.number;
+      if (n > 71 || n == 57 || n == 59 || n == 60 || n == 62 || n == 63) continue;  // not loaded
+      std::string value = item.value;
+      if (n == 3 || n == 7 || n == 10 || n == 12 || n == 20 || n == 23 || n == 34 || n == 53 ||
+          n == 56 || n == 66 || n == 70 || n == 71) {
+        value = std::to_string(static_cast<int>(vb::RoundHalfEven(vb::Val(value))));
+      } else if (n == 8) {
+        value = vb::Val(value) == 1 ? "1" : "0";
+      } else if (n == 19) {
+        // The side only: its distance is item 0067's.
+        const double side = vb::Val(value);
+        if (side == 0) continue;
+        const auto saved19 = std::find_if(saved_lines.begin(), saved_lines.end(), [](const std::string& l) {
+          return l.rfind("0019. ", 0) == 0;
+        });
+        ASSERT_NE(saved19, saved_lines.end());
+        EXPECT_EQ(side < 0, saved19->rfind("0019. -", 0) == 0) << *saved19;
+        continue;
+      }
+      values[n] = value;
+      if (n == 3 || n == 66) values[3] = values[66] = value;
+    }
+    for (const auto& [n, value] : values) {
+      const std::string line = VpdItemLine(n, value);
       EXPECT_NE(std::find(saved_lines.begin(), saved_lines.end(), line), saved_lines.end())
           << "the line \"" << line << "\" was not written back";
     }
     return;
   }
   if (file == "Data.vd3") {
-    EXPECT_EQ(saved, loaded);
+    EXPECT_EQ(textfile::Cp1252ToUtf8(saved),
+              ReportFileText(ReportFromFile(std::string(WithoutEndOfFileMark(
+                  textfile::Cp1252ToUtf8(loaded))))));
     return;
   }
   ASSERT_EQ(saved_lines.size(), loaded_lines.size());
@@ -1006,7 +1041,7 @@ TEST_F(ProjectWindowTest, RandomlyDamagedFilesAreLoadedExactlyOrRefused) {
       if (shown == 1) {
         ++refused;
         const std::string message = desk_.prompts().Messages().back();
-        EXPECT_NE(message.find(": " + p + file + ", "), std::string::npos) << message;
+        EXPECT_EQ(message.rfind(p + file + ": ", 0), 0u) << message;
         EXPECT_NE(message.find(kRefusedLoad), std::string::npos) << message;
         EXPECT_EQ(StoredState(f), fresh) << "something was loaded";
         desk_.prompts().ExpectMsgBox(RefusedSave(p + file));
@@ -1151,5 +1186,520 @@ TEST_F(ProjectWindowTest, SaveRefusesWhatItCannotWriteWhole) {
   }
 }
 
+// ---- Line ends and damaged lines -------------------------------------------------------------
+
+// The lines of a text, each with its own line end (the last one perhaps without).
+std::vector<std::string> LinesWithEnds(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] != '\r' && bytes[i] != '\n') continue;
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    lines.push_back(bytes.substr(start, i + 1 - start));
+    start = i + 1;
+  }
+  if (start < bytes.size()) lines.push_back(bytes.substr(start));
+  return lines;
+}
+
+// The text with every line end made `end`.
+std::string WithLineEnds(const std::string& bytes, const std::string& end) {
+  std::string out;
+  for (const std::string& line : textfile::SplitLines(bytes)) out += line + end;
+  return out;
+}
+
+// A seeded damage to the lines of a file: a line deleted, doubled, swapped with the next one,
+// joined with the next one (its line end lost), or its line end turned into LF or CR alone.
+std::string LineDamage(const std::string& bytes, std::mt19937& rng, std::string& how) {
+  std::vector<std::string> lines = LinesWithEnds(bytes);
+  const auto pick = [&rng](std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng);
+  };
+  const std::size_t k = pick(lines.size());
+  const std::size_t next = k + 1 < lines.size() ? k + 1 : k - 1;
+  const auto body = [](const std::string& line) {
+    return line.substr(0, line.find_first_of("\r\n"));
+  };
+  switch (pick(6)) {
+    case 0:
+      how = "line " + std::to_string(k + 1) + " deleted";
+      lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(k));
+      break;
+    case 1:
+      how = "line " + std::to_string(k + 1) + " doubled";
+      lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(k), lines[k]);
+      break;
+    case 2:
+      how = "lines " + std::to_string(k + 1) + " and " + std::to_string(next + 1) + " swapped";
+      std::swap(lines[k], lines[next]);
+      break;
+    case 3:
+      how = "line " + std::to_string(k + 1) + " joined with the next";
+      lines[k] = body(lines[k]);
+      break;
+    default: {
+      const std::string end = pick(2) == 0 ? "\n" : "\r";
+      how = "the line end of line " + std::to_string(k + 1) + " made " +
+            (end == "\n" ? "LF" : "CR");
+      lines[k] = body(lines[k]) + end;
+    }
+  }
+  std::string out;
+  for (const std::string& line : lines) out += line;
+  return out;
+}
+
+// Seeded damage to the lines of each project file, the Data.vpd of a new project included (16
+// each, so that the case stays quick): the load either takes exactly what the file holds (and a
+// Save writes it back) or refuses the project, naming the file first, loading nothing; then Save
+// leaves every byte as it was.
+TEST_F(ProjectWindowTest, FilesWithLinesLostDoubledSwappedOrJoinedAreLoadedExactlyOrRefused) {
+  constexpr int kPerFile = 16;
+  int refused = 0;
+  int accepted = 0;
+  struct Source {
+    const char* file;
+    fs::path from;
+  };
+  const Source sources[] = {{"Data.vpd", GoldenDir() / "Data.vpd"},
+                            {"Data.vpd", FixtureDir() / "new" / "Data.vpd"},
+                            {"Data.vd1", GoldenDir() / "Data.vd1"},
+                            {"Data.vd2", GoldenDir() / "Data.vd2"},
+                            {"Data.vd3", GoldenDir() / "Data.vd3"},
+                            {"Data.vd4", GoldenDir() / "Data.vd4"}};
+  for (const Source& src : sources) {
+    const std::string file = src.file;
+    std::mt19937 rng(51u + static_cast<unsigned>(&src - sources));
+    const std::string original = Bytes(src.from);
+    for (int k = 0; k < kPerFile; ++k) {
+      std::string how;
+      const std::string damaged = LineDamage(original, rng, how);
+      SCOPED_TRACE(src.from.string() + ": " + how);
+      const std::string p = GoldenCopy("lines-" + std::to_string(&src - sources) + "-" +
+                                       std::to_string(k));
+      PutBytes(p + file, damaged);
+      const auto files = FolderBytes(p);
+
+      auto& f = FreshWindow(Folder("empty"));
+      const auto fresh = StoredState(f);
+      desk_.prompts().AnswerMsgBox();
+      const std::size_t before = desk_.prompts().Messages().size();
+      Load(f, p);
+      const std::size_t shown = desk_.prompts().Messages().size() - before;
+      ASSERT_LE(shown, 1u);
+      if (shown == 1) {
+        ++refused;
+        const std::string message = desk_.prompts().Messages().back();
+        EXPECT_EQ(message.rfind(p + file + ": ", 0), 0u) << message;
+        EXPECT_NE(message.find(kRefusedLoad), std::string::npos) << message;
+        EXPECT_EQ(StoredState(f), fresh) << "something was loaded";
+        desk_.prompts().ExpectMsgBox(RefusedSave(p + file));
+        f.Cmd("cmdSave").Click();
+        EXPECT_EQ(FolderBytes(p), files);
+      } else {
+        ++accepted;
+        f.Cmd("cmdSave").Click();
+        fk::MsgBox("end of the case");  // takes the answer no load message took
+        EXPECT_EQ(desk_.prompts().Messages().size(), before + 1) << "the Save failed";
+        for (const char* other : kProjectFiles) {
+          if (std::string(other) == file) continue;
+          EXPECT_EQ(Bytes(p + other), Bytes(GoldenDir() / other)) << other;
+        }
+        ExpectSavedAsLoaded(file, damaged, Bytes(p + file));
+      }
+      f.Unload();
+      fs::remove_all(p);
+    }
+  }
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(accepted, 0);
+}
+
+// Every kind of project the program writes (a saved project, a new project's first Data.vpd, a
+// project saved with the window's defaults, one without Data.vd1) loads exactly as it was with
+// its line ends converted to LF or CR alone, in one file or in all, and with a Ctrl-Z after its
+// last line; a Save then writes the files the original gives byte for byte.
+TEST_F(ProjectWindowTest, EveryProjectTheProgramWritesLoadsBackUnchangedWithAnyLineEnd) {
+  // The projects, each a folder of files.
+  std::vector<std::pair<std::string, std::string>> projects;
+  projects.emplace_back("saved", GoldenCopy("src-saved"));
+  {
+    const std::string p = Folder("src-new");
+    fs::copy_file(FixtureDir() / "new" / "Data.vpd", p + "Data.vpd");
+    projects.emplace_back("new", p);
+  }
+  {
+    const std::string p = Folder("src-defaults");
+    auto& f = FreshWindow(Folder("empty"));
+    f.Txt("txtProjDir").SetText(p);
+    f.Txt("txtName").SetText("Defaults");
+    f.Cmd("cmdSave").Click();
+    f.Unload();
+    fs::remove(p + "Pontivo.dxf");
+    projects.emplace_back("defaults", p);
+  }
+  {
+    const std::string p = GoldenCopy("src-no-vd1");
+    fs::remove(p + "Data.vd1");
+    fs::remove(p + "Pontivo.dxf");
+    projects.emplace_back("without Data.vd1", p);
+  }
+  int n = 0;
+  for (const auto& [name, source] : projects) {
+    SCOPED_TRACE(name);
+    std::vector<std::string> present;
+    for (const char* file : kProjectFiles) {
+      if (fs::exists(source + file)) present.push_back(file);
+    }
+    // The project as it is: what the window shows and what a Save writes.
+    const auto copy = [&](const std::string& to) {
+      const std::string p = Folder(to);
+      for (const std::string& file : present) fs::copy_file(source + file, p + file);
+      return p;
+    };
+    const std::string ref = copy("ref-" + std::to_string(n));
+    auto& f = FreshWindow(Folder("empty"));
+    Load(f, ref);
+    const auto state = StoredState(f);
+    const auto gradient = GradientRows();
+    f.Cmd("cmdSave").Click();
+    const auto saved = FolderBytes(ref);
+    f.Unload();
+
+    // The conversions: all files together; for the saved project also one file at a time.
+    std::vector<std::pair<std::string, std::map<std::string, std::string>>> forms;
+    if (name == "saved") {
+      for (const std::string& file : present) {
+        const std::string bytes = Bytes(source + file);
+        forms.push_back({file + " with LF", {{file, WithLineEnds(bytes, "\n")}}});
+        forms.push_back({file + " with CR", {{file, WithLineEnds(bytes, "\r")}}});
+      }
+    }
+    for (const char* end : {"\n", "\r"}) {
+      std::map<std::string, std::string> all;
+      for (const std::string& file : present) all[file] = WithLineEnds(Bytes(source + file), end);
+      forms.push_back({std::string("every file with ") + (end[0] == '\n' ? "LF" : "CR"), all});
+    }
+    std::map<std::string, std::string> marked;
+    for (const std::string& file : present) marked[file] = Bytes(source + file) + "\x1A";
+    forms.push_back({"every file with a Ctrl-Z", marked});
+    for (const auto& [form, changed] : forms) {
+      SCOPED_TRACE(form);
+      const std::string p = copy("conv-" + std::to_string(n++));
+      for (const auto& [file, bytes] : changed) PutBytes(p + file, bytes);
+      auto& g = FreshWindow(Folder("empty"));
+      const std::size_t before = desk_.prompts().Messages().size();
+      Load(g, p);
+      EXPECT_EQ(desk_.prompts().Messages().size(), before) << desk_.prompts().Messages().back();
+      EXPECT_EQ(StoredState(g), state);
+      EXPECT_EQ(GradientRows(), gradient);
+      g.Cmd("cmdSave").Click();
+      EXPECT_EQ(FolderBytes(p), saved);
+      g.Unload();
+      fs::remove_all(p);
+    }
+  }
+}
+
+// Lines as an editor or a copy leaves them, read as what they are; and the format's own lenient
+// rules: a check value that is no number clears the box, 0066 after 0003 wins, an item repeated
+// later wins.
+TEST_F(ProjectWindowTest, EditedLinesAreReadAsWhatTheyAre) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::map<std::string, std::string> shown;  // control -> what it shows after the load
+  } cases[] = {
+      {"an empty value without its blank", Changed("Data.vpd", "0009. 101.25\r\n", "0009.\r\n"),
+       {{"txtRTL", ""}}},
+      {"a line of blanks after the items", Bytes(GoldenDir() / "Data.vpd") + "   \r\n\t\r\n",
+       {{"txtRTL", "101.25"}}},
+      {"a Ctrl-Z after the last line", Bytes(GoldenDir() / "Data.vpd") + "\x1A",
+       {{"txtRTL", "101.25"}}},
+      {"0007. abc", Changed("Data.vpd", "0007. 1\r\n", "0007. abc\r\n"), {{"chkFix(0)", "0"}}},
+      {"0066 after 0003", Changed("Data.vpd", "0066. 2\r\n", "0066. 1\r\n"), {{"cboFormula", "1"}}},
+      {"an item repeated later", Bytes(GoldenDir() / "Data.vpd") + "0009. 99\r\n",
+       {{"txtRTL", "99"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string p = GoldenCopy(std::string("edited-") + std::to_string(&c - cases));
+    PutBytes(p + "Data.vpd", c.bytes);
+    auto& f = FreshWindow(Folder("empty"));
+    const std::size_t before = desk_.prompts().Messages().size();
+    Load(f, p);
+    EXPECT_EQ(desk_.prompts().Messages().size(), before);
+    auto state = StoredState(f);
+    for (const auto& [control, value] : c.shown) {
+      ASSERT_TRUE(state.count(control)) << control;
+      EXPECT_EQ(state[control], value) << control;
+    }
+    EXPECT_EQ(f.Txt("txtName").Text(), "Minor bridge \xE2\x80\x93 Nala at Km 12/400");
+    f.Unload();
+  }
+}
+
+// Without Data.vpd the other project files are loaded, so that a Save keeps them (the advice of
+// the refusal leads here: a damaged Data.vpd moved out of the folder); a Data.vpd entry that is
+// there but cannot be followed is refused like a damaged file, and Save keeps every file.
+TEST_F(ProjectWindowTest, WithoutData_vpdTheOtherFilesAreLoadedAndNeverOverwritten) {
+  const std::string missing_message =
+      "There is no Data.vpd in this project DIR: the other project files are loaded, and the "
+      "inputs kept in Data.vpd have their defaults until Save writes it.";
+  const struct {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    std::string problem;  // empty: the rest loads
+  } cases[] = {
+      {"missing", [](const std::string& p) { fs::remove(p + "Data.vpd"); }, ""},
+      {"a link to nothing",
+       [](const std::string& p) {
+         fs::remove(p + "Data.vpd");
+         fs::create_symlink(p + "gone.vpd", p + "Data.vpd");
+       },
+       "it is a link to a file that is not there"},
+      {"a link loop",
+       [](const std::string& p) {
+         fs::remove(p + "Data.vpd");
+         fs::create_symlink(p + "Data.vpd", p + "Data.vpd");
+       },
+       "it is a link that leads round in a loop, not a file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string p = GoldenCopy(std::string("no-vpd-") + std::to_string(&c - cases));
+    c.make(p);
+    const auto files = FolderBytes(p);
+    auto& f = FreshWindow(Folder("empty"));
+    const auto fresh = StoredState(f);
+    if (c.problem.empty()) {
+      desk_.prompts().ExpectMsgBox(missing_message);
+      Load(f, p);
+      EXPECT_EQ(f.Txt("txtName").Text(), "");
+      EXPECT_EQ(f.Grid("MSFG1", 0).TextMatrix(2, 2), "100.25") << "Data.vd2 was not loaded";
+      EXPECT_EQ(f.Grid("MSFG3").TextMatrix(2, 3), "95.125") << "Data.vd4 was not loaded";
+      f.Cmd("cmdSave").Click();
+      for (const char* file : {"Data.vd1", "Data.vd2", "Data.vd3", "Data.vd4"}) {
+        EXPECT_EQ(Bytes(p + file), Bytes(GoldenDir() / file)) << file;
+      }
+      EXPECT_TRUE(fs::exists(p + "Data.vpd"));
+    } else {
+      desk_.prompts().ExpectMsgBox(p + "Data.vpd: " + c.problem + kRefusedLoad);
+      Load(f, p);
+      EXPECT_EQ(StoredState(f), fresh) << "something was loaded";
+      desk_.prompts().ExpectMsgBox(RefusedSave(p + "Data.vpd"));
+      f.Cmd("cmdSave").Click();
+      EXPECT_EQ(FolderBytes(p), files);
+      EXPECT_TRUE(fs::is_symlink(p + "Data.vpd"));
+    }
+    f.Unload();
+  }
+
+  // The advice of the refusal, followed: the damaged Data.vpd moved out, the project opened
+  // again and saved. The sections, the report and the foundation column are kept.
+  const std::string p = GoldenCopy("advice");
+  PutBytes(p + "Data.vpd", Changed("Data.vpd", "0006. 8.5\r\n", ""));
+  auto& f = FreshWindow(Folder("empty"));
+  desk_.prompts().AnswerMsgBox();
+  Load(f, p);
+  EXPECT_EQ(f.Txt("txtName").Text(), "");
+  fs::rename(p + "Data.vpd", dir_ / "Data.vpd.damaged");
+  desk_.prompts().ExpectMsgBox(missing_message);
+  Load(f, p);
+  f.Cmd("cmdSave").Click();
+  for (const char* file : {"Data.vd1", "Data.vd2", "Data.vd3", "Data.vd4"}) {
+    EXPECT_EQ(Bytes(p + file), Bytes(GoldenDir() / file)) << file;
+  }
+}
+
+// Whatever keeps a project file from being read refuses the project, naming the file and what is
+// wrong; the load never waits on a pipe or a device, and Save keeps every entry as it was.
+TEST_F(ProjectWindowTest, AProjectFileThatCannotBeReadIsRefusedAndNeverWaitedFor) {
+  const struct {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    std::string problem;
+  } kinds[] = {
+      {"a pipe", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); },
+       "it is a pipe (FIFO), not a file"},
+      {"a device", [](const fs::path& at) { fs::create_symlink("/dev/zero", at); },
+       "it is a device, not a file"},
+      {"a folder", [](const fs::path& at) { fs::create_directory(at); },
+       "it is a folder, not a file"},
+      {"a read error", [](const fs::path& at) { fs::create_symlink("/proc/self/mem", at); },
+       "the file cannot be read (Device I/O error)"},
+      {"a link to nothing", [](const fs::path& at) { fs::create_symlink("/nowhere/x", at); },
+       "it is a link to a file that is not there"},
+  };
+  int n = 0;
+  for (const auto& kind : kinds) {
+    for (const char* file : kProjectFiles) {
+      SCOPED_TRACE(std::string(kind.name) + " as " + file);
+      const std::string p = GoldenCopy("unreadable-" + std::to_string(n++));
+      fs::remove(p + file);
+      kind.make(p + file);
+      const auto files = FolderBytes(p);
+      auto& f = FreshWindow(Folder("empty"));
+      const auto fresh = StoredState(f);
+      desk_.prompts().ExpectMsgBox(p + file + ": " + kind.problem + kRefusedLoad);
+      Load(f, p);
+      EXPECT_EQ(StoredState(f), fresh) << "something was loaded";
+      f.Txt("txtName").SetText("typed after the refusal");
+      desk_.prompts().ExpectMsgBox(RefusedSave(p + file));
+      f.Cmd("cmdSave").Click();
+      EXPECT_EQ(FolderBytes(p), files);
+      f.Unload();
+      fs::remove_all(p);
+    }
+  }
+}
+
+// A Data.vpd damaged where nothing else tells it: the first item line damaged into a line that
+// passes for a text line, an item line lost in the middle, two item lines joined. Each refuses the
+// project; the files a new project's window writes still load.
+TEST_F(ProjectWindowTest, ItemLinesDamagedLostOrJoinedInsideTheRunAreRefused) {
+  const std::string golden = Bytes(GoldenDir() / "Data.vpd");
+  const std::string name = "0001. Minor bridge";
+  const std::string header = " is neither a text or filler line of a project file nor an item line";
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string damage;  // empty: loads
+  } cases[] = {
+      {"x001.", Changed("Data.vpd", name, "x" + name.substr(1)), "line 56" + header},
+      {"0000.", Changed("Data.vpd", name, "0000" + name.substr(4)), "line 56" + header},
+      {"a leading blank", Changed("Data.vpd", name, " " + name), "line 56" + header},
+      {"00p1. (one bit flipped)", Changed("Data.vpd", name, "00p1" + name.substr(4)),
+       "line 56" + header},
+      {"0006. 8.5 lost", Changed("Data.vpd", "0006. 8.5\r\n", ""),
+       "item 0006 is missing while item 0071 after it is there"},
+      {"0021 and 0022 joined", Changed("Data.vpd", "100.75\r\n0022.", "100.750022."),
+       "item 0022 is missing while item 0071 after it is there"},
+      {"an older file without 0071", Changed("Data.vpd", "0071. 0\r\n", ""), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string p = GoldenCopy(std::string("run-") + std::to_string(&c - cases));
+    PutBytes(p + "Data.vpd", c.bytes);
+    const auto files = FolderBytes(p);
+    auto& f = FreshWindow(Folder("empty"));
+    const auto fresh = StoredState(f);
+    const std::size_t before = desk_.prompts().Messages().size();
+    if (c.damage.empty()) {
+      Load(f, p);
+      EXPECT_EQ(desk_.prompts().Messages().size(), before);
+      EXPECT_EQ(f.Txt("txtHFL").Text(), "100.75");
+      f.Unload();
+      continue;
+    }
+    desk_.prompts().AnswerMsgBox();
+    Load(f, p);
+    ASSERT_EQ(desk_.prompts().Messages().size(), before + 1);
+    const std::string message = desk_.prompts().Messages().back();
+    EXPECT_EQ(message.rfind(p + "Data.vpd: " + c.damage, 0), 0u) << message;
+    EXPECT_EQ(StoredState(f), fresh) << "something was loaded";
+    desk_.prompts().ExpectMsgBox(RefusedSave(p + "Data.vpd"));
+    f.Cmd("cmdSave").Click();
+    EXPECT_EQ(FolderBytes(p), files);
+    f.Unload();
+  }
+  // A new project's Data.vpd (items 0001, 0101, 0102) loads its name of work.
+  const std::string p = Folder("new");
+  fs::copy_file(FixtureDir() / "new" / "Data.vpd", p + "Data.vpd");
+  auto& f = FreshWindow(Folder("empty"));
+  Load(f, p);
+  EXPECT_EQ(f.Txt("txtName").Text(), "Nala bridge at Km 12");
+}
+
+// What Save writes reads back: a section grid of 32,767 data rows (its header counts 32,768) is
+// stored and reopened whole; a name of work or a report with a NUL character is refused before
+// anything is written.
+TEST_F(ProjectWindowTest, SaveWritesOnlyWhatReadsBack) {
+  constexpr int kRows = 32768;
+  const std::string p = GoldenCopy("large");
+  auto& f = FreshWindow(Folder("empty"));
+  Load(f, p);
+  auto& grid = f.Grid("MSFG1", 4);
+  grid.SetRows(kRows);
+  const auto level = [](int r) { return std::to_string(100 + r % 7); };
+  for (int r = 1; r < kRows; ++r) {
+    grid.SetTextMatrix(r, 0, std::to_string(r));
+    grid.SetTextMatrix(r, 1, std::to_string(r));
+    grid.SetTextMatrix(r, 2, level(r));
+  }
+  f.Cmd("cmdSave").Click();
+  EXPECT_NE(Bytes(p + "Data.vd2").find("\r\nG432768\r\n"), std::string::npos);
+  f.Unload();
+  auto& g = FreshWindow(Folder("empty"));
+  const std::size_t before = desk_.prompts().Messages().size();
+  Load(g, p);
+  EXPECT_EQ(desk_.prompts().Messages().size(), before);
+  auto& loaded = g.Grid("MSFG1", 4);
+  ASSERT_EQ(loaded.Rows(), kRows);
+  for (int r = 1; r < kRows; r += 997) {
+    EXPECT_EQ(loaded.TextMatrix(r, 1), std::to_string(r));
+    EXPECT_EQ(loaded.TextMatrix(r, 2), level(r));
+  }
+  EXPECT_EQ(loaded.TextMatrix(kRows - 1, 2), level(kRows - 1));
+
+  const auto files = FolderBytes(p);
+  const std::string nul("Nala\0bridge", 11);
+  g.Txt("txtName").SetText(nul);
+  desk_.prompts().ExpectMsgBox(p + "Data.vpd cannot hold item 0001 (txtName) \"Nala?bridge\": it "
+                                   "holds a NUL character");
+  g.Cmd("cmdSave").Click();
+  EXPECT_EQ(FolderBytes(p), files);
+  g.Txt("txtName").SetText("Nala bridge");
+  g.Rtb("rtbRes").SetText("Report\r\n" + nul);
+  desk_.prompts().ExpectMsgBox(p + "Data.vd3 cannot hold the report (rtbRes) \"Report\r\nNala?bridge\": it "
+                                   "holds a NUL character");
+  g.Cmd("cmdSave").Click();
+  EXPECT_EQ(FolderBytes(p), files);
+}
+
+// Every value is checked before anything is applied, and no value is converted out of its range:
+// a distance beyond every number loads whole with its side, as Save wrote it; a line beginning
+// with "1e400" among the items is no item.
+TEST_F(ProjectWindowTest, ValuesBeyondEveryNumberLoadWholeOrAreRefusedBeforeAnything) {
+  std::string beyond = Changed("Data.vpd", "0019. -12.5\r\n", "0019. -1e400\r\n");
+  beyond.replace(beyond.find("0067. 12.5"), 10, "0067. 1e400");
+  const std::string p = GoldenCopy("beyond");
+  PutBytes(p + "Data.vpd", beyond);
+  auto& f = FreshWindow(Folder("empty"));
+  const std::size_t before = desk_.prompts().Messages().size();
+  Load(f, p);
+  EXPECT_EQ(desk_.prompts().Messages().size(), before);
+  EXPECT_EQ(f.Txt("txtDist").Text(), "1e400");
+  EXPECT_TRUE(f.Opt("optupd", 1).Value());
+  EXPECT_EQ(f.Txt("txtName").Text(), "Minor bridge \xE2\x80\x93 Nala at Km 12/400");
+  f.Cmd("cmdSave").Click();
+  EXPECT_EQ(Bytes(p + "Data.vpd"), beyond);
+  f.Unload();
+
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string damage;
+  } refused[] = {
+      {"a line beginning with 1e400", Bytes(GoldenDir() / "Data.vpd") + "1e400 and more\r\n",
+       "line 125 is not an item line"},
+      {"a list index of 1e400", Changed("Data.vpd", "0070. 2\r\n", "0070. 1e400\r\n"),
+       "item 0070 \"1e400\" is not the number of an entry of the list cmbArea"},
+      {"a check value of -1e400", Changed("Data.vpd", "0020. 1\r\n", "0020. -1e400\r\n"),
+       "item 0020 \"-1e400\" is neither 0 nor 1"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    const std::string q = GoldenCopy(std::string("beyond-") + std::to_string(&c - refused));
+    PutBytes(q + "Data.vpd", c.bytes);
+    auto& g = FreshWindow(Folder("empty"));
+    const auto fresh = StoredState(g);
+    desk_.prompts().ExpectMsgBox(q + "Data.vpd: " + c.damage + " (a damaged file)" + kRefusedLoad);
+    Load(g, q);
+    EXPECT_EQ(StoredState(g), fresh) << "something was loaded";
+    g.Unload();
+  }
+}
 }  // namespace
 }  // namespace pontivo::design_input::test

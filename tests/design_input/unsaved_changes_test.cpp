@@ -9,6 +9,7 @@
 
 #include "app/design_db.h"
 #include "platform/formkit/testing/test_host.h"
+#include "save_run.h"
 #include "workspace_fixture.h"
 
 namespace pontivo::design_input::test {
@@ -18,7 +19,7 @@ class UnsavedChangesTest : public WorkspaceTest {
  protected:
   void SetUp() override {
     WorkspaceTest::SetUp();
-    project_ = MakeProject("A", {{1, "Work A"}, {21, "101.5"}});
+    project_ = MakeProject("A", WithTheRunBefore({{1, "Work A"}, {21, "101.5"}}));
     PutBytes(LastProject(), project_.string() + "/\r\n");
   }
 
@@ -81,7 +82,7 @@ TEST_F(UnsavedChangesTest, ChangedInputsAskBeforeTheWindowGoes) {
   };
   for (const LeaveCase& c : cases) {
     SCOPED_TRACE(c.name);
-    WriteProjectFiles(project_, {{kVpdFile, VpdFileText({{1, "Work A"}, {21, "101.5"}})}});
+    WriteProjectFiles(project_, {{kVpdFile, VpdFileText(WithTheRunBefore({{1, "Work A"}, {21, "101.5"}}))}});
     auto& data = OpenDesignWindow();
     data.Txt("txtName").SetText("Work A, typed");
 

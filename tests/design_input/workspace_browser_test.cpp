@@ -8,6 +8,7 @@
 #include "app/frm_help.h"
 #include "app/paths.h"
 #include "platform/vb/error.h"
+#include "save_run.h"
 #include "workspace_fixture.h"
 
 namespace pontivo::design_input::test {
@@ -70,7 +71,8 @@ TEST_F(BrowserTest, ProjectListWithASixthFieldLeavesTheGridEmpty) {
 }
 
 TEST_F(BrowserTest, StartsOnTheLastProjectWithItsPreviewAndLsOpensIt) {
-  const fs::path p = MakeProject("Bridge12", {{1, "  Bridge at km 12 "}, {5, "3"}, {6, "10.5"}});
+  const fs::path p = MakeProject("Bridge12",
+                                   WithTheRunBefore({{1, "  Bridge at km 12 "}, {5, "3"}, {6, "10.5"}}));
   PutBytes(LastProject(), p.string() + "\r\nignored\r\n");
   auto& b = Browser();
   EXPECT_EQ(b.Dir(), p);
@@ -112,7 +114,7 @@ TEST_F(BrowserTest, StartFolderFallsBack) {
 }
 
 TEST_F(BrowserTest, PreviewFollowsTheFolderList) {
-  MakeProject("Full", {{1, "Bridge at km 12"}, {5, "3"}, {6, "10.5"}});
+  MakeProject("Full", WithTheRunBefore({{1, "Bridge at km 12"}, {5, "3"}, {6, "10.5"}}));
   const fs::path fresh = home_ / "Fresh";
   fs::create_directories(fresh);
   WriteNewProjectVpd(fresh, "New work", "Div", "Sub");

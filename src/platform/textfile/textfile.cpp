@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <new>
+#include <stdexcept>
 
 #include "platform/vb/error.h"
 
@@ -29,6 +31,13 @@ std::string PathText(const std::filesystem::path& path) { return path.string(); 
 [[noreturn]] void ThrowErrno(int err, const std::filesystem::path& path, bool reading) {
   const int number = FileErrorNumber(err, reading);
   throw vb::VbError(number, vb::ErrorDescription(number) + ": " + PathText(path));
+}
+
+// A file that does not fit into memory: error 7 of the catalogue, "Out of memory".
+[[noreturn]] void ThrowTooLarge(const std::filesystem::path& path) {
+  constexpr int kOutOfMemory = 7;
+  throw vb::VbError(kOutOfMemory,
+                    vb::ErrorDescription(kOutOfMemory) + ": " + PathText(path) + " is too large to be read");
 }
 
 }  // namespace
@@ -285,24 +294,47 @@ std::string TextReader::LineInput() {
 }
 
 std::string ReadAllText(const std::filesystem::path& path) {
-  return Cp1252ToUtf8(ReadAllBytes(path));
+  const std::string bytes = ReadAllBytes(path);
+  try {
+    return Cp1252ToUtf8(bytes);
+  } catch (const std::bad_alloc&) {
+    ThrowTooLarge(path);
+  }
 }
 
 std::string ReadAllBytes(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY);
+  // Opened without waiting, so that a pipe with no writer cannot hold the reader; only a regular
+  // file is read (a pipe or a device would block or never end).
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) ThrowErrno(errno, path, /*reading=*/true);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw vb::VbError(vb::kPathFileAccessError, vb::ErrorDescription(vb::kPathFileAccessError) +
+                                                    ": " + PathText(path) +
+                                                    " is not a regular file");
+  }
   std::string bytes;
-  std::array<char, 65536> buf{};
-  for (;;) {
-    const ssize_t n = ::read(fd, buf.data(), buf.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      ThrowErrno(err, path, true);
+  try {
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
+    std::array<char, 65536> buf{};
+    for (;;) {
+      const ssize_t n = ::read(fd, buf.data(), buf.size());
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        const int err = errno;
+        ::close(fd);
+        ThrowErrno(err, path, true);
+      }
+      if (n == 0) break;
+      bytes.append(buf.data(), static_cast<std::size_t>(n));
     }
-    if (n == 0) break;
-    bytes.append(buf.data(), static_cast<std::size_t>(n));
+  } catch (const std::length_error&) {
+    ::close(fd);
+    ThrowTooLarge(path);
+  } catch (const std::bad_alloc&) {
+    ::close(fd);
+    ThrowTooLarge(path);
   }
   ::close(fd);
   return bytes;

@@ -10,7 +10,9 @@
 //   53 File not found          reading a file that does not exist
 //   76 Path not found          the target's folder does not exist
 //   70 Permission denied       no right to read, to create the temporary file or to replace
-//   75 Path/File access error  the path names a folder
+//   75 Path/File access error  the path names a folder (writing), or anything but a regular file
+//                              (reading: a folder, a pipe, a device, a socket)
+//    7 Out of memory           reading a file larger than the memory can take
 //   61 Disk full               no space left (or quota exhausted)
 //   57 Device I/O error        any other read, write, flush or rename failure
 

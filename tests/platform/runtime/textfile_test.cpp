@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -206,6 +208,25 @@ TEST(TextFiles, BytesAreWrittenAndReadAsTheyStand) {
   EXPECT_EQ(ReadAllBytes(file), bytes);
   EXPECT_TRUE(OtherFiles(dir.path(), {"Pontivo.dxf"}).empty());
   EXPECT_EQ(ErrorOf([&] { ReadAllBytes(dir / "missing.dxf"); }).number(), vb::kFileNotFound);
+}
+
+// Only a regular file is read: a pipe without a writer or a device would hold the reader for
+// ever, and a folder is no text. Each is refused at once, by name.
+TEST(TextFiles, WhatIsNoRegularFileIsRefusedWithoutWaiting) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir / "device");
+  std::filesystem::create_directory(dir / "folder");
+  for (const char* name : {"pipe", "device", "folder"}) {
+    SCOPED_TRACE(name);
+    for (const auto& read : {std::function<void()>([&] { ReadAllBytes(dir / name); }),
+                             std::function<void()>([&] { ReadLines(dir / name); })}) {
+      const vb::VbError e = ErrorOf(read);
+      EXPECT_EQ(e.number(), vb::kPathFileAccessError);
+      EXPECT_EQ(e.description(),
+                "Path/File access error: " + (dir / name).string() + " is not a regular file");
+    }
+  }
 }
 
 TEST(TextFiles, ErrorsNameThePath) {
