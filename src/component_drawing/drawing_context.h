@@ -15,6 +15,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "cad/document.h"
 
@@ -41,6 +43,12 @@ struct DrawingContext {
   double gLSecMinX = 0;
   double gLSecMaxX = 0;
   double gLSecLastX = 0;
+  // The first entity of the model space that the current Draw run drew: a layout step keeps
+  // clear of what this run drew, from here on (0 outside a run: everything).
+  int gRunFrom = 0;
+  // What a layout step could not place clear of everything else, one line each
+  // (clear_place.h).
+  std::vector<std::string> gGivenUp;
 };
 
 // The context of the process.

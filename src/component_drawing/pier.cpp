@@ -108,7 +108,7 @@ void DrawPir(FrmData& f) {
     // A note that would stand on a figure drawn above (a short stem brings the top block's
     // height up to it) slides along its face, within the face.
     try {
-      NoteClearOfFigures(vb::Len(note), Ctx().gTxtHt, std::atan(vb::CDbl(batter)),
+      NoteClearOfFigures(note, Ctx().gTxtHt, std::atan(vb::CDbl(batter)),
                          std::hypot(last[2] - last[0], last[3] - last[1]) / 2, nx, ny);
     } catch (const vb::VbError&) {
       // The note is written unturned where it stands (below).

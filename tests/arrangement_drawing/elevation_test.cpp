@@ -290,7 +290,10 @@ TEST_F(ElevationTest, BatterAndSplayLabelsAndTheSixteenDimensions) {
   EXPECT_EQ(left.TextString(), "1:4");
   EXPECT_NEAR(left.Rotation(), 1.3258, 1e-4);
   EXPECT_NEAR(right.Rotation(), -1.3258, 1e-4);
-  EXPECT_DOUBLE_EQ(left.InsertionPoint().x, (-12.4 - 11.2) / 2);
+  // From the middle of its face, an eighth of a text height off it on the side away from the
+  // abutment.
+  EXPECT_NEAR(left.InsertionPoint().x, (-12.4 - 11.2) / 2 - 0.2 / 8 * 5.2 / std::hypot(1.2, 5.2),
+              1e-9);
   EXPECT_EQ(static_cast<const cad::TextBase&>(ms.Item(2)).TextString(), "1:1");
   EXPECT_NEAR(static_cast<const cad::TextBase&>(ms.Item(2)).Rotation(), -M_PI / 4, 1e-12);
 
