@@ -248,6 +248,8 @@ void RunDraw(FrmData& f) {
   LastSheet() = SheetRecord{};
   ctx.gRunFrom = drawn_before_run;
   ctx.gGivenUp.clear();
+  ctx.gNotesLast = true;
+  ctx.gFaceNotes.clear();
   ctx.gDatum = 5000;
   ctx.gTxtHt = 0.2;
   ctx.gPtCount = 0;
@@ -288,6 +290,9 @@ void RunDraw(FrmData& f) {
   Skip([&] { PlaceSideView(drawn_before_run); });
   // The batter and level labels go last, clear of everything the views drew.
   const int labels_from = Drawn();
+  // The abutments' labels, then the piers' notes.
+  face_labels.insert(face_labels.end(), ctx.gFaceNotes.begin(), ctx.gFaceNotes.end());
+  ctx.gFaceNotes.clear();
   DrawFaceLabels(face_labels, drawn_before_run);
   DrawLevelLabels(level_labels, drawn_before_run);
   AddRange(View(kViewElevation), labels_from, Drawn());
@@ -327,6 +332,7 @@ void RunDraw(FrmData& f) {
 
   // What the layout steps could not place clear of everything else.
   LastSheet().gave_up = ctx.gGivenUp;
+  ctx.gNotesLast = false;
 
   // A drawing that cannot be saved is reported; the file on disk stays as it was. A saved
   // drawing is shown with the viewer command.

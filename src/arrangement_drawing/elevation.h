@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "component_drawing/drawing_context.h"
+
 namespace pontivo::design_input {
 class FrmData;
 }
@@ -75,13 +77,9 @@ std::vector<LevelLabel> DrawWaterLevels(design_input::FrmData& f);
 void DrawLevelLabels(const std::vector<LevelLabel>& labels, int drawn_from);
 // The box-cell culvert in elevation and its railing.
 void DrawBoxCellElevation(design_input::FrmData& f);
-// A batter label of an abutment face: its text, turned by `rotation`, for the face drawn from
-// (x1, y1) to (x2, y2).
-struct FaceLabel {
-  std::string text;
-  double rotation = 0;
-  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-};
+// A batter label of a face: its text, turned by `rotation`, for the face drawn from (x1, y1) to
+// (x2, y2) (the abutments' here, the piers' notes wait in the drawing context).
+using FaceLabel = component_drawing::FaceNote;
 // The slab bridge in sectional elevation: piers, abutments, dimensions, railing, foundations
 // and deck lines; returns the abutments' batter labels, for DrawFaceLabels once everything
 // round them is drawn.

@@ -193,14 +193,16 @@ SheetPlacement LayOutSheet(int drawn_from, int section_from, int section_to) {
     }
     return out;
   };
+  // Each move takes it past a view it lands on, right or down: twice the views are enough.
   const std::optional<Corner> found = component_drawing::MoveUntilClear<Corner>(
       Corner{content.max_x + kExtentWidening + kInnerSide, content.min_y - kInnerEnd},
       [&](const Corner& c) { return landed_on(c).empty(); },
       [&](const Corner& c) -> std::optional<Corner> {
         double right = c[0], down = c[1];
+        // Past it by a rounding more, so that the column does not land on it again.
         for (const Box* b : landed_on(c)) {
-          right = std::max(right, b->max_x + kViewGap + title.width);
-          down = std::min(down, b->min_y - kViewGap - title.height);
+          right = std::max(right, b->max_x + kViewGap + title.width + 1e-6);
+          down = std::min(down, b->min_y - kViewGap - title.height - 1e-6);
         }
         Box wide = content, deep = content;
         wide.Take(ColumnBox(title, right, c[1]));
@@ -208,7 +210,7 @@ SheetPlacement LayOutSheet(int drawn_from, int section_from, int section_to) {
         if (wide.Width() * wide.Height() <= deep.Width() * deep.Height()) return Corner{right, c[1]};
         return Corner{c[0], down};
       },
-      64, "the title column");
+      2 * taken.size() + 2, "the title column");
   // Right of everything there is room.
   const double cx =
       found ? (*found)[0]

@@ -104,6 +104,13 @@ void DrawPir(FrmData& f) {
   const std::string batter = f.Lbl("lblPBatter").Caption();
   if (f.Chk("chkNew").Value() == 0 && vb::Val(batter) > 0) {
     const std::string note = "1:" + batter;
+    // In a Draw run the note waits for the run to place it on its face with the other batter
+    // labels, clear of everything drawn after it too.
+    if (Ctx().gNotesLast) {
+      Ctx().gFaceNotes.push_back(FaceNote{note, 0, last[0], last[1], last[2], last[3]});
+      // The whole caption as a number: "6a" leaves the note unturned and ends the routine.
+      Ctx().gFaceNotes.back().rotation = std::atan(vb::CDbl(batter));
+    } else {
     double nx = last[2], ny = (last[1] + last[3]) / 2;
     // A note that would stand on a figure drawn above (a short stem brings the top block's
     // height up to it) slides along its face, within the face.
@@ -119,6 +126,7 @@ void DrawPir(FrmData& f) {
     });
     // The whole caption as a number: "6a" leaves the note unturned and ends the routine.
     Ctx().gTxt->Rotation(std::atan(vb::CDbl(batter)));
+    }
   }
 
   // The joint between the two deck slabs over the pier.

@@ -61,13 +61,14 @@ const PlacementCase kCases[] = {
        p.centre = 2.5;
      }},
     // A New six-cell box culvert of 5 x 5 m cells on a raft, skewed 29 degrees, on a 32.5 m
-    // section whose HFL line is only 0.43 m long (over the left bank): the label stood in the
-    // fourth cell, over its wall and its dimension, at the middle of the section.
+    // section whose HFL stands above the left bank, so that its line is only 0.43 m long, at
+    // the right end: the label found no clear place and stood in the fourth cell, over its
+    // wall, at the middle of the section.
     {"six_cells_of_5_m_hfl_line_0_43_m", 4,
      [](GeneratedProject& p) {
        Trapezoid(p);
-       p.ground = {{0, 122.28}, {0.43, 122.28}, {3, 119.5}, {8, 117.4},
-                   {25, 117.4}, {30, 120}, {32.5, 123.5}};
+       p.ground = {{0, 121.9}, {3, 119.5}, {8, 117.4}, {25, 117.4},
+                   {30, 120}, {32.07, 122.28}, {32.5, 122.28}};
        p.bed = 117.4;
        p.hfl = 122.28;
        p.catchment = 6;
