@@ -206,25 +206,32 @@ void DrawFaceLabels(const std::vector<FaceLabel>& labels, int drawn_from) {
       // nearest first.
       struct Place {
         double s;         // along the face: where the text starts, or the leader's point
-        double off = -1;  // the leader's length (none on the face)
+        double off = -1;  // how far across the leader reaches (none on the face)
         double side = 1;  // the side of the face the label on a leader stands on
+        double rise = 0;  // how far above the leader's point the label's middle stands
       };
       std::vector<Place> places;
-      const auto from_middle = [&](double middle, double lo, double hi, double off, double side) {
-        places.push_back({middle, off, side});
+      const auto from_middle = [&](double middle, double lo, double hi, Place p) {
+        p.s = middle;
+        places.push_back(p);
         for (double d = h / 2; d <= hi - lo + 1e-9; d += h / 2) {
           for (const double s : {middle - d, middle + d}) {
-            if (s >= lo - 1e-9 && s <= hi + 1e-9) places.push_back({s, off, side});
+            if (s < lo - 1e-9 || s > hi + 1e-9) continue;
+            p.s = s;
+            places.push_back(p);
           }
         }
       };
       const double nx = -uy, ny = ux;
-      // A label on a leader stands on the member's outer side, else on its inner side.
+      // A label on a leader stands on the member's outer side, else on its inner side; level
+      // with the leader's point, else a little above or below it.
       const double outer = nx < 0 ? -1 : 1;
-      from_middle(std::clamp(face / 2, margin, margin + room), margin, margin + room, -1, outer);
-      for (const double off : {0.3, 0.6, 1.0, 1.5, 2.0}) {
-        for (const double side : {outer, -outer}) {
-          from_middle(face / 2, margin, face - margin, off, side);
+      from_middle(std::clamp(face / 2, margin, margin + room), margin, margin + room, {});
+      for (const double rise : {0.0, 0.35, -0.35, 0.7, -0.7}) {
+        for (const double off : {0.3, 0.6, 1.0, 1.5, 2.0, 3.0}) {
+          for (const double side : {outer, -outer}) {
+            from_middle(face / 2, margin, face - margin, {0, off, side, rise});
+          }
         }
       }
       struct Spot {
@@ -236,7 +243,8 @@ void DrawFaceLabels(const std::vector<FaceLabel>& labels, int drawn_from) {
         if (p.off < 0) return Spot{fx + lift * nx, fy + lift * ny, std::nullopt};
         const double x = p.side > 0 ? fx + p.off : fx - p.off - length;
         const double end = p.side > 0 ? x - lift : x + length + lift;
-        return Spot{x, fy - h / 2, LineSegment{fx + p.side * lift / 4, fy, end, fy}};
+        return Spot{x, fy + p.rise - h / 2,
+                    LineSegment{fx + p.side * lift / 4, fy, end, fy + p.rise}};
       };
       const auto clear = [&](std::size_t k) {
         const Spot at = spot(places[k]);
