@@ -293,6 +293,7 @@ void RunDraw(FrmData& f) {
   // The abutments' labels, then the piers' notes.
   face_labels.insert(face_labels.end(), ctx.gFaceNotes.begin(), ctx.gFaceNotes.end());
   ctx.gFaceNotes.clear();
+  ctx.gNotesLast = false;
   DrawFaceLabels(face_labels, drawn_before_run);
   DrawLevelLabels(level_labels, drawn_before_run);
   AddRange(View(kViewElevation), labels_from, Drawn());
@@ -332,7 +333,6 @@ void RunDraw(FrmData& f) {
 
   // What the layout steps could not place clear of everything else.
   LastSheet().gave_up = ctx.gGivenUp;
-  ctx.gNotesLast = false;
 
   // A drawing that cannot be saved is reported; the file on disk stays as it was. A saved
   // drawing is shown with the viewer command.
