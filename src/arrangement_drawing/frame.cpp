@@ -207,7 +207,9 @@ SheetPlacement LayOutSheet(int drawn_from, int section_from, int section_to) {
         Box wide = content, deep = content;
         wide.Take(ColumnBox(title, right, c[1]));
         deep.Take(ColumnBox(title, c[0], down));
-        if (wide.Width() * wide.Height() <= deep.Width() * deep.Height()) return Corner{right, c[1]};
+        if (wide.Width() * wide.Height() <= deep.Width() * deep.Height()) {
+          return Corner{right, c[1]};
+        }
         return Corner{c[0], down};
       },
       2 * taken.size() + 2, "the title column");

@@ -111,21 +111,22 @@ void DrawPir(FrmData& f) {
       // The whole caption as a number: "6a" leaves the note unturned and ends the routine.
       Ctx().gFaceNotes.back().rotation = std::atan(vb::CDbl(batter));
     } else {
-    double nx = last[2], ny = (last[1] + last[3]) / 2;
-    // A note that would stand on a figure drawn above (a short stem brings the top block's
-    // height up to it) slides along its face, within the face.
-    try {
-      NoteClearOfFigures(note, Ctx().gTxtHt, std::atan(vb::CDbl(batter)),
-                         std::hypot(last[2] - last[0], last[3] - last[1]) / 2, nx, ny);
-    } catch (const vb::VbError&) {
-      // The note is written unturned where it stands (below).
-    }
-    Ctx().gInsPt = {nx, ny, 0};
-    Ctx().gTxt.Create([&]() -> cad::TextBase& {
-      return gCadSpace->AddText(note, {Ctx().gInsPt[0], Ctx().gInsPt[1], Ctx().gInsPt[2]}, Ctx().gTxtHt);
-    });
-    // The whole caption as a number: "6a" leaves the note unturned and ends the routine.
-    Ctx().gTxt->Rotation(std::atan(vb::CDbl(batter)));
+      double nx = last[2], ny = (last[1] + last[3]) / 2;
+      // A note that would stand on a figure drawn above (a short stem brings the top block's
+      // height up to it) slides along its face, within the face.
+      try {
+        NoteClearOfFigures(note, Ctx().gTxtHt, std::atan(vb::CDbl(batter)),
+                           std::hypot(last[2] - last[0], last[3] - last[1]) / 2, nx, ny);
+      } catch (const vb::VbError&) {
+        // The note is written unturned where it stands (below).
+      }
+      Ctx().gInsPt = {nx, ny, 0};
+      Ctx().gTxt.Create([&]() -> cad::TextBase& {
+        return gCadSpace->AddText(note, {Ctx().gInsPt[0], Ctx().gInsPt[1], Ctx().gInsPt[2]},
+                                  Ctx().gTxtHt);
+      });
+      // The whole caption as a number: "6a" leaves the note unturned and ends the routine.
+      Ctx().gTxt->Rotation(std::atan(vb::CDbl(batter)));
     }
   }
 

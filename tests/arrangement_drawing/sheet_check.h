@@ -64,7 +64,8 @@ inline bool PlainLabel(const std::string& t) {
 
 // A batter label: "1:" and a number.
 inline bool BatterLabel(const std::string& t) {
-  return t.size() > 2 && t.rfind("1:", 0) == 0 && (std::isdigit(static_cast<unsigned char>(t[2])) != 0 || t[2] == '.');
+  return t.size() > 2 && t.rfind("1:", 0) == 0 &&
+         (std::isdigit(static_cast<unsigned char>(t[2])) != 0 || t[2] == '.');
 }
 
 inline std::string At(double x, double y) {
@@ -431,7 +432,8 @@ inline bool PlacementFault(const SheetFault& f) {
       f.kind == "off its line" || f.kind == "off its face") {
     return true;
   }
-  for (const char* label : {"\"HFL=", "\"OFL=", "\"RTL=", "\"Score Lvl.=", "\"Name of Work : ", "\"1:",
+  for (const char* label : {"\"HFL=", "\"OFL=", "\"RTL=", "\"Score Lvl.=", "\"Name of Work : ",
+                            "\"1:",
                             "\"SECTIONAL ELEVATION", "\"SIDE VIEW", "\"FOUNDATION PLAN"}) {
     if (f.what.find(label) != std::string::npos) return true;
   }

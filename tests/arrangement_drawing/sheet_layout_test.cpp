@@ -149,9 +149,13 @@ TEST(SheetLayout, ALabelStaysByItsLineAndFindsRoomWhereverItsLineIsTaken) {
   EXPECT_LE(l.x1, 40);
   EXPECT_GE(l.x1, at.x);
   EXPECT_LE(l.x1, at.x + 2);
-  for (const Quad& t : structure.texts) EXPECT_FALSE(SegmentCrossesQuad(l.x1, l.y1, l.x2, l.y2, t));
+  for (const Quad& t : structure.texts) {
+    EXPECT_FALSE(SegmentCrossesQuad(l.x1, l.y1, l.x2, l.y2, t));
+  }
   const Quad placed = TextQuad(at.x, at.y, 0.2, 1, 0, 11);
-  for (const LineSegment& s : structure.lines) EXPECT_FALSE(SegmentCrossesQuad(s.x1, s.y1, s.x2, s.y2, placed));
+  for (const LineSegment& s : structure.lines) {
+    EXPECT_FALSE(SegmentCrossesQuad(s.x1, s.y1, s.x2, s.y2, placed));
+  }
   // A label without a line of its own (the road top) gets no leader wherever it goes.
   at = ClearSpot(structure, 15, 101.1, 2, 0.2, 10, 40, 0.3, 1.2, std::nullopt, "a label");
   EXPECT_GT(at.y, top_line);
