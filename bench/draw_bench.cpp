@@ -56,6 +56,9 @@ void TypeRow(fk::FlexGrid& g, int r, const char* chainage, const char* level) {
 
 }  // namespace
 
+// Draws into one drawing, the first included.
+constexpr int kDrawsIntoOne = 25;
+
 int main(int argc, char** argv) {
   int reps = 10;
   for (int i = 1; i < argc; ++i) {
@@ -140,10 +143,13 @@ int main(int argc, char** argv) {
     }
   }
   const auto size = fs::file_size(folder / di::kProjectDrawingFile);
+  // The last of the runs above drew into a fresh drawing: the first Draw into the one drawing.
+  const double first_into_one = ms.back();
   // Then Draw again and again into the same drawing, as an engineer redraws after a change:
-  // each run adds its layer to what the file already holds.
+  // each run adds its layer to what the file already holds (the first Draw above is the 1st of
+  // these 25).
   std::vector<double> again;
-  for (int r = 0; r < 4; ++r) {
+  for (int r = 0; r < kDrawsIntoOne - 1; ++r) {
     const auto t0 = Clock::now();
     pontivo::arrangement_drawing::RunDraw(f);
     again.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
@@ -159,9 +165,12 @@ int main(int argc, char** argv) {
   std::printf("entities drawn %d, Pontivo.dxf %.1f KiB\n", drawn, size / 1024.0);
   std::printf("Draw: best %.1f ms, median %.1f ms over %d runs\n", ms.front(), ms[ms.size() / 2],
               reps);
-  std::printf("Draws 2 to 5 into the same drawing: %.1f, %.1f, %.1f, %.1f ms (%d entities in "
-              "the drawing after the fifth)\n",
-              again[0], again[1], again[2], again[3], held);
+  std::printf("Draws 2 to 5 into the same drawing: %.1f, %.1f, %.1f, %.1f ms\n", again[0],
+              again[1], again[2], again[3]);
+  std::printf("Draw 1 into the drawing: %.1f ms; draw %d: %.1f ms (%d entities in the drawing "
+              "after it)\n",
+              first_into_one, kDrawsIntoOne, again.back(),
+              held);
   for (const auto& shown : prompts.Shown()) std::printf("message box: %s\n", shown.text.c_str());
 
   fk::Forms::Reset();

@@ -139,10 +139,14 @@ void PlaceSideView(int run_from) {
     if (b.empty) continue;
     (in_side(i) ? moving : fixed).push_back(b);
   }
-  const double dx = RightShiftClear(moving, fixed, kViewClearance);
+  double dx = RightShiftClear(moving, fixed, kViewClearance);
   if (dx < 0) {
-    LastSheet().gave_up.push_back("no clear place for the side view");
-    return;
+    // No clear place found (recorded): right of everything there is one.
+    Box all_fixed, all_moving;
+    for (const Box& b : fixed) all_fixed.Take(b);
+    for (const Box& b : moving) all_moving.Take(b);
+    if (all_fixed.empty || all_moving.empty) return;
+    dx = std::max(0.0, all_fixed.max_x + kViewClearance - all_moving.min_x);
   }
   MoveDrawn(detail::Space(), side.ranges, dx, 0);
 }
@@ -242,6 +246,10 @@ void RunDraw(FrmData& f) {
   // What this run draws starts here; the entities before it belong to earlier runs and others.
   const int drawn_before_run = Drawn();
   LastSheet() = SheetRecord{};
+  ctx.gRunFrom = drawn_before_run;
+  ctx.gGivenUp.clear();
+  ctx.gNotesLast = true;
+  ctx.gFaceNotes.clear();
   ctx.gDatum = 5000;
   ctx.gTxtHt = 0.2;
   ctx.gPtCount = 0;
@@ -255,10 +263,11 @@ void RunDraw(FrmData& f) {
   Skip([&] { ctx.gMidX = vb::Val(f.Txt("txtMid").Text()); });
   bool box_cell = false;
   Skip([&] { box_cell = f.Chk("chkBoxCell").Value() == 1; });
+  std::vector<FaceLabel> face_labels;
   if (box_cell) {
     DrawBoxCellElevation(f);
   } else {
-    DrawSlabElevation(f);
+    face_labels = DrawSlabElevation(f);
   }
   AddRange(View(kViewElevation), profile_end, Drawn());
   Skip([&] { KeepLevelTableUnder(profile_end, Drawn()); });
@@ -279,8 +288,13 @@ void RunDraw(FrmData& f) {
     Skip([&] { ctx.gPt2[1] = LowestY(detail::Space(), drawn_before_plan) - 3; });
   }
   Skip([&] { PlaceSideView(drawn_before_run); });
-  // The level labels go last, clear of everything the views drew.
+  // The batter and level labels go last, clear of everything the views drew.
   const int labels_from = Drawn();
+  // The abutments' labels, then the piers' notes.
+  face_labels.insert(face_labels.end(), ctx.gFaceNotes.begin(), ctx.gFaceNotes.end());
+  ctx.gFaceNotes.clear();
+  ctx.gNotesLast = false;
+  DrawFaceLabels(face_labels, drawn_before_run);
   DrawLevelLabels(level_labels, drawn_before_run);
   AddRange(View(kViewElevation), labels_from, Drawn());
   // The extents found so far miss a New-type pier side view and a plan whose skewed walls or
@@ -316,6 +330,9 @@ void RunDraw(FrmData& f) {
       AddRange(View(view), i, i + 1);
     }
   });
+
+  // What the layout steps could not place clear of everything else.
+  LastSheet().gave_up = ctx.gGivenUp;
 
   // A drawing that cannot be saved is reported; the file on disk stays as it was. A saved
   // drawing is shown with the viewer command.

@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 #include "arrangement_drawing/detail/draw_ops.h"
 #include "arrangement_drawing/sheet_layout.h"
 #include "arrangement_drawing/skip.h"
 #include "cad/text_room.h"
 #include "component_drawing/cad_link.h"
+#include "component_drawing/clear_place.h"
 #include "component_drawing/drawing_context.h"
 #include "component_drawing/tables_notes.h"
 #include "design_input/frm_data.h"
@@ -179,36 +183,50 @@ SheetPlacement LayOutSheet(int drawn_from, int section_from, int section_to) {
   // The design window, whose name of work and hydraulics table the column holds.
   const TitleColumn title = MeasureTitleColumn(formkit::Forms::Get<FrmData>());
   SheetPlacement out;
-  double cx = content.max_x + kExtentWidening + kInnerSide;
-  double cy = content.min_y - kInnerEnd;
-  for (int round = 0; round < 64; ++round) {
-    const Box column = ColumnBox(title, cx, cy).Grown(kViewGap);
-    double right = cx, down = cy;
-    bool clear = true;
+  using Corner = std::array<double, 2>;
+  // The views the column at that corner would land on.
+  const auto landed_on = [&](const Corner& c) {
+    std::vector<const Box*> out;
+    const Box column = ColumnBox(title, c[0], c[1]).Grown(kViewGap);
     for (const Box& b : taken) {
-      if (!b.Overlaps(column)) continue;
-      clear = false;
-      right = std::max(right, b.max_x + kViewGap + title.width);
-      down = std::min(down, b.min_y - kViewGap - title.height);
+      if (b.Overlaps(column)) out.push_back(&b);
     }
-    if (clear) break;
-    Box wide = content, deep = content;
-    wide.Take(ColumnBox(title, right, cy));
-    deep.Take(ColumnBox(title, cx, down));
-    if (wide.Width() * wide.Height() <= deep.Width() * deep.Height()) {
-      cx = right;
-    } else {
-      cy = down;
-    }
-  }
+    return out;
+  };
+  // Each move takes it past a view it lands on, right or down: twice the views are enough.
+  const std::optional<Corner> found = component_drawing::MoveUntilClear<Corner>(
+      Corner{content.max_x + kExtentWidening + kInnerSide, content.min_y - kInnerEnd},
+      [&](const Corner& c) { return landed_on(c).empty(); },
+      [&](const Corner& c) -> std::optional<Corner> {
+        double right = c[0], down = c[1];
+        // Past it by a rounding more, so that the column does not land on it again.
+        for (const Box* b : landed_on(c)) {
+          right = std::max(right, b->max_x + kViewGap + title.width + 1e-6);
+          down = std::min(down, b->min_y - kViewGap - title.height - 1e-6);
+        }
+        Box wide = content, deep = content;
+        wide.Take(ColumnBox(title, right, c[1]));
+        deep.Take(ColumnBox(title, c[0], down));
+        if (wide.Width() * wide.Height() <= deep.Width() * deep.Height()) {
+          return Corner{right, c[1]};
+        }
+        return Corner{c[0], down};
+      },
+      2 * taken.size() + 2, "the title column");
+  // Right of everything there is room.
+  const double cx =
+      found ? (*found)[0]
+            : content.max_x + std::max(kExtentWidening + kInnerSide, kViewGap + title.width);
+  const double cy = found ? (*found)[1] : content.min_y - kInnerEnd;
   out.corner = {cx, cy};
   const Box column = ColumnBox(title, cx, cy);
   taken.push_back(column);
   content.Take(column);
 
-  auto place = [&](double w, double h) {
+  auto place = [&](double w, double h, std::string_view what) {
     // Clear of the frame's lower and right edges too.
-    const auto at = FreeSpot(taken, content, w, h, kViewGap, cx - kFrameGap, cy + kFrameGap);
+    const auto at =
+        FreeSpot(taken, content, w, h, kViewGap, cx - kFrameGap, cy + kFrameGap, what);
     const Box spot = BoxFrom(at[0], at[1], at[0] + w, at[1] + h);
     taken.push_back(spot);
     content.Take(spot);
@@ -219,19 +237,19 @@ SheetPlacement LayOutSheet(int drawn_from, int section_from, int section_to) {
     Box section;
     for (int i = section_from; i < section_to; ++i) section.Take(EntityBox(Space().Item(i), doc));
     if (section.empty) return;
-    const auto at = place(section.Width(), section.Height());
+    const auto at = place(section.Width(), section.Height(), "the stream section");
     out.section_dx = at[0] - section.min_x;
     out.section_dy = at[1] - section.min_y;
   });
   Skip([&] {
     const auto size = component_drawing::MaterialTableSize();
-    const auto at = place(size[0], size[1]);
+    const auto at = place(size[0], size[1], "the material table");
     out.material = {at[0], at[1] + size[1]};
   });
   {
     const double h = 0.2;
     const double depth = 17 * component_drawing::kNoteSpacing + h;
-    const auto at = place(NotesWidth(h), depth);
+    const auto at = place(NotesWidth(h), depth, "the general notes");
     out.notes = {at[0], at[1] + depth - h + component_drawing::kNoteSpacing};
   }
 

@@ -4,11 +4,14 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <optional>
+#include <tuple>
 
 #include "cad/document.h"
 #include "cad/dxf.h"
 #include "cad/entities.h"
 #include "cad/text_room.h"
+#include "component_drawing/clear_place.h"
 #include "platform/vb/text.h"
 
 namespace pontivo::arrangement_drawing {
@@ -218,7 +221,8 @@ std::vector<Box> Clusters(const cad::Block& space, int from, cad::Document* doc,
 }
 
 std::array<double, 2> FreeSpot(const std::vector<Box>& taken, const Box& content, double w,
-                               double h, double gap, double right_limit, double bottom_limit) {
+                               double h, double gap, double right_limit, double bottom_limit,
+                               std::string_view what) {
   std::vector<double> xs{right_limit - w};
   std::vector<double> ys{bottom_limit};
   for (const Box& b : taken) {
@@ -229,33 +233,39 @@ std::array<double, 2> FreeSpot(const std::vector<Box>& taken, const Box& content
     xs.insert(xs.end(), {content.min_x, content.min_x - gap - w});
     ys.insert(ys.end(), {content.max_y + gap, content.max_y - h});
   }
-  const double kInf = std::numeric_limits<double>::infinity();
-  double best_area = kInf, best_y = kInf, best_x = -kInf;
-  std::array<double, 2> best{content.empty ? 0 : content.min_x,
-                             content.empty ? 0 : content.max_y + gap};
+  // The places within the limits, the one that widens the box round the content least first
+  // (then the lowest, then the rightmost).
+  struct Candidate {
+    double x, y, area;
+  };
+  std::vector<Candidate> places;
   for (double x : xs) {
     if (x + w > right_limit + 1e-9) continue;
     for (double y : ys) {
       if (y < bottom_limit - 1e-9) continue;
-      const Box spot = BoxFrom(x, y, x + w, y + h);
-      const Box room = spot.Grown(gap - 1e-9);
-      if (std::any_of(taken.begin(), taken.end(), [&](const Box& b) { return b.Overlaps(room); })) {
-        continue;
-      }
       Box all = content;
-      all.Take(spot);
-      const double area = all.Width() * all.Height();
-      const bool better =
-          area < best_area - 1e-6 ||
-          (area < best_area + 1e-6 && (y < best_y - 1e-9 || (y < best_y + 1e-9 && x > best_x)));
-      if (!better) continue;
-      best_area = area;
-      best_y = y;
-      best_x = x;
-      best = {x, y};
+      all.Take(BoxFrom(x, y, x + w, y + h));
+      places.push_back({x, y, all.Width() * all.Height()});
     }
   }
-  return best;
+  // Areas within a rounding of each other count as equal.
+  const auto key = [](const Candidate& c) {
+    return std::tuple{std::round(c.area * 1e5), c.y, -c.x};
+  };
+  std::stable_sort(places.begin(), places.end(),
+                   [&](const Candidate& a, const Candidate& b) { return key(a) < key(b); });
+  const std::optional<std::size_t> k = component_drawing::FirstClearPlace(
+      places.size(),
+      [&](std::size_t i) {
+        const Box room = BoxFrom(places[i].x, places[i].y, places[i].x + w, places[i].y + h)
+                             .Grown(gap - 1e-9);
+        return std::none_of(taken.begin(), taken.end(),
+                            [&](const Box& b) { return b.Overlaps(room); });
+      },
+      what);
+  if (k) return {places[*k].x, places[*k].y};
+  // Above everything there is room whatever the limits say.
+  return {content.empty ? 0 : content.min_x, content.empty ? 0 : content.max_y + gap};
 }
 
 void MoveDrawn(cad::Block& space, const std::vector<std::pair<int, int>>& ranges, double dx,
@@ -269,22 +279,24 @@ void MoveDrawn(cad::Block& space, const std::vector<std::pair<int, int>>& ranges
 }
 
 double RightShiftClear(const std::vector<Box>& moving, const std::vector<Box>& fixed, double gap) {
-  // Each round moves past the box met: the shift only grows, and the rounds are bounded.
-  double dx = 0;
-  const std::size_t rounds = 4 * (fixed.size() + 1);
-  for (std::size_t round = 0; round < rounds; ++round) {
-    double needed = dx;
+  // The shift at which every box of `moving` has moved past the boxes it lands on: each try
+  // moves past the box met, so the shift only grows, and the tries are bounded.
+  const auto needed = [&](double dx) {
+    double out = dx;
     for (const Box& m : moving) {
       if (m.empty) continue;
       const Box at = BoxFrom(m.min_x + dx, m.min_y, m.max_x + dx, m.max_y).Grown(gap - 1e-9);
       for (const Box& f : fixed) {
-        if (at.Overlaps(f)) needed = std::max(needed, f.max_x + gap - m.min_x);
+        if (at.Overlaps(f)) out = std::max(out, f.max_x + gap - m.min_x);
       }
     }
-    if (needed == dx) return dx;
-    dx = needed;
-  }
-  return -1;
+    return out;
+  };
+  const std::optional<double> dx = component_drawing::MoveUntilClear<double>(
+      0.0, [&](const double& d) { return needed(d) == d; },
+      [&](const double& d) -> std::optional<double> { return needed(d); },
+      4 * (fixed.size() + 1) + 1, "the side view");
+  return dx ? *dx : -1;
 }
 
 Obstacles DrawnObstacles(const cad::Block& space, int from, cad::Document* doc) {
@@ -314,79 +326,144 @@ Obstacles DrawnObstacles(const cad::Block& space, int from, cad::Document* doc) 
   return o;
 }
 
-bool ClearSpot(const Obstacles& obstacles, double& x, double& y, double length, double height,
-               double first, double last, double clearance, double max_rise) {
+LabelSpot ClearSpot(const Obstacles& obstacles, double x, double y, double length, double height,
+                    double first, double last, double clearance, double max_rise,
+                    std::optional<double> line_level, std::string_view what) {
   const double across = clearance / 10;
+  const double step = height + 2 * across;
   auto quad_at = [&](double at, double level) {
     return Quad{{{at - clearance, level - across},
                  {at + length + clearance, level - across},
                  {at + length + clearance, level + height + across},
                  {at - clearance, level + height + across}}};
   };
-  // Only what passes through the band of the text can be in its way.
-  auto clear = [&](double at, double level, const std::vector<const LineSegment*>& lines,
-                   const std::vector<const Quad*>& texts) {
-    const Quad q = quad_at(at, level);
-    for (const LineSegment* s : lines) {
+  // The label stands by its line: within it, or over the whole of a line shorter than itself.
+  const double lo_at = std::min(first, last - length), hi_at = std::max(first, last - length);
+  const double own_at = std::clamp(x, lo_at, hi_at);
+  // The leader from its line to the label standing at `level` (none on its own level, or for a
+  // label without a line): straight down or up where the label is over its line, else from the
+  // line's nearer end to the label's nearer corner.
+  auto leader_at = [&](double at, double level) -> std::optional<LineSegment> {
+    if (!line_level || std::abs(level - y) < 1e-9) return std::nullopt;
+    const bool above = level > *line_level;
+    const double edge = above ? level - across : level + height + across;
+    const double a = std::max(at, first), b = std::min(at + length, last);
+    if (a <= b) return LineSegment{(a + b) / 2, *line_level, (a + b) / 2, edge};
+    if (at + length < first) return LineSegment{first, *line_level, at + length, edge};
+    return LineSegment{last, *line_level, at, edge};
+  };
+  // The levels tried, each with what passes through its band.
+  struct Band {
+    double level;
+    std::vector<const LineSegment*> lines;
+    std::vector<const Quad*> texts;
+    std::vector<double> along;  // places beside what is in the band, nearest first
+  };
+  double top = y, bottom = y;
+  for (const LineSegment& s : obstacles.lines) {
+    top = std::max({top, s.y1, s.y2});
+    bottom = std::min({bottom, s.y1, s.y2});
+  }
+  for (const Quad& t : obstacles.texts) {
+    const Box b = BoxOf(t);
+    top = std::max(top, b.max_y);
+    bottom = std::min(bottom, b.min_y);
+  }
+  auto band_at = [&](double level) {
+    Band band{level, {}, {}, {own_at}};
+    const double lo = level - across, hi = level + height + across;
+    for (const LineSegment& s : obstacles.lines) {
+      if (std::max(s.y1, s.y2) < lo || std::min(s.y1, s.y2) > hi) continue;
+      band.lines.push_back(&s);
+      double a = s.x1, b = s.x2;
+      if (s.y1 != s.y2) {
+        auto x_at = [&](double v) {
+          const double t = std::clamp((v - s.y1) / (s.y2 - s.y1), 0.0, 1.0);
+          return s.x1 + t * (s.x2 - s.x1);
+        };
+        a = x_at(lo);
+        b = x_at(hi);
+      }
+      band.along.push_back(std::max(a, b) + clearance + 1e-6);
+      band.along.push_back(std::min(a, b) - clearance - length - 1e-6);
+    }
+    for (const Quad& t : obstacles.texts) {
+      const Box b = BoxOf(t);
+      if (b.max_y < lo || b.min_y > hi) continue;
+      band.texts.push_back(&t);
+      band.along.push_back(b.max_x + clearance + 1e-6);
+      band.along.push_back(b.min_x - clearance - length - 1e-6);
+    }
+    std::stable_sort(band.along.begin(), band.along.end(), [&](double a, double b) {
+      return std::abs(a - own_at) < std::abs(b - own_at);
+    });
+    return band;
+  };
+  // Standing on its line or above it first; where nothing there is clear, hanging under it;
+  // then further off, above and below by turns, as far as there is anything drawn.
+  std::vector<double> near_levels, far_levels;
+  for (double rise = 0; rise <= max_rise + 1e-9; rise += step) near_levels.push_back(y + rise);
+  for (double drop = step; drop <= max_rise + 1e-9; drop += step) near_levels.push_back(y - drop);
+  const double reach = std::max(top - y, y - bottom) + 2 * step;
+  for (double off = max_rise + step; off <= reach + 1e-9; off += step) {
+    if (y + off - across <= top + step) far_levels.push_back(y + off);
+    if (y - off + height + across >= bottom - step) far_levels.push_back(y - off);
+  }
+  std::vector<Band> bands;
+  for (const double level : near_levels) bands.push_back(band_at(level));
+  const std::size_t near_count = bands.size();
+  for (const double level : far_levels) bands.push_back(band_at(level));
+  // The places in the order tried: along the line at the near levels, just past its ends at
+  // the near levels, then along it at the far levels.
+  struct Place {
+    const Band* band;
+    double at;
+  };
+  std::vector<Place> places;
+  for (std::size_t i = 0; i < near_count; ++i) {
+    for (const double at : bands[i].along) {
+      if (at >= lo_at - 1e-9 && at <= hi_at + 1e-9) places.push_back({&bands[i], at});
+    }
+  }
+  for (std::size_t i = 0; i < near_count; ++i) {
+    for (const double at : {first - clearance - length - 1e-6, last + clearance + 1e-6}) {
+      places.push_back({&bands[i], at});
+    }
+  }
+  for (std::size_t i = near_count; i < bands.size(); ++i) {
+    for (const double at : bands[i].along) {
+      if (at >= lo_at - 1e-9 && at <= hi_at + 1e-9) places.push_back({&bands[i], at});
+    }
+  }
+  auto clear = [&](std::size_t k) {
+    const Place& p = places[k];
+    const Quad q = quad_at(p.at, p.band->level);
+    for (const LineSegment* s : p.band->lines) {
       if (SegmentCrossesQuad(s->x1, s->y1, s->x2, s->y2, q)) return false;
     }
-    for (const Quad* t : texts) {
+    for (const Quad* t : p.band->texts) {
       if (QuadsOverlap(*t, q)) return false;
+    }
+    // Its leader crosses no text or figure.
+    if (const auto l = leader_at(p.at, p.band->level)) {
+      for (const Quad& t : obstacles.texts) {
+        if (SegmentCrossesQuad(l->x1, l->y1, l->x2, l->y2, t)) return false;
+      }
     }
     return true;
   };
-  const double step = height + 2 * across;
-  // Standing on its line or above it first; where nothing there is clear, hanging under it.
-  std::vector<double> levels;
-  for (double rise = 0; rise <= max_rise + 1e-9; rise += step) levels.push_back(y + rise);
-  for (double drop = step; drop <= max_rise + 1e-9; drop += step) {
-    levels.push_back(y - drop);
+  LabelSpot out;
+  if (const auto k = component_drawing::FirstClearPlace(places.size(), clear, what)) {
+    out.x = places[*k].at;
+    out.y = places[*k].band->level;
+    out.clear = true;
+  } else {
+    // Over everything drawn, by its line.
+    out.x = own_at;
+    out.y = top + across + 1e-6;
   }
-  // Along its line (or past its ends when it may not stay within them), level by level.
-  auto place = [&](bool past_ends) {
-    for (const double level : levels) {
-      const double lo = level - across, hi = level + height + across;
-      std::vector<const LineSegment*> lines;
-      std::vector<const Quad*> texts;
-      std::vector<double> candidates{x};
-      for (const LineSegment& s : obstacles.lines) {
-        if (std::max(s.y1, s.y2) < lo || std::min(s.y1, s.y2) > hi) continue;
-        lines.push_back(&s);
-        double a = s.x1, b = s.x2;
-        if (s.y1 != s.y2) {
-          auto x_at = [&](double v) {
-            const double t = std::clamp((v - s.y1) / (s.y2 - s.y1), 0.0, 1.0);
-            return s.x1 + t * (s.x2 - s.x1);
-          };
-          a = x_at(lo);
-          b = x_at(hi);
-        }
-        candidates.push_back(std::max(a, b) + clearance + 1e-6);
-        candidates.push_back(std::min(a, b) - clearance - length - 1e-6);
-      }
-      for (const Quad& t : obstacles.texts) {
-        const Box b = BoxOf(t);
-        if (b.max_y < lo || b.min_y > hi) continue;
-        texts.push_back(&t);
-        candidates.push_back(b.max_x + clearance + 1e-6);
-        candidates.push_back(b.min_x - clearance - length - 1e-6);
-      }
-      if (past_ends) candidates = {first - clearance - length - 1e-6, last + clearance + 1e-6};
-      std::sort(candidates.begin(), candidates.end(),
-                [&](double a, double b) { return std::abs(a - x) < std::abs(b - x); });
-      for (double at : candidates) {
-        // Where the label was put is its own, even where its line is shorter than it.
-        if (!past_ends && at != x && (at < first - 1e-9 || at + length > last + 1e-9)) continue;
-        if (!clear(at, level, lines, texts)) continue;
-        x = at;
-        y = level;
-        return true;
-      }
-    }
-    return false;
-  };
-  // Past the ends of its line only where the line itself has no room.
-  return place(false) || place(true);
+  out.leader = leader_at(out.x, out.y);
+  return out;
 }
 
 }  // namespace pontivo::arrangement_drawing

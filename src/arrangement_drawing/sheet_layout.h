@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -85,8 +86,8 @@ void MoveDrawn(cad::Block& space, const std::vector<std::pair<int, int>>& ranges
                double dy);
 
 // How far right (0 or more) the boxes of `moving`, moved as one, must go so that none of them
-// comes within gap of a box of `fixed`; negative when no such move was found within the
-// rounds allowed.
+// comes within gap of a box of `fixed` (component_drawing::MoveUntilClear); negative, and the
+// give-up recorded, when no such move was found within the tries allowed.
 double RightShiftClear(const std::vector<Box>& moving, const std::vector<Box>& fixed, double gap);
 
 // What a label keeps clear of: lines (dimension and extension lines among them) and the boxes of
@@ -99,19 +100,32 @@ struct Obstacles {
 // style.
 Obstacles DrawnObstacles(const cad::Block& space, int from, cad::Document* doc);
 
-// Where a one-line text of the given length and height, standing at (x, y), goes clear of every
-// obstacle, keeping `clearance` along its line and a tenth of it across: (x, y) when clear, else
-// the nearest clear place along its line within first .. last, else the same up to max_rise
-// above its line, else the same under it, down to max_rise below y; where its line has no room
-// at any of those levels, just past one of its ends. False when there is none (x and y
-// unchanged).
-bool ClearSpot(const Obstacles& obstacles, double& x, double& y, double length, double height,
-               double first, double last, double clearance, double max_rise);
+// Where a one-line label of the given length and height goes, clear of every obstacle and
+// keeping `clearance` along its line and a tenth of it across, by its line, which runs from x =
+// first to last (`line_level`: the level of the line drawn; none for a label that only states a
+// level): at (x, y), moved to stand within its line (over the whole of a line shorter than the
+// label), when clear there; else the nearest clear place along its line, level by level up to
+// max_rise above y, then down to max_rise below it; else just past one of its ends at those
+// levels; else further above or below by turns, as far as anything is drawn. A label standing
+// off its own level is joined to its line by a leader (a straight line from the line to the
+// label's edge) that crosses no text. The places are tried through
+// component_drawing::FirstClearPlace, which records `what` when none is clear; the label then
+// stands over everything drawn (clear is false).
+struct LabelSpot {
+  double x = 0, y = 0;
+  bool clear = false;
+  std::optional<LineSegment> leader;
+};
+LabelSpot ClearSpot(const Obstacles& obstacles, double x, double y, double length, double height,
+                    double first, double last, double clearance, double max_rise,
+                    std::optional<double> line_level, std::string_view what);
 
-// Where a block of w x h goes: a lower left corner at which it keeps gap from every box of
-// taken, stays left of right_limit and above bottom_limit, and widens the box round content
-// least (then the lowest, then the rightmost place).
+// Where a block of w x h (`what`) goes: a lower left corner at which it keeps gap from every box
+// of taken, stays left of right_limit and above bottom_limit, and widens the box round content
+// least (then the lowest, then the rightmost place). Where there is no such place
+// (component_drawing::FirstClearPlace records it) it goes above the content, where nothing is.
 std::array<double, 2> FreeSpot(const std::vector<Box>& taken, const Box& content, double w,
-                               double h, double gap, double right_limit, double bottom_limit);
+                               double h, double gap, double right_limit, double bottom_limit,
+                               std::string_view what);
 
 }  // namespace pontivo::arrangement_drawing

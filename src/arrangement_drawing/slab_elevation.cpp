@@ -1,6 +1,9 @@
 // The slab bridge in sectional elevation: piers, abutments with their labels, dimensions,
 // back lines and railing, then the foundations and deck lines.
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 #include <optional>
 #include <string>
 
@@ -8,6 +11,7 @@
 #include "arrangement_drawing/elevation.h"
 #include "arrangement_drawing/sheet_layout.h"
 #include "arrangement_drawing/skip.h"
+#include "component_drawing/clear_place.h"
 #include "component_drawing/components.h"
 #include "platform/vb/number.h"
 #include "platform/vb/text.h"
@@ -122,83 +126,31 @@ void DrawAbutmentOutlines(FrmData& f) {
   outline(f.AbtRX, f.AbtRY);
 }
 
-void DrawBatterLabels(FrmData& f) {
-  component_drawing::DrawingContext& ctx = component_drawing::Ctx();
+std::vector<FaceLabel> BatterLabels(FrmData& f) {
   const auto& LX = f.AbtLX;
   const auto& LY = f.AbtLY;
   const auto& RX = f.AbtRX;
   const auto& RY = f.AbtRY;
-  // The boxes of the front-face labels written so far, left then right.
-  std::optional<Quad> front_box[2];
-  // One label: text at the point, then turned by the angle (a failing angle leaves it at 0).
-  // A label that would overlap `clear_of` slides along its own line (forwards for slide 1,
-  // backwards for -1) by half a text height at a time: a short abutment puts its face labels
-  // close together.
-  auto label = [&](const std::string& text, auto point, auto angle,
-                   const std::optional<Quad>& clear_of = std::nullopt,
-                   double slide = 1) -> std::optional<Quad> {
-    std::optional<Quad> box;
+  std::vector<FaceLabel> out;
+  // One label on the face from station i, level k to station j, level l, where that face is
+  // drawn with a slope: between two stations apart and two levels apart (a New-type abutment's
+  // back face stands upright, a face of no height is not there). A failing angle leaves the
+  // text unturned.
+  const auto face = [&](const std::string& text, const std::vector<double>& x, int i, int j,
+                        const std::vector<double>& y, int k, int l, auto angle) {
     Skip([&] {
-      auto [x, y] = point();
-      double a = 0;
-      Skip([&] { a = angle(); });
-      const double h = ctx.gTxtHt;
-      const auto quad_at = [&](double px, double py) {
-        return TextQuad(px, py, h, 1.0, a, vb::Len(text));
-      };
-      if (clear_of) {
-        // Keep a quarter of a text height between the two: the estimate of a text's length is
-        // only that, and glyphs that touch read as one word.
-        Quad grown = *clear_of;
-        {
-          double cx = 0, cy = 0;
-          for (const auto& c : grown) cx += c[0] / 4, cy += c[1] / 4;
-          for (auto& c : grown) {
-            const double len = std::hypot(c[0] - cx, c[1] - cy);
-            if (len > 0) {
-              c[0] += (c[0] - cx) / len * h / 4;
-              c[1] += (c[1] - cy) / len * h / 4;
-            }
-          }
-        }
-        const double dx = std::cos(a), dy = std::sin(a);
-        const double side = slide;
-        for (int step = 0; step < 40 && QuadsOverlap(quad_at(x, y), grown); ++step) {
-          x += side * dx * h / 2;
-          y += side * dy * h / 2;
-        }
-      }
-      Label(text, x, y);
-      ctx.gTxt->Rotation(a);
-      box = quad_at(x, y);
+      if (x.at(i) == x.at(j) || y.at(k) == y.at(l)) return;
+      FaceLabel label{text, 0, x.at(i), y.at(k), x.at(j), y.at(l)};
+      Skip([&] { label.rotation = angle(); });
+      out.push_back(label);
     });
-    return box;
-  };
-  // A label stands on a face that is drawn with a slope: between two stations apart and two
-  // levels apart (a New-type abutment's back face stands upright, a face of no height is not
-  // there).
-  const auto sloped = [](const std::vector<double>& x, int i, int j, const std::vector<double>& y,
-                         int k, int l) {
-    bool drawn = false;
-    Skip([&] { drawn = x.at(i) != x.at(j) && y.at(k) != y.at(l); });
-    return drawn;
   };
   Skip([&] {
     if (!(CaptionVal(f, "lblABB") > 0)) return;
     const std::string cap = f.Lbl("lblABB").Caption();
     const std::string text = "1:" + cap;
-    if (sloped(LX, 2, 3, LY, 4, 3)) {
-      label(
-          text,
-          [&] { return std::pair{(LX.at(2) + LX.at(3)) / 2, (LY.at(4) + LY.at(3)) / 2}; },
-          [&] { return std::atan(vb::CDbl(cap)); });
-    }
-    if (sloped(RX, 2, 3, RY, 4, 3)) {
-      label(
-          text,
-          [&] { return std::pair{(RX.at(2) + RX.at(3)) / 2, (RY.at(4) + RY.at(3)) / 2}; },
-          [&] { return -std::atan(vb::CDbl(cap)); });
-    }
+    face(text, LX, 3, 2, LY, 4, 3, [&] { return std::atan(vb::CDbl(cap)); });
+    face(text, RX, 3, 2, RY, 4, 3, [&] { return -std::atan(vb::CDbl(cap)); });
   });
   // The front face is drawn with the batter of the plans the outlines came from: the standard
   // one (lblAFB) or the new standard's n (lblAbt(2)); its label states that batter.
@@ -210,35 +162,136 @@ void DrawBatterLabels(FrmData& f) {
     if (!(CaptionVal(f, front, front_index) > 0)) return;
     const std::string cap = f.Lbl(front, front_index).Caption();
     const std::string text = "1:" + cap;
-    if (sloped(LX, 5, 6, LY, 4, 3)) {
-      front_box[0] = label(
-          text,
-          [&] { return std::pair{(LX.at(5) + LX.at(6)) / 2, (LY.at(4) + LY.at(3)) / 2}; },
-          [&] { return -std::atan(vb::CDbl(cap)); });
-    }
-    if (sloped(RX, 5, 6, RY, 4, 3)) {
-      front_box[1] = label(
-          text,
-          [&] { return std::pair{(RX.at(5) + RX.at(6)) / 2, (RY.at(4) + RY.at(3)) / 2}; },
-          [&] { return std::atan(vb::CDbl(cap)); });
-    }
+    face(text, LX, 5, 6, LY, 4, 3, [&] { return -std::atan(vb::CDbl(cap)); });
+    face(text, RX, 5, 6, RY, 4, 3, [&] { return std::atan(vb::CDbl(cap)); });
   });
-  // The footing's slope label gives way down its slope, towards the toe.
   Skip([&] {
     if (!OpenFoundation(f)) return;
-    if (sloped(LX, 7, 6, LY, 2, 3)) {
-      label(
-          "1:1",
-          [&] { return std::pair{(LX.at(7) + LX.at(6)) / 2, (LY.at(2) + LY.at(3)) / 2}; },
-          [] { return -std::atan(1.0); }, front_box[0], 1);
-    }
-    if (sloped(RX, 7, 6, RY, 2, 3)) {
-      label(
-          "1:1",
-          [&] { return std::pair{(RX.at(7) + RX.at(6)) / 2, (RY.at(2) + RY.at(3)) / 2}; },
-          [] { return std::atan(1.0); }, front_box[1], -1);
-    }
+    face("1:1", LX, 6, 7, LY, 3, 2, [] { return -std::atan(1.0); });
+    face("1:1", RX, 6, 7, RY, 3, 2, [] { return std::atan(1.0); });
   });
+  return out;
+}
+
+void DrawFaceLabels(const std::vector<FaceLabel>& labels, int drawn_from) {
+  component_drawing::DrawingContext& ctx = component_drawing::Ctx();
+  Obstacles obstacles;
+  Skip([&] { obstacles = DrawnObstacles(Space(), drawn_from, component_drawing::gCadDoc); });
+  const double h = ctx.gTxtHt;
+  // Room kept from the face's ends and round the text; the text's foot stands this far off
+  // its face, on the side away from the member.
+  const double margin = h / 4, lift = h / 8;
+  for (const FaceLabel& l : labels) {
+    Skip([&] {
+      // Along the text's line: the face from its end the text starts at.
+      double ux = l.x2 - l.x1, uy = l.y2 - l.y1;
+      const double face = std::hypot(ux, uy);
+      if (!(face > 0)) return;
+      ux /= face, uy /= face;
+      double sx = l.x1, sy = l.y1;
+      if (ux * std::cos(l.rotation) + uy * std::sin(l.rotation) < 0) {
+        ux = -ux, uy = -uy;
+        sx = l.x2, sy = l.y2;
+      }
+      const double along = std::atan2(uy, ux);
+      const std::size_t characters = vb::Len(l.text);
+      const double length = BoxOf(TextQuad(0, 0, h, 1, 0, characters)).Width();
+      // A face shorter than its label cannot carry it: the label is left out.
+      const double room = face - length - 2 * margin;
+      if (room < 0) return;
+      // The places tried: on the face, turned along it, from its middle (where the text
+      // starts) or as near it as the label stays on the face, half a height at a time,
+      // backwards first; then, where lines cross the face everywhere (the water levels, the
+      // ground), level beside the face at a point of it, joined to it by a short leader, the
+      // nearest first.
+      struct Place {
+        double s;         // along the face: where the text starts, or the leader's point
+        double off = -1;  // how far across the leader reaches (none on the face)
+        double side = 1;  // the side of the face the label on a leader stands on
+        double rise = 0;  // how far above the leader's point the label's middle stands
+      };
+      std::vector<Place> places;
+      const auto from_middle = [&](double middle, double lo, double hi, Place p) {
+        p.s = middle;
+        places.push_back(p);
+        for (double d = h / 2; d <= hi - lo + 1e-9; d += h / 2) {
+          for (const double s : {middle - d, middle + d}) {
+            if (s < lo - 1e-9 || s > hi + 1e-9) continue;
+            p.s = s;
+            places.push_back(p);
+          }
+        }
+      };
+      const double nx = -uy, ny = ux;
+      // A label on a leader stands on the member's outer side, else on its inner side; level
+      // with the leader's point, else a little above or below it.
+      const double outer = nx < 0 ? -1 : 1;
+      from_middle(std::clamp(face / 2, margin, margin + room), margin, margin + room, {});
+      for (const double rise : {0.0, 0.35, -0.35, 0.7, -0.7}) {
+        for (const double off : {0.3, 0.6, 1.0, 1.5, 2.0, 3.0}) {
+          for (const double side : {outer, -outer}) {
+            from_middle(face / 2, margin, face - margin, {0, off, side, rise});
+          }
+        }
+      }
+      struct Spot {
+        double x, y;
+        std::optional<LineSegment> leader;
+      };
+      const auto spot = [&](const Place& p) {
+        const double fx = sx + p.s * ux, fy = sy + p.s * uy;
+        if (p.off < 0) return Spot{fx + lift * nx, fy + lift * ny, std::nullopt};
+        const double x = p.side > 0 ? fx + p.off : fx - p.off - length;
+        const double end = p.side > 0 ? x - lift : x + length + lift;
+        return Spot{x, fy + p.rise - h / 2,
+                    LineSegment{fx + p.side * lift / 4, fy, end, fy + p.rise}};
+      };
+      const auto clear = [&](std::size_t k) {
+        const Spot at = spot(places[k]);
+        const double turn = at.leader ? 0.0 : along;
+        const double cx = std::cos(turn), cy = std::sin(turn);
+        const Quad room_quad = at.leader
+                                   ? cad::GrownQuad(TextQuad(at.x, at.y, h, 1, 0, characters), lift)
+                                   : cad::TurnedRectangle(at.x - margin * cx, at.y - margin * cy,
+                                                          length + 2 * margin, h + lift, turn, 0);
+        // The label is clear of every line; its leader of every text (it may cross a line, as
+        // the water level it reaches across).
+        for (const LineSegment& s : obstacles.lines) {
+          if (SegmentCrossesQuad(s.x1, s.y1, s.x2, s.y2, room_quad)) return false;
+        }
+        for (const Quad& t : obstacles.texts) {
+          if (QuadsOverlap(t, room_quad)) return false;
+          if (at.leader && SegmentCrossesQuad(at.leader->x1, at.leader->y1, at.leader->x2,
+                                              at.leader->y2, t)) {
+            return false;
+          }
+        }
+        return true;
+      };
+      const auto k = component_drawing::FirstClearPlace(
+          places.size(), clear,
+          "the batter label \"" + l.text + "\" at (" + vb::CStr((l.x1 + l.x2) / 2) + ", " +
+              vb::CStr((l.y1 + l.y2) / 2) + ")");
+      if (!k) return;
+      const Spot at = spot(places[*k]);
+      Label(l.text, at.x, at.y);
+      if (at.leader) {
+        const LineSegment& r = *at.leader;
+        const double xy[4] = {r.x1, r.y1, r.x2, r.y2};
+        Pline(xy);
+        obstacles.lines.push_back(r);
+        obstacles.texts.push_back(TextQuad(at.x, at.y, h, 1, 0, characters));
+        return;
+      }
+      ctx.gTxt->Rotation(l.rotation);
+      // The labels after it keep clear of it.
+      obstacles.texts.push_back(TextQuad(at.x, at.y, h, 1, l.rotation, characters));
+    });
+  }
+}
+
+void DrawBatterLabels(FrmData& f) {
+  DrawFaceLabels(BatterLabels(f), component_drawing::Ctx().gRunFrom);
 }
 
 void DrawAbutmentDimensions(FrmData& f) {
@@ -369,7 +422,7 @@ void DrawFoundationsAndDeck(FrmData& f) {
   Skip([&] { Pline(ctx.gLinePts); });
 }
 
-void DrawSlabElevation(FrmData& f) {
+std::vector<FaceLabel> DrawSlabElevation(FrmData& f) {
   SizeGeometry(f);
   LinkRoutines& link = Link();
   DrawPiers(f);
@@ -382,12 +435,14 @@ void DrawSlabElevation(FrmData& f) {
     if (link.vlVlv) Skip([&] { link.vlVlv(f); });
   }
   DrawAbutmentOutlines(f);
-  DrawBatterLabels(f);
+  // The batter labels wait until everything round them is drawn.
+  std::vector<FaceLabel> face_labels = BatterLabels(f);
   DrawAbutmentDimensions(f);
   DrawBackLines(f);
   DrawDeckRailing(f);
   if (!new_type) DrawBackBatterLines(f);
   DrawFoundationsAndDeck(f);
+  return face_labels;
 }
 
 }  // namespace pontivo::arrangement_drawing

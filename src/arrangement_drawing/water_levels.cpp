@@ -71,7 +71,7 @@ void LevelLine(double x0, double y0, double x2, double y2, const std::string& te
     Pline(ctx.gLinePts);
   });
   Skip([&] { ctx.gPline->Linetype("DASHED"); });
-  labels.push_back({text, xm, y0 + 0.1, std::min(x0, x2), std::max(x0, x2)});
+  labels.push_back({text, xm, y0 + 0.1, std::min(x0, x2), std::max(x0, x2), y0});
 }
 
 }  // namespace
@@ -104,11 +104,13 @@ std::vector<LevelLabel> DrawWaterLevels(FrmData& f) {
       LevelLine(c1, o, cn, o, "OFL=" + ofl, xm, labels);
     });
     Skip([&] {
-      labels.push_back({"RTL=" + f.Lbl("lblARTLc").Caption(), xm, road_top + 0.81, c1, cn});
+      labels.push_back(
+          {"RTL=" + f.Lbl("lblARTLc").Caption(), xm, road_top + 0.81, c1, cn, std::nullopt});
     });
     Skip([&] {
       labels.push_back(
-          {"Name of Work : " + f.Txt("txtName").Text(), xm - 5, road_top + 2.5, c1 - 5, cn});
+          {"Name of Work : " + f.Txt("txtName").Text(), xm - 5, road_top + 2.5, c1 - 5, cn,
+           std::nullopt});
     });
   }
   ctx.gPt3[1] = road_top + 3.5;
@@ -123,12 +125,17 @@ void DrawLevelLabels(const std::vector<LevelLabel>& labels, int drawn_from) {
     Skip([&] {
       const double h = ctx.gTxtHt;
       const double length = BoxOf(TextQuad(0, 0, h, 1, 0, vb::Len(l.text))).Width();
-      double x = l.x, y = l.y;
-      if (!ClearSpot(obstacles, x, y, length, h, l.first, l.last, kLabelClearance,
-                     kLabelRise)) {
-        LastSheet().gave_up.push_back("no clear place for the label \"" + l.text + "\"");
-      }
+      const LabelSpot at = ClearSpot(obstacles, l.x, l.y, length, h, l.first, l.last,
+                                     kLabelClearance, kLabelRise, l.line_level,
+                                     "the label \"" + l.text + "\"");
+      const double x = at.x, y = at.y;
       Label(l.text, x, y);
+      if (at.leader) {
+        const LineSegment& s = *at.leader;
+        const double xy[4] = {s.x1, s.y1, s.x2, s.y2};
+        Pline(xy);
+        obstacles.lines.push_back(s);
+      }
       // The labels after it keep clear of it too.
       obstacles.texts.push_back(TextQuad(x, y, h, 1, 0, vb::Len(l.text)));
     });

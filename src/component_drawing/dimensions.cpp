@@ -3,16 +3,22 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "cad/dxf.h"
 #include "cad/text_room.h"
 #include "component_drawing/cad_link.h"
+#include "component_drawing/clear_place.h"
 #include "component_drawing/drawing_context.h"
 #include "design_input/design_globals.h"
 #include "platform/formkit/trap.h"
 #include "platform/vb/error.h"
+#include "platform/vb/number.h"
 #include "platform/vb/text.h"
 
 namespace pontivo::component_drawing {
@@ -26,6 +32,8 @@ constexpr double kSamePoint = 1e-9;
 // How far round a dimension its figure may reach, and the most steps it moves out to be clear.
 constexpr double kNear = 1.5;
 constexpr int kMaxSteps = 12;
+// How far out it goes, in those steps, when nothing within kMaxSteps is clear.
+constexpr std::size_t kFarSteps = 48;
 
 // A dimension already drawn on the layer, as a new one must keep clear of it: its measured
 // points, its dimension line and the room its figure takes.
@@ -54,7 +62,8 @@ struct Region {
 Surroundings Around(const cad::Block& space, const cad::Drawing* drawing, const std::string& layer,
                     const Region& region) {
   Surroundings out;
-  for (int i = 0; i < space.Count(); ++i) {
+  // Only what the current run drew: earlier runs' layers are off and do not count.
+  for (int i = std::max(Ctx().gRunFrom, 0); i < space.Count(); ++i) {
     const cad::Entity& e = space.Item(i);
     const cad::EntityKind kind = e.Kind();
     if (kind != cad::EntityKind::kText && kind != cad::EntityKind::kDimAligned) continue;
@@ -166,28 +175,40 @@ void AddSharedDimension() {
     const double other = (d.ax - a.x) * nx + (d.ay - a.y) * ny;
     if ((other < 0 ? -1 : 1) == out) return;
   }
-  cad::Point at = t;
-  for (int k = 0; k <= kMaxSteps; ++k) {
-    const cad::Point tk{t.x + nx * out * step * k, t.y + ny * out * step * k, t.z};
+  // The places out from the text point, a figure's room at a time: first within the reach
+  // measured above, then (rarely) further out, against what stands further out too.
+  std::optional<Surroundings> further;
+  const auto place = [&](std::size_t k) {
+    const double d = step * static_cast<double>(k);
+    return cad::Point{t.x + nx * out * d, t.y + ny * out * d, t.z};
+  };
+  const auto clear = [&](std::size_t k) {
+    if (k > static_cast<std::size_t>(kMaxSteps) && !further) {
+      const cad::Point f = place(kFarSteps);
+      further = Around(*gCadSpace, drawing, layer,
+                       Region{std::min({a.x, b.x, t.x, f.x}), std::min({a.y, b.y, t.y, f.y}),
+                              std::max({a.x, b.x, t.x, f.x}), std::max({a.y, b.y, t.y, f.y})});
+    }
+    const Surroundings& around = k > static_cast<std::size_t>(kMaxSteps) ? *further : near;
+    const cad::Point tk = place(k);
     const cad::Quad figure =
         cad::GrownQuad(cad::FigureQuad(cad::FigureOf(style, a, b, tk)), style.text_gap / 2);
     const auto [e1, e2] = cad::DimensionLineEnds(a, b, tk);
-    const double ax = e1.x, ay = e1.y, bx = e2.x, by = e2.y;
-    const auto clear = [&] {
-      for (const cad::Quad& q : near.texts) {
-        if (cad::QuadsOverlap(figure, q)) return false;
-      }
-      for (const DrawnDimension& d : near.dimensions) {
-        if (cad::QuadsOverlap(figure, d.figure)) return false;
-        if (ShareALine(ax, ay, bx, by, d, style.text_height * style.scale)) return false;
-      }
-      return true;
-    };
-    if (clear()) {
-      at = tk;
-      break;
+    for (const cad::Quad& q : around.texts) {
+      if (cad::QuadsOverlap(figure, q)) return false;
     }
-  }
+    for (const DrawnDimension& d : around.dimensions) {
+      if (cad::QuadsOverlap(figure, d.figure)) return false;
+      if (ShareALine(e1.x, e1.y, e2.x, e2.y, d, style.text_height * style.scale)) return false;
+    }
+    return true;
+  };
+  const std::optional<std::size_t> k = FirstClearPlace(
+      kFarSteps + 1, clear,
+      "the dimension \"" + cad::FigureOf(style, a, b, t).text + "\" at (" + vb::CStr(t.x) +
+          ", " + vb::CStr(t.y) + ")");
+  // With no clear place at all it stands where it was put (and the give-up is recorded).
+  const cad::Point at = k ? place(*k) : t;
   design_input::gDimTxtPt = {at.x, at.y, at.z};
   cad::DimAligned& dim = gCadSpace->AddDimAligned(a, b, at);
   // The colour number is the dimension colour rounded (a half to the even neighbour); one
@@ -198,16 +219,27 @@ void AddSharedDimension() {
 
 }  // namespace
 
-void NoteClearOfFigures(std::size_t characters, double height, double rotation, double reach,
+bool NoteClearOfFigures(std::string_view note, double height, double rotation, double reach,
                         double& x, double& y) {
-  if (gCadSpace == nullptr) return;
+  if (gCadSpace == nullptr) return false;
+  const std::size_t characters = vb::Len(note);
   const Current current = CurrentDrawing();
   const double length = static_cast<double>(characters) * cad::kCharWidth * height;
   const Surroundings near = Around(
       *gCadSpace, current.drawing, current.layer,
       Region{x - reach - length, y - reach - length, x + reach + length, y + reach + length});
   const double ux = std::cos(rotation), uy = std::sin(rotation);
-  const auto clear = [&](double px, double py) {
+  // The places along its line, half a height at a time: where it stands, then backwards and
+  // forwards at equal distance, backwards first.
+  const double step = height / 2;
+  const auto place = [&](std::size_t k) {
+    const double side = k % 2 == 1 ? -1.0 : 1.0;
+    const double d = static_cast<double>((k + 1) / 2) * step * side;
+    return std::pair{x + d * ux, y + d * uy};
+  };
+  const std::size_t count = 1 + 2 * static_cast<std::size_t>(std::floor(reach / step + 1e-9));
+  const auto clear = [&](std::size_t k) {
+    const auto [px, py] = place(k);
     const cad::Quad q =
         cad::GrownQuad(cad::TextQuad(px, py, height, 1.0, rotation, characters), height / 8);
     for (const cad::Quad& t : near.texts) {
@@ -218,19 +250,12 @@ void NoteClearOfFigures(std::size_t characters, double height, double rotation, 
     }
     return true;
   };
-  // The nearest clear place, half a height at a time, backwards first at equal distance.
-  const double step = height / 2;
-  for (int k = 0; k * step <= reach; ++k) {
-    for (const double side : {-1.0, 1.0}) {
-      const double px = x + side * k * step * ux, py = y + side * k * step * uy;
-      if (clear(px, py)) {
-        x = px;
-        y = py;
-        return;
-      }
-      if (k == 0) break;
-    }
-  }
+  const std::optional<std::size_t> k = FirstClearPlace(
+      count, clear,
+      "the note \"" + std::string(note) + "\" at (" + vb::CStr(x) + ", " + vb::CStr(y) + ")");
+  if (!k) return false;
+  std::tie(x, y) = place(*k);
+  return true;
 }
 
 void DrawDim(int Horz, double A, double B, double C, float Off) {

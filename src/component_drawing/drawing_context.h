@@ -15,10 +15,20 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "cad/document.h"
 
 namespace pontivo::component_drawing {
+
+// A batter note of a face drawn ("1:6"): its text, turned by `rotation` (radians), for the face
+// drawn from (x1, y1) to (x2, y2).
+struct FaceNote {
+  std::string text;
+  double rotation = 0;
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
 
 struct DrawingContext {
   std::array<double, 3> gInsPt{};  // working point of texts, notes, blocks and the plans
@@ -41,6 +51,17 @@ struct DrawingContext {
   double gLSecMinX = 0;
   double gLSecMaxX = 0;
   double gLSecLastX = 0;
+  // The first entity of the model space that the current Draw run drew: a layout step keeps
+  // clear of what this run drew, from here on (0 outside a run: everything).
+  int gRunFrom = 0;
+  // What a layout step could not place clear of everything else, one line each
+  // (clear_place.h).
+  std::vector<std::string> gGivenUp;
+  // Set by the Draw run: a routine that writes a batter note on a face (the pier's "1:n")
+  // leaves it in gFaceNotes for the run to place once every view is drawn, instead of writing
+  // it at once.
+  bool gNotesLast = false;
+  std::vector<FaceNote> gFaceNotes;
 };
 
 // The context of the process.

@@ -104,21 +104,30 @@ void DrawPir(FrmData& f) {
   const std::string batter = f.Lbl("lblPBatter").Caption();
   if (f.Chk("chkNew").Value() == 0 && vb::Val(batter) > 0) {
     const std::string note = "1:" + batter;
-    double nx = last[2], ny = (last[1] + last[3]) / 2;
-    // A note that would stand on a figure drawn above (a short stem brings the top block's
-    // height up to it) slides along its face, within the face.
-    try {
-      NoteClearOfFigures(vb::Len(note), Ctx().gTxtHt, std::atan(vb::CDbl(batter)),
-                         std::hypot(last[2] - last[0], last[3] - last[1]) / 2, nx, ny);
-    } catch (const vb::VbError&) {
-      // The note is written unturned where it stands (below).
+    // In a Draw run the note waits for the run to place it on its face with the other batter
+    // labels, clear of everything drawn after it too.
+    if (Ctx().gNotesLast) {
+      Ctx().gFaceNotes.push_back(FaceNote{note, 0, last[0], last[1], last[2], last[3]});
+      // The whole caption as a number: "6a" leaves the note unturned and ends the routine.
+      Ctx().gFaceNotes.back().rotation = std::atan(vb::CDbl(batter));
+    } else {
+      double nx = last[2], ny = (last[1] + last[3]) / 2;
+      // A note that would stand on a figure drawn above (a short stem brings the top block's
+      // height up to it) slides along its face, within the face.
+      try {
+        NoteClearOfFigures(note, Ctx().gTxtHt, std::atan(vb::CDbl(batter)),
+                           std::hypot(last[2] - last[0], last[3] - last[1]) / 2, nx, ny);
+      } catch (const vb::VbError&) {
+        // The note is written unturned where it stands (below).
+      }
+      Ctx().gInsPt = {nx, ny, 0};
+      Ctx().gTxt.Create([&]() -> cad::TextBase& {
+        return gCadSpace->AddText(note, {Ctx().gInsPt[0], Ctx().gInsPt[1], Ctx().gInsPt[2]},
+                                  Ctx().gTxtHt);
+      });
+      // The whole caption as a number: "6a" leaves the note unturned and ends the routine.
+      Ctx().gTxt->Rotation(std::atan(vb::CDbl(batter)));
     }
-    Ctx().gInsPt = {nx, ny, 0};
-    Ctx().gTxt.Create([&]() -> cad::TextBase& {
-      return gCadSpace->AddText(note, {Ctx().gInsPt[0], Ctx().gInsPt[1], Ctx().gInsPt[2]}, Ctx().gTxtHt);
-    });
-    // The whole caption as a number: "6a" leaves the note unturned and ends the routine.
-    Ctx().gTxt->Rotation(std::atan(vb::CDbl(batter)));
   }
 
   // The joint between the two deck slabs over the pier.

@@ -11,6 +11,7 @@
 #include "arrangement_drawing/elevation.h"
 #include "cad/text_room.h"
 #include "draw_fixture.h"
+#include "sheet_check.h"
 #include "platform/vb/number.h"
 
 namespace pontivo::arrangement_drawing::test {
@@ -292,7 +293,10 @@ TEST_F(ElevationTest, BatterAndSplayLabelsAndTheSixteenDimensions) {
   EXPECT_EQ(left.TextString(), "1:4");
   EXPECT_NEAR(left.Rotation(), 1.3258, 1e-4);
   EXPECT_NEAR(right.Rotation(), -1.3258, 1e-4);
-  EXPECT_DOUBLE_EQ(left.InsertionPoint().x, (-12.4 - 11.2) / 2);
+  // From the middle of its face, an eighth of a text height off it on the side away from the
+  // abutment.
+  EXPECT_NEAR(left.InsertionPoint().x, (-12.4 - 11.2) / 2 - 0.2 / 8 * 5.2 / std::hypot(1.2, 5.2),
+              1e-9);
   EXPECT_EQ(static_cast<const cad::TextBase&>(ms.Item(2)).TextString(), "1:1");
   EXPECT_NEAR(static_cast<const cad::TextBase&>(ms.Item(2)).Rotation(), -M_PI / 4, 1e-12);
 
@@ -414,6 +418,57 @@ TEST_F(ElevationTest, ShortNewAbutmentsStandOnTheirRowsFooting) {
                 cad::MeasurementText(widths[side] * style.linear_factor, style));
     }
     EXPECT_NEAR(widths[0], widths[1], 1e-9) << "both footings alike";
+  }
+}
+
+// A batter label stands on its face, clear of every line; where lines cross the face all
+// along (water levels, the ground), level beside it on a leader to a point of the face; a face
+// shorter than its label carries none; no label stands on another face.
+TEST_F(ElevationTest, BatterLabelsStandOnTheirFacesClearOfLinesOrOnALeader) {
+  // A left front face 1:4 from (10, 104) down to (10.5, 102), its 1:1 step down to
+  // (10.8, 101.7), as drawn by the outline.
+  const FaceLabel front{"1:4", -std::atan(4.0), 10, 104, 10.5, 102};
+  const FaceLabel step{"1:1", -std::atan(1.0), 10.5, 102, 10.8, 101.7};
+  struct Case {
+    const char* what;
+    std::vector<double> crossing;  // levels of lines across the whole section
+    bool on_face;                  // turned along the face (else level, on a leader)
+  };
+  const Case cases[] = {
+      {"nothing in the way", {}, true},
+      {"a water level through the middle", {103}, true},
+      {"lines every 0.4 m", {102.2, 102.6, 103, 103.4, 103.8}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cad::Block& ms = InMemoryDrawing();
+    const double outline[6] = {10, 104, 10.5, 102, 10.8, 101.7};
+    ms.AddLightWeightPolyline(outline);
+    for (const double level : c.crossing) {
+      const double line[4] = {0, level, 30, level};
+      ms.AddLightWeightPolyline(line);
+    }
+    Ctx().gGivenUp.clear();
+    DrawFaceLabels({front, step}, 0);
+    EXPECT_TRUE(Ctx().gGivenUp.empty());
+    std::vector<LineSegment> lines = DrawnSegments(ms, 0);
+    int labels = 0;
+    for (int i = 0; i < ms.Count(); ++i) {
+      const auto* t = dynamic_cast<const cad::TextBase*>(&ms.Item(i));
+      if (t == nullptr) continue;
+      ++labels;
+      // The step (0.42 long) is shorter than "1:1" (0.54): only the face's label is written.
+      EXPECT_EQ(t->TextString(), "1:4");
+      EXPECT_EQ(std::abs(t->Rotation()) > 0, c.on_face);
+      EXPECT_TRUE(BatterLabelOnItsFace(*t, lines));
+      const Quad q = TextQuad(t->InsertionPoint().x, t->InsertionPoint().y, t->Height(), 1,
+                              t->Rotation(), 3);
+      for (const LineSegment& s : lines) {
+        EXPECT_FALSE(SegmentCrossesQuad(s.x1, s.y1, s.x2, s.y2, q))
+            << "a line (" << s.x1 << ", " << s.y1 << ")-(" << s.x2 << ", " << s.y2 << ")";
+      }
+    }
+    EXPECT_EQ(labels, 1);
   }
 }
 

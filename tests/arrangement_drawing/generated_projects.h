@@ -80,6 +80,9 @@ struct GeneratedProject {
   double skew = 0;
   double apron_u = 3, apron_d = 5;
   double deep = 0;  // piers founded this far under the lowest ground (0: as Calculate proposes)
+  double centre = -1;  // the centre chainage typed (negative: the middle of the section)
+  int box_size = -1;   // box culvert: the size option 0 (2 x 2) to 5 (7 x 7), and `cells` cells
+                       // typed as the box page takes them (negative: the page as it opens)
   std::string name;
 
   // One line that names the project and how to draw it again.
@@ -292,7 +295,13 @@ inline void TypeProject(design_input::FrmData& f, const GeneratedProject& p,
   if (p.box) {
     f.Chk("chkBoxCell").SetValue(1);
     f.Txt("txtNCell").SetText(std::to_string(p.cells));
+    if (p.box_size >= 0) {
+      f.Opt("optBoxCell", std::clamp(p.cells - 1, 0, 3)).SetValue(true);
+      f.Opt("optBoxSize", p.box_size).SetValue(true);
+      f.Txt("txtBoxCellNo").SetText(std::to_string(p.cells));
+    }
   }
+  if (p.centre >= 0) f.Txt("txtMid").SetText(Text(p.centre));
   if (p.submersible) {
     f.Opt("optSubmurge", 1).SetValue(true);
     f.Txt("txtRTL").SetText(Text(p.hfl - p.road_under_hfl));

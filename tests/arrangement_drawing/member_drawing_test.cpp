@@ -20,6 +20,7 @@
 #include "draw_fixture.h"
 #include "drawn_figures.h"
 #include "generated_projects.h"
+#include "sheet_check.h"
 #include "platform/vb/number.h"
 
 namespace pontivo::arrangement_drawing::test {
@@ -30,13 +31,10 @@ using hydraulics::test::Typed;
 constexpr const char* kVelocityRaised = "Your velocity is less then 3, so it will take 3";
 constexpr Typed kNarrow[] = {{"0", "103"}, {"3", "100"}, {"5", "100"}, {"8", "103"}};
 
-// Every "1:N" label of the layer, turned by the arc tangent of N (either way), stands on the
-// line of a drawn face of that slope: a polyline segment parallel to the label whose line
-// passes within a text height and a half of its insertion point, or half the segment's run more
-// (a pier's note stands beside the foot of its face at the middle of its height), and that
-// ends within 2 m of it (a label that would stand on another gives way along its line).
+// Every "1:N" label of the layer stands on a face of that slope, or beside one on a leader
+// (BatterLabelOnItsFace, sheet_check.h).
 void ExpectBatterLabelsTrue(const cad::Block& space, const std::string& layer, bool some = true) {
-  std::vector<std::array<double, 4>> segments;
+  std::vector<LineSegment> segments;
   for (int i = 0; i < space.Count(); ++i) {
     const cad::Entity& e = space.Item(i);
     if (e.Layer() != layer || e.Kind() != cad::EntityKind::kLightWeightPolyline) continue;
@@ -50,26 +48,11 @@ void ExpectBatterLabelsTrue(const cad::Block& space, const std::string& layer, b
     const cad::Entity& e = space.Item(i);
     if (e.Layer() != layer || e.Kind() != cad::EntityKind::kText) continue;
     const auto& t = static_cast<const cad::Text&>(e);
-    const std::string& text = t.TextString();
-    if (text.rfind("1:", 0) != 0) continue;
+    if (!sheet_check_detail::BatterLabel(t.TextString())) continue;
     ++labels;
-    const double n = vb::Val(text.substr(2));
-    EXPECT_NEAR(std::abs(std::tan(t.Rotation())), n, 1e-6) << text;
-    const cad::Point p = t.InsertionPoint();
-    const double ux = std::cos(t.Rotation()), uy = std::sin(t.Rotation());
-    bool on_face = false;
-    for (const auto& s : segments) {
-      const double dx = s[2] - s[0], dy = s[3] - s[1];
-      const double len = std::hypot(dx, dy);
-      if (len < 1e-9 || std::abs(dx * uy - dy * ux) > 1e-6 * len) continue;
-      // Across: the distance of the label's point from the face's line; along: beyond its ends.
-      const double across = std::abs((p.x - s[0]) * dy - (p.y - s[1]) * dx) / len;
-      const double along = ((p.x - s[0]) * dx + (p.y - s[1]) * dy) / len;
-      const double beyond = std::max(-along, along - len);
-      if (across <= 1.5 * t.Height() + std::abs(dx) / 2 && beyond <= 2) on_face = true;
-    }
-    EXPECT_TRUE(on_face) << "\"" << text << "\" at (" << p.x << ", " << p.y
-                         << ") stands on no face of that slope";
+    EXPECT_TRUE(BatterLabelOnItsFace(t, segments))
+        << "\"" << t.TextString() << "\" at (" << t.InsertionPoint().x << ", "
+        << t.InsertionPoint().y << ") stands on no face of that slope";
   }
   if (some) {
     EXPECT_GT(labels, 0);
@@ -177,7 +160,9 @@ TEST_F(MemberDrawingTest, FiguresApartNothingAtLevelZeroLabelsTrue) {
     for (const std::string& at : pontivo::test::PointsAtLevelZero(space, layer)) {
       ADD_FAILURE() << at << " at level 0";
     }
-    ExpectBatterLabelsTrue(space, layer);
+    // The short submersible abutments' faces are all shorter than their labels: none carries
+    // one.
+    ExpectBatterLabelsTrue(space, layer, std::string(p.name) != "submersible_short_abutments");
   }
 }
 

@@ -5,13 +5,19 @@
 // text the drawing writes into the dimension's block, cad::FigureOf), every line, table and
 // block. Faults, each with its kind:
 //   "text over text"   two texts, figures or blocks (tables, name plate) overlap;
-//   "text over line"   a text of one view over a line of another, or a title or level label over
-//                      any line at all;
+//   "text over line"   a text of one view over a line of another, or a title, level label or
+//                      batter label over any line at all;
+//   "off its line"     a level label (HFL=, OFL=, Score Lvl.=) more than 2 m beyond its own
+//                      line's ends, with no leader joining the two;
+//   "off its face"     a batter label ("1:N") with no face of its slope under it: no line of its
+//                      view parallel to it, beside it and along its whole length;
 //   "view over view"   a piece of one view (a line, a text, a figure) on a piece of another;
 //   "outside frame"    anything outside the inner frame;
 //   "level 0"          a point at level 0 (unless the project has a level 0);
 //   "gave up"          a layout step that found no clear place and said so.
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -25,6 +31,7 @@
 #include "cad/document.h"
 #include "cad/text_room.h"
 #include "cad/entities.h"
+#include "platform/vb/number.h"
 #include "platform/vb/text.h"
 
 namespace pontivo::arrangement_drawing::test {
@@ -40,7 +47,7 @@ struct Piece {
   enum Kind { kSegment, kText, kBlock } kind = kSegment;
   int view = 0;
   int entity = 0;       // its entity in the model space
-  bool plain = false;   // a title or level label: clear of every line
+  bool plain = false;   // a title, level or batter label: clear of every line
   LineSegment seg;      // kSegment
   Quad quad{};          // kText, kBlock
   Box box;
@@ -53,6 +60,12 @@ inline bool PlainLabel(const std::string& t) {
     if (t.rfind(p, 0) == 0) return true;
   }
   return false;
+}
+
+// A batter label: "1:" and a number.
+inline bool BatterLabel(const std::string& t) {
+  return t.size() > 2 && t.rfind("1:", 0) == 0 &&
+         (std::isdigit(static_cast<unsigned char>(t[2])) != 0 || t[2] == '.');
 }
 
 inline std::string At(double x, double y) {
@@ -122,6 +135,54 @@ class Grid {
 
 }  // namespace sheet_check_detail
 
+// A batter label "1:N" (a text of height h and length L) on a face of its slope, among the
+// lines of its view: turned along a line of slope N that lies within 1.5 h of its foot (or
+// half the line's run more: a pier's note stands beside the foot of its face at the middle of
+// its height) under the whole length of the label; or level, joined by a leader (a line from
+// within 0.1 of the label) to a point of a line of slope N.
+inline bool BatterLabelOnItsFace(const cad::TextBase& e, const std::vector<LineSegment>& lines) {
+  const std::string& text = e.TextString();
+  const double n = vb::Val(text.substr(2));
+  const double ux = std::cos(e.Rotation()), uy = std::sin(e.Rotation());
+  const cad::Point p = e.InsertionPoint();
+  const Quad quad =
+      TextQuad(p.x, p.y, e.Height(), e.ScaleFactor(), e.Rotation(), vb::Len(text));
+  const double length = std::hypot(quad[1][0] - quad[0][0], quad[1][1] - quad[0][1]);
+  const auto of_slope = [&](const LineSegment& s) {
+    const double dx = s.x2 - s.x1, dy = s.y2 - s.y1;
+    return std::abs(dx) > 1e-9 && std::abs(std::abs(dy / dx) - n) <= 1e-6 * std::max(1.0, n);
+  };
+  for (const LineSegment& s : lines) {
+    const double dx = s.x2 - s.x1, dy = s.y2 - s.y1;
+    const double len = std::hypot(dx, dy);
+    if (len < 1e-9 || std::abs(dx * uy - dy * ux) > 1e-6 * len) continue;
+    if (std::abs(std::abs(std::tan(e.Rotation())) - n) > 1e-6 * std::max(1.0, n)) continue;
+    const double across = std::abs((p.x - s.x1) * dy - (p.y - s.y1) * dx) / len;
+    if (across > 1.5 * e.Height() + std::abs(dx) / 2) continue;
+    const double a0 = ((p.x - s.x1) * dx + (p.y - s.y1) * dy) / len;
+    const double a1 = a0 + length * ((ux * dx + uy * dy) / len);
+    const double tol = e.Height() / 2;
+    if (std::min(a0, a1) >= -tol && std::max(a0, a1) <= len + tol) return true;
+  }
+  if (std::abs(e.Rotation()) > 1e-12) return false;
+  const Box near_label = BoxOf(quad).Grown(0.1);
+  for (const LineSegment& leader : lines) {
+    for (const auto& [ax, ay, bx, by] : {std::array{leader.x1, leader.y1, leader.x2, leader.y2},
+                                         std::array{leader.x2, leader.y2, leader.x1, leader.y1}}) {
+      if (!near_label.Overlaps(BoxFrom(ax, ay, ax, ay).Grown(1e-6))) continue;
+      if (near_label.Overlaps(BoxFrom(bx, by, bx, by).Grown(1e-6))) continue;
+      for (const LineSegment& s : lines) {
+        if (!of_slope(s)) continue;
+        const double dx = s.x2 - s.x1, dy = s.y2 - s.y1;
+        const double len = std::hypot(dx, dy);
+        const double t = std::clamp(((bx - s.x1) * dx + (by - s.y1) * dy) / (len * len), 0.0, 1.0);
+        if (std::hypot(s.x1 + t * dx - bx, s.y1 + t * dy - by) <= 0.05) return true;
+      }
+    }
+  }
+  return false;
+}
+
 // The faults of the sheet the last run drew into doc. level_zero_allowed: the project has a
 // level 0 of its own.
 inline std::vector<SheetFault> CheckSheet(cad::Document& doc, const SheetRecord& record,
@@ -189,7 +250,8 @@ inline std::vector<SheetFault> CheckSheet(cad::Document& doc, const SheetRecord&
           segment({l->StartPoint().x, l->StartPoint().y, l->EndPoint().x, l->EndPoint().y});
         } else if (const auto* t = dynamic_cast<const cad::TextBase*>(&e)) {
           zero(t->InsertionPoint().y, e, vi);
-          text(Quad{}, t->TextString(), PlainLabel(t->TextString()));
+          text(Quad{}, t->TextString(),
+               PlainLabel(t->TextString()) || BatterLabel(t->TextString()));
           // The turned box of the text itself.
           const cad::Point at = t->InsertionPoint();
           if (const auto* m = dynamic_cast<const cad::MText*>(&e)) {
@@ -305,15 +367,73 @@ inline std::vector<SheetFault> CheckSheet(cad::Document& doc, const SheetRecord&
       }
     }
   }
+  // Every level label stands by its own line (the dashed line at the level it states): within
+  // 2 m of its ends, or joined to it by a leader that runs from the line to the label.
+  for (const Piece& t : pieces) {
+    if (t.kind != Piece::kText) continue;
+    std::size_t eq = std::string::npos;
+    for (const char* p : {"HFL=", "OFL=", "Score Lvl.="}) {
+      if (t.text.rfind(p, 0) == 0) eq = std::string(p).size();
+    }
+    if (eq == std::string::npos) continue;
+    const double level = vb::Val(t.text.substr(eq));
+    const LineSegment* own = nullptr;
+    for (int i = 0; i < space.Count() && own == nullptr; ++i) {
+      const auto* pl = dynamic_cast<const cad::LightWeightPolyline*>(&space.Item(i));
+      if (pl == nullptr || pl->Linetype() != "DASHED" || pl->Coordinates().size() != 4) continue;
+      const auto& xy = pl->Coordinates();
+      if (std::abs(xy[1] - level) > 1e-6 || std::abs(xy[3] - level) > 1e-6) continue;
+      for (const Piece& s : pieces) {
+        if (s.entity == i && s.kind == Piece::kSegment) own = &s.seg;
+      }
+    }
+    if (own == nullptr) continue;
+    const double first = std::min(own->x1, own->x2), last = std::max(own->x1, own->x2);
+    if (t.box.max_x >= first - 2 && t.box.min_x <= last + 2) continue;
+    bool joined = false;
+    const Box near_label = t.box.Grown(0.1);
+    for (const Piece& s : pieces) {
+      if (s.kind != Piece::kSegment || s.view != t.view) continue;
+      for (const auto& [ax, ay, bx, by] :
+           {std::array{s.seg.x1, s.seg.y1, s.seg.x2, s.seg.y2},
+            std::array{s.seg.x2, s.seg.y2, s.seg.x1, s.seg.y1}}) {
+        const bool on_line = std::abs(ay - level) < 1e-6 && ax >= first - 1e-6 && ax <= last + 1e-6;
+        if (on_line && !(std::abs(by - level) < 1e-6) &&
+            near_label.Overlaps(BoxFrom(bx, by, bx, by).Grown(1e-6))) {
+          joined = true;
+        }
+      }
+    }
+    if (!joined) {
+      faults.push_back({"off its line", Describe(t) + " stands away from its line " +
+                                            At(first, level) + "-" + At(last, level)});
+    }
+  }
+  // Every batter label stands along a face of its slope, or beside one on a leader.
+  for (const Piece& t : pieces) {
+    if (t.kind != Piece::kText || !BatterLabel(t.text)) continue;
+    std::vector<LineSegment> lines;
+    for (const Piece& s : pieces) {
+      if (s.kind == Piece::kSegment && s.view == t.view) lines.push_back(s.seg);
+    }
+    if (!BatterLabelOnItsFace(static_cast<const cad::TextBase&>(space.Item(t.entity)), lines)) {
+      faults.push_back({"off its face", Describe(t) + " of the " + view_names[t.view] +
+                                            " has no face of its slope under it"});
+    }
+  }
   return faults;
 }
 
 // A fault of the placing of views and labels: a view on another, anything outside the frame, a
-// layout step that gave up, a level label or title over anything (the members' own dimensions
-// and batter labels are left out).
+// layout step that gave up, a level label or title over anything or away from its line, a
+// batter label off its face (the members' own dimensions are left out).
 inline bool PlacementFault(const SheetFault& f) {
-  if (f.kind == "view over view" || f.kind == "outside frame" || f.kind == "gave up") return true;
+  if (f.kind == "view over view" || f.kind == "outside frame" || f.kind == "gave up" ||
+      f.kind == "off its line" || f.kind == "off its face") {
+    return true;
+  }
   for (const char* label : {"\"HFL=", "\"OFL=", "\"RTL=", "\"Score Lvl.=", "\"Name of Work : ",
+                            "\"1:",
                             "\"SECTIONAL ELEVATION", "\"SIDE VIEW", "\"FOUNDATION PLAN"}) {
     if (f.what.find(label) != std::string::npos) return true;
   }

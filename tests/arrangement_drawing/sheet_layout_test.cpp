@@ -60,60 +60,106 @@ TEST(SheetLayout, FreeSpotKeepsItsGapAndLimitsAndGrowsTheSheetLeast) {
   Box content;
   for (const Box& b : taken) content.Take(b);
   // A 10 x 5 block fits under the right view without widening the sheet.
-  auto at = FreeSpot(taken, content, 10, 5, 2, 80, 0);
+  auto at = FreeSpot(taken, content, 10, 5, 2, 80, 0, "a block");
   const Box spot = BoxFrom(at[0], at[1], at[0] + 10, at[1] + 5);
   for (const Box& b : taken) EXPECT_FALSE(b.Grown(2 - 1e-6).Overlaps(spot));
   EXPECT_GE(spot.min_y, 0);
   EXPECT_LE(spot.max_x, 80);
   EXPECT_GE(spot.min_x, 40);
   // Too wide for any gap, held right of 80 and above 0: it goes on top.
-  at = FreeSpot(taken, content, 90, 5, 2, 80, 0);
+  at = FreeSpot(taken, content, 90, 5, 2, 80, 0, "a block");
   EXPECT_NEAR(at[1], 22, 1e-9);
   EXPECT_LE(at[0] + 90, 80 + 1e-9);
 }
 
 TEST(SheetLayout, ALabelMovesAlongItsLineClearOfLinesTextsAndFigures) {
   // A pier's two faces at 14.5 and 15.5 cross the level 101.6 .. 101.8; a label 2 long set
-  // at 15 moves to the nearest side, 0.3 off the face, inside the section 0 .. 30.
+  // at 15 on its line at 101.5 moves to the nearest side, 0.3 off the face, inside the section
+  // 0 .. 30.
   Obstacles pier;
   pier.lines = {{14.5, 95, 14.5, 103}, {15.5, 95, 15.5, 103}};
-  auto spot = [](const Obstacles& o, double x, double y, double last, double rise = 0) {
-    const bool found = ClearSpot(o, x, y, 2, 0.2, 0, last, 0.3, rise);
-    return std::vector<double>{found ? 1.0 : 0.0, x, y};
+  // Found, x, y, and whether a leader joins it to its line (its line 0.1 under y).
+  auto spot = [](const Obstacles& o, double x, double y, double last, double rise = 0,
+                 double first = 0) {
+    const LabelSpot at = ClearSpot(o, x, y, 2, 0.2, first, last, 0.3, rise, y - 0.1, "a label");
+    return std::vector<double>{at.clear ? 1.0 : 0.0, at.x, at.y, at.leader ? 1.0 : 0.0};
   };
   auto near = [](const std::vector<double>& got, const std::vector<double>& want) {
     ASSERT_EQ(got.size(), want.size());
     for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-5) << i;
   };
-  near(spot(pier, 15, 101.6, 30), {1, 15.8, 101.6});
+  near(spot(pier, 15, 101.6, 30), {1, 15.8, 101.6, 0});
   // Clear where it is: it stays.
-  near(spot(pier, 20, 101.6, 30), {1, 20, 101.6});
+  near(spot(pier, 20, 101.6, 30), {1, 20, 101.6, 0});
   // Below the level band the faces do not count.
-  near(spot(pier, 15, 104, 30), {1, 15, 104});
+  near(spot(pier, 15, 104, 30), {1, 15, 104, 0});
   // No room right of the pier within the section: the left side.
-  near(spot(pier, 15, 101.6, 16.5), {1, 14.5 - 0.3 - 2, 101.6});
+  near(spot(pier, 15, 101.6, 16.5), {1, 14.5 - 0.3 - 2, 101.6, 0});
   // A label or a dimension figure on its line counts as a line does.
   Obstacles label;
   label.texts = {TextQuad(14, 101.65, 0.2, 1, 0, 8)};  // 14 .. 15.44
-  near(spot(label, 15, 101.6, 30), {1, 15.44 + 0.3, 101.6});
-  // No room along the line at all: above it, when it may rise, else just past its nearer end;
-  // nowhere when the ends are taken too (and it stays).
+  near(spot(label, 15, 101.6, 30), {1, 15.44 + 0.3, 101.6, 0});
+  // No room along the line at all: above it with a leader, when it may rise, else just past
+  // its nearer end; where the ends are taken too, above what is in the way, with a leader.
   Obstacles wall;
   wall.lines = {{0, 101.3, 30, 101.3}};
-  near(spot(wall, 5, 101.2, 30, 1.2), {1, 5, 101.2 + 0.26});
-  near(spot(wall, 5, 101.2, 30), {1, -0.3 - 2, 101.2});
+  near(spot(wall, 5, 101.2, 30, 1.2), {1, 5, 101.2 + 0.26, 1});
+  near(spot(wall, 5, 101.2, 30), {1, -0.3 - 2, 101.2, 0});
   wall.lines = {{-10, 101.3, 40, 101.3}};
-  near(spot(wall, 5, 101.2, 30), {0, 5, 101.2});
+  near(spot(wall, 5, 101.2, 30), {1, 5, 101.2 + 0.26, 1});
   // Lines close above it all the way up (a short section's deck and footings): it hangs under
   // its line instead, the nearest place down that is clear.
   Obstacles deck;
   for (double level = 101.3; level < 102.8; level += 0.15) deck.lines.push_back({0, level, 30, level});
   deck.lines.push_back({0, 101.05, 30, 101.05});
-  near(spot(deck, 5, 101.2, 30, 1.2), {1, 5, 101.2 - 2 * 0.26});
+  near(spot(deck, 5, 101.2, 30, 1.2), {1, 5, 101.2 - 2 * 0.26, 1});
   // A short section whose whole length is taken at every level: just past the nearer end.
   Obstacles narrow;
   for (double at = 0.5; at < 10; at += 0.5) narrow.lines.push_back({at, 95, at, 108});
-  near(spot(narrow, 2, 101.2, 10, 1.2), {1, -0.3 - 2, 101.2});
+  near(spot(narrow, 2, 101.2, 10, 1.2), {1, -0.3 - 2, 101.2, 0});
+}
+
+TEST(SheetLayout, ALabelStaysByItsLineAndFindsRoomWhereverItsLineIsTaken) {
+  Obstacles none;
+  // The section's middle lies far beyond a line that covers only the river (a long section):
+  // the label comes back to stand on its line.
+  LabelSpot at = ClearSpot(none, 190, 101.1, 2, 0.2, 10, 40, 0.3, 1.2, 101, "a label");
+  EXPECT_NEAR(at.x, 38, 1e-9);
+  EXPECT_FALSE(at.leader);
+  // A line shorter than the label (the level just over a bank): the label stands over it.
+  at = ClearSpot(none, 16, 101.1, 2, 0.2, 0, 0.43, 0.3, 1.2, 101, "a label");
+  EXPECT_LE(at.x, 0);
+  EXPECT_GE(at.x + 2, 0.43);
+  // The structure takes its line and everything 4 m above and below it, the banks its ends:
+  // the label goes over the structure and a leader joins it to its line, past the texts.
+  Obstacles structure;
+  for (double level = 97; level <= 105; level += 0.2) {
+    structure.lines.push_back({-20, level, 60, level});
+  }
+  structure.texts = {TextQuad(0, 105.5, 0.2, 1, 0, 100)};  // 0 .. 18 over the top line
+  const double top_line = structure.lines.back().y1;
+  at = ClearSpot(structure, 15, 101.1, 2, 0.2, 10, 40, 0.3, 1.2, 101, "a label");
+  EXPECT_TRUE(at.clear);
+  EXPECT_GT(at.y, top_line);
+  ASSERT_TRUE(at.leader);
+  const LineSegment& l = *at.leader;
+  EXPECT_NEAR(l.y1, 101, 1e-9);
+  EXPECT_NEAR(l.y2, at.y - 0.03, 1e-9);
+  EXPECT_GE(l.x1, 10);
+  EXPECT_LE(l.x1, 40);
+  EXPECT_GE(l.x1, at.x);
+  EXPECT_LE(l.x1, at.x + 2);
+  for (const Quad& t : structure.texts) {
+    EXPECT_FALSE(SegmentCrossesQuad(l.x1, l.y1, l.x2, l.y2, t));
+  }
+  const Quad placed = TextQuad(at.x, at.y, 0.2, 1, 0, 11);
+  for (const LineSegment& s : structure.lines) {
+    EXPECT_FALSE(SegmentCrossesQuad(s.x1, s.y1, s.x2, s.y2, placed));
+  }
+  // A label without a line of its own (the road top) gets no leader wherever it goes.
+  at = ClearSpot(structure, 15, 101.1, 2, 0.2, 10, 40, 0.3, 1.2, std::nullopt, "a label");
+  EXPECT_GT(at.y, top_line);
+  EXPECT_FALSE(at.leader);
 }
 
 TEST(SheetLayout, AViewMovesRightPastWhatItWouldLandOn) {

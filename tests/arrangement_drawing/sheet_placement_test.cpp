@@ -45,6 +45,40 @@ void Trapezoid(GeneratedProject& p) {
 }
 
 const PlacementCase kCases[] = {
+    // A New high-level bridge of one 3 m deck at chainage 2.5 on a 17 m section: the return
+    // walls and the deck take the HFL line and the room above it; the label found no clear
+    // place and stood over the right return wall's end face.
+    {"one_3_m_deck_at_2_5_on_17_m", 1,
+     [](GeneratedProject& p) {
+       Trapezoid(p);
+       p.ground = {{0, 461.4}, {1, 459.6}, {2, 458.6}, {3, 458.5}, {4, 459.3},
+                   {6, 460.2}, {10, 460.9}, {17, 461.3}};
+       p.bed = 458.5;
+       p.hfl = 460.35;
+       p.catchment = 0.3;
+       p.fixed_spans = 1;
+       p.fixed_span = 3;
+       p.centre = 2.5;
+     }},
+    // A New six-cell box culvert of 5 x 5 m cells on a raft, skewed 29 degrees, on a 32.5 m
+    // section whose HFL stands above the left bank, so that its line is only 0.43 m long, at
+    // the right end: the label found no clear place and stood in the fourth cell, over its
+    // wall, at the middle of the section.
+    {"six_cells_of_5_m_hfl_line_0_43_m", 4,
+     [](GeneratedProject& p) {
+       Trapezoid(p);
+       p.ground = {{0, 121.9}, {3, 119.5}, {8, 117.4}, {25, 117.4},
+                   {30, 120}, {32.07, 122.28}, {32.5, 122.28}};
+       p.bed = 117.4;
+       p.hfl = 122.28;
+       p.catchment = 6;
+       p.box = true;
+       p.cells = 6;
+       p.box_size = 3;
+       p.raft = true;
+       p.skew = 29;
+       p.kind = ProjectKind::kBoxCulvert;
+     }},
     {"trapezoid_reaching_80_m", 1,
      [](GeneratedProject& p) {
        Trapezoid(p);

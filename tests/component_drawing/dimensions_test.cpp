@@ -182,6 +182,43 @@ TEST_F(DimensionTest, KeepsFiguresAndLinesApart) {
   }
 }
 
+TEST_F(DimensionTest, KeepsClearOfThisRunOnlyAndGoesFurtherOutWhereItMust) {
+  constexpr double kStep = 0.25;
+  auto figure_y = [] {
+    const cad::Entity& e = gCadSpace->Item(gCadSpace->Count() - 1);
+    return static_cast<const cad::DimAligned&>(e).TextPosition().y;
+  };
+  // What an earlier run drew on the same layer (a drawing read back with its layers on) is not
+  // in the way of this run.
+  ConnectNew();
+  Ctx().gGivenUp.clear();
+  DrawDim(1, 0, 1.1, 10, -0.3f);
+  Ctx().gRunFrom = gCadSpace->Count();
+  DrawDim(1, 0, 1.4, 10, -0.3f);
+  EXPECT_NEAR(figure_y(), 10 - 0.3, 1e-6);
+  ResetCadLink();
+  Ctx().gRunFrom = 0;
+  // Texts under the line for 4 m: past its usual reach of 12 steps, still clear, nothing
+  // recorded.
+  ConnectNew();
+  for (double y = 9.8; y > 9.8 - 4; y -= 0.2) gCadSpace->AddText("HFL=101.500", {0, y, 0}, 0.2);
+  DrawDim(1, 0, 1.4, 10, -0.3f);
+  EXPECT_LT(figure_y(), 9.8 - 4);
+  EXPECT_GT(figure_y(), 9.8 - 4 - 2 * kStep - 0.2);
+  EXPECT_TRUE(Ctx().gGivenUp.empty());
+  ResetCadLink();
+  // For 14 m: no clear place within 48 steps; it stands where it was put and that is recorded.
+  ConnectNew();
+  for (double y = 9.8; y > 9.8 - 14; y -= 0.2) gCadSpace->AddText("HFL=101.500", {0, y, 0}, 0.2);
+  DrawDim(1, 0, 1.4, 10, -0.3f);
+  EXPECT_NEAR(figure_y(), 10 - 0.3, 1e-6);
+  ASSERT_EQ(Ctx().gGivenUp.size(), 1u);
+  EXPECT_NE(Ctx().gGivenUp[0].find("the dimension \"1400\""), std::string::npos)
+      << Ctx().gGivenUp[0];
+  ResetCadLink();
+  Ctx().gGivenUp.clear();
+}
+
 TEST_F(DimensionTest, TakesTheDimensionColourWhateverTheLayer) {
   ConnectNew();
   gCadDoc->ActiveLayer().Color(1);
