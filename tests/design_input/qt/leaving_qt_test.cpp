@@ -44,6 +44,7 @@
 #include "platform/qt/form_window.h"
 #include "platform/qt/qt_host.h"
 #include "platform/qt/qt_prompts.h"
+#include "../save_run.h"
 
 namespace pontivo::design_input::test {
 namespace {
@@ -98,7 +99,7 @@ class LeavingQt : public ::testing::Test {
     InstallWorkspace();
     project_ = home_ / "A";
     fs::create_directories(project_);
-    WriteProjectFiles(project_, {{kVpdFile, VpdFileText({{1, "Work A"}, {21, "101.5"}})}});
+    WriteProjectFiles(project_, {{kVpdFile, VpdFileText(WithTheRunBefore({{1, "Work A"}, {21, "101.5"}}))}});
     PutBytes(dir_ / "user" / "Vorlen.tmp", project_.string() + "/\r\n");
 
     QObject::connect(&answerer_, &QTimer::timeout, [this] { AnswerBox(); });
