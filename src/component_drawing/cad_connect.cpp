@@ -17,7 +17,7 @@ namespace pontivo::component_drawing {
 
 namespace {
 
-// Starts the command on the file as a program of its own (formkit::StartDetached).
+// Starts the command on the file as a program of its own (formkit::StartWatched).
 class SpawnLauncher : public ViewerLauncher {
  public:
   void Open(const std::string& command, const std::filesystem::path& file,
@@ -95,6 +95,9 @@ void ShowInViewer(const std::filesystem::path& file, DrawingShown what) {
   try {
     launcher->Open(command, file, [file, what, xdg_open](int status) {
       if (!xdg_open) return;
+      // An end that comes after the design window has closed concerns nothing on the screen.
+      const formkit::Form* window = formkit::Forms::Find("frmData");
+      if (window == nullptr || !window->Loaded()) return;
       if (const auto why = XdgOpenFailure(status)) TellNotShown(file, what, *why);
     });
   } catch (const std::exception& e) {

@@ -44,7 +44,8 @@ class QtHost : public formkit::Host {
   formkit::TextExtent MeasureText(const formkit::Font& font, std::string_view text) const override;
   bool CanDrawImage(const std::string& path) const override;
   // Renders the layer's image for the screen's device pixel ratio (as the host was made).
-  void PrepareLayer(const std::shared_ptr<const formkit::DrawingList>& layer) override;
+  void PrepareLayer(const std::shared_ptr<const formkit::DrawingList>& layer,
+                    const std::atomic<bool>* stop) override;
   void End() override;
 
   // The Qt window of a loaded window model, once it has been shown (else nullptr).
