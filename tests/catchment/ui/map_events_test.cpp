@@ -492,11 +492,11 @@ TEST_F(MapMovedTest, SettledRedrawLeavesTheWindowAnswering) {
   EXPECT_TRUE(f_->MapRendering());
   EXPECT_TRUE(f_->MapMoved());
   EXPECT_EQ(ShownLayer().layer, zoomed);
-  ASSERT_NE(held_stop, nullptr);
-  EXPECT_FALSE(held_stop->load());
+  EXPECT_NE(held_stop, nullptr);
+  EXPECT_FALSE(held_stop != nullptr && held_stop->load());
   f_->Cmd("cmdZoomOut").Click();
   // The render under way draws a view the user has left: it is told to stop.
-  EXPECT_TRUE(held_stop->load());
+  EXPECT_TRUE(held_stop != nullptr && held_stop->load());
   EXPECT_DOUBLE_EQ(gViewScale, 2 * s);
   EXPECT_EQ(ShownLayer().layer, zoomed);
   EXPECT_DOUBLE_EQ(ShownLayer().scale, 1);
