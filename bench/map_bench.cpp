@@ -295,10 +295,44 @@ void NaturalPace(FrmMainCatchment& f, pontivo::qtbind::QtHost& host, QWidget* ma
   if (unhandled > 0) std::printf("  %d inputs not seen handled\n", unhandled);
 }
 
+// The loaded DEM, kept to be put back after a step gives it up.
+struct SavedDem {
+  GridHeader header = gDem;
+  std::vector<float> z = gDemZ;
+  double z_min = gDemZMin, z_max = gDemZMax;
+};
+
+void PutBack(const SavedDem& dem) {
+  gDem = dem.header;
+  gDemZ = dem.z;
+  gDemZMin = dem.z_min;
+  gDemZMax = dem.z_max;
+  gDemLoaded = true;
+  gDemSource = "Local file";
+  InitMapZone();
+}
+
+// A render of the settled view stopped midway, as opening another DEM (the old one is given up)
+// and closing the window do: the settle timer starts the render, which runs on its own for
+// `midway_ms`, then `stop` runs on the window's thread; the figure is the time from the stop's
+// start until the window is free again (the render's thread has ended).
+template <typename Stop>
+double StopMidRender(FrmMainCatchment& f, double midway_ms, Stop&& stop) {
+  f.Cmd("cmdZoomIn").Click();
+  QCoreApplication::processEvents();
+  f.Tmr("tmrMapSettle").Tick();
+  if (!f.MapRendering()) std::printf("  (no render under way)\n");
+  std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long long>(midway_ms * 1000)));
+  const auto t0 = std::chrono::steady_clock::now();
+  stop();
+  return Ms(std::chrono::steady_clock::now() - t0);
+}
+
 // The catchment window with a 1920 x 1080 map showing `result`: pan, zoom in and zoom out.
 void WindowSteps(const std::shared_ptr<DelineationResult>& result, int reps) {
   pontivo::qtbind::QtHost host;
-  pontivo::formkit::testing::ScriptedPrompts prompts;
+  // Message boxes (the DEM that cannot be read) are answered at once.
+  pontivo::formkit::testing::ScriptedPrompts prompts([](const std::string&) {});
   pontivo::formkit::MemorySettings settings;
   fk::Host* previous_host = fk::InstallHost(&host);
   fk::Prompts* previous_prompts = fk::InstallPrompts(&prompts);
@@ -353,6 +387,30 @@ void WindowSteps(const std::shared_ptr<DelineationResult>& result, int reps) {
     std::printf("  settled picture (settle timer to shown)    %7.1f ms\n", settled / reps / 3);
     widget->removeEventFilter(&counter);
     NaturalPace(f, host, widget, reps);
+
+    // Stopping a render midway: half the settled picture's time after the settle timer fired.
+    const double midway = settled / reps / 3 / 2;
+    const SavedDem dem;
+    const std::string missing = "/nonexistent/map_bench_no_dem.tif";
+    std::vector<double> dem_stops;
+    for (int r = 0; r < reps; ++r) {
+      dem_stops.push_back(StopMidRender(f, midway, [&] { f.OpenDem(missing, "Local file"); }));
+      // The file cannot be read; its box is answered, and the DEM and the result put back.
+      for (int i = 0; i < 1000 && f.Running(); ++i) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+      QCoreApplication::processEvents();
+      PutBack(dem);
+      f.SetResult(result);
+      ZoomToCatchment(result.get(), f.MapWidthPx(), f.MapHeightPx());
+      f.RedrawMap();
+      QCoreApplication::processEvents();
+    }
+    std::printf("stopping the settled picture's render %.0f ms after it started:\n", midway);
+    PrintWaits("open another DEM (until the window is free)", dem_stops);
+    PrintWaits("close the window (until it has closed)",
+               {StopMidRender(f, midway, [&] { f.Unload(); })});
     f.Unload();
   }
   fk::Forms::Reset();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <system_error>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "platform/formkit/forms.h"
 #include "platform/formkit/host.h"
 #include "platform/formkit/prompts.h"
+#include "platform/formkit/settings.h"
 #include "platform/formkit/trap.h"
 #include "platform/textfile/textfile.h"
 #include "platform/vb/error.h"
@@ -51,14 +53,49 @@ std::string WithSeparator(const fs::path& folder) {
   return p;
 }
 
-// The folder the browser starts on: the last project, else the home of projects.
-fs::path LastOrHomeFolder() {
-  const fs::path file = LastProjectFile();
-  if (!file.empty() && fs::exists(file)) return fs::path(ReadLastProjectFolder(file));
-  return app::ProjectsHome();
+bool IsFolder(const fs::path& folder) {
+  std::error_code ec;
+  return !folder.empty() && folder.is_absolute() && fs::is_directory(folder, ec);
+}
+
+// The folder without a separator at its end.
+fs::path WithoutSeparator(const fs::path& folder) {
+  fs::path p = folder.lexically_normal();
+  if (p != p.root_path() && !p.has_filename()) p = p.parent_path();
+  return p;
+}
+
+// The folder of the last-project file while it exists; else empty (no file, an unreadable or
+// empty one, a folder that is gone).
+fs::path LastProjectFolder() {
+  try {
+    const fs::path file = LastProjectFile();
+    std::error_code ec;
+    if (file.empty() || !fs::exists(file, ec)) return {};
+    const fs::path folder = WithoutSeparator(fs::path(ReadLastProjectFolder(file)));
+    return IsFolder(folder) ? folder : fs::path();
+  } catch (const vb::VbError&) {
+    return {};
+  }
 }
 
 }  // namespace
+
+fs::path ListStartFolder(const fs::path& last_project) {
+  const char* home = std::getenv("HOME");
+  const fs::path home_dir = home != nullptr ? fs::path(home) : fs::path();
+  const fs::path candidates[] = {
+      fs::path(fk::GetSetting(kBrowserSettingsApp, kBrowserSettingsSection, kBrowserListFolderKey)),
+      last_project.empty() ? fs::path() : WithoutSeparator(last_project).parent_path(),
+      app::ProjectsHome(),
+      home_dir.empty() ? fs::path() : home_dir / "Documents",
+      home_dir,
+  };
+  for (const fs::path& folder : candidates) {
+    if (IsFolder(folder)) return WithoutSeparator(folder);
+  }
+  return "/";
+}
 
 fs::path ProjectListPath() {
   return gProjectList.empty() ? app::ProgramDir() / kProjectListFile : gProjectList;
@@ -249,7 +286,14 @@ void FrmOpen::BuildStartPanel() {
     g.SetVisible(!g.Visible());
     Cmd("cmdOpen").SetEnabled(!g.Visible());
   });
-  OnClick("cmdLast", [this] { CmdOkClick(); });
+  // Ls opens the last project, wherever the folder list is.
+  OnClick("cmdLast", [this] {
+    if (last_project_.empty()) {
+      CmdOkClick();
+    } else {
+      OpenProject(last_project_);
+    }
+  });
   // The program ends only once the project open in the design window may go: Cancel on the
   // question keeps the browser and the project's typed inputs.
   OnClick("cmdExit", [] {
@@ -342,16 +386,9 @@ void FrmOpen::FormLoad() {
   }
   mNu();
 
-  try {
-    SetDir(LastOrHomeFolder());
-    Cmd("cmdLast").SetToolTipText("Open Last Project " + dir_.string());
-  } catch (const vb::VbError&) {
-    try {
-      SetDir("/");
-    } catch (const vb::VbError& e) {
-      fk::MsgBox(e.description());
-    }
-  }
+  StartFolder();
+  Cmd("cmdLast").SetToolTipText("Open Last Project " +
+                                (last_project_.empty() ? dir_ : last_project_).string());
   // The focus goes to Open once the window is on the screen (FormActivate).
   focus_open_ = true;
 }
@@ -445,13 +482,20 @@ void FrmOpen::EnterDir1Entry() {
 }
 
 void FrmOpen::StartFolder() {
+  last_project_ = LastProjectFolder();
   try {
-    SetDir(LastOrHomeFolder());
-  } catch (const vb::VbError&) {
-    try {
-      SetDir("/");
-    } catch (const vb::VbError& e) {
-      fk::MsgBox(e.description());
+    SetDir(ListStartFolder(last_project_));
+  } catch (const vb::VbError& e) {
+    fk::MsgBox(e.description());
+    return;
+  }
+  if (last_project_.empty() || last_project_.parent_path() != dir_) return;
+  auto& list = Lst("Dir1");
+  const std::string name = last_project_.filename().string();
+  for (int i = 2; i < list.ListCount(); ++i) {
+    if (list.List(i) == name) {
+      list.SetListIndex(i);  // its preview follows
+      return;
     }
   }
 }
@@ -483,9 +527,10 @@ void FrmOpen::Preview(const fs::path& folder) {
   }
 }
 
-void FrmOpen::CmdOkClick() {
+void FrmOpen::CmdOkClick() { OpenProject(ChosenFolder()); }
+
+void FrmOpen::OpenProject(const fs::path& folder) {
   try {
-    const fs::path folder = ChosenFolder();
     std::error_code ec;
     const fs::path home = app::ProjectsHome();
     if (!home.empty() && fs::equivalent(folder, home, ec)) {
@@ -504,6 +549,13 @@ void FrmOpen::CmdOkClick() {
     if (last.empty()) throw vb::VbError(vb::kPathNotFound, "Path not found: per-user data folder");
     app::CreateFolder(last.parent_path());
     WriteLastProjectFolder(last, p);
+    // The folder list starts next time in the folder that holds this project.
+    try {
+      fk::SaveSetting(kBrowserSettingsApp, kBrowserSettingsSection, kBrowserListFolderKey,
+                      WithoutSeparator(folder).parent_path().string());
+    } catch (const std::exception&) {
+      // Settings that cannot be written cost only where the list starts.
+    }
     Fra("f1").SetVisible(true);
     Fra("f2").SetVisible(false);
   } catch (const vb::VbError& e) {

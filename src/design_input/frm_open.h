@@ -26,6 +26,16 @@
 
 namespace pontivo::design_input {
 
+// The folder list of the browser starts in the folder it was last used in, remembered in the
+// per-user settings ("Pontivo", section "Browser", key "ListFolder": the folder that held the
+// project last opened from the browser). While that folder is not there: the folder that holds
+// the last project, the home of projects, the home folder's "Documents", the home folder, and
+// the root, the first of them that exists.
+inline constexpr const char* kBrowserSettingsApp = "Pontivo";
+inline constexpr const char* kBrowserSettingsSection = "Browser";
+inline constexpr const char* kBrowserListFolderKey = "ListFolder";
+std::filesystem::path ListStartFolder(const std::filesystem::path& last_project);
+
 // The project list "VPD.VPD": up to five lines "path|name|start chainage|end chainage". The
 // program never writes it; it is read from the program folder unless another file was set (an
 // empty path goes back to the program folder's).
@@ -85,6 +95,8 @@ class FrmOpen : public formkit::Form {
   // Opens the project of the chosen folder (the OK button). The home of projects is never
   // opened as a project: OK on it asks for a project folder instead.
   void CmdOkClick();
+  // The project of the last-project file, when that folder exists (else empty): what Ls opens.
+  const std::filesystem::path& LastProject() const { return last_project_; }
 
   // The clock text: "Thursday- 17/12/2026[02:40:05]".
   static std::string ClockText(const std::tm& when);
@@ -100,11 +112,16 @@ class FrmOpen : public formkit::Form {
   void FillDir1();
   void ShowDrive();
   void EnterDir1Entry();
+  // Moves Dir1 to where it starts (ListStartFolder), with the last project highlighted when it
+  // is listed there.
   void StartFolder();
+  // Opens the project of `folder` (OK, Ls, a double click in the last-five grid).
+  void OpenProject(const std::filesystem::path& folder);
   void Plain();
   void Highlight(const char* button);
 
   std::filesystem::path dir_;
+  std::filesystem::path last_project_;
   bool focus_open_ = false;
   bool showing_drive_ = false;  // the drive list follows the folder without moving it
   bool filling_dir1_ = false;   // Dir1 is being filled: its selection moves are not the user's

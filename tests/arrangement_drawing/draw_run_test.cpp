@@ -6,12 +6,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "arrangement_drawing/skip.h"
 #include "draw_fixture.h"
 #include "platform/vb/error.h"
+#include "support/processes.h"
 
 namespace pontivo::arrangement_drawing::test {
 namespace {
@@ -279,6 +281,75 @@ TEST_F(CalculatedDrawTest, ADrawingNothingShowsIsToldWithWhereItWasWritten) {
   EXPECT_TRUE(desk_.host().PumpUntil([&] { return desk_.prompts().Pending() == 0; },
                                      std::chrono::seconds(30)));
   ::setenv("PATH", path_before.c_str(), 1);
+  component_drawing::InstallViewerLauncher(&viewer_);
+  design_input::SetDrawHandler({});
+}
+
+// Each Draw starts the viewer on the drawing, and a viewer may stay open for a day. What a viewer
+// left open holds is the viewer alone: no copy of this program waits beside it, and once the
+// viewers close nothing of them is left (no process ended but not waited for).
+TEST_F(CalculatedDrawTest, ViewersLeftOpenHoldNoCopyOfTheProgram) {
+  FrmData& f = Calculated();
+  ProjectFolder(f);
+  InstallDrawing();
+  component_drawing::InstallViewerLauncher(nullptr);  // programs start for real
+  cad::test::TempDir bin;
+  const fs::path started = bin / "started";
+  const fs::path close = bin / "close";
+  const fs::path viewer = bin / "stay-open-viewer";
+  // A viewer stays open until the file "close" appears, or its folder goes with the test.
+  {
+    std::ofstream script(viewer);
+    script << "#!/bin/sh\necho \"$$ $1\" >> '" << started.string() << "'\n"
+           << "while [ ! -e '" << close.string() << "' ] && [ -e '" << started.string()
+           << "' ]; do sleep 0.05; done\n";
+  }
+  fs::permissions(viewer, fs::perms::owner_all);
+  component_drawing::SetViewerCommand(viewer.string());
+  // The children of this process that the Draws left (ended or not).
+  std::set<int> before;
+  for (const auto& p : pontivo::test::ChildProcesses()) before.insert(p.pid);
+  auto new_children = [&] {
+    std::set<int> out;
+    for (const auto& p : pontivo::test::ChildProcesses()) {
+      if (before.count(p.pid) == 0) out.insert(p.pid);
+    }
+    return out;
+  };
+
+  constexpr int kDraws = 10;
+  for (int i = 0; i < kDraws; ++i) f.Cmd("cmdDraw").Click();
+  auto viewers_started = [&] {
+    std::ifstream in(started);
+    int lines = 0;
+    for (std::string line; std::getline(in, line);) ++lines;
+    return lines;
+  };
+  ASSERT_TRUE(desk_.host().PumpUntil([&] { return viewers_started() == kDraws; },
+                                     std::chrono::seconds(60)));
+  // Every viewer got the drawing, and the processes left are the ten viewers themselves.
+  std::set<int> viewer_pids;
+  {
+    std::ifstream in(started);
+    int pid = 0;
+    for (std::string file; in >> pid >> file;) {
+      viewer_pids.insert(pid);
+      EXPECT_EQ(file, (folder_ / "Pontivo.dxf").string());
+    }
+  }
+  const auto copies = pontivo::test::CopiesOfThisProcess();
+  long copies_pss_kb = 0;
+  for (const auto& p : copies) copies_pss_kb += p.pss_kb;
+  EXPECT_TRUE(copies.empty()) << copies.size() << " copies of the program wait beside the viewers, "
+                              << copies_pss_kb << " kB of memory (PSS) between them";
+  EXPECT_EQ(new_children(), viewer_pids);
+
+  // The viewers close: each is waited for, and nothing of them stays.
+  { std::ofstream touch(close); }
+  EXPECT_TRUE(desk_.host().PumpUntil([&] { return new_children().empty(); },
+                                     std::chrono::seconds(60)))
+      << new_children().size() << " children left after the viewers closed";
+  component_drawing::SetViewerCommand(component_drawing::kDefaultViewerCommand);
   component_drawing::InstallViewerLauncher(&viewer_);
   design_input::SetDrawHandler({});
 }

@@ -238,6 +238,13 @@ TEST_F(LinkTest, ConnectButtonConnectsLeavesTheLayerFieldAndShowsTheDrawing) {
   f.Cmd("cmdConect").Click();
   EXPECT_EQ(launcher.opened.size(), 2u);
   SetViewerCommand(kDefaultViewerCommand);
+
+  // An xdg-open that fails only after the design window has closed concerns nothing on the
+  // screen: nothing told.
+  f.Cmd("cmdConect").Click();
+  ASSERT_EQ(launcher.ended.size(), 3u);
+  f.Unload();
+  launcher.ended[2](3);
   design_input::SetCadConnectHandler({});
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 
 #include "app/frm_help.h"
 #include "app/paths.h"
@@ -70,13 +72,19 @@ TEST_F(BrowserTest, ProjectListWithASixthFieldLeavesTheGridEmpty) {
   EXPECT_EQ(g.TextMatrix(1, 1), "");
 }
 
+// The folder list starts in the folder that holds the last project, with that project
+// highlighted (not inside the project, among its backups).
 TEST_F(BrowserTest, StartsOnTheLastProjectWithItsPreviewAndLsOpensIt) {
   const fs::path p = MakeProject("Bridge12",
                                    WithTheRunBefore({{1, "  Bridge at km 12 "}, {5, "3"}, {6, "10.5"}}));
-  PutBytes(LastProject(), p.string() + "\r\nignored\r\n");
+  fs::create_directories(p / "Bak001");
+  MakeProject("Another", {{1, "Another bridge"}});
+  PutBytes(LastProject(), p.string() + "/\r\nignored\r\n");
   auto& b = Browser();
-  EXPECT_EQ(b.Dir(), p);
-  EXPECT_EQ(b.Lst("Dir1").List(0), p.string());
+  EXPECT_EQ(b.Dir(), home_);
+  EXPECT_EQ(b.Lst("Dir1").List(0), home_.string());
+  EXPECT_EQ(b.Lst("Dir1").Text(), "Bridge12");
+  EXPECT_EQ(b.ChosenFolder(), p);
   EXPECT_EQ(b.Lbl("lblName").Caption(), "Bridge at km 12");
   EXPECT_EQ(b.Lbl("lblSpan").Caption(), "3 X 10.5");
   EXPECT_EQ(b.Cmd("cmdLast").ToolTipText(), "Open Last Project " + p.string());
@@ -98,8 +106,8 @@ TEST_F(BrowserTest, StartFolderFallsBack) {
     fs::path expected;
   } cases[] = {
       {"no last-project file", "-", home_},
-      {"missing folder", (dir_ / "gone").string() + "\r\n", "/"},
-      {"empty file", "", "/"},
+      {"missing folder", (dir_ / "gone").string() + "\r\n", home_},
+      {"empty file", "", home_},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -111,6 +119,69 @@ TEST_F(BrowserTest, StartFolderFallsBack) {
     EXPECT_EQ(Browser().Dir(), c.expected);
     fk::Forms::Get<FrmOpen>().Unload();
   }
+}
+
+// The folder list opens where it was last used: the folder that held the project last opened
+// from it, kept in the settings. While that folder is not there: the last project's folder, the
+// home of projects, the home folder's Documents, the home folder, the root.
+TEST_F(BrowserTest, FolderListOpensWhereItWasLastUsed) {
+  const fs::path elsewhere = dir_ / "bridges" / "district";
+  fs::create_directories(elsewhere / "Culvert7" / "Bak001");
+  WriteProjectFiles(elsewhere / "Culvert7", {{kVpdFile, VpdFileText({{1, "Culvert at km 7"}})}});
+  fs::create_directories(elsewhere / "Other");
+  auto& b = Browser();
+  EXPECT_EQ(b.Dir(), home_);
+  b.Cmd("cmdOpen").Click();
+  b.SetDir(elsewhere);
+  b.Lst("Dir1").SetText("Culvert7");
+  b.Cmd("cmdOK").Click();
+  ASSERT_TRUE(fk::Forms::Get<FrmData>().Shown());
+  EXPECT_EQ(fk::GetSetting("Pontivo", "Browser", "ListFolder"), elsewhere.string());
+
+  // Shown again (here from the design window's New/Open): the list is in that folder with the
+  // project highlighted, and both ways in start there.
+  desk_.host().WhenShown("frmOpen", [&](fk::Form& f) {
+    auto& again = static_cast<FrmOpen&>(f);
+    EXPECT_EQ(again.Dir(), elsewhere);
+    EXPECT_EQ(again.Lst("Dir1").Text(), "Culvert7");
+    EXPECT_EQ(again.Lbl("lblName").Caption(), "Culvert at km 7");
+    again.SetDir(home_);
+    again.Cmd("cmdOpen").Click();
+    EXPECT_EQ(again.Dir(), elsewhere);
+    again.Cmd("cmdCancel").Click();
+    again.Unload();
+  });
+  fk::Forms::Get<FrmData>().Mnu("mnuNew").Click();
+
+  // The remembered folder gone: the folder that holds the last project, then the home of
+  // projects, the home folder's Documents, the home folder and the root.
+  fk::Forms::Reset();
+  const fs::path user_home = dir_ / "user-home";
+  fs::create_directories(user_home / "Documents");
+  const char* saved_home = std::getenv("HOME");
+  const std::string saved = saved_home != nullptr ? saved_home : "";
+  ::setenv("HOME", user_home.c_str(), 1);
+  fk::SaveSetting("Pontivo", "Browser", "ListFolder", (dir_ / "moved").string());
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    fs::path expected;
+  };
+  const Case cases[] = {
+      {"the last project's folder", [] {}, elsewhere},
+      {"the home of projects", [&] { fs::remove(LastProject()); }, home_},
+      {"Documents", [&] { fs::remove_all(home_); }, user_home / "Documents"},
+      {"the home folder", [&] { fs::remove_all(user_home / "Documents"); }, user_home},
+      {"the root", [&] { ::setenv("HOME", (dir_ / "no-home").c_str(), 1); }, "/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    EXPECT_EQ(Browser().Dir(), c.expected);
+    fk::Forms::Get<FrmOpen>().Unload();
+  }
+  ::setenv("HOME", saved.c_str(), 1);
+  fs::create_directories(home_);
 }
 
 TEST_F(BrowserTest, PreviewFollowsTheFolderList) {

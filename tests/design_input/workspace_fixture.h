@@ -21,6 +21,7 @@
 #include "design_input/project_files.h"
 #include "design_input/workspace.h"
 #include "platform/formkit/forms.h"
+#include "platform/formkit/settings.h"
 #include "platform/formkit/testing/gtest_desktop.h"
 
 namespace pontivo::design_input::test {
@@ -55,6 +56,7 @@ class WorkspaceTest : public ::testing::Test {
     SetTemplateDrawingPath(dir_ / "program" / "Pontiv.dxf");
     SetProjectListPath(dir_ / "program" / "VPD.VPD");
     app::gNumHelper = std::make_unique<app::NumHelper>();
+    previous_settings_ = fk::InstallSettings(&settings_);
     InstallWorkspace();
   }
 
@@ -66,6 +68,7 @@ class WorkspaceTest : public ::testing::Test {
     app::SetProjectsHome({});
     SetTemplateDrawingPath({});
     SetProjectListPath({});
+    fk::InstallSettings(previous_settings_);
     fs::remove_all(dir_);
   }
 
@@ -103,6 +106,8 @@ class WorkspaceTest : public ::testing::Test {
   }
 
   fk::testing::TestDesktop desk_;
+  fk::MemorySettings settings_;
+  fk::SettingsStore* previous_settings_ = nullptr;
   fs::path dir_;
   fs::path home_;
 };

@@ -41,15 +41,19 @@ std::string UserProfileDir() {
   return home != nullptr ? std::string(home) : std::string();
 }
 
-std::string ExportStartDir() {
+std::string DialogStartDir(std::initializer_list<std::string_view> keys) {
+  for (const std::string_view key : keys) {
+    const std::string folder = GetToolSetting(key, "");
+    if (!folder.empty() && FolderExists(folder)) return folder;
+  }
   const std::string home = UserProfileDir();
-  const std::string candidates[] = {GetToolSetting(kKeyExportDir, ""),
-                                    home.empty() ? std::string() : home + "/Documents", home};
-  for (const std::string& folder : candidates) {
+  for (const std::string& folder : {home.empty() ? std::string() : home + "/Documents", home}) {
     if (!folder.empty() && FolderExists(folder)) return folder;
   }
   return {};
 }
+
+std::string ExportStartDir() { return DialogStartDir({kKeyExportDir}); }
 
 const char* NetworkAddressKey(NetworkAddress which) {
   switch (which) {

@@ -11,6 +11,7 @@
 // The checks build their messages here, free of the window; the window shows them.
 
 #include <array>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -34,13 +35,14 @@ struct WindowSetting {
 // The keys "Lat" to "Basemap", in the order they are read and written.
 const std::array<WindowSetting, 11>& WindowSettings();
 
-// Keys of the loaded DEM, written only while a DEM is loaded; and of the two folders the
-// commands remember.
+// Keys of the loaded DEM, written only while a DEM is loaded; and of the folders the commands
+// remember: Browse's DEM folder, the single exports' folder and Export all's folder.
 inline constexpr const char* kKeyDemPath = "DemPath";
 inline constexpr const char* kKeyDemSource = "DemSource";
 inline constexpr const char* kDefaultDemSource = "Local file";
 inline constexpr const char* kKeyLastDir = "LastDir";
 inline constexpr const char* kKeyExportDir = "ExportDir";
+inline constexpr const char* kKeyExportAllDir = "ExportAllDir";
 
 // The settings of the tool's own section.
 std::string GetToolSetting(std::string_view key, std::string_view default_value = {});
@@ -49,9 +51,12 @@ void SaveToolSetting(std::string_view key, std::string_view value);
 
 // The user's home folder ($HOME; "" when unset).
 std::string UserProfileDir();
-// The folder an export's Save dialog starts in: the last export folder ("ExportDir") while it
-// exists, else the home folder's "Documents" where there is one, else the home folder; "" when
-// none of them exists (the dialog then starts where the desktop chooses).
+// The folder a dialog of the tool starts in: the first of the folders remembered under `keys`
+// that exists, else the home folder's "Documents" where there is one, else the home folder; ""
+// when none of them exists (the dialog then starts where the desktop chooses).
+std::string DialogStartDir(std::initializer_list<std::string_view> keys);
+// The folder an export's Save dialog starts in: DialogStartDir of the last export folder
+// ("ExportDir").
 std::string ExportStartDir();
 
 // ---- Network addresses ------------------------------------------------------------------------

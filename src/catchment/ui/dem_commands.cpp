@@ -68,8 +68,8 @@ void FrmMainCatchment::Browse() {
   if (gBusy) return;
   std::string path;
   try {
-    const std::string last_dir = GetToolSetting(kKeyLastDir, "");
-    path = OpenFileDialog("Select DEM", kDemFilter, last_dir);
+    // The folder of the last DEM chosen while it exists, else the user's Documents or home.
+    path = OpenFileDialog("Select DEM", kDemFilter, DialogStartDir({kKeyLastDir}));
     if (path.empty()) return;
     SaveToolSetting(kKeyLastDir, ParentFolder(path));
   } catch (const vb::VbError& e) {

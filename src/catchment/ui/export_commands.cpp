@@ -152,8 +152,17 @@ void FrmMainCatchment::ExportAllClick() {
   const std::shared_ptr<const DelineationResult> result = result_;
   const DemDescription dem = result_dem_;
   try {
-    const std::string folder = BrowseFolder(kExportAllFolderTitle);
+    // The folder of the last Export all while it exists, else that of the last single export,
+    // else the user's Documents or home; the folder chosen is remembered for the next time
+    // (the single exports keep their own).
+    const std::string folder =
+        BrowseFolder(kExportAllFolderTitle, DialogStartDir({kKeyExportAllDir, kKeyExportDir}));
     if (folder.empty()) return;
+    try {
+      SaveToolSetting(kKeyExportAllDir, folder);
+    } catch (const std::exception&) {
+      // Settings that cannot be written cost only where the picker starts next time.
+    }
     fk::SetWaitCursor(true);
     const std::vector<std::uint32_t> pixels = RenderReportPicture(*result);
     ExportAll(folder, kExportAllBaseName, *result, dem, HtmlOptionsFromSettings(),

@@ -193,7 +193,7 @@ class FrmMainCatchment : public formkit::Form, public catchment::Feedback {
   // picMap shows a moved map that waits for its full redraw.
   bool MapMoved() const { return map_moved_; }
   // The full redraw of a settled view is under way off the window's thread.
-  bool MapRendering() const { return !render_threads_.empty(); }
+  bool MapRendering() const { return !renders_.empty(); }
   // picMap's inner size in whole pixels.
   std::int32_t MapWidthPx();
   std::int32_t MapHeightPx();
@@ -237,13 +237,20 @@ class FrmMainCatchment : public formkit::Form, public catchment::Feedback {
   // the rest of the map and its image on a thread of its own; the picture is shown once ready
   // unless the view or the picture has changed meanwhile.
   void RenderSettledMap();
-  void FinishMapRender(std::thread::id thread, std::uint64_t generation,
+  // The render of request `request` has ended (finished, failed or given up on its stop flag):
+  // its thread is joined, and its picture shown if it was finished and is still the one wanted.
+  void FinishMapRender(std::uint64_t request, bool finished,
                        std::shared_ptr<const formkit::DrawingList> layer, const MapState& state,
                        std::shared_ptr<const DelineationResult> result, std::int32_t w,
                        std::int32_t h, bool tiles_shown, std::vector<std::int32_t> pixels,
                        const std::string& error);
+  // A new picture is wanted (a redraw, a change of the view): the renders under way draw one
+  // that will not be shown, and are told to stop.
+  void SupersedeMapRenders();
   // Stops the map's renders (what they drew is dropped) and waits for their threads; the DEM
-  // they read may then change.
+  // they read may then change. A render reads its stop flag at every row of the background,
+  // every line of the overlay and every call of its image, so this returns within a few tens of
+  // milliseconds.
   void StopMapRenders();
   // The inputs of a map redraw on the window thread (tiles with their settings, events let run
   // while they load, the log).
@@ -300,11 +307,16 @@ class FrmMainCatchment : public formkit::Form, public catchment::Feedback {
   };
   MapLayer map_layer_;
   bool map_moved_ = false;
-  // Renders of settled views under way or not yet joined, their stop flag, and the number of
-  // the picture wanted: each redraw or change of the view draws a new one, and a render shows
-  // its picture only if it is still the one wanted.
-  std::vector<std::thread> render_threads_;
-  std::shared_ptr<std::atomic<bool>> render_stop_ = std::make_shared<std::atomic<bool>>(false);
+  // Renders of settled views under way or not yet joined, each with its request number and its
+  // stop flag; and the number of the picture wanted: each redraw or change of the view draws a
+  // new one, and a render shows its picture only if it is still the one wanted.
+  struct MapRender {
+    std::uint64_t request = 0;
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> stop;
+  };
+  std::vector<MapRender> renders_;
+  std::uint64_t render_requests_ = 0;
   std::uint64_t render_generation_ = 0;
   bool DragArmed = false;
   bool Dragging = false;

@@ -38,6 +38,11 @@ const char* const kHint =
     "Load a DEM (Browse... or Download) to show the map. Click on the map to pick the outlet.";
 
 double T(double px) { return px * fk::kTwipsPerPixel; }
+
+// A drawing off the window's thread that is no longer wanted.
+bool Stopped(const std::atomic<bool>* stop) {
+  return stop != nullptr && stop->load(std::memory_order_relaxed);
+}
 fk::PointF TP(double x, double y) { return {T(x), T(y)}; }
 
 // Pixels of the map surface with the helpers the map draws with.
@@ -158,42 +163,52 @@ void DrawDemOutline(MapPainter& p) {
   }
 }
 
-void DrawOverlaySmooth(MapPainter& p, const DelineationResult& r) {
+// Both overlays give up at the next line once `stop` is set (false then).
+bool DrawOverlaySmooth(MapPainter& p, const DelineationResult& r, const std::atomic<bool>* stop) {
   fk::Canvas& c = p.Canvas();
   c.SetAntialias(true);
   std::vector<std::vector<fk::PointF>> rings;
   for (const PolyRing& ring : r.Boundary) {
+    if (Stopped(stop)) return false;
     if (ring.NumPoints() > 2) rings.push_back(p.ToScreenPoints(r.Grid, ring.X, ring.Y));
   }
   if (!rings.empty()) c.DrawPath(rings, std::nullopt, kCatchFill, kCatchFillAlpha);
 
   const fk::Pen near_pen{kNearStream, 1.6, fk::LineStyle::kDash, 230, false};
   for (const StreamLine& s : r.NearStreams) {
+    if (Stopped(stop)) return false;
     if (s.NumPoints() > 1) c.DrawPolyline(p.ToScreenPoints(r.Grid, s.X, s.Y), near_pen);
   }
   for (const StreamLine& s : r.Streams) {
+    if (Stopped(stop)) return false;
     if (s.NumPoints() <= 1) continue;
     const fk::Pen pen{kStream, SmoothStreamWidth(s.UpAreaKm2), fk::LineStyle::kSolid, 255, true};
     c.DrawPolyline(p.ToScreenPoints(r.Grid, s.X, s.Y), pen);
   }
   const fk::Pen boundary_pen{kBoundary, 2.5, fk::LineStyle::kSolid, 255, true};
   for (const PolyRing& ring : r.Boundary) {
+    if (Stopped(stop)) return false;
     if (ring.NumPoints() > 1) c.DrawPolyline(p.ToScreenPoints(r.Grid, ring.X, ring.Y), boundary_pen);
   }
   c.SetAntialias(false);
+  return true;
 }
 
-void DrawOverlayPlain(MapPainter& p, const DelineationResult& r) {
+bool DrawOverlayPlain(MapPainter& p, const DelineationResult& r, const std::atomic<bool>* stop) {
   for (const StreamLine& s : r.NearStreams) {
+    if (Stopped(stop)) return false;
     p.PlainPolyline(r.Grid, s.X, s.Y, fk::Pen{kNearStream, 1, fk::LineStyle::kDash});
   }
   for (const StreamLine& s : r.Streams) {
+    if (Stopped(stop)) return false;
     p.PlainPolyline(r.Grid, s.X, s.Y,
                     fk::Pen{kStream, static_cast<double>(PlainStreamWidth(s.UpAreaKm2))});
   }
   for (const PolyRing& ring : r.Boundary) {
+    if (Stopped(stop)) return false;
     p.PlainPolyline(r.Grid, ring.X, ring.Y, fk::Pen{kBoundary, 2});
   }
+  return true;
 }
 
 void DrawMarkers(MapPainter& p, const DelineationResult* r) {
@@ -331,7 +346,7 @@ bool DrawBasemapTiles(fk::Canvas& layers, std::int32_t w, std::int32_t h,
   return in.tiles->DrawTiles(layers, w, h, gBasemap, in.do_events);
 }
 
-void DrawMapLayer(fk::Canvas& layers, std::int32_t w, std::int32_t h, const MapDrawInputs& in,
+bool DrawMapLayer(fk::Canvas& layers, std::int32_t w, std::int32_t h, const MapDrawInputs& in,
                   bool tiles_shown) {
   MapPainter p(layers, w, h);
   // Keep the result alive even if the window replaces it meanwhile.
@@ -341,18 +356,18 @@ void DrawMapLayer(fk::Canvas& layers, std::int32_t w, std::int32_t h, const MapD
                               : gBasemap == 4 ? kRenderPlain
                                               : kRenderHillshade;
     RenderBackground(gMapPixels, w, h, gViewX, gViewY, gViewScale, mode, !in.smooth,
-                     result.get());
+                     result.get(), in.stop);
+    if (Stopped(in.stop)) return false;
     layers.DrawRgb(0, 0, w, h, std::make_shared<const std::vector<std::int32_t>>(gMapPixels));
   }
   DrawDemOutline(p);
   if (result) {
-    if (in.smooth) {
-      DrawOverlaySmooth(p, *result);
-    } else {
-      DrawOverlayPlain(p, *result);
-    }
+    const bool drawn = in.smooth ? DrawOverlaySmooth(p, *result, in.stop)
+                                 : DrawOverlayPlain(p, *result, in.stop);
+    if (!drawn) return false;
   }
   DrawMarkers(p, result.get());
+  return !Stopped(in.stop);
 }
 
 void DrawMapDecorations(fk::Canvas& canvas, std::int32_t w, std::int32_t h) {

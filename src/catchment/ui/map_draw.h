@@ -10,6 +10,7 @@
 //   MapDrawInputs in{window.Result(), /*smooth=*/true, &tiles, do_events, log};
 //   RedrawMap(pic.Drawing(), w_px, h_px, in);
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -32,6 +33,10 @@ struct MapDrawInputs {
   BasemapTiles* tiles = nullptr;              // null: no online basemap is tried
   std::function<void()> do_events;            // run while tiles load
   std::function<void(const std::string&)> log;
+  // Set when a drawing off the window's thread is no longer wanted: DrawMapLayer reads it at
+  // each row of the background and each line of the overlay, and gives up once it is set,
+  // leaving the layer unfinished.
+  const std::atomic<bool>* stop = nullptr;
 };
 
 // Redraws the whole map (w x h pixels). Dropped while a redraw runs (gDrawing); a picture
@@ -52,10 +57,10 @@ void RedrawMap(formkit::Canvas& layers, formkit::Canvas& decorations, std::int32
 // layer: the raster background (kept in gMapPixels) unless tiles were shown, the DEM's
 // outline, the overlay and the markers. The second reads only the calling thread's map state,
 // the loaded DEM and `in.result`, so a thread of its own can draw it from a copy of the
-// window's map state.
+// window's map state; it returns false when it gave up on `in.stop`.
 bool DrawBasemapTiles(formkit::Canvas& layers, std::int32_t w, std::int32_t h,
                       const MapDrawInputs& in);
-void DrawMapLayer(formkit::Canvas& layers, std::int32_t w, std::int32_t h, const MapDrawInputs& in,
+bool DrawMapLayer(formkit::Canvas& layers, std::int32_t w, std::int32_t h, const MapDrawInputs& in,
                   bool tiles_shown);
 
 // The decorations alone, for the current view, after switching antialiasing off; nothing for a

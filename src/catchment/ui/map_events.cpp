@@ -14,6 +14,8 @@
 // the layer from a copy of the map state and has the desktop render its image; the window
 // meanwhile keeps answering, and shows the new picture once it is ready and still wanted.
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -105,7 +107,7 @@ void FrmMainCatchment::RedrawMap() {
   const std::int32_t h = MapHeightPx();
   if (gDrawing || w < 10 || h < 10) return;
   // This picture replaces whatever a render under way would bring.
-  ++render_generation_;
+  SupersedeMapRenders();
   // The map is drawn aside and shown at once when done. The tiles let the window's events run,
   // and one of them may close the window, taking picMap with it.
   auto layer = std::make_shared<fk::DrawingList>(w * fk::kTwipsPerPixel, h * fk::kTwipsPerPixel);
@@ -162,7 +164,7 @@ void FrmMainCatchment::ShowMapMoved(double cx, double cy, double scale) {
 
 void FrmMainCatchment::ViewChanged() {
   // A render under way draws the view that was; the new one is rendered when it settles.
-  ++render_generation_;
+  SupersedeMapRenders();
   ShowMapMoved(gViewX, gViewY, gViewScale);
   auto& settle = Tmr("tmrMapSettle");
   // Enabled again, the timer counts its interval afresh.
@@ -188,7 +190,8 @@ void FrmMainCatchment::RenderSettledMap() {
     return;
   }
   MapDrawInputs in = MapInputs();
-  const std::uint64_t generation = ++render_generation_;
+  SupersedeMapRenders();
+  const std::uint64_t generation = render_generation_;
   auto layer = std::make_shared<fk::DrawingList>(w * fk::kTwipsPerPixel, h * fk::kTwipsPerPixel);
   layer->Clear(kMapBackground);
   layer->SetAntialias(false);
@@ -211,48 +214,62 @@ void FrmMainCatchment::RenderSettledMap() {
   in.do_events = nullptr;
   in.log = nullptr;
   const std::weak_ptr<int> alive = alive_;
-  const std::shared_ptr<std::atomic<bool>> stop = render_stop_;
-  render_threads_.emplace_back([this, alive, stop, generation, layer, state, in, w, h,
-                                tiles_shown] {
+  MapRender& render = renders_.emplace_back();
+  render.request = ++render_requests_;
+  render.stop = std::make_shared<std::atomic<bool>>(false);
+  in.stop = render.stop.get();
+  // The thread holds its stop flag as long as it runs; its completion always comes (to join
+  // it), unless the window is gone, whose unload has joined it already.
+  render.thread = std::thread([this, alive, stop = render.stop, request = render.request, layer,
+                               state, in, w, h, tiles_shown] {
     std::string error;
     std::vector<std::int32_t> pixels;
+    bool finished = false;
     try {
       ApplyMapState(state);
-      DrawMapLayer(*layer, w, h, in, tiles_shown);
-      pixels = std::move(gMapPixels);
-      if (!stop->load()) fk::CurrentHost().PrepareLayer(layer);
+      if (DrawMapLayer(*layer, w, h, in, tiles_shown)) {
+        pixels = std::move(gMapPixels);
+        fk::CurrentHost().PrepareLayer(layer, stop.get());
+        finished = !stop->load();
+      }
     } catch (const std::exception& e) {
       error = e.what();
+      finished = !stop->load();
     }
-    if (stop->load()) return;
-    fk::CurrentHost().Post([this, alive, id = std::this_thread::get_id(), generation,
+    if (stop->load()) {
+      // Given up: nothing of it is kept.
+      pixels.clear();
+      error.clear();
+    }
+    fk::CurrentHost().Post([this, alive, request, finished,
                             layer = std::shared_ptr<const fk::DrawingList>(layer), state,
                             result = in.result, w, h, tiles_shown, pixels = std::move(pixels),
                             error]() mutable {
       if (alive.expired() || !Loaded()) return;
-      FinishMapRender(id, generation, std::move(layer), state, std::move(result), w, h,
+      FinishMapRender(request, finished, std::move(layer), state, std::move(result), w, h,
                       tiles_shown, std::move(pixels), error);
     });
   });
 }
 
-void FrmMainCatchment::FinishMapRender(std::thread::id thread, std::uint64_t generation,
+void FrmMainCatchment::FinishMapRender(std::uint64_t request, bool finished,
                                        std::shared_ptr<const fk::DrawingList> layer,
                                        const MapState& state,
                                        std::shared_ptr<const DelineationResult> result,
                                        std::int32_t w, std::int32_t h, bool tiles_shown,
                                        std::vector<std::int32_t> pixels,
                                        const std::string& error) {
-  for (auto it = render_threads_.begin(); it != render_threads_.end(); ++it) {
-    if (it->get_id() == thread) {
-      it->join();
-      render_threads_.erase(it);
-      break;
-    }
-  }
-  // A newer view or picture has come since: this one is never shown.
-  if (generation != render_generation_ || !gMapReady || result != result_ ||
-      w != MapWidthPx() || h != MapHeightPx()) {
+  auto it = std::find_if(renders_.begin(), renders_.end(),
+                         [request](const MapRender& r) { return r.request == request; });
+  // Joined already (StopMapRenders): its picture was dropped there.
+  if (it == renders_.end()) return;
+  // A newer view or picture has come since it ended, if not before.
+  const bool superseded = it->stop->load();
+  if (it->thread.joinable()) it->thread.join();
+  renders_.erase(it);
+  // Given up, or no longer the picture wanted: this one is never shown.
+  if (!finished || superseded || !gMapReady || result != result_ || w != MapWidthPx() ||
+      h != MapHeightPx()) {
     return;
   }
   if (!error.empty()) LogMsg("Map drawing error: " + error);
@@ -274,12 +291,17 @@ void FrmMainCatchment::FinishMapRender(std::thread::id thread, std::uint64_t gen
   Pic("picMap").Refresh();
 }
 
-void FrmMainCatchment::StopMapRenders() {
+void FrmMainCatchment::SupersedeMapRenders() {
   ++render_generation_;
-  render_stop_->store(true);
-  for (std::thread& t : render_threads_) t.join();
-  render_threads_.clear();
-  render_stop_ = std::make_shared<std::atomic<bool>>(false);
+  for (MapRender& r : renders_) r.stop->store(true);
+}
+
+void FrmMainCatchment::StopMapRenders() {
+  SupersedeMapRenders();
+  for (MapRender& r : renders_) {
+    if (r.thread.joinable()) r.thread.join();
+  }
+  renders_.clear();
 }
 
 void FrmMainCatchment::BuildMapEvents() {

@@ -218,7 +218,8 @@ double HalfDiff(const std::vector<float>& samples, std::int32_t w, std::int32_t 
 
 void RenderBackground(std::vector<std::int32_t>& pixels, std::int32_t w, std::int32_t h,
                       double cx, double cy, double scale, std::int32_t mode, bool tint,
-                      const DelineationResult* result) {
+                      const DelineationResult* result, const std::atomic<bool>* stop) {
+  auto stopped = [stop] { return stop != nullptr && stop->load(std::memory_order_relaxed); };
   w = std::max<std::int32_t>(w, 0);
   h = std::max<std::int32_t>(h, 0);
   const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
@@ -236,6 +237,7 @@ void RenderBackground(std::vector<std::int32_t>& pixels, std::int32_t w, std::in
   std::vector<double> dem_y(static_cast<std::size_t>(w));
   const std::size_t dem_cells = gDemZ.size();
   for (std::int32_t r = 0; r < h; ++r) {
+    if (stopped()) return;
     const double y = cy - scale * (r + 0.5 - h / 2.0);
     auto exact = [&](std::int32_t c) {
       const double x = cx + scale * (c + 0.5 - w / 2.0);
@@ -261,6 +263,7 @@ void RenderBackground(std::vector<std::int32_t>& pixels, std::int32_t w, std::in
 
   // Pass 2: colours.
   for (std::int32_t r = 0; r < h; ++r) {
+    if (stopped()) return;
     for (std::int32_t c = 0; c < w; ++c) {
       const std::size_t i = static_cast<std::size_t>(r) * w + c;
       const double z = samples[i];
@@ -294,6 +297,7 @@ void RenderBackground(std::vector<std::int32_t>& pixels, std::int32_t w, std::in
   const GridHeader& grid = result->Grid;
   const bool same_zone = grid.UtmZone == gViewZone && grid.UtmSouth == gViewSouth;
   for (std::int32_t r = 0; r < h; ++r) {
+    if (stopped()) return;
     const double n = cy - scale * (r + 0.5 - h / 2.0);
     for (std::int32_t c = 0; c < w; ++c) {
       double e = cx + scale * (c + 0.5 - w / 2.0);

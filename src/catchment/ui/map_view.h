@@ -18,6 +18,7 @@
 //
 // "Rounded" means to the nearest integer, ties to even.
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -122,9 +123,10 @@ double HalfDiff(const std::vector<float>& samples, std::int32_t w, std::int32_t 
 // and a result, pixels over the catchment are blended 25 % towards (30, 144, 255). The DEM is
 // sampled in its nearest cell; its CRS is computed exactly for every 8th column and the last
 // one of each row and interpolated in between. A scale that is not a positive finite number
-// gives the plain background colour everywhere.
+// gives the plain background colour everywhere. A render that is no longer wanted sets `stop`:
+// it is read at every row, and once set the raster is left unfinished.
 void RenderBackground(std::vector<std::int32_t>& pixels, std::int32_t w, std::int32_t h,
                       double cx, double cy, double scale, std::int32_t mode, bool tint,
-                      const DelineationResult* result);
+                      const DelineationResult* result, const std::atomic<bool>* stop = nullptr);
 
 }  // namespace pontivo::catchment::ui

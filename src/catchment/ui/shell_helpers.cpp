@@ -30,9 +30,9 @@ std::string SaveFileDialog(std::string_view title, std::string_view filter,
   }
 }
 
-std::string BrowseFolder(std::string_view title) {
+std::string BrowseFolder(std::string_view title, std::string_view initial_dir) {
   try {
-    return formkit::BrowseFolder(title);
+    return formkit::BrowseFolder(title, initial_dir);
   } catch (...) {
     return {};
   }

@@ -22,8 +22,8 @@ std::string OpenFileDialog(std::string_view title, std::string_view filter,
 std::string SaveFileDialog(std::string_view title, std::string_view filter,
                            std::string_view default_path, std::string_view default_ext);
 
-// The chosen folder, or "".
-std::string BrowseFolder(std::string_view title);
+// The chosen folder, or "". The picker starts in `initial_dir` ("": where the desktop chooses).
+std::string BrowseFolder(std::string_view title, std::string_view initial_dir = {});
 
 // Opens a file or an address with the desktop's program; failures are silent.
 void ShellOpen(std::string_view target);

@@ -18,8 +18,9 @@ void DrawingList::Add(DrawOp op) {
   if (on_change_) on_change_();
 }
 
-void DrawingList::Replay(Canvas& target) const {
+bool DrawingList::Replay(Canvas& target, const std::atomic<bool>* stop) const {
   for (const DrawOp& op : ops_) {
+    if (stop != nullptr && stop->load(std::memory_order_relaxed)) return false;
     switch (op.kind) {
       case DrawOp::Kind::kClear:
         target.Clear(op.color);
@@ -60,6 +61,7 @@ void DrawingList::Replay(Canvas& target) const {
         break;
     }
   }
+  return true;
 }
 
 void DrawingList::Clear(Color back) {

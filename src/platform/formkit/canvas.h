@@ -22,6 +22,7 @@
 //   DrawCostlyMap(*layer);
 //   c.DrawLayer(layer, 300, -150, 1);  // the whole layer, 20 pixels right and 10 up
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -148,7 +149,9 @@ class DrawingList : public Canvas {
 
   const std::vector<DrawOp>& Ops() const { return ops_; }
   void Reset();  // forget every call
-  void Replay(Canvas& target) const;
+  // Replays every call onto `target`; with `stop`, stops before the next call once it is set
+  // (work off the window's thread that is no longer wanted). False when it stopped.
+  bool Replay(Canvas& target, const std::atomic<bool>* stop = nullptr) const;
 
   double Width() const override { return width_; }
   double Height() const override { return height_; }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <deque>
+#include <mutex>
 #include <stdexcept>
 #include <utility>
 
@@ -17,6 +18,10 @@ namespace pontivo::formkit {
 namespace {
 
 Host* g_host = nullptr;
+// Counts the installations; guards g_host against the threads that post through a HostTicket
+// (the window thread changes it only under the lock, and reads it without).
+std::mutex g_install_mutex;
+std::uint64_t g_installation = 0;
 
 }  // namespace
 
@@ -35,7 +40,7 @@ bool Host::CanDrawImage(const std::string& path) const {
   if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
   return std::equal(std::begin(head), std::end(head), std::begin(kPng));
 }
-void Host::PrepareLayer(const std::shared_ptr<const DrawingList>&) {}
+void Host::PrepareLayer(const std::shared_ptr<const DrawingList>&, const std::atomic<bool>*) {}
 void Host::End(int) {}
 
 TextExtent ApproximateTextExtent(const Font& font, std::string_view text) {
@@ -104,11 +109,31 @@ void HeadlessHost::RunPosted() {
 }
 
 Host& CurrentHost() {
-  static HeadlessHost fallback;
+  // Never destroyed: a thread may still post to it while the program ends.
+  static HeadlessHost& fallback = *new HeadlessHost;
   return g_host != nullptr ? *g_host : fallback;
 }
 
-Host* InstallHost(Host* host) { return std::exchange(g_host, host); }
+Host* InstallHost(Host* host) {
+  const std::lock_guard<std::mutex> lock(g_install_mutex);
+  ++g_installation;
+  return std::exchange(g_host, host);
+}
+
+HostTicket HostTicket::Now() {
+  const std::lock_guard<std::mutex> lock(g_install_mutex);
+  HostTicket ticket;
+  ticket.installation_ = g_installation;
+  return ticket;
+}
+
+bool HostTicket::Post(std::function<void()> task) const {
+  // The lock keeps the host installed, and so alive, while the task is handed over.
+  const std::lock_guard<std::mutex> lock(g_install_mutex);
+  if (installation_ != g_installation) return false;
+  CurrentHost().Post(std::move(task));
+  return true;
+}
 
 void DoEvents() { CurrentHost().DoEvents(); }
 void SetWaitCursor(bool busy, WaitCursor kind) { CurrentHost().SetWaitCursor(busy, kind); }

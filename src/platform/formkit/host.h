@@ -15,6 +15,8 @@
 //   formkit::End();               // end the program
 //   formkit::End(1);              // end it with a failure status (a start that cannot go on)
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -72,7 +74,9 @@ class Host {
   // Makes ready, now, the image a desktop paints a layer from (Canvas::DrawLayer), so that the
   // layer's first paint only copies it. For work off the window's thread: may be called from
   // any thread, with a layer that no one changes any more. Nothing to do without a desktop.
-  virtual void PrepareLayer(const std::shared_ptr<const DrawingList>& layer);
+  // Gives up, keeping no image, as soon as it finds `stop` set (null: never).
+  virtual void PrepareLayer(const std::shared_ptr<const DrawingList>& layer,
+                            const std::atomic<bool>* stop);
   // Ends the program with this exit status.
   virtual void End(int exit_status);
 };
@@ -81,6 +85,22 @@ class Host {
 // previous one (nullptr restores the basic host).
 Host& CurrentHost();
 Host* InstallHost(Host* host);
+
+// The host installed now, for work that ends on a thread of its own and may end after that
+// host (the window layer, the program) is gone. Post hands the task to the host only while it
+// is still the installed one, no other having been installed since; otherwise the task is
+// dropped and Post returns false. For threads other than the window thread.
+//
+//   const formkit::HostTicket host = formkit::HostTicket::Now();   // on the window thread
+//   std::thread([host] { ...; host.Post([] { ... }); }).detach();
+class HostTicket {
+ public:
+  static HostTicket Now();
+  bool Post(std::function<void()> task) const;
+
+ private:
+  std::uint64_t installation_ = 0;
+};
 
 // Approximate text size used where no desktop can measure (tests, headless runs): every
 // character is 0.6 of the font height wide.

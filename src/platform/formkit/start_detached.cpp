@@ -1,16 +1,21 @@
 #include "platform/formkit/start_detached.h"
 
-#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
-#include <thread>
+#include <utility>
 
 #include "platform/formkit/host.h"
+
+extern char** environ;
 
 namespace pontivo::formkit {
 
@@ -23,108 +28,82 @@ int ShellStatus(int wait_status) {
   return -1;
 }
 
-// Reads a whole value from a pipe; false at its end (or on an error) before a whole value.
-template <class T>
-bool ReadValue(int fd, T* value) {
-  char* at = reinterpret_cast<char*>(value);
-  std::size_t left = sizeof(T);
-  while (left > 0) {
-    const ssize_t got = ::read(fd, at, left);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    at += got;
-    left -= static_cast<std::size_t>(got);
-  }
-  return true;
-}
-
-// An intermediate child starts the program in a session of its own. Whether the program could
-// be started comes back through `exec_fds`, whose write end closes on a successful exec and
-// otherwise carries the reason (errno). With `status_fd` >= 0 the intermediate child waits for
-// the program and writes its wait status there; otherwise it ends at once, so the program is
-// no child of ours. Returns the intermediate child's process id.
-pid_t Spawn(const std::string& program, const std::string& argument, int status_fd) {
+// Starts the program in a session of its own with the signal mask and dispositions a fresh
+// program expects. posix_spawn makes no copy of this process (it shares the memory until the
+// exec) and tells whether the exec failed. Returns the program's process id.
+pid_t Spawn(const std::string& program, const std::string& argument) {
   std::string program_text = program;
   std::string argument_text = argument;
   char* argv[] = {program_text.data(), argument_text.data(), nullptr};
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error(std::strerror(errno));
-  const pid_t child = ::fork();
-  if (child < 0) {
-    const int err = errno;
-    ::close(fds[0]);
-    ::close(fds[1]);
-    throw std::runtime_error(std::strerror(err));
-  }
-  if (child == 0) {
-    ::close(fds[0]);
-    ::setsid();
-    const pid_t grandchild = ::fork();
-    if (grandchild == 0) {
-      if (status_fd >= 0) ::close(status_fd);
-      ::execvp(argv[0], argv);
-      const int err = errno;
-      [[maybe_unused]] const auto written = ::write(fds[1], &err, sizeof err);
-      ::_exit(127);
-    }
-    if (grandchild < 0) {
-      const int err = errno;
-      [[maybe_unused]] const auto written = ::write(fds[1], &err, sizeof err);
-      ::_exit(0);
-    }
-    ::close(fds[1]);
-    if (status_fd >= 0) {
-      int wait_status = 0;
-      while (::waitpid(grandchild, &wait_status, 0) < 0 && errno == EINTR) {
-      }
-      [[maybe_unused]] const auto written = ::write(status_fd, &wait_status, sizeof wait_status);
-    }
-    ::_exit(0);
-  }
-  ::close(fds[1]);
-  int err = 0;
-  const bool failed = ReadValue(fds[0], &err);
-  ::close(fds[0]);
-  if (failed) {
-    int ignored = 0;
-    ::waitpid(child, &ignored, 0);
+  posix_spawnattr_t attr;
+  if (const int err = ::posix_spawnattr_init(&attr); err != 0) {
     throw std::runtime_error(program + ": " + std::strerror(err));
   }
-  return child;
+  sigset_t none;
+  sigset_t all;
+  ::sigemptyset(&none);
+  ::sigfillset(&all);
+  ::posix_spawnattr_setsigmask(&attr, &none);
+  ::posix_spawnattr_setsigdefault(&attr, &all);
+  ::posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK |
+                                        POSIX_SPAWN_SETSIGDEF);
+  pid_t pid = 0;
+  const int err = ::posix_spawnp(&pid, argv[0], nullptr, &attr, argv, environ);
+  ::posix_spawnattr_destroy(&attr);
+  if (err != 0) throw std::runtime_error(program + ": " + std::strerror(err));
+  return pid;
+}
+
+// What a waiting thread needs: the program, and what runs when it has ended.
+struct Waiting {
+  pid_t pid = 0;
+  HostTicket host;
+  std::function<void(int status)> ended;  // empty: nothing to tell
+};
+
+void* WaitForProgram(void* arg) {
+  const std::unique_ptr<Waiting> w(static_cast<Waiting*>(arg));
+  int wait_status = 0;
+  pid_t got = 0;
+  while ((got = ::waitpid(w->pid, &wait_status, 0)) < 0 && errno == EINTR) {
+  }
+  if (got != w->pid || !w->ended) return nullptr;
+  const int status = ShellStatus(wait_status);
+  // Dropped when the host of the start is gone.
+  w->host.Post([ended = std::move(w->ended), status] { ended(status); });
+  return nullptr;
+}
+
+// A thread of ours waits for the program (so that it leaves no zombie) and tells its end. It
+// waits and posts, nothing more, so a small stack does.
+void Watch(pid_t pid, std::function<void(int status)> ended) {
+  auto waiting = std::make_unique<Waiting>();
+  waiting->pid = pid;
+  waiting->host = HostTicket::Now();
+  waiting->ended = std::move(ended);
+  pthread_attr_t attr;
+  ::pthread_attr_init(&attr);
+  ::pthread_attr_setstacksize(&attr, 256 * 1024);
+  ::pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+  pthread_t thread;
+  const int err = ::pthread_create(&thread, &attr, &WaitForProgram, waiting.get());
+  ::pthread_attr_destroy(&attr);
+  if (err == 0) {
+    waiting.release();  // the thread owns it now
+    return;
+  }
+  // No thread: the program runs on, untold, and stays a zombie once it ends until we end.
 }
 
 }  // namespace
 
 void StartDetached(const std::string& program, const std::string& argument) {
-  const pid_t child = Spawn(program, argument, -1);
-  int status = 0;
-  ::waitpid(child, &status, 0);
+  Watch(Spawn(program, argument), {});
 }
 
 void StartWatched(const std::string& program, const std::string& argument,
                   std::function<void(int status)> ended) {
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error(std::strerror(errno));
-  pid_t child = 0;
-  try {
-    child = Spawn(program, argument, fds[1]);
-  } catch (...) {
-    ::close(fds[0]);
-    ::close(fds[1]);
-    throw;
-  }
-  ::close(fds[1]);
-  Host* host = &CurrentHost();
-  std::thread([host, child, read_fd = fds[0], ended = std::move(ended)]() mutable {
-    int wait_status = 0;
-    const bool got = ReadValue(read_fd, &wait_status);
-    ::close(read_fd);
-    int ignored = 0;
-    ::waitpid(child, &ignored, 0);
-    if (!got) return;
-    const int status = ShellStatus(wait_status);
-    host->Post([ended = std::move(ended), status] { ended(status); });
-  }).detach();
+  Watch(Spawn(program, argument), std::move(ended));
 }
 
 }  // namespace pontivo::formkit

@@ -59,7 +59,9 @@ bool CanDecodeImage(const std::string& path) {
 
 namespace {
 
-QImage RenderLayer(const formkit::DrawingList& layer, double dpr) {
+// With `stop` set before the end, the image is left unfinished and null is returned.
+QImage RenderLayer(const formkit::DrawingList& layer, double dpr,
+                   const std::atomic<bool>* stop = nullptr) {
   const int w = static_cast<int>(std::ceil(PxF(layer.Width()) * dpr));
   const int h = static_cast<int>(std::ceil(PxF(layer.Height()) * dpr));
   QImage image(std::max(w, 1), std::max(h, 1), QImage::Format_ARGB32_Premultiplied);
@@ -67,7 +69,7 @@ QImage RenderLayer(const formkit::DrawingList& layer, double dpr) {
   image.fill(Qt::transparent);
   QPainter painter(&image);
   QtCanvas canvas(painter, layer.Width(), layer.Height());
-  layer.Replay(canvas);
+  if (!layer.Replay(canvas, stop)) return {};
   return image;
 }
 
@@ -99,9 +101,11 @@ QImage TakePrepared(const formkit::DrawingList* key, double dpr) {
 
 }  // namespace
 
-void PrepareLayerImage(const std::shared_ptr<const formkit::DrawingList>& layer, double dpr) {
+void PrepareLayerImage(const std::shared_ptr<const formkit::DrawingList>& layer, double dpr,
+                       const std::atomic<bool>* stop) {
   if (!layer || !(dpr > 0)) return;
-  QImage image = RenderLayer(*layer, dpr);
+  QImage image = RenderLayer(*layer, dpr, stop);
+  if (image.isNull()) return;
   const std::lock_guard<std::mutex> lock(g_prepared_mutex);
   std::erase_if(g_prepared, [](const Prepared& p) { return p.layer.expired(); });
   if (g_prepared.size() >= kPreparedKept) g_prepared.erase(g_prepared.begin());

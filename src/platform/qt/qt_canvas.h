@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -82,8 +83,10 @@ class QtCanvas : public formkit::Canvas {
 };
 
 // Renders the image of `layer` for the device pixel ratio `dpr` now, on any thread, and keeps it
-// (for a few layers at a time, while each is alive) until a paint takes it over.
-void PrepareLayerImage(const std::shared_ptr<const formkit::DrawingList>& layer, double dpr);
+// (for a few layers at a time, while each is alive) until a paint takes it over. Once `stop` is
+// found set, the rendering ends and nothing is kept.
+void PrepareLayerImage(const std::shared_ptr<const formkit::DrawingList>& layer, double dpr,
+                       const std::atomic<bool>* stop = nullptr);
 // How many layer images all paints have had to render themselves, in the whole program.
 int LayerImagesRenderedAtPaint();
 

@@ -15,8 +15,9 @@ QtHost::QtHost() {
   if (qGuiApp != nullptr) device_pixel_ratio_ = qGuiApp->devicePixelRatio();
 }
 
-void QtHost::PrepareLayer(const std::shared_ptr<const formkit::DrawingList>& layer) {
-  PrepareLayerImage(layer, device_pixel_ratio_);
+void QtHost::PrepareLayer(const std::shared_ptr<const formkit::DrawingList>& layer,
+                          const std::atomic<bool>* stop) {
+  PrepareLayerImage(layer, device_pixel_ratio_, stop);
 }
 
 QtHost::~QtHost() {

@@ -44,7 +44,8 @@ class QtHost : public formkit::Host {
   formkit::TextExtent MeasureText(const formkit::Font& font, std::string_view text) const override;
   bool CanDrawImage(const std::string& path) const override;
   // Renders the layer's image for the screen's device pixel ratio (as the host was made).
-  void PrepareLayer(const std::shared_ptr<const formkit::DrawingList>& layer) override;
+  void PrepareLayer(const std::shared_ptr<const formkit::DrawingList>& layer,
+                    const std::atomic<bool>* stop) override;
   void EventsDone() override;
   // Quits every modal loop and the application's event loop, which returns the exit status.
   void End(int exit_status) override;

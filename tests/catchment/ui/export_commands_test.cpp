@@ -331,6 +331,68 @@ TEST_F(ExportCommandsTest, SaveDialogProposesAFolderThatExists) {
   EXPECT_EQ(desk_.prompts().Shown().back().start, "catchment.kml");
 }
 
+// Export all's folder picker and Browse's Open dialog start in the folder each was last used in
+// while it is there, else in a folder that exists: Export all in the last single export's
+// folder, both in Documents, else the home folder.
+TEST_F(ExportCommandsTest, FolderDialogsStartWhereTheyWereLastUsed) {
+  RunToResult();
+  pontivo::test::TempDir dir;
+  const fs::path home = dir / "home";
+  const fs::path documents = home / "Documents";
+  const fs::path used = dir / "used before";
+  const fs::path single = dir / "single exports";
+  const fs::path gone = dir / "gone";
+  fs::create_directories(home);
+  fs::create_directories(used);
+  fs::create_directories(single);
+  const ScopedEnv scoped_home("HOME", home.string());
+  struct Case {
+    const char* what;
+    bool documents;       // home has a Documents folder
+    fs::path remembered;  // the dialog's own folder ("" for none)
+    fs::path single;      // "ExportDir" ("" for none)
+    fs::path all_starts;  // where Export all's picker starts
+    fs::path dem_starts;  // where Browse's dialog starts
+  };
+  const Case cases[] = {
+      {"nothing remembered, no Documents", false, "", "", home, home},
+      {"nothing remembered", true, "", "", documents, documents},
+      {"the dialog's own folder", true, used, single, used, used},
+      {"its own folder gone", true, gone, single, single, documents},
+      {"both gone", false, gone, gone, home, home},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.documents) {
+      fs::create_directories(documents);
+    } else {
+      fs::remove_all(documents);
+    }
+    store_.Clear();
+    if (!c.remembered.empty()) {
+      store_.Save(kSettingsApp, kSettingsSection, kKeyExportAllDir, c.remembered.string());
+      store_.Save(kSettingsApp, kSettingsSection, kKeyLastDir, c.remembered.string());
+    }
+    if (!c.single.empty()) {
+      store_.Save(kSettingsApp, kSettingsSection, kKeyExportDir, c.single.string());
+    }
+    desk_.prompts().AnswerFolder("");
+    f_->Cmd("cmdExpAll").Click();
+    EXPECT_EQ(desk_.prompts().Shown().back().kind, fk::testing::PromptKind::kFolder);
+    EXPECT_EQ(desk_.prompts().Shown().back().start, c.all_starts.string());
+    desk_.prompts().AnswerOpenFile("");
+    f_->Cmd("cmdBrowse").Click();
+    EXPECT_EQ(desk_.prompts().Shown().back().text, "Select DEM");
+    EXPECT_EQ(desk_.prompts().Shown().back().start, c.dem_starts.string());
+  }
+  // The folder chosen is where Export all starts the next time.
+  desk_.prompts().AnswerFolder(used.string()).AnswerMsgBox();
+  f_->Cmd("cmdExpAll").Click();
+  desk_.prompts().AnswerFolder("");
+  f_->Cmd("cmdExpAll").Click();
+  EXPECT_EQ(desk_.prompts().Shown().back().start, used.string());
+}
+
 TEST_F(ExportCommandsTest, FailingWriterIsReportedAndLeavesNoFile) {
   RunToResult();
   pontivo::test::TempDir dir;
@@ -452,7 +514,9 @@ TEST_F(ExportCommandsTest, ExportAllWritesEveryFormatAndSaysWhere) {
     ASSERT_NE(found, std::string::npos) << step << "\n" << log;
     at = found + 1;
   }
-  EXPECT_EQ(Stored(kKeyExportDir), "<absent>") << "the chosen folder is not remembered";
+  // The folder is remembered for the next Export all; the single exports keep their own.
+  EXPECT_EQ(Stored(kKeyExportAllDir), folder);
+  EXPECT_EQ(Stored(kKeyExportDir), "<absent>");
   if (Have("pdfinfo")) {
     EXPECT_NE(CommandOutput("pdfinfo " + folder + "/catchment_report.pdf").find("Pages:"),
               std::string::npos);

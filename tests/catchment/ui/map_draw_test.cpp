@@ -2,6 +2,8 @@
 // smooth overlay and the plain fallback, the guards, and the hillshade image for the report.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -265,6 +267,82 @@ TEST_F(MapDrawTest, SmoothLayersInOrder) {
   EXPECT_EQ(ops.back().text, "Background: DEM (Local file)  |  grid: UTM 43N");
   EXPECT_EQ(ops.back().a.y, (kH - 14) * kTw);
   EXPECT_FALSE(gDrawing);
+}
+
+// A drawing of the layer that is no longer wanted gives up where it is once its stop flag is set:
+// at the next row of the background or the next line of the overlay, leaving the layer
+// unfinished, and says so.
+TEST_F(MapDrawTest, LayerGivesUpMidwayOnceStopped) {
+  // A layer that sets the flag once it has taken a call of one kind.
+  class StopAt : public fk::DrawingList {
+   public:
+    StopAt(std::atomic<bool>& stop, Kind at) : fk::DrawingList(kW * kTw, kH * kTw), stop_(stop), at_(at) {}
+    void DrawRgb(double x, double y, int w, int h,
+                 std::shared_ptr<const std::vector<std::int32_t>> pixels) override {
+      fk::DrawingList::DrawRgb(x, y, w, h, std::move(pixels));
+      if (at_ == Kind::kRgb) stop_.store(true);
+    }
+    void DrawPath(const std::vector<std::vector<fk::PointF>>& rings,
+                  const std::optional<fk::Pen>& outline, std::optional<fk::Color> fill,
+                  int fill_alpha) override {
+      fk::DrawingList::DrawPath(rings, outline, fill, fill_alpha);
+      if (at_ == Kind::kPath) stop_.store(true);
+    }
+
+   private:
+    std::atomic<bool>& stop_;
+    Kind at_;
+  };
+  auto kinds = [](const fk::DrawingList& l) {
+    std::vector<Kind> out;
+    for (const auto& op : l.Ops()) out.push_back(op.kind);
+    return out;
+  };
+  const auto result = SmallResult();
+  for (const bool smooth : {true, false}) {
+    SCOPED_TRACE(smooth ? "smooth" : "plain");
+    MapDrawInputs in;
+    in.result = result;
+    in.smooth = smooth;
+    std::atomic<bool> stop{false};
+    in.stop = &stop;
+    StopAt whole(stop, Kind::kClear);  // never stops
+    EXPECT_TRUE(DrawMapLayer(whole, kW, kH, in, false));
+    const std::vector<Kind> all = kinds(whole);
+    ASSERT_EQ(all.front(), Kind::kRgb);
+    EXPECT_EQ(all.back(), Kind::kEllipse);  // the snapped outlet's marker, last
+
+    // Stopped as the background is drawn: the DEM's outline is all that follows, no line of the
+    // overlay and no marker.
+    StopAt after_background(stop, Kind::kRgb);
+    EXPECT_FALSE(DrawMapLayer(after_background, kW, kH, in, false));
+    for (const Kind k : kinds(after_background)) {
+      EXPECT_TRUE(k == Kind::kRgb || k == Kind::kPolyline || k == Kind::kAntialias);
+    }
+    const std::vector<Kind> stopped = kinds(after_background);
+    EXPECT_EQ(std::count(stopped.begin(), stopped.end(), Kind::kPolyline), 4)
+        << "the DEM's four edges only";
+    EXPECT_GT(std::count(all.begin(), all.end(), Kind::kPolyline), 4);
+
+    // Stopped before it starts: the raster is never sampled, nothing is drawn.
+    stop.store(true);
+    StopAt nothing(stop, Kind::kClear);
+    gMapPixels.clear();
+    EXPECT_FALSE(DrawMapLayer(nothing, kW, kH, in, false));
+    EXPECT_TRUE(nothing.Ops().empty());
+    EXPECT_TRUE(std::all_of(gMapPixels.begin(), gMapPixels.end(),
+                            [](std::int32_t px) { return px == Rgb32(244, 244, 240); }))
+        << "the background of the DEM's cells was sampled";
+  }
+  // In the smooth overlay, stopped at the catchment's fill: no stream or boundary line after it.
+  MapDrawInputs in;
+  in.result = result;
+  std::atomic<bool> stop{false};
+  in.stop = &stop;
+  StopAt after_fill(stop, Kind::kPath);
+  EXPECT_FALSE(DrawMapLayer(after_fill, kW, kH, in, false));
+  const std::vector<Kind> drawn = kinds(after_fill);
+  EXPECT_EQ(drawn.back(), Kind::kPath);
 }
 
 TEST_F(MapDrawTest, SmoothLinesDropVerticesWithinHalfAPixel) {

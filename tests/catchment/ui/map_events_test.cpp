@@ -6,6 +6,7 @@
 
 #include <stdlib.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <condition_variable>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "catchment/core/dem.h"
@@ -468,9 +470,12 @@ TEST_F(MapMovedTest, SettledRedrawLeavesTheWindowAnswering) {
   std::mutex mutex;
   std::condition_variable cv;
   bool held = false, let_go = false;
-  desk_.host().OnPrepareLayer([&](const std::shared_ptr<const fk::DrawingList>&) {
+  const std::atomic<bool>* held_stop = nullptr;
+  desk_.host().OnPrepareLayer([&](const std::shared_ptr<const fk::DrawingList>&,
+                                  const std::atomic<bool>* stop) {
     std::unique_lock<std::mutex> lock(mutex);
     held = true;
+    held_stop = stop;
     cv.notify_all();
     cv.wait(lock, [&] { return let_go; });
   });
@@ -487,7 +492,11 @@ TEST_F(MapMovedTest, SettledRedrawLeavesTheWindowAnswering) {
   EXPECT_TRUE(f_->MapRendering());
   EXPECT_TRUE(f_->MapMoved());
   EXPECT_EQ(ShownLayer().layer, zoomed);
+  EXPECT_NE(held_stop, nullptr);
+  EXPECT_FALSE(held_stop != nullptr && held_stop->load());
   f_->Cmd("cmdZoomOut").Click();
+  // The render under way draws a view the user has left: it is told to stop.
+  EXPECT_TRUE(held_stop != nullptr && held_stop->load());
   EXPECT_DOUBLE_EQ(gViewScale, 2 * s);
   EXPECT_EQ(ShownLayer().layer, zoomed);
   EXPECT_DOUBLE_EQ(ShownLayer().scale, 1);
@@ -531,6 +540,55 @@ TEST_F(MapMovedTest, SettledRedrawLeavesTheWindowAnswering) {
   Mouse(fk::MouseAction::kUp, fk::kLeftButton, 280, 220);
   EXPECT_TRUE(SettleAndWait());
   ExpectSameAsFresh();
+}
+
+// A render of the settled view under way when its DEM is given up (another DEM opened) or the
+// window closes is stopped midway: it gives up where it is and is never shown, and the window
+// goes on at once instead of waiting for the rest of it.
+TEST_F(MapMovedTest, ARenderUnderWayIsStoppedMidwayWhenItsDemOrWindowGoes) {
+  // The desktop's image of the layer takes as long as it is let: it goes on until its stop flag
+  // is set, which it reads as the desktop's own does.
+  std::atomic<int> started{0};
+  std::atomic<int> gave_up{0};
+  std::shared_ptr<const fk::DrawingList> rendering;
+  desk_.host().OnPrepareLayer([&](const std::shared_ptr<const fk::DrawingList>& layer,
+                                  const std::atomic<bool>* stop) {
+    rendering = layer;
+    ++started;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (stop != nullptr && !stop->load() && std::chrono::steady_clock::now() < limit) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (stop != nullptr && stop->load()) ++gave_up;
+  });
+  auto render_midway = [&] {
+    const int before = started;
+    f_->Cmd("cmdZoomIn").Click();
+    EXPECT_TRUE(Settle().Tick());
+    EXPECT_TRUE(desk_.host().PumpUntil([&] { return started > before; },
+                                       std::chrono::seconds(20)));
+    EXPECT_TRUE(f_->MapRendering());
+  };
+
+  ShowResult();
+  render_midway();
+  // Another DEM is opened (here one that is not there): the one the render reads is given up.
+  desk_.prompts().AnswerMsgBox();
+  f_->OpenDem((home_.path() / "gone.tif").string(), "Local file");
+  EXPECT_EQ(gave_up, 1);
+  EXPECT_FALSE(f_->MapRendering());
+  ASSERT_TRUE(desk_.host().PumpUntil([this] { return !f_->Running(); },
+                                     std::chrono::seconds(20)));
+  desk_.host().RunPosted();
+  for (const fk::DrawOp& op : Shown()) EXPECT_NE(op.layer, rendering);
+
+  ShowResult();
+  render_midway();
+  f_->Unload();
+  EXPECT_EQ(gave_up, 2);
+  EXPECT_FALSE(f_->MapRendering());
+  desk_.host().RunPosted();
+  desk_.host().OnPrepareLayer(nullptr);
 }
 
 // A drag whose release cannot come ends without moving the view, and no click follows from it:

@@ -2,6 +2,7 @@
 // picture box.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <memory>
 
@@ -41,6 +42,32 @@ TEST(FormkitCanvas, DrawingListRecordsAndReplaysTheMapCalls) {
   EXPECT_EQ(copy.Ops()[4].text, "/tiles/1/0/0.png");
   EXPECT_EQ(copy.Ops()[4].points[1].x, 150);
   EXPECT_EQ(copy.Ops()[4].points[2].x, -15);
+}
+
+// A replay for work that is no longer wanted stops before its next call once the flag is set.
+TEST(FormkitCanvas, ReplayStopsMidwayOnceItsStopFlagIsSet) {
+  DrawingList list(600, 450);
+  for (int i = 0; i < 5; ++i) list.DrawLine(0, i, 600, i, Pen{});
+  // A target that sets the flag as it draws its second line.
+  class Stopping : public DrawingList {
+   public:
+    explicit Stopping(std::atomic<bool>& stop) : DrawingList(600, 450), stop_(stop) {}
+    void DrawLine(double x1, double y1, double x2, double y2, const Pen& pen) override {
+      DrawingList::DrawLine(x1, y1, x2, y2, pen);
+      if (Ops().size() == 2) stop_.store(true);
+    }
+
+   private:
+    std::atomic<bool>& stop_;
+  };
+  std::atomic<bool> stop{false};
+  Stopping stopped(stop);
+  EXPECT_FALSE(list.Replay(stopped, &stop));
+  EXPECT_EQ(stopped.Ops().size(), 2u);
+  std::atomic<bool> never{false};
+  DrawingList whole(600, 450);
+  EXPECT_TRUE(list.Replay(whole, &never));
+  EXPECT_EQ(whole.Ops().size(), 5u);
 }
 
 TEST(FormkitCanvas, LayerIsRecordedAndReplayedAsOneCall) {

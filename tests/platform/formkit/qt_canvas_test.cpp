@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPainter>
+#include <atomic>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -265,6 +266,20 @@ TEST_F(QtCanvasTest, PreparedLayerImageIsTakenByThePaint) {
   }
   EXPECT_EQ(fresh.Rendered(), 1);
   EXPECT_EQ(target.pixelColor(3, 3), QColor(0, 128, 0));
+}
+
+// A preparation whose picture is no longer wanted gives up and keeps no image: the paint renders
+// the layer itself.
+TEST_F(QtCanvasTest, StoppedPreparationKeepsNoImage) {
+  const auto layer = SampleLayer();
+  std::atomic<bool> stop{true};
+  std::thread([&] { PrepareLayerImage(layer, 1, &stop); }).join();
+  LayerImages images;
+  QImage target(40, 40, QImage::Format_ARGB32_Premultiplied);
+  QPainter painter(&target);
+  QtCanvas canvas(painter, 40 * kTw, 40 * kTw, &images);
+  canvas.DrawLayer(layer, 0, 0, 1);
+  EXPECT_EQ(images.Rendered(), 1);
 }
 
 TEST_F(QtCanvasTest, DecodesOnlyReadableImagesOfSaneSize) {

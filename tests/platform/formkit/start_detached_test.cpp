@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -64,6 +65,68 @@ TEST(StartWatched, TellsTheExitStatusOnTheWindowThread) {
   }
   EXPECT_THROW(StartWatched("pontivo-no-such-program", "x", [](int) { ADD_FAILURE(); }),
                std::runtime_error);
+}
+
+// A program that ends after the desktop it was started on is gone (the window layer or the whole
+// program has ended since): its end is dropped, and nothing of it is left.
+TEST(StartWatched, AnEndAfterItsDesktopIsGoneIsDropped) {
+  test::TempDir dir;
+  const std::filesystem::path pid_file = dir / "pid";
+  const std::filesystem::path go = dir / "go";
+  const std::filesystem::path script = dir / "script.sh";
+  {
+    std::ofstream out(script);
+    out << "echo $$ > '" << pid_file.string() << "'\nwhile [ ! -e '" << go.string()
+        << "' ]; do sleep 0.02; done\nexit 3\n";
+  }
+  int told = 0;
+  auto first = std::make_unique<testing::TestDesktop>();
+  StartWatched("sh", script.string(), [&](int) { ++told; });
+  first.reset();
+  testing::TestDesktop second;
+  int pid = 0;
+  ASSERT_TRUE(second.host().PumpUntil(
+      [&] {
+        std::ifstream in(pid_file);
+        return static_cast<bool>(in >> pid);
+      },
+      std::chrono::seconds(30)));
+  { std::ofstream touch(go); }
+  // The program is waited for (its process is gone, not left ended and unwaited), and what the
+  // second desktop runs from then on never includes its end.
+  const std::filesystem::path proc = "/proc/" + std::to_string(pid);
+  EXPECT_TRUE(second.host().PumpUntil([&] { return !std::filesystem::exists(proc); },
+                                      std::chrono::seconds(30)));
+  second.host().PumpUntil([] { return false; }, std::chrono::milliseconds(200));
+  EXPECT_EQ(told, 0);
+}
+
+// The program runs on its own: nothing here waits for it, and once it ends nothing of it is left,
+// however long it ran.
+TEST(StartDetached, LeavesNothingOnceTheProgramHasEnded) {
+  test::TempDir dir;
+  const std::filesystem::path pid_file = dir / "pid";
+  const std::filesystem::path go = dir / "go";
+  const std::filesystem::path script = dir / "script.sh";
+  {
+    std::ofstream out(script);
+    out << "echo $$ > '" << pid_file.string() << "'\nwhile [ ! -e '" << go.string()
+        << "' ]; do sleep 0.02; done\n";
+  }
+  StartDetached("sh", script.string());
+  int pid = 0;
+  for (int i = 0; i < 3000 && pid == 0; ++i) {
+    std::ifstream in(pid_file);
+    if (!(in >> pid)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_NE(pid, 0);
+  const std::filesystem::path proc = "/proc/" + std::to_string(pid);
+  EXPECT_TRUE(std::filesystem::exists(proc));
+  { std::ofstream touch(go); }
+  for (int i = 0; i < 3000 && std::filesystem::exists(proc); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_FALSE(std::filesystem::exists(proc)) << "the ended program was never waited for";
 }
 
 }  // namespace

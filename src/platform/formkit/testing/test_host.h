@@ -56,13 +56,15 @@ class TestHost : public HeadlessHost {
   // Whether the timer control would be ticking on a desktop.
   bool TimerActive(const Timer& timer) const { return timers_.count(&timer) != 0; }
   const std::vector<std::string>& Failures() const { return failures_; }
-  // Runs `hook` (on the thread that calls PrepareLayer) for each layer prepared from now on;
-  // an empty one prepares nothing again. Set it while no thread prepares a layer.
-  void OnPrepareLayer(std::function<void(const std::shared_ptr<const DrawingList>&)> hook) {
-    prepare_hook_ = std::move(hook);
-  }
-  void PrepareLayer(const std::shared_ptr<const DrawingList>& layer) override {
-    if (prepare_hook_) prepare_hook_(layer);
+  // Runs `hook` (on the thread that calls PrepareLayer) for each layer prepared from now on,
+  // with the stop flag of the preparation (null: none); an empty one prepares nothing again.
+  // Set it while no thread prepares a layer.
+  using PrepareHook =
+      std::function<void(const std::shared_ptr<const DrawingList>&, const std::atomic<bool>*)>;
+  void OnPrepareLayer(PrepareHook hook) { prepare_hook_ = std::move(hook); }
+  void PrepareLayer(const std::shared_ptr<const DrawingList>& layer,
+                    const std::atomic<bool>* stop) override {
+    if (prepare_hook_) prepare_hook_(layer, stop);
   }
 
   void ShowForm(Form& form, bool modal) override;
@@ -80,7 +82,7 @@ class TestHost : public HeadlessHost {
   std::set<const Timer*> timers_;
   std::vector<std::string> failures_;
   Form* active_ = nullptr;
-  std::function<void(const std::shared_ptr<const DrawingList>&)> prepare_hook_;
+  PrepareHook prepare_hook_;
 };
 
 enum class PromptKind { kMessage, kInput, kOpenFile, kSaveFile, kFolder };
