@@ -351,6 +351,12 @@ class ProjectWindowTest : public FrmDataTest {
     return f;
   }
 
+  // Loads the project folder `p` whose `file` was replaced by `damaged`: either the load is
+  // refused whole (the file named, nothing loaded, Save refused, every byte kept), or it loads
+  // and a Save writes back what the file held, leaving the other files as they were.
+  void ExpectRefusedWholeOrLoadedAsItIs(const std::string& p, const std::string& file,
+                                        const std::string& damaged, int& refused, int& accepted);
+
   // Loads a project folder's files as the window's load step does.
   void Load(FrmData& f, const std::string& proj_dir) {
     f.Txt("txtProjDir").SetText(proj_dir);
@@ -1013,6 +1019,44 @@ void ExpectSavedAsLoaded(const std::string& file, const std::string& loaded,
   }
 }
 
+void ProjectWindowTest::ExpectRefusedWholeOrLoadedAsItIs(const std::string& p,
+                                                         const std::string& file,
+                                                         const std::string& damaged,
+                                                         int& refused, int& accepted) {
+  PutBytes(p + file, damaged);
+  const auto files = FolderBytes(p);
+
+  auto& f = FreshWindow(Folder("empty"));
+  const auto fresh = StoredState(f);
+  desk_.prompts().AnswerMsgBox();
+  const std::size_t before = desk_.prompts().Messages().size();
+  Load(f, p);
+  const std::size_t shown = desk_.prompts().Messages().size() - before;
+  ASSERT_LE(shown, 1u);
+  if (shown == 1) {
+    ++refused;
+    const std::string message = desk_.prompts().Messages().back();
+    EXPECT_EQ(message.rfind(p + file + ": ", 0), 0u) << message;
+    EXPECT_NE(message.find(kRefusedLoad), std::string::npos) << message;
+    EXPECT_EQ(StoredState(f), fresh) << "something was loaded";
+    desk_.prompts().ExpectMsgBox(RefusedSave(p + file));
+    f.Cmd("cmdSave").Click();
+    EXPECT_EQ(FolderBytes(p), files);
+  } else {
+    ++accepted;
+    f.Cmd("cmdSave").Click();
+    fk::MsgBox("end of the case");  // takes the answer no load message took
+    EXPECT_EQ(desk_.prompts().Messages().size(), before + 1) << "the Save failed";
+    for (const char* other : kProjectFiles) {
+      if (std::string(other) == file) continue;
+      EXPECT_EQ(Bytes(p + other), Bytes(GoldenDir() / other)) << other;
+    }
+    ExpectSavedAsLoaded(file, damaged, Bytes(p + file));
+  }
+  f.Unload();
+  fs::remove_all(p);
+}
+
 // Seeded random damage to each project file: the load either takes exactly what the file holds
 // (and a Save writes it back) or refuses the project, naming the file, loading nothing; then Save
 // leaves every byte as it was.
@@ -1028,38 +1072,7 @@ TEST_F(ProjectWindowTest, RandomlyDamagedFilesAreLoadedExactlyOrRefused) {
       const std::string damaged = RandomDamage(golden, rng, how);
       SCOPED_TRACE(std::string(file) + ": " + how);
       const std::string p = GoldenCopy("random-" + std::string(file) + std::to_string(k));
-      PutBytes(p + file, damaged);
-      const auto files = FolderBytes(p);
-
-      auto& f = FreshWindow(Folder("empty"));
-      const auto fresh = StoredState(f);
-      desk_.prompts().AnswerMsgBox();
-      const std::size_t before = desk_.prompts().Messages().size();
-      Load(f, p);
-      const std::size_t shown = desk_.prompts().Messages().size() - before;
-      ASSERT_LE(shown, 1u);
-      if (shown == 1) {
-        ++refused;
-        const std::string message = desk_.prompts().Messages().back();
-        EXPECT_EQ(message.rfind(p + file + ": ", 0), 0u) << message;
-        EXPECT_NE(message.find(kRefusedLoad), std::string::npos) << message;
-        EXPECT_EQ(StoredState(f), fresh) << "something was loaded";
-        desk_.prompts().ExpectMsgBox(RefusedSave(p + file));
-        f.Cmd("cmdSave").Click();
-        EXPECT_EQ(FolderBytes(p), files);
-      } else {
-        ++accepted;
-        f.Cmd("cmdSave").Click();
-        fk::MsgBox("end of the case");  // takes the answer no load message took
-        EXPECT_EQ(desk_.prompts().Messages().size(), before + 1) << "the Save failed";
-        for (const char* other : kProjectFiles) {
-          if (std::string(other) == file) continue;
-          EXPECT_EQ(Bytes(p + other), Bytes(GoldenDir() / other)) << other;
-        }
-        ExpectSavedAsLoaded(file, damaged, Bytes(p + file));
-      }
-      f.Unload();
-      fs::remove_all(p);
+      ExpectRefusedWholeOrLoadedAsItIs(p, file, damaged, refused, accepted);
     }
   }
   // The generator must make both outcomes, or it tests one side only.
@@ -1278,38 +1291,7 @@ TEST_F(ProjectWindowTest, FilesWithLinesLostDoubledSwappedOrJoinedAreLoadedExact
       SCOPED_TRACE(src.from.string() + ": " + how);
       const std::string p = GoldenCopy("lines-" + std::to_string(&src - sources) + "-" +
                                        std::to_string(k));
-      PutBytes(p + file, damaged);
-      const auto files = FolderBytes(p);
-
-      auto& f = FreshWindow(Folder("empty"));
-      const auto fresh = StoredState(f);
-      desk_.prompts().AnswerMsgBox();
-      const std::size_t before = desk_.prompts().Messages().size();
-      Load(f, p);
-      const std::size_t shown = desk_.prompts().Messages().size() - before;
-      ASSERT_LE(shown, 1u);
-      if (shown == 1) {
-        ++refused;
-        const std::string message = desk_.prompts().Messages().back();
-        EXPECT_EQ(message.rfind(p + file + ": ", 0), 0u) << message;
-        EXPECT_NE(message.find(kRefusedLoad), std::string::npos) << message;
-        EXPECT_EQ(StoredState(f), fresh) << "something was loaded";
-        desk_.prompts().ExpectMsgBox(RefusedSave(p + file));
-        f.Cmd("cmdSave").Click();
-        EXPECT_EQ(FolderBytes(p), files);
-      } else {
-        ++accepted;
-        f.Cmd("cmdSave").Click();
-        fk::MsgBox("end of the case");  // takes the answer no load message took
-        EXPECT_EQ(desk_.prompts().Messages().size(), before + 1) << "the Save failed";
-        for (const char* other : kProjectFiles) {
-          if (std::string(other) == file) continue;
-          EXPECT_EQ(Bytes(p + other), Bytes(GoldenDir() / other)) << other;
-        }
-        ExpectSavedAsLoaded(file, damaged, Bytes(p + file));
-      }
-      f.Unload();
-      fs::remove_all(p);
+      ExpectRefusedWholeOrLoadedAsItIs(p, file, damaged, refused, accepted);
     }
   }
   EXPECT_GT(refused, 0);
