@@ -18,6 +18,18 @@
 namespace pontivo::formkit {
 namespace {
 
+// A shell script in `dir` that writes its process id to `pid_file`, waits until the file `go` is
+// there and then ends with `last_line`.
+std::filesystem::path WaitingScript(const std::filesystem::path& dir,
+                                    const std::filesystem::path& pid_file,
+                                    const std::filesystem::path& go, const std::string& last_line) {
+  const std::filesystem::path script = dir / "script.sh";
+  std::ofstream out(script);
+  out << "echo $$ > '" << pid_file.string() << "'\nwhile [ ! -e '" << go.string()
+      << "' ]; do sleep 0.02; done\n" << last_line;
+  return script;
+}
+
 TEST(StartDetached, RunsTheProgramOnTheFileAndReportsOneThatCannotStart) {
   test::TempDir dir;
   const std::filesystem::path made = dir / "made by touch";
@@ -73,12 +85,7 @@ TEST(StartWatched, AnEndAfterItsDesktopIsGoneIsDropped) {
   test::TempDir dir;
   const std::filesystem::path pid_file = dir / "pid";
   const std::filesystem::path go = dir / "go";
-  const std::filesystem::path script = dir / "script.sh";
-  {
-    std::ofstream out(script);
-    out << "echo $$ > '" << pid_file.string() << "'\nwhile [ ! -e '" << go.string()
-        << "' ]; do sleep 0.02; done\nexit 3\n";
-  }
+  const std::filesystem::path script = WaitingScript(dir.path(), pid_file, go, "exit 3\n");
   int told = 0;
   auto first = std::make_unique<testing::TestDesktop>();
   StartWatched("sh", script.string(), [&](int) { ++told; });
@@ -107,12 +114,7 @@ TEST(StartDetached, LeavesNothingOnceTheProgramHasEnded) {
   test::TempDir dir;
   const std::filesystem::path pid_file = dir / "pid";
   const std::filesystem::path go = dir / "go";
-  const std::filesystem::path script = dir / "script.sh";
-  {
-    std::ofstream out(script);
-    out << "echo $$ > '" << pid_file.string() << "'\nwhile [ ! -e '" << go.string()
-        << "' ]; do sleep 0.02; done\n";
-  }
+  const std::filesystem::path script = WaitingScript(dir.path(), pid_file, go, "");
   StartDetached("sh", script.string());
   int pid = 0;
   for (int i = 0; i < 3000 && pid == 0; ++i) {
