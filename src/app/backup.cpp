@@ -1,14 +1,21 @@
 #include "app/backup.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <exception>
 #include <limits>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "app/paths.h"
 #include "platform/formkit/prompts.h"
 #include "platform/formkit/trap.h"
+#include "platform/textfile/textfile.h"
 #include "platform/vb/error.h"
 
 namespace pontivo::app {
@@ -21,37 +28,85 @@ std::string BackupFolderName(int counter) {
   return "Bak" + digits;
 }
 
+namespace {
+
+[[noreturn]] void ThrowErrno(int err, const fs::path& path, bool reading) {
+  detail::ThrowFileError(std::error_code(err, std::generic_category()), path, reading);
+}
+
+// Copies a file into `copy` through a temporary file beside it, so that a copy cut short (a
+// full disc) is never left. The failure names the project's file when it cannot be read, else
+// the copy that could not be written.
+void CopyWhole(const fs::path& file, const fs::path& copy) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) ThrowErrno(errno, file, /*reading=*/true);
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  textfile::TextWriter out(copy);
+  std::vector<char> buffer(std::size_t{1} << 20);
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno(errno, file, /*reading=*/true);
+    }
+    if (n == 0) break;
+    out.WriteRaw(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+  }
+  out.Commit();
+}
+
+// A failed backup: the failure with the file it met first, then that the backup into `target`
+// failed and that the project's own files were only read.
+[[noreturn]] void ThrowBackupFailed(const vb::VbError& e, const fs::path& target, bool made) {
+  std::string text = e.description() + "\nThe backup into " + target.string() +
+                     " failed; the project's files are untouched.";
+  if (made) text += " " + target.string() + " holds only the files copied before the failure.";
+  throw vb::VbError(e.number(), text);
+}
+
+}  // namespace
+
 fs::path TakeBackup(const fs::path& projDir) {
   std::error_code ec;
 
   // The counter is a 16-bit whole number: past 32767 the backup stops with an overflow.
   int counter = 0;
   while (fs::exists(fs::symlink_status(projDir / BackupFolderName(counter), ec))) {
-    if (counter == std::numeric_limits<std::int16_t>::max()) throw vb::VbError(vb::kOverflow);
+    if (counter == std::numeric_limits<std::int16_t>::max()) {
+      throw vb::VbError(vb::kOverflow,
+                        vb::ErrorDescription(vb::kOverflow) + ": every backup folder from " +
+                            BackupFolderName(0) + " to " + BackupFolderName(counter) +
+                            " is taken in " + projDir.string() +
+                            "\nThe backup failed; the project's files are untouched.");
+    }
     ++counter;
   }
   const fs::path target = projDir / BackupFolderName(counter);
 
-  std::vector<fs::path> files;
-  fs::directory_iterator it(projDir, ec);
-  if (ec) detail::ThrowFileError(ec, projDir, /*reading=*/false);
-  for (const fs::directory_entry& entry : it) {
-    const std::string name = entry.path().filename().string();
-    if (name.empty() || name.front() == '.') continue;
-    if (!fs::is_regular_file(entry.symlink_status(ec))) continue;
-    files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
-
-  if (!fs::create_directory(target, ec)) {
-    if (!ec) ec = std::make_error_code(std::errc::file_exists);
-    detail::ThrowFileError(ec, target, /*reading=*/false);
-  }
-  for (const fs::path& file : files) {
-    if (!fs::copy_file(file, target / file.filename(), fs::copy_options::none, ec) || ec) {
-      if (!ec) ec = std::make_error_code(std::errc::io_error);
-      detail::ThrowFileError(ec, file, /*reading=*/true);
+  bool made = false;
+  try {
+    std::vector<fs::path> files;
+    fs::directory_iterator it(projDir, ec);
+    if (ec) detail::ThrowFileError(ec, projDir, /*reading=*/true);
+    for (const fs::directory_entry& entry : it) {
+      const std::string name = entry.path().filename().string();
+      if (name.empty() || name.front() == '.') continue;
+      if (!fs::is_regular_file(entry.symlink_status(ec))) continue;
+      files.push_back(entry.path());
     }
+    std::sort(files.begin(), files.end());
+
+    if (!fs::create_directory(target, ec)) {
+      if (!ec) ec = std::make_error_code(std::errc::file_exists);
+      detail::ThrowFileError(ec, target, /*reading=*/false);
+    }
+    made = true;
+    for (const fs::path& file : files) CopyWhole(file, target / file.filename());
+  } catch (const vb::VbError& e) {
+    ThrowBackupFailed(e, target, made);
   }
   return target;
 }

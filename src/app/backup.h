@@ -20,7 +20,10 @@ std::string BackupFolderName(int counter);
 // lowest from 0 up whose name is not taken by any file or folder; the list of files is taken
 // before the new folder exists. Raises VbError naming what failed: 6 (Overflow) when every
 // counter up to 32767 is taken, else the file error of the listing, the folder or the copy
-// (the folder and the files copied so far then stay).
+// (the project's file that could not be read, else the copy that could not be written),
+// followed by a line that the backup into the new folder failed and the project's files are
+// untouched. The folder and the files copied whole so far stay; a copy cut short is never
+// left (each file is written to a temporary file and renamed once whole).
 std::filesystem::path TakeBackup(const std::filesystem::path& projDir);
 
 // TakeBackup, then a message box with the folder's full path followed by ", Folder is Created",

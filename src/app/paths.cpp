@@ -65,8 +65,16 @@ void SetProjectsHome(std::filesystem::path dir) {
 }
 
 std::filesystem::path ProjectsHome() {
-  if (gProjectsHome) return *gProjectsHome;
-  return HomeDir() / "Pontivo";
+  if (!gProjectsHome) return HomeDir() / "Pontivo";
+  // "~" alone or before a "/" is the home folder, as a shell reads it.
+  const std::string& home = gProjectsHome->native();
+  if (home == "~") return HomeDir();
+  if (home.size() > 1 && home[0] == '~' && home[1] == '/') {
+    std::size_t rest = 1;
+    while (rest < home.size() && home[rest] == '/') ++rest;
+    return HomeDir() / home.substr(rest);
+  }
+  return *gProjectsHome;
 }
 
 void CreateFolder(const std::filesystem::path& dir) {

@@ -6,7 +6,8 @@
 //                   ~/.local/share/Quorvelsoft/Pontivo. Unset, the same place is worked out
 //                   from XDG_DATA_HOME or HOME.
 //   ProjectsHome()  the home folder of projects: projects given by a name instead of a full
-//                   path go there. A setting; $HOME/Pontivo unless set.
+//                   path go there. A setting; $HOME/Pontivo unless set. A "~" at its start
+//                   ("~" alone or "~/...") is the home folder.
 //
 // Setting an empty path goes back to the default.
 

@@ -35,9 +35,6 @@ constexpr const char* kInvalidName = "Give valid new name or path for Project.."
 fs::path NewProjectFolder(std::string_view path_text) {
   const std::string t = Trim(path_text);
   if (t.empty() || t.back() == '/') return {};
-  for (unsigned char c : t) {
-    if (c < 0x20 || c == 0x7F) return {};
-  }
   const fs::path given(t);
   for (const auto& part : given) {
     if (part == "..") return {};
@@ -87,9 +84,20 @@ void FrmNewProj::Build() {
       .Move(3720, 2160, 1575, 495);
   OnClick("cmdOK", [this] { NwPro(); });
   OnClick("cmdClose", [this] {
-    if (gNewProject) fk::Forms::Get<FrmOpen>().Show();
+    BackToBrowser();
     Unload();
   });
+}
+
+// Close, Esc and the title bar's close (or Alt+F4) all go back to the browser: the window is
+// never the last one left, so closing it never ends the program.
+void FrmNewProj::BackToBrowser() {
+  if (gNewProject) fk::Forms::Get<FrmOpen>().Show();
+}
+
+void FrmNewProj::FormQueryUnload(int& cancel, fk::UnloadMode mode) {
+  (void)cancel;
+  if (mode == fk::UnloadMode::kFormControlMenu) BackToBrowser();
 }
 
 // The focus can only go to a window on the screen.
@@ -117,11 +125,25 @@ void FrmNewProj::NwPro() {
     fk::MsgBox(kInvalidName);
     return;
   }
+  // A name with a control character, or one too long for the file system, is told as such.
+  try {
+    RequireStorableFolderName(folder.string() + "/");
+  } catch (const vb::VbError& e) {
+    fk::MsgBox(e.description());
+    FocusPath();
+    return;
+  }
   bool created = false;
   try {
     // One level only: the parent must be there, and an existing folder is never reused.
     std::error_code ec;
-    if (fs::symlink_status(folder, ec).type() != fs::file_type::not_found) {
+    const fs::file_type type = fs::symlink_status(folder, ec).type();
+    if (type == fs::file_type::none) {
+      // The folder could not be looked at (no right to look into its parent, a name the file
+      // system refuses): that failure is told, not an existing folder.
+      app::detail::ThrowFileError(ec, folder, /*reading=*/true);
+    }
+    if (type != fs::file_type::not_found) {
       throw vb::VbError(vb::kPathFileAccessError, "Path/File access error: " + folder.string());
     }
     if (!fs::is_directory(folder.parent_path(), ec)) {

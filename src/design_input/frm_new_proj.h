@@ -20,8 +20,9 @@ extern bool gNewProject;
 
 // The project folder for the text of txtPath, trimmed of blanks: a full path as given, a name
 // inside the home of projects. Empty when the text cannot name a new project folder: empty, a
-// trailing "/", the home of projects itself, a ".." part, a "/" inside a name, or a control
-// character.
+// trailing "/", the home of projects itself, a ".." part or a "/" inside a name. NwPro then
+// refuses, with RequireStorableFolderName's message, a folder whose name holds a control
+// character or is too long for the file system.
 std::filesystem::path NewProjectFolder(std::string_view path_text);
 
 class FrmNewProj : public formkit::Form {
@@ -34,6 +35,8 @@ class FrmNewProj : public formkit::Form {
  private:
   void Build() override;
   void FormActivate() override;
+  void FormQueryUnload(int& cancel, formkit::UnloadMode mode) override;
+  void BackToBrowser();
   void FocusPath();
 };
 

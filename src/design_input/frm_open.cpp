@@ -65,21 +65,22 @@ fs::path WithoutSeparator(const fs::path& folder) {
   return p;
 }
 
-// The folder of the last-project file while it exists; else empty (no file, an unreadable or
-// empty one, a folder that is gone).
-fs::path LastProjectFolder() {
+}  // namespace
+
+FrmOpen::LastProjectRecord FrmOpen::ReadLastProjectRecord() {
+  LastProjectRecord record;
   try {
     const fs::path file = LastProjectFile();
     std::error_code ec;
-    if (file.empty() || !fs::exists(file, ec)) return {};
-    const fs::path folder = WithoutSeparator(fs::path(ReadLastProjectFolder(file)));
-    return IsFolder(folder) ? folder : fs::path();
-  } catch (const vb::VbError&) {
-    return {};
+    if (file.empty() || !fs::exists(file, ec)) return record;
+    record.named = WithoutSeparator(fs::path(ReadLastProjectFolder(file)));
+  } catch (const vb::VbError& e) {
+    // A name that holds a control character is told when Ls would open it; a file that cannot
+    // be read names no project.
+    if (e.number() == vb::kBadFileNameOrNumber) record.refused = e.description();
   }
+  return record;
 }
-
-}  // namespace
 
 fs::path ListStartFolder(const fs::path& last_project) {
   const char* home = std::getenv("HOME");
@@ -286,12 +287,20 @@ void FrmOpen::BuildStartPanel() {
     g.SetVisible(!g.Visible());
     Cmd("cmdOpen").SetEnabled(!g.Visible());
   });
-  // Ls opens the last project, wherever the folder list is.
+  // Ls opens the last project, wherever the folder list is. A last project whose folder is
+  // gone, or whose name cannot be a project folder's, is told; without any last project Ls
+  // opens the chosen folder, as OK does.
   OnClick("cmdLast", [this] {
-    if (last_project_.empty()) {
-      CmdOkClick();
+    if (!last_record_.refused.empty()) {
+      fk::MsgBox(last_record_.refused);
+    } else if (IsFolder(last_record_.named)) {
+      OpenProject(last_record_.named);
+    } else if (!last_record_.named.empty()) {
+      fk::MsgBox(last_record_.named.string() +
+                 ": the folder of the last project is not there any more (deleted, moved or "
+                 "renamed). Press Open and select the project's folder.");
     } else {
-      OpenProject(last_project_);
+      CmdOkClick();
     }
   });
   // The program ends only once the project open in the design window may go: Cancel on the
@@ -482,7 +491,8 @@ void FrmOpen::EnterDir1Entry() {
 }
 
 void FrmOpen::StartFolder() {
-  last_project_ = LastProjectFolder();
+  last_record_ = ReadLastProjectRecord();
+  last_project_ = IsFolder(last_record_.named) ? last_record_.named : fs::path();
   try {
     SetDir(ListStartFolder(last_project_));
   } catch (const vb::VbError& e) {
@@ -531,6 +541,8 @@ void FrmOpen::CmdOkClick() { OpenProject(ChosenFolder()); }
 
 void FrmOpen::OpenProject(const fs::path& folder) {
   try {
+    // A name that holds a control character is refused before anything is asked or written.
+    RequireStorableFolderName(WithSeparator(folder));
     std::error_code ec;
     const fs::path home = app::ProjectsHome();
     if (!home.empty() && fs::equivalent(folder, home, ec)) {

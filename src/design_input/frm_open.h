@@ -96,6 +96,8 @@ class FrmOpen : public formkit::Form {
   // opened as a project: OK on it asks for a project folder instead.
   void CmdOkClick();
   // The project of the last-project file, when that folder exists (else empty): what Ls opens.
+  // Ls tells, instead of opening anything, when the file names a folder that is gone or whose
+  // name holds a control character.
   const std::filesystem::path& LastProject() const { return last_project_; }
 
   // The clock text: "Thursday- 17/12/2026[02:40:05]".
@@ -120,8 +122,17 @@ class FrmOpen : public formkit::Form {
   void Plain();
   void Highlight(const char* button);
 
+  // What the last-project file names: the folder (also when it is gone), or the message that
+  // refuses its name (RequireStorableFolderName).
+  struct LastProjectRecord {
+    std::filesystem::path named;
+    std::string refused;
+  };
+  static LastProjectRecord ReadLastProjectRecord();
+
   std::filesystem::path dir_;
   std::filesystem::path last_project_;
+  LastProjectRecord last_record_;
   bool focus_open_ = false;
   bool showing_drive_ = false;  // the drive list follows the folder without moving it
   bool filling_dir1_ = false;   // Dir1 is being filled: its selection moves are not the user's

@@ -803,18 +803,35 @@ std::string ReportFromFile(std::string_view file_text) {
 // ---- The last-project file ----------------------------------------------------------------------
 
 std::string ReadLastProjectFolder(const fs::path& file) {
-  const std::vector<std::string> lines = textfile::SplitLines(textfile::ReadAllBytes(file));
+  const std::string bytes = textfile::ReadAllBytes(file);
+  const std::vector<std::string> lines = textfile::SplitLines(bytes);
   if (lines.empty()) {
     throw vb::VbError(vb::kInputPastEndOfFile,
                       vb::ErrorDescription(vb::kInputPastEndOfFile) + ": " + file.string());
   }
   const std::string& folder = lines.front();
+  // Every folder is written with a separator at its end, on a line of its own. A first line
+  // without it, or a second line that reads as the rest of a folder name (a relative part ending
+  // with a separator), is a name that holds a line break, cut there: the name as a whole is
+  // refused, never the folder its first part names.
+  if (lines.size() > 1) {
+    const std::string& next = lines[1];
+    const bool cut = folder.empty() || folder.back() != '/' ||
+                     (!next.empty() && next.back() == '/' && (next.size() == 1 || next[0] != '/'));
+    if (cut) {
+      std::string whole = bytes;
+      while (!whole.empty() && (whole.back() == '\r' || whole.back() == '\n')) whole.pop_back();
+      RequireStorableFolderName(whole);
+    }
+  }
+  RequireStorableFolderName(folder);
   std::error_code ec;
   if (textfile::IsValidUtf8(folder) || fs::is_directory(fs::path(folder), ec)) return folder;
   return textfile::Cp1252ToUtf8(folder);
 }
 
 void WriteLastProjectFolder(const fs::path& file, std::string_view folder) {
+  RequireStorableFolderName(folder);
   textfile::WriteAllBytes(file, std::string(folder) + kCrLf);
 }
 

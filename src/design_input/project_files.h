@@ -205,7 +205,11 @@ std::string FoundationFileText(const std::vector<std::string>& as_site);
 // ("Мост", "№") is found again as it is. Older versions wrote the name in Windows-1252: a first
 // line that is no UTF-8 and names no folder as it stands is read that way.
 // ReadLastProjectFolder raises vb::VbError as the text reader does (53 without the file, 62 for
-// an empty one); WriteLastProjectFolder replaces the file whole.
+// an empty one), and 52 (RequireStorableFolderName's message) when the folder's name holds a
+// control character: a TAB, or a line break that the file shows as a first line without the
+// separator at its end or a second line that is the rest of the name. Further lines are
+// otherwise ignored. WriteLastProjectFolder replaces the file whole; it refuses (52) a name
+// RequireStorableFolderName refuses, so that no name is written that reads back as another.
 std::string ReadLastProjectFolder(const std::filesystem::path& file);
 void WriteLastProjectFolder(const std::filesystem::path& file, std::string_view folder);
 

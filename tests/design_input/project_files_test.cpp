@@ -693,6 +693,51 @@ TEST_F(ProjectFilesTest, TheLastProjectFileKeepsTheFolderAsTheFileSystemNamesIt)
             "Input past end of file: " + file.string());
 }
 
+// A folder name that holds a line break is cut there by any reader of lines: the file is
+// refused whole (never the folder its first part names), as is a name with a TAB; the writer
+// refuses such a name and leaves the file as it was.
+TEST_F(ProjectFilesTest, TheLastProjectFileNeverLeadsToAFolderCutAtALineBreak) {
+  const fs::path file = dir_ / "Vorlen.tmp";
+  const std::string control =
+      "Bad file name or number: the name of the project folder holds a line break or another "
+      "control character: ";
+  const struct {
+    std::string bytes;
+    std::string folder;   // what is read, when it is read
+    std::string refused;  // else the name the message shows
+  } cases[] = {
+      {"/p/Bridge\nA/\r\n", "", "/p/Bridge?A/"},
+      {"/p/solo\rname/\r\n", "", "/p/solo?name/"},
+      {"/p/Bridge\r\nB/\r\n", "", "/p/Bridge??B/"},
+      {"/p/\nA/\r\n", "", "/p/?A/"},
+      {"/p/A\n/\r\n", "", "/p/A?/"},
+      {"/p/tab\there/\r\n", "", "/p/tab?here/"},
+      {"/p/tab\there/", "", "/p/tab?here/"},
+      {"/p/A/\r\nignored\r\n", "/p/A/", ""},
+      {"/p/A/\n/p/B/\n", "/p/A/", ""},
+      {"/p/A/\r\n\r\n", "/p/A/", ""},
+      {"/p/A", "/p/A", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    PutBytes(file, c.bytes);
+    if (c.refused.empty()) {
+      EXPECT_EQ(ReadLastProjectFolder(file), c.folder);
+    } else {
+      EXPECT_TRUE(::pontivo::test::RaisesVbError([&] { ReadLastProjectFolder(file); },
+                                                 vb::kBadFileNameOrNumber,
+                                                 control + "\"" + c.refused + "\""));
+    }
+  }
+  PutBytes(file, "/p/A/\r\n");
+  for (const std::string name : {"/p/Bridge\nA/", "/p/tab\there/", "/p/cr\r/"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(::pontivo::test::ErrorOf([&] { WriteLastProjectFolder(file, name); }).number(),
+              vb::kBadFileNameOrNumber);
+    EXPECT_EQ(Bytes(file), "/p/A/\r\n");
+  }
+}
+
 // ---- Data.vd3, Data.vd4 -----------------------------------------------------------------------
 
 TEST(ReportFile, LineEndsConvertedByACopyComeBackAsSaveWroteThem) {

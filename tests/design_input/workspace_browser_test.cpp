@@ -2,12 +2,15 @@
 // OK and its last-project file, New, Exit; and the design window's commands that lead back to
 // it: Exit, New/Open opening another or a new project, and the backup.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 
 #include "app/frm_help.h"
+#include "app/startup.h"
 #include "app/paths.h"
 #include "platform/vb/error.h"
 #include "save_run.h"
@@ -97,6 +100,49 @@ TEST_F(BrowserTest, StartsOnTheLastProjectWithItsPreviewAndLsOpensIt) {
   EXPECT_TRUE(data.Shown());
   EXPECT_EQ(data.Txt("txtProjDir").Text(), p.string() + "/");
   EXPECT_EQ(data.Txt("txtName").Text(), "  Bridge at km 12 ");
+}
+
+// Ls when the last project cannot be opened names that folder and opens nothing: its folder was
+// deleted (at the start, or while the browser was up), or its name holds a control character.
+// Without any last project Ls opens the chosen folder, as OK does.
+TEST_F(BrowserTest, LsNamesALastProjectItCannotOpen) {
+  const fs::path gone = home_ / "Deleted bridge";
+  const fs::path p = MakeProject("Bridge12", {{1, "Work 12"}});
+  const std::string vanished =
+      ": the folder of the last project is not there any more (deleted, moved or renamed). "
+      "Press Open and select the project's folder.";
+  const struct {
+    const char* name;
+    std::string last;  // Vorlen.tmp, "-" for none
+    bool delete_after_load;
+    std::string message;
+  } cases[] = {
+      {"deleted before the start", gone.string() + "/\r\n", false, gone.string() + vanished},
+      {"deleted while the browser is up", p.string() + "/\r\n", true, p.string() + vanished},
+      {"a TAB in its name", (home_ / "a\tb").string() + "/\r\n", false,
+       "Bad file name or number: the name of the project folder holds a line break or another "
+       "control character: \"" + (home_ / "a?b").string() + "/\""},
+      {"no last project", "-", false, "The home of the projects is not a project. Select a "
+                                      "project folder in the list and press OK."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.last == "-") {
+      fs::remove(LastProject());
+    } else {
+      PutBytes(LastProject(), c.last);
+    }
+    const std::string before = fs::exists(LastProject()) ? Bytes(LastProject()) : "-";
+    auto& b = Browser();
+    if (c.delete_after_load) fs::rename(p, home_ / "moved");
+    desk_.prompts().ExpectMsgBox(c.message);
+    b.Cmd("cmdLast").Click();
+    EXPECT_TRUE(b.Shown());
+    EXPECT_FALSE(fk::Forms::Get<FrmData>().Loaded());
+    EXPECT_EQ(fs::exists(LastProject()) ? Bytes(LastProject()) : "-", before);
+    if (c.delete_after_load) fs::rename(home_ / "moved", p);
+    b.Unload();
+  }
 }
 
 TEST_F(BrowserTest, StartFolderFallsBack) {
@@ -385,6 +431,40 @@ TEST_F(BrowserTest, PasswordAndHelpFromTheDesignWindow) {
   EXPECT_EQ(desk_.host().PendingScripts(), 0u);
   app::SetHelpFilePath({});
   app::SetUserDataDir({});
+}
+
+// A backup that meets a full disc (the file-size limit, in a child process prepared as the
+// program is) names the copy it could not write and the backup folder, and says that the
+// project's files are untouched; the folder keeps only the copies made whole.
+TEST_F(BrowserTest, ABackupOntoAFullDiscSaysTheBackupFailedAndWhere) {
+  const fs::path a = MakeProject("A", {{1, "Work A"}});
+  PutBytes(a / "A notes.txt", "copied first");
+  PutBytes(a / "Data.vd3", std::string(4096, 'r') + "\r\n");
+  PutBytes(LastProject(), a.string() + "/\r\n");
+  auto& data = fk::Forms::Get<FrmData>();
+  data.Show();
+  const std::string vd3 = Bytes(a / "Data.vd3");
+  const std::string vpd = Bytes(a / kVpdFile);
+  auto backup_over_the_limit = [&] {
+    app::PrepareProcess();
+    const rlimit limit{1024, 1024};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(3);
+    desk_.prompts().AnswerMsgBox();
+    data.Mnu("mnuBak").Click();
+    const auto& messages = desk_.prompts().Messages();
+    std::fprintf(stderr, "message: %s\n", messages.empty() ? "(none)" : messages.back().c_str());
+    const bool untouched = Bytes(a / "Data.vd3") == vd3 && Bytes(a / kVpdFile) == vpd;
+    const bool whole = !fs::exists(a / "Bak000" / "Data.vd3") &&
+                       Bytes(a / "Bak000" / "A notes.txt") == "copied first";
+    std::fprintf(stderr, "project untouched: %d, copies whole: %d\n", untouched, whole);
+    std::_Exit(untouched && whole ? 0 : 1);
+  };
+  const std::string bak = (a / "Bak000").string();
+  EXPECT_EXIT(backup_over_the_limit(), ::testing::ExitedWithCode(0),
+              "message: Disk full: " + bak + "/Data\\.vd3\nThe backup into " + bak +
+                  " failed; the project's files are untouched\\. " + bak +
+                  " holds only the files copied before the failure\\.\nproject untouched: 1, "
+                  "copies whole: 1");
 }
 
 TEST_F(BrowserTest, BackupFromTheDesignWindow) {

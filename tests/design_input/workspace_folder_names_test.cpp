@@ -1,6 +1,8 @@
 // Project folders whose names hold characters outside Windows-1252: the browser's OK and the
 // new-project window record the folder in the last-project file as the file system names it,
 // the design window opens exactly that folder, and Save writes into it and creates no other.
+// Names with a control character (made outside the program) are refused wherever a folder is
+// chosen, before anything is opened or written, and never lead to another folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -88,6 +90,98 @@ TEST_F(FolderNamesTest, ANewProjectOpensTheFolderItMade) {
     data.Unload();
     w.Unload();
   }
+}
+
+// A folder whose name holds a line break, a TAB or another control character, beside sibling
+// projects named like its part before the break: the browser's OK and Ls, the new-project
+// window and the design window's load (a last-project file written by an older version) each
+// refuse it with a message naming the problem, and nothing is opened, made or written.
+TEST_F(FolderNamesTest, ANameWithAControlCharacterIsRefusedWhereverItIsChosen) {
+  const fs::path bridge = MakeProject("Bridge", {{1, "Sibling Bridge"}});
+  const struct {
+    const char* name;
+    const char* shown;  // the name as the message shows it
+  } cases[] = {
+      {"Bridge\nA", "Bridge?A"},     {"solo\rname", "solo?name"}, {"Bridge\r\nB", "Bridge??B"},
+      {"tab\there", "tab?here"},     {"\nBridge", "?Bridge"},     {"bell\x07", "bell?"},
+      {"Bridge\n", "Bridge?"},
+  };
+  for (const auto& c : cases) MakeProject(c.name, {{1, std::string("Work in ") + c.shown}});
+  const std::string before_home = Bytes(bridge / kVpdFile);
+  const std::vector<std::string> entries = HomeEntries();
+  const std::string last_before = "/before/\r\n";
+  auto refusal = [&](const std::string& shown) {
+    return "Bad file name or number: the name of the project folder holds a line break or "
+           "another control character: \"" +
+           (home_ / shown).string() + "/\"";
+  };
+  auto nothing_changed = [&](const char* how) {
+    SCOPED_TRACE(how);
+    EXPECT_FALSE(fk::Forms::Get<FrmData>().Loaded());
+    EXPECT_EQ(HomeEntries(), entries) << "a folder was made";
+    EXPECT_EQ(Bytes(bridge / kVpdFile), before_home);
+    EXPECT_FALSE(fs::exists(bridge / "Pontivo.dxf"));
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    const fs::path p = home_ / c.name;
+    const std::string own = Bytes(p / kVpdFile);
+    // The browser's OK on the folder highlighted in the list.
+    PutBytes(LastProject(), last_before);
+    auto& b = fk::Forms::Get<FrmOpen>();
+    b.Show();
+    b.Cmd("cmdOpen").Click();
+    b.SetDir(home_);
+    b.Lst("Dir1").SetText(c.name);
+    ASSERT_EQ(b.ChosenFolder(), p);
+    desk_.prompts().ExpectMsgBox(refusal(c.shown));
+    b.Cmd("cmdOK").Click();
+    EXPECT_TRUE(b.Shown());
+    EXPECT_EQ(Bytes(LastProject()), last_before);
+    EXPECT_FALSE(fs::exists(p / "Pontivo.dxf"));
+    nothing_changed("OK");
+    b.Unload();
+
+    // Ls, with the last-project file as an older version wrote it for that folder.
+    PutBytes(LastProject(), p.string() + "/\r\n");
+    auto& again = fk::Forms::Get<FrmOpen>();
+    again.Show();
+    EXPECT_TRUE(again.LastProject().empty());
+    desk_.prompts().ExpectMsgBox(refusal(c.shown));
+    again.Cmd("cmdLast").Click();
+    EXPECT_TRUE(again.Shown());
+    nothing_changed("Ls");
+    again.Unload();
+
+    // The design window loaded on that last-project file: refused at its load, no project in
+    // it, and its Save writes nowhere.
+    desk_.prompts().ExpectMsgBox(refusal(c.shown));
+    auto& data = fk::Forms::Get<FrmData>();
+    data.Show();
+    EXPECT_FALSE(fs::path(data.Txt("txtProjDir").Text()).is_absolute())
+        << data.Txt("txtProjDir").Text();
+    EXPECT_EQ(data.Txt("txtName").Text().find("Work in"), std::string::npos);
+    desk_.prompts().AnswerMsgBox();
+    data.Txt("txtName").SetText("typed");
+    data.Cmd("cmdSave").Click();
+    data.Unload();
+    nothing_changed("design window");
+    EXPECT_EQ(Bytes(p / kVpdFile), own);
+
+    // The new-project window with the name typed (the folder itself not there yet).
+    fs::remove_all(p);
+    PutBytes(LastProject(), last_before);
+    auto& w = fk::Forms::Get<FrmNewProj>();
+    w.Txt("txtPath").SetLocked(false);
+    w.Txt("txtPath").SetText(c.name);
+    desk_.prompts().ExpectMsgBox(refusal(c.shown));
+    w.Cmd("cmdOK").Click();
+    EXPECT_FALSE(fs::exists(p));
+    EXPECT_EQ(Bytes(LastProject()), last_before);
+    w.Unload();
+    MakeProject(c.name, {{1, std::string("Work in ") + c.shown}});
+  }
+  EXPECT_EQ(HomeEntries(), entries);
 }
 
 // A last-project file of an older version holds the folder in Windows-1252: it still opens.

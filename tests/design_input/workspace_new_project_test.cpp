@@ -3,6 +3,9 @@
 // folder holds once the design window opens on it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "platform/textfile/textfile.h"
 #include "workspace_fixture.h"
 
@@ -61,7 +64,7 @@ TEST_F(NewProjectTest, RefusedTextsCreateNothing) {
   const std::string home = home_.string();
   struct Case {
     std::string typed;
-    const char* message;
+    std::string message;
   } cases[] = {
       {"", "Path name must have some text..."},
       {"   ", "Path name must have some text..."},
@@ -72,8 +75,16 @@ TEST_F(NewProjectTest, RefusedTextsCreateNothing) {
       {"../Escape", kInvalid},
       {"Sub/Bridge", kInvalid},
       {home + "/../Escape", kInvalid},
-      {"Bad\tName", kInvalid},
       {"/", kInvalid},
+      {"Bad\tName",
+       "Bad file name or number: the name of the project folder holds a line break or another "
+       "control character: \"" + home + "/Bad?Name/\""},
+      {std::string(256, 'n'),
+       "Bad file name or number: the name of the project folder is too long for the file "
+       "system: " + home + "/" + std::string(256, 'n') + "/"},
+      {dir_.string() + "/" + std::string(300, 'p') + "/Bridge",
+       "Bad file name or number: the name of the project folder is too long for the file "
+       "system: " + dir_.string() + "/" + std::string(300, 'p') + "/Bridge/"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -130,6 +141,53 @@ TEST_F(NewProjectTest, FailedTemplateCopyRemovesTheFolderSoTheNameCanBeTriedAgai
   }
   EXPECT_EQ(Bytes(LastProject()), "/before/\r\n");
   EXPECT_FALSE(fk::Forms::Get<FrmData>().Loaded());
+}
+
+// A "~" at the start of the home of projects is the home folder: a project given by a name
+// goes there, and no folder named "~" is made in the working folder.
+TEST_F(NewProjectTest, TildeAtTheStartOfTheHomeOfProjectsIsTheHomeFolder) {
+  const char* previous_home = std::getenv("HOME");
+  const std::string kept_home = previous_home != nullptr ? previous_home : "";
+  const fs::path user_home = dir_ / "user home";
+  const fs::path work = dir_ / "working";
+  fs::create_directories(work);
+  const fs::path previous_cwd = fs::current_path();
+  fs::current_path(work);
+  ::setenv("HOME", user_home.c_str(), 1);
+  const struct {
+    const char* setting;
+    fs::path home;
+  } cases[] = {
+      {"~/Proj", user_home / "Proj"},
+      {"~//Deep/Proj", user_home / "Deep" / "Proj"},
+      {"~", user_home},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting);
+    fs::create_directories(c.home);
+    app::SetProjectsHome(c.setting);
+    EXPECT_EQ(app::ProjectsHome(), c.home);
+    EXPECT_EQ(fk::Forms::Get<FrmNewProj>().Txt("txtPath").Text(), c.home.string() + "/");
+    auto& w = Window("Bridge7");
+    w.Cmd("cmdOK").Click();
+    EXPECT_TRUE(fs::exists(c.home / "Bridge7" / "Data.vpd"));
+    EXPECT_EQ(Bytes(LastProject()), (c.home / "Bridge7").string() + "/\r\n");
+    fk::Forms::Get<FrmData>().Unload();
+    w.Unload();
+    fs::remove_all(c.home / "Bridge7");
+  }
+  // Only at the start, and not "~name": those stay as they are.
+  app::SetProjectsHome("/srv/~/Proj");
+  EXPECT_EQ(app::ProjectsHome(), fs::path("/srv/~/Proj"));
+  app::SetProjectsHome("~other/Proj");
+  EXPECT_EQ(app::ProjectsHome(), fs::path("~other/Proj"));
+  EXPECT_TRUE(fs::is_empty(work)) << "a folder was made in the working folder";
+  fs::current_path(previous_cwd);
+  if (previous_home != nullptr) {
+    ::setenv("HOME", kept_home.c_str(), 1);
+  } else {
+    ::unsetenv("HOME");
+  }
 }
 
 TEST_F(NewProjectTest, CloseAndEscGoBackToTheBrowser) {
