@@ -21,6 +21,7 @@
 #include <QPixmap>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <chrono>
 #include <deque>
 #include <filesystem>
@@ -36,6 +37,7 @@
 #include "app/paths.h"
 #include "design_input/design_globals.h"
 #include "design_input/frm_data.h"
+#include "design_input/frm_new_proj.h"
 #include "design_input/frm_open.h"
 #include "design_input/placeholders.h"
 #include "design_input/project_files.h"
@@ -332,6 +334,112 @@ TEST_F(LeavingQt, AnUnreadableProjectIsToldAndTheProgramStays) {
     EXPECT_NE(data.Txt("txtHFL").Text().find('7'), std::string::npos);
     NewDesktop();
   }
+}
+
+// The four ways out of the new-project window, through the window system: its Close button (a
+// click), Esc (a key press in a box), the title bar's close (QWidget::close, the close event the
+// title bar sends) and Alt+F4 (the window manager's close request, which reaches the window
+// through its platform window). Each one goes back to the browser as Close does, at start and
+// from the design window's New/Open: the program goes on, no folder is made, the last-project
+// file stays, and the design window keeps what was typed in it.
+TEST_F(LeavingQt, EveryWayOutOfTheNewProjectWindowGoesBackToTheBrowser) {
+  enum class Way { kClose, kEsc, kTitleBar, kAltF4 };
+  const struct {
+    const char* name;
+    Way way;
+  } ways[] = {
+      {"Close", Way::kClose},
+      {"Esc", Way::kEsc},
+      {"title bar's close", Way::kTitleBar},
+      {"Alt+F4", Way::kAltF4},
+  };
+  const fs::path last = dir_ / "user" / "Vorlen.tmp";
+  const std::string last_before = Bytes(last);
+  // Types a folder name and a name of work into the window, then leaves it the given way.
+  auto type_and_leave = [&](Way way) {
+    auto& w = fk::Forms::Get<FrmNewProj>();
+    ASSERT_TRUE(w.Shown());
+    QWidget* window = host_->WindowOf(w);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QWidget* path = Widget(w.Txt("txtPath"));
+    QWidget* name = Widget(w.Txt("txtPName"));
+    ASSERT_TRUE(path != nullptr && name != nullptr);
+    QTest::mouseClick(path, Qt::LeftButton);
+    QTest::keyClick(path, Qt::Key_End);
+    QTest::keyClicks(path, "Bridge7");
+    QTest::mouseClick(name, Qt::LeftButton);
+    QTest::keyClicks(name, "Typed work");
+    ASSERT_EQ(w.Txt("txtPath").Text(), (home_ / "Bridge7").string());
+    switch (way) {
+      case Way::kClose:
+        ClickOn(w.Cmd("cmdClose"));
+        break;
+      case Way::kEsc:
+        QTest::keyClick(name, Qt::Key_Escape);
+        break;
+      case Way::kTitleBar:
+        window->close();
+        break;
+      case Way::kAltF4:
+        ASSERT_NE(window->windowHandle(), nullptr);
+        window->windowHandle()->close();
+        break;
+    }
+  };
+  // The program's check for a window left runs once the handlers are over: a short turn of
+  // the event loop sees it.
+  auto settle = [] { QTest::qWait(150); };
+  auto back_in_the_browser = [&] {
+    settle();
+    EXPECT_FALSE(host_->Ended()) << "the program ended";
+    EXPECT_FALSE(fk::Forms::Get<FrmNewProj>().Loaded());
+    auto& browser = fk::Forms::Get<FrmOpen>();
+    ASSERT_TRUE(browser.Shown());
+    EXPECT_TRUE(host_->WindowOf(browser)->isVisible());
+    EXPECT_FALSE(fs::exists(home_ / "Bridge7"));
+    EXPECT_EQ(Bytes(last), last_before);
+  };
+
+  for (const auto& w : ways) {
+    SCOPED_TRACE(std::string("at start, ") + w.name);
+    NewDesktop();
+    auto& browser = fk::Forms::Get<FrmOpen>();
+    browser.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host_->WindowOf(browser)));
+    ClickOn(browser.Cmd("cmdNew"));
+    type_and_leave(w.way);
+    back_in_the_browser();
+    // The new-project window opens again with its stored texts.
+    ClickOn(fk::Forms::Get<FrmOpen>().Cmd("cmdNew"));
+    EXPECT_EQ(fk::Forms::Get<FrmNewProj>().Txt("txtPath").Text(), home_.string() + "/");
+    EXPECT_EQ(fk::Forms::Get<FrmNewProj>().Txt("txtPName").Text(), "");
+  }
+  for (const auto& w : ways) {
+    SCOPED_TRACE(std::string("from the design window, ") + w.name);
+    NewDesktop();
+    auto& data = ShowDesignWindow();
+    QWidget* hfl = Widget(data.Txt("txtHFL"));
+    ASSERT_NE(hfl, nullptr);
+    QTest::mouseClick(hfl, Qt::LeftButton);
+    QTest::keyClick(hfl, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(hfl, "123.45");
+    NewOpen(data, [&](FrmOpen& browser) { ClickOn(browser.Cmd("cmdNew")); });
+    type_and_leave(w.way);
+    back_in_the_browser();
+    ASSERT_TRUE(data.Shown());
+    EXPECT_EQ(data.Txt("txtHFL").Text(), "123.45");
+    // The browser's own close box leads back to the design window, as it was.
+    host_->WindowOf(fk::Forms::Get<FrmOpen>())->close();
+    settle();
+    EXPECT_FALSE(host_->Ended());
+    EXPECT_FALSE(fk::Forms::Get<FrmOpen>().Loaded());
+    ASSERT_TRUE(data.Shown());
+    EXPECT_TRUE(host_->WindowOf(data)->isVisible());
+    EXPECT_EQ(data.Txt("txtHFL").Text(), "123.45");
+  }
+  EXPECT_TRUE(messages_.empty()) << messages_.front();
+  NewDesktop();
 }
 
 }  // namespace
