@@ -33,12 +33,15 @@
 #include <thread>
 #include <vector>
 
+#include "app/frm_help.h"
+#include "app/frm_login.h"
 #include "app/num_helper.h"
 #include "app/paths.h"
 #include "design_input/design_globals.h"
 #include "design_input/frm_data.h"
 #include "design_input/frm_new_proj.h"
 #include "design_input/frm_open.h"
+#include "design_input/input_dialogs.h"
 #include "design_input/placeholders.h"
 #include "design_input/project_files.h"
 #include "design_input/workspace.h"
@@ -439,6 +442,150 @@ TEST_F(LeavingQt, EveryWayOutOfTheNewProjectWindowGoesBackToTheBrowser) {
     EXPECT_EQ(data.Txt("txtHFL").Text(), "123.45");
   }
   EXPECT_TRUE(messages_.empty()) << messages_.front();
+  NewDesktop();
+}
+
+// The walk of the close buttons: every window the design window opens, closed by its title
+// bar's close and by Alt+F4 (the window manager's close request), leaves the program on the
+// design window with what was typed in it (the input dialogs, the password and help windows,
+// the browser of New/Open, the stand-ins of the windows of other parts); the design window's
+// own close asks about the typed inputs first (Cancel keeps it), and ends the program only
+// after that answer. At start, the login and the browser end the program when closed, as
+// their Cancel and Exit do.
+TEST_F(LeavingQt, EveryCloseButtonLeavesTheProgramWhereTheEngineerWentBack) {
+  InstallInputDialogs();
+  app::SetHelpFilePath(dir_ / "program" / "DesignHelp.rtf");  // not there: the window says so
+  app::SetUserDataDir(dir_ / "user");  // the user store, made by the login at start
+  enum class Way { kTitleBar, kAltF4 };
+  auto close_by = [](QWidget* window, Way way) {
+    if (way == Way::kTitleBar) {
+      window->close();
+    } else if (window->windowHandle() != nullptr) {
+      window->windowHandle()->close();
+    }
+  };
+  // Closes the next window of the form kit that is up beside `besides`, once no message box is
+  // waiting for its answer; records which one it closed.
+  std::vector<std::string> closed;
+  Way way = Way::kTitleBar;
+  QWidget* besides = nullptr;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr) return;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* form_window = dynamic_cast<qtbind::FormWindow*>(w);
+      if (form_window == nullptr || w == besides || !w->isVisible() ||
+          form_window->Model() == nullptr || w->property("closed_by_walk").toBool()) {
+        continue;
+      }
+      w->setProperty("closed_by_walk", true);
+      closed.push_back(form_window->Model()->Name());
+      close_by(w, way);
+      return;
+    }
+  });
+  auto menu_item = [this](FrmData& data, const QString& text) -> QAction* {
+    auto* bar = host_->WindowOf(data)->findChild<QMenuBar*>();
+    if (bar == nullptr) return nullptr;
+    for (QAction* top : bar->actions()) {
+      if (top->menu() == nullptr) continue;
+      for (QAction* item : top->menu()->actions()) {
+        if (item->text() == text) return item;
+      }
+    }
+    return nullptr;
+  };
+  const struct {
+    const char* opener;  // a button of the design window, or a menu item ("&...")
+    int index;
+    const char* window;
+  } openers[] = {
+      {"cmdStream", fk::kNoIndex, "frmStream"},
+      {"cmdFormula", fk::kNoIndex, "frmFormulas"},
+      {"cmdHGrade", fk::kNoIndex, "frmHGrade2"},
+      {"cmdSlit", fk::kNoIndex, "frmSilt"},
+      {"cmdSurface", 2, "frmSurface"},
+      {"cmdView", fk::kNoIndex, "frmGrge"},
+      {"cmdCatchment", fk::kNoIndex, "frmMainCatchment"},
+      {"cmdQty", fk::kNoIndex, "frmQty"},
+      {"cmdOFL", fk::kNoIndex, "frmOFL"},
+      {"cmdSA", fk::kNoIndex, "frmScore"},
+      {"&Password", fk::kNoIndex, "frmPwd"},
+      {"&Help", fk::kNoIndex, "frmHelp"},
+      {"Reports", fk::kNoIndex, "frmReports"},
+      {"&New/Open", fk::kNoIndex, "frmOpen"},
+  };
+  for (Way w : {Way::kTitleBar, Way::kAltF4}) {
+    const char* way_name = w == Way::kTitleBar ? "title bar's close" : "Alt+F4";
+    way = w;
+    NewDesktop();
+    auto& data = ShowDesignWindow();
+    besides = host_->WindowOf(data);
+    QWidget* hfl = Widget(data.Txt("txtHFL"));
+    ASSERT_NE(hfl, nullptr);
+    QTest::mouseClick(hfl, Qt::LeftButton);
+    QTest::keyClick(hfl, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(hfl, "123.45");
+    for (const auto& o : openers) {
+      SCOPED_TRACE(std::string(o.window) + ", " + way_name);
+      closed.clear();
+      closer.start(20);
+      if (o.opener[0] == 'c') {
+        data.Cmd(o.opener, o.index).Click();
+      } else {
+        QAction* item = menu_item(data, QString::fromUtf8(o.opener));
+        ASSERT_NE(item, nullptr);
+        item->trigger();
+      }
+      // A window shown modelessly is closed once the click is over.
+      for (int i = 0; i < 100 && closed.empty(); ++i) QTest::qWait(10);
+      QTest::qWait(50);
+      closer.stop();
+      ASSERT_EQ(closed, std::vector<std::string>{o.window});
+      EXPECT_FALSE(host_->Ended()) << "the program ended";
+      ASSERT_TRUE(data.Shown());
+      EXPECT_TRUE(host_->WindowOf(data)->isVisible());
+      EXPECT_EQ(data.Txt("txtHFL").Text(), "123.45");
+    }
+    // The design window's own close: the question first; Cancel keeps it with the typed value.
+    SCOPED_TRACE(std::string("frmData, ") + way_name);
+    const std::size_t asked = messages_.size();
+    answers_ = {QMessageBox::Cancel};
+    close_by(host_->WindowOf(data), w);
+    QTest::qWait(150);
+    ASSERT_EQ(messages_.size(), asked + 1);
+    EXPECT_EQ(messages_.back(), "Save changes to " + project_.string() + "?");
+    EXPECT_FALSE(host_->Ended());
+    ASSERT_TRUE(data.Shown());
+    EXPECT_EQ(data.Txt("txtHFL").Text(), "123.45");
+    // No: the engineer chose to leave without saving, and the program ends.
+    answers_ = {QMessageBox::No};
+    close_by(host_->WindowOf(data), w);
+    QTest::qWait(150);
+    EXPECT_TRUE(host_->Ended());
+    EXPECT_EQ(host_->ExitStatus(), 0);
+  }
+
+  // At start: the login and the browser end the program when closed, as their Cancel and Exit
+  // do; nothing has been typed into a project yet.
+  for (Way w : {Way::kTitleBar, Way::kAltF4}) {
+    for (const bool login : {true, false}) {
+      SCOPED_TRACE(std::string(login ? "frmLogin" : "frmOpen") + " at start, " +
+                   (w == Way::kTitleBar ? "title bar's close" : "Alt+F4"));
+      NewDesktop();
+      fk::Form& first = login ? static_cast<fk::Form&>(fk::Forms::Get<app::FrmLogin>())
+                              : fk::Forms::Get<FrmOpen>();
+      first.Show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(host_->WindowOf(first)));
+      close_by(host_->WindowOf(first), w);
+      QTest::qWait(150);
+      EXPECT_TRUE(host_->Ended());
+      EXPECT_EQ(host_->ExitStatus(), 0);
+      EXPECT_FALSE(fk::Forms::Get<FrmData>().Loaded());
+    }
+  }
+  app::SetHelpFilePath({});
+  app::SetUserDataDir({});
   NewDesktop();
 }
 
