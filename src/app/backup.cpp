@@ -90,7 +90,7 @@ fs::path TakeBackup(const fs::path& projDir) {
   try {
     std::vector<fs::path> files;
     fs::directory_iterator it(projDir, ec);
-    if (ec) detail::ThrowFileError(ec, projDir, /*reading=*/true);
+    if (ec) detail::ThrowFileError(ec, projDir, /*reading=*/false);
     for (const fs::directory_entry& entry : it) {
       const std::string name = entry.path().filename().string();
       if (name.empty() || name.front() == '.') continue;

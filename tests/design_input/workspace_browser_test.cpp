@@ -21,6 +21,15 @@ namespace {
 
 class BrowserTest : public WorkspaceTest {
  protected:
+  // The last-project file with these bytes; "-" for none.
+  void PutLastProject(const std::string& bytes) {
+    if (bytes == "-") {
+      fs::remove(LastProject());
+    } else {
+      PutBytes(LastProject(), bytes);
+    }
+  }
+
   FrmOpen& Browser() {
     auto& b = fk::Forms::Get<FrmOpen>();
     b.Show();
@@ -127,11 +136,7 @@ TEST_F(BrowserTest, LsNamesALastProjectItCannotOpen) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.last == "-") {
-      fs::remove(LastProject());
-    } else {
-      PutBytes(LastProject(), c.last);
-    }
+    PutLastProject(c.last);
     const std::string before = fs::exists(LastProject()) ? Bytes(LastProject()) : "-";
     auto& b = Browser();
     if (c.delete_after_load) fs::rename(p, home_ / "moved");
@@ -157,11 +162,7 @@ TEST_F(BrowserTest, StartFolderFallsBack) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.last == "-") {
-      fs::remove(LastProject());
-    } else {
-      PutBytes(LastProject(), c.last);
-    }
+    PutLastProject(c.last);
     EXPECT_EQ(Browser().Dir(), c.expected);
     fk::Forms::Get<FrmOpen>().Unload();
   }

@@ -158,6 +158,15 @@ class LeavingQt : public ::testing::Test {
     return data;
   }
 
+  // Types a value into the HFL box as the engineer does: a click, Ctrl+A, the keys.
+  void TypeHfl(FrmData& data, const char* value) {
+    QWidget* hfl = Widget(data.Txt("txtHFL"));
+    ASSERT_NE(hfl, nullptr);
+    QTest::mouseClick(hfl, Qt::LeftButton);
+    QTest::keyClick(hfl, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(hfl, value);
+  }
+
   QWidget* Widget(const fk::Control& control) {
     QWidget* w = host_->WidgetOf(control);
     EXPECT_NE(w, nullptr) << control.Name();
@@ -249,11 +258,7 @@ TEST_F(LeavingQt, BrowserExitAsksAboutTheTypedInputsFirst) {
     answers_ = {c.answer};
     grab_as_ = "browser_exit_question.png";
     auto& data = ShowDesignWindow();
-    QWidget* hfl = Widget(data.Txt("txtHFL"));
-    ASSERT_NE(hfl, nullptr);
-    QTest::mouseClick(hfl, Qt::LeftButton);
-    QTest::keyClick(hfl, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(hfl, "123.45");
+    TypeHfl(data, "123.45");
     ASSERT_EQ(data.Txt("txtHFL").Text(), "123.45");
 
     bool browser_stays = false;
@@ -422,11 +427,7 @@ TEST_F(LeavingQt, EveryWayOutOfTheNewProjectWindowGoesBackToTheBrowser) {
     SCOPED_TRACE(std::string("from the design window, ") + w.name);
     NewDesktop();
     auto& data = ShowDesignWindow();
-    QWidget* hfl = Widget(data.Txt("txtHFL"));
-    ASSERT_NE(hfl, nullptr);
-    QTest::mouseClick(hfl, Qt::LeftButton);
-    QTest::keyClick(hfl, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(hfl, "123.45");
+    TypeHfl(data, "123.45");
     NewOpen(data, [&](FrmOpen& browser) { ClickOn(browser.Cmd("cmdNew")); });
     type_and_leave(w.way);
     back_in_the_browser();
@@ -521,11 +522,7 @@ TEST_F(LeavingQt, EveryCloseButtonLeavesTheProgramWhereTheEngineerWentBack) {
     NewDesktop();
     auto& data = ShowDesignWindow();
     besides = host_->WindowOf(data);
-    QWidget* hfl = Widget(data.Txt("txtHFL"));
-    ASSERT_NE(hfl, nullptr);
-    QTest::mouseClick(hfl, Qt::LeftButton);
-    QTest::keyClick(hfl, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(hfl, "123.45");
+    TypeHfl(data, "123.45");
     for (const auto& o : openers) {
       SCOPED_TRACE(std::string(o.window) + ", " + way_name);
       closed.clear();
