@@ -586,5 +586,28 @@ TEST_F(LeavingQt, EveryCloseButtonLeavesTheProgramWhereTheEngineerWentBack) {
   NewDesktop();
 }
 
+// Ls on a last project whose folder name holds a line break (made outside the program, beside
+// a project named like its first part): the box names the problem and the whole name, and the
+// program stays on the browser with nothing opened.
+TEST_F(LeavingQt, LsOnANameWithALineBreakIsToldAndOpensNothing) {
+  const fs::path cut = home_ / "A\nB";
+  fs::create_directories(cut);
+  PutBytes(dir_ / "user" / "Vorlen.tmp", cut.string() + "/\r\n");
+  grab_as_ = "ls_line_break_box.png";
+  auto& browser = fk::Forms::Get<FrmOpen>();
+  browser.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(host_->WindowOf(browser)));
+  ClickOn(browser.Cmd("cmdLast"));
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0],
+            "Bad file name or number: the name of the project folder holds a line break or "
+            "another control character: \"" + (home_ / "A?B").string() + "/\"");
+  QTest::qWait(50);
+  EXPECT_FALSE(host_->Ended());
+  EXPECT_TRUE(browser.Shown());
+  EXPECT_FALSE(fk::Forms::Get<FrmData>().Loaded());
+  EXPECT_FALSE(fs::exists(project_ / "Pontivo.dxf"));
+}
+
 }  // namespace
 }  // namespace pontivo::design_input::test
