@@ -374,12 +374,7 @@ bool SaveProject(FrmData& f) {
     files.push_back({kVd3File, ReportFileText(report)});
     files.push_back(
         {kVd4File, FoundationFileText(CollectFoundation(f, FileText(folder / kVd4File)))});
-    if (const auto changed = ChangedSinceRecorded(proj_dir, files); !changed.empty()) {
-      if (fk::MsgBox(OverwriteQuestion(proj_dir, changed), fk::MsgButtons::kYesNo,
-                     fk::MsgIcon::kExclamation) != fk::Answer::kYes) {
-        return false;
-      }
-    }
+    if (!MayWriteOver(proj_dir, files)) return false;
     PrepareProjectFolder(proj_dir);
     CopyTemplateDrawing(folder);
     WriteProjectFiles(folder, files);

@@ -10,6 +10,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/formkit/prompts.h"
 #include "platform/textfile/textfile.h"
 #include "platform/vb/error.h"
 
@@ -232,6 +233,13 @@ std::string OverwriteQuestion(const std::string& proj_dir,
   }
   return names + " in " + Shown(proj_dir) +
          " were changed by another program since the project was opened. Save over them?";
+}
+
+bool MayWriteOver(const std::string& proj_dir, const std::vector<ProjectFile>& files) {
+  const std::vector<ChangedFile> changed = ChangedSinceRecorded(proj_dir, files);
+  return changed.empty() ||
+         formkit::MsgBox(OverwriteQuestion(proj_dir, changed), formkit::MsgButtons::kYesNo,
+                         formkit::MsgIcon::kExclamation) == formkit::Answer::kYes;
 }
 
 void RequireWritableProjectFolder(std::string_view proj_dir) {

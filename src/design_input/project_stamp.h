@@ -68,6 +68,10 @@ std::vector<ChangedFile> ChangedSinceRecorded(const std::string& proj_dir,
 // "<folder>/Data.vpd was changed by another program since it was opened. Save over it?"
 std::string OverwriteQuestion(const std::string& proj_dir, const std::vector<ChangedFile>& changed);
 
+// Whether `files` may be written into `proj_dir`: when another program changed any of them
+// (ChangedSinceRecorded), the engineer is asked (OverwriteQuestion, Yes and No) and No means no.
+bool MayWriteOver(const std::string& proj_dir, const std::vector<ProjectFile>& files);
+
 // Raises vb::VbError 70 when the project folder, or the folder that is to hold it when it is not
 // there yet, cannot be written: its file system is mounted read-only, the user may not write
 // into it, or it has no write permission at all (which binds the superuser too, as it does for

@@ -231,7 +231,26 @@ TEST_F(ChangedOnDiscTest, TheProgramsOwnWritesAreNotAskedAbout) {
                                fk::Answer::kNo);
   data.Cmd("cmdSave").Click();
   EXPECT_EQ(desk_.prompts().Pending(), 0u);
-  EXPECT_EQ(Bytes(project_ / kVd1File).find("00100.7000"), std::string::npos);
+  const std::string theirs = Bytes(project_ / kVd1File);
+  EXPECT_EQ(theirs.find("00100.7000"), std::string::npos);
+
+  // The dialog's "&Cal" asks too: No leaves the file and the grid, Yes writes.
+  for (const fk::Answer answer : {fk::Answer::kNo, fk::Answer::kYes}) {
+    desk_.prompts().ExpectMsgBox(File(kVd1File) +
+                                     " was changed by another program since it was opened. "
+                                     "Save over it?",
+                                 answer);
+    dialog.Cmd("cmdCal").Click();
+    EXPECT_EQ(desk_.prompts().Pending(), 0u);
+    if (answer == fk::Answer::kNo) {
+      EXPECT_EQ(Bytes(project_ / kVd1File), theirs);
+      EXPECT_EQ(g.TextMatrix(3, 6), "0.0080");  // the slope worked out before, not for 100.7
+    } else {
+      EXPECT_NE(Bytes(project_ / kVd1File).find("00100.7000"), std::string::npos);
+    }
+  }
+  data.Cmd("cmdSave").Click();  // its own again
+  EXPECT_EQ(desk_.prompts().Pending(), 0u);
 }
 
 // Leaving the window: Yes to "Save changes to ...?" runs the Save, whose question about the
