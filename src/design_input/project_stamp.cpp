@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <utility>
@@ -32,10 +33,8 @@ class Hasher {
   void Add(std::string_view bytes) {
     std::size_t i = 0;
     for (; i + 8 <= bytes.size(); i += 8) {
-      std::uint64_t word = 0;
-      for (int b = 7; b >= 0; --b) {
-        word = (word << 8) | static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(b)]);
-      }
+      std::uint64_t word = 0;  // in the machine's byte order: stamps never leave the process
+      std::memcpy(&word, bytes.data() + i, sizeof word);
       Mix(word);
     }
     std::uint64_t tail = 0;

@@ -159,6 +159,17 @@ class LeavingQt : public ::testing::Test {
     return w;
   }
 
+  // Replaces the text of a text box as the engineer does: a click into it, Ctrl+A, the keys.
+  // Returns its widget.
+  QWidget* TypeOver(const fk::Control& control, const char* text) {
+    QWidget* w = Widget(control);
+    if (w == nullptr) return nullptr;
+    QTest::mouseClick(w, Qt::LeftButton);
+    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w, text);
+    return w;
+  }
+
   // A click of the left mouse button in the middle of a control's widget.
   void ClickOn(const fk::Control& control) {
     if (QWidget* w = Widget(control)) QTest::mouseClick(w, Qt::LeftButton);
@@ -244,11 +255,7 @@ TEST_F(LeavingQt, BrowserExitAsksAboutTheTypedInputsFirst) {
     answers_ = {c.answer};
     grab_as_ = "browser_exit_question.png";
     auto& data = ShowDesignWindow();
-    QWidget* hfl = Widget(data.Txt("txtHFL"));
-    ASSERT_NE(hfl, nullptr);
-    QTest::mouseClick(hfl, Qt::LeftButton);
-    QTest::keyClick(hfl, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(hfl, "123.45");
+    ASSERT_NE(TypeOver(data.Txt("txtHFL"), "123.45"), nullptr);
     ASSERT_EQ(data.Txt("txtHFL").Text(), "123.45");
 
     bool browser_stays = false;
@@ -340,11 +347,8 @@ TEST_F(LeavingQt, AnUnreadableProjectIsToldAndTheProgramStays) {
 // that cannot be written is called read-only in the box, naming it.
 TEST_F(LeavingQt, AFileChangedByAnotherProgramIsAskedAboutBeforeSave) {
   auto& data = ShowDesignWindow();
-  QWidget* hfl = Widget(data.Txt("txtHFL"));
+  QWidget* hfl = TypeOver(data.Txt("txtHFL"), "123.45");
   ASSERT_NE(hfl, nullptr);
-  QTest::mouseClick(hfl, Qt::LeftButton);
-  QTest::keyClick(hfl, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClicks(hfl, "123.45");
   WriteProjectFiles(project_, {{kVpdFile, VpdFileText(WithTheRunBefore({{1, "Work of B"}}))}});
   const std::string theirs = Bytes(project_ / kVpdFile);
   const std::string question = (project_ / kVpdFile).string() +
