@@ -13,6 +13,7 @@
 #include "design_input/lanes.h"
 #include "design_input/placeholders.h"
 #include "design_input/project_files.h"
+#include "design_input/project_stamp.h"
 #include "platform/formkit/prompts.h"
 #include "platform/textfile/textfile.h"
 #include "platform/vb/error.h"
@@ -339,7 +340,9 @@ std::optional<std::vector<GradientRow>> GradientRowsToSave(const std::string& pr
 
 // Save (cmdSave). Every file is built first and written through temporary files that replace
 // the project's files only when all of them are complete, so a failed save leaves the project
-// as the previous save left it. Returns whether the files were written; a failure has been shown.
+// as the previous save left it. A file that another program wrote since the load (or since this
+// window's last save) is named and the engineer asked first; No writes nothing. Returns whether
+// the files were written; a failure has been shown.
 bool SaveProject(FrmData& f) {
   try {
     const std::string proj_dir = f.Txt("txtProjDir").Text();
@@ -352,9 +355,12 @@ bool SaveProject(FrmData& f) {
                             "defaults. " +
                             kRepairAdvice);
     }
-    const fs::path folder = PrepareProjectFolder(proj_dir);
-    CopyTemplateDrawing(folder);
+    RequireStorableFolderName(proj_dir);
+    RequireWritableProjectFolder(proj_dir);
+    const fs::path folder(proj_dir);
 
+    // Every file is made before anything is written, so that the engineer is asked about the
+    // files another program changed meanwhile before the folder or the drawing is touched.
     std::vector<ProjectFile> files;
     // Data.vpd is made before the gradient dialog is looked at: its load may work the gradient
     // out afresh and write txtGradent, and item 0065 keeps the value as it was.
@@ -368,7 +374,11 @@ bool SaveProject(FrmData& f) {
     files.push_back({kVd3File, ReportFileText(report)});
     files.push_back(
         {kVd4File, FoundationFileText(CollectFoundation(f, FileText(folder / kVd4File)))});
+    if (!MayWriteOver(proj_dir, files)) return false;
+    PrepareProjectFolder(proj_dir);
+    CopyTemplateDrawing(folder);
     WriteProjectFiles(folder, files);
+    RecordOwnSave(proj_dir, files);
   } catch (const std::exception& e) {
     fk::MsgBoxError(e);
     return false;
@@ -783,6 +793,8 @@ void FrmData::ImpData() {
     // A save stopped half-way (the program killed, the power cut) is completed or undone
     // before anything is read, so the files read belong to one save.
     if (!folder.empty()) FinishInterruptedSave(folder);
+    // Taken before the files are read: a change made from here on is told by the next Save.
+    RecordProjectFiles(proj_dir);
     if (folder.empty() || !HasProjectFiles(folder)) {
       fk::MsgBox("There is no data in this project DIR");
       return;

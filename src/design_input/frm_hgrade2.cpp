@@ -12,6 +12,7 @@
 #include "design_input/frm_data.h"
 #include "design_input/hgrade.h"
 #include "design_input/project_files.h"
+#include "design_input/project_stamp.h"
 #include "platform/formkit/clipboard.h"
 #include "platform/formkit/forms.h"
 #include "platform/formkit/keys.h"
@@ -154,6 +155,7 @@ void FrmHGrade2::LoadGrade() {
   std::error_code ec;
   if (file.empty() || !std::filesystem::exists(file, ec)) return;
   bool calculate = false;
+  RecordRead(file);
   const bool read = fk::Trapped([&] {
     const GradientSection section =
         ReadGradientFile(textfile::SplitLines(ReadProjectFileText(file)), file.string());
@@ -188,7 +190,12 @@ void FrmHGrade2::Calculate(bool into_design_window) {
     // Only "&Cal" writes the file: a load works the grid out from the file it has just read,
     // and the project save writes Data.vd1 with the other files, all or nothing.
     if (into_design_window) {
-      textfile::WriteAllText(detail::ProjectFileForWriting(kVd1File), GradientFileText(rows));
+      const std::filesystem::path file = detail::ProjectFileForWriting(kVd1File);
+      const std::string text = GradientFileText(rows);
+      // Another program's Data.vd1 is not replaced without a word; No leaves it and the grid.
+      if (!MayWriteOver(ProjDir(), {{kVd1File, text}})) return;
+      textfile::WriteAllText(file, text);
+      RecordOwnWrite(file, text);  // the project's Save does not take it for another's work
     }
 
     for (std::size_t i = 0; i < rows.size(); ++i) {

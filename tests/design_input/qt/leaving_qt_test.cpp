@@ -160,16 +160,23 @@ class LeavingQt : public ::testing::Test {
 
   // Types a value into the HFL box as the engineer does: a click, Ctrl+A, the keys.
   void TypeHfl(FrmData& data, const char* value) {
-    QWidget* hfl = Widget(data.Txt("txtHFL"));
-    ASSERT_NE(hfl, nullptr);
-    QTest::mouseClick(hfl, Qt::LeftButton);
-    QTest::keyClick(hfl, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(hfl, value);
+    ASSERT_NE(TypeOver(data.Txt("txtHFL"), value), nullptr);
   }
 
   QWidget* Widget(const fk::Control& control) {
     QWidget* w = host_->WidgetOf(control);
     EXPECT_NE(w, nullptr) << control.Name();
+    return w;
+  }
+
+  // Replaces the text of a text box as the engineer does: a click into it, Ctrl+A, the keys.
+  // Returns its widget.
+  QWidget* TypeOver(const fk::Control& control, const char* text) {
+    QWidget* w = Widget(control);
+    if (w == nullptr) return nullptr;
+    QTest::mouseClick(w, Qt::LeftButton);
+    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w, text);
     return w;
   }
 
@@ -607,6 +614,59 @@ TEST_F(LeavingQt, LsOnANameWithALineBreakIsToldAndOpensNothing) {
   EXPECT_TRUE(browser.Shown());
   EXPECT_FALSE(fk::Forms::Get<FrmData>().Loaded());
   EXPECT_FALSE(fs::exists(project_ / "Pontivo.dxf"));
+}
+
+// Another program (a second copy of this one) saved the project while the design window had it:
+// Save names the file in a real message box and asks; No writes nothing and keeps the typed
+// value, on the way out as well (the design window stays on the screen); Yes writes. A folder
+// that cannot be written is called read-only in the box, naming it.
+TEST_F(LeavingQt, AFileChangedByAnotherProgramIsAskedAboutBeforeSave) {
+  auto& data = ShowDesignWindow();
+  QWidget* hfl = TypeOver(data.Txt("txtHFL"), "123.45");
+  ASSERT_NE(hfl, nullptr);
+  WriteProjectFiles(project_, {{kVpdFile, VpdFileText(WithTheRunBefore({{1, "Work of B"}}))}});
+  const std::string theirs = Bytes(project_ / kVpdFile);
+  const std::string question = (project_ / kVpdFile).string() +
+                               " was changed by another program since it was opened. Save over it?";
+
+  answers_ = {QMessageBox::No};
+  grab_as_ = "changed_on_disc_question.png";
+  ClickOn(data.Cmd("cmdSave"));
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0], question);
+  EXPECT_EQ(Bytes(project_ / kVpdFile), theirs);
+
+  answers_ = {QMessageBox::Yes, QMessageBox::No};
+  ClickOn(data.Cmd("cmdExit"));
+  ASSERT_EQ(messages_.size(), 3u);
+  EXPECT_EQ(messages_[1], "Save changes to " + project_.string() + "?");
+  EXPECT_EQ(messages_[2], question);
+  PumpQt([this] { return host_->Ended(); }, 1);
+  ASSERT_FALSE(host_->Ended());
+  ASSERT_TRUE(data.Shown());
+  EXPECT_TRUE(host_->WindowOf(data)->isVisible());
+  EXPECT_EQ(data.Txt("txtHFL").Text(), "123.45");
+  EXPECT_EQ(Bytes(project_ / kVpdFile), theirs);
+
+  answers_ = {QMessageBox::Yes};
+  ClickOn(data.Cmd("cmdSave"));
+  ASSERT_EQ(messages_.size(), 4u);
+  EXPECT_EQ(messages_[3], question);
+  EXPECT_NE(Bytes(project_ / kVpdFile).find("0021. 123.45\r\n"), std::string::npos);
+
+  // A read-only project folder.
+  QTest::keyClicks(hfl, "6");
+  fs::permissions(project_, fs::perms::owner_read | fs::perms::owner_exec);
+  const std::string saved = Bytes(project_ / kVpdFile);
+  grab_as_ = "read_only_folder_box.png";
+  ClickOn(data.Cmd("cmdSave"));
+  fs::permissions(project_, fs::perms::owner_all);
+  ASSERT_EQ(messages_.size(), 5u);
+  EXPECT_EQ(messages_[4].rfind("The project folder " + project_.string() + " is read-only (", 0),
+            0u)
+      << messages_[4];
+  EXPECT_EQ(Bytes(project_ / kVpdFile), saved);
+  EXPECT_EQ(data.Txt("txtHFL").Text(), "123.456");
 }
 
 }  // namespace

@@ -1,0 +1,262 @@
+#include "design_input/project_stamp.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <utility>
+
+#include "platform/formkit/prompts.h"
+#include "platform/textfile/textfile.h"
+#include "platform/vb/error.h"
+
+namespace pontivo::design_input {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The files a Save writes, and so the ones whose stamps are kept.
+constexpr const char* kSavedFiles[] = {kVpdFile, kVd1File, kVd2File, kVd3File, kVd4File};
+
+// A 64-bit hash over 8-byte words, each step a bijection of the state: a change confined to one
+// word always changes the result, any other with a chance of 2^-64. Not for adversaries; for
+// telling two versions of a file apart without keeping either.
+class Hasher {
+ public:
+  // Every call but the last must pass a multiple of 8 bytes.
+  void Add(std::string_view bytes) {
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+      std::uint64_t word = 0;  // in the machine's byte order: stamps never leave the process
+      std::memcpy(&word, bytes.data() + i, sizeof word);
+      Mix(word);
+    }
+    std::uint64_t tail = 0;
+    for (std::size_t b = bytes.size(); b > i; --b) {
+      tail = (tail << 8) | static_cast<unsigned char>(bytes[b - 1]);
+    }
+    if (i < bytes.size()) Mix(tail);
+    size_ += bytes.size();
+  }
+  std::uint64_t Result() {
+    Mix(size_);
+    return h_;
+  }
+  std::uint64_t Size() const { return size_; }
+
+ private:
+  void Mix(std::uint64_t word) {
+    h_ ^= word;
+    h_ *= 0x9E3779B97F4A7C15ULL;
+    h_ ^= h_ >> 29;
+  }
+  std::uint64_t h_ = 0x84222325CBF29CE4ULL;
+  std::uint64_t size_ = 0;
+};
+
+struct Record {
+  std::string proj_dir;  // empty: nothing recorded
+  std::map<std::string, FileStamp> files;
+};
+
+Record& TheRecord() {
+  static Record record;
+  return record;
+}
+
+// The folder as messages name it: without the separator at the end.
+std::string Shown(const fs::path& folder) {
+  std::string text = folder.string();
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  return text;
+}
+
+// Why the existing folder refuses a save's files, or nothing.
+std::optional<std::string> WriteRefusal(const fs::path& folder) {
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+  constexpr const char* kMountedReadOnly = "its file system is mounted read-only";
+  struct statvfs vfs {};
+  if (::statvfs(folder.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0) {
+    return kMountedReadOnly;
+  }
+  if (::access(folder.c_str(), W_OK) != 0) {
+    if (errno == EROFS) return kMountedReadOnly;
+    if (errno == EACCES || errno == EPERM) return "you have no permission to write into it";
+  }
+  if ((st.st_mode & 0222) == 0) return "it has no write permission for anyone";
+  return std::nullopt;
+}
+
+[[noreturn]] void RefuseReadOnly(const std::string& text) {
+  throw vb::VbError(vb::kPermissionDenied,
+                    text +
+                        ", and nothing was written. The inputs stay in the window: make the "
+                        "folder writable, or copy the project into a folder you may write to, "
+                        "and save again.");
+}
+
+}  // namespace
+
+FileStamp StampOfFile(const fs::path& file) {
+  // Not waiting on a pipe or a device: only a regular file is read.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return {};
+    struct stat st {};
+    if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+      return {FileStamp::Kind::kNotAFile, 0, 0};
+    }
+    return {FileStamp::Kind::kUnreadable, 0, 0};
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return {FileStamp::Kind::kNotAFile, 0, 0};
+  }
+  Hasher hasher;
+  std::string buffer(std::size_t{1} << 16, '\0');
+  std::size_t filled = 0;
+  bool failed = false;
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer.data() + filled, buffer.size() - filled);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      failed = true;
+      break;
+    }
+    filled += static_cast<std::size_t>(n);
+    if (n == 0 || filled == buffer.size()) {
+      // Whole buffers only until the end, so that every call but the last is a multiple of 8.
+      hasher.Add(std::string_view(buffer.data(), filled));
+      filled = 0;
+      if (n == 0) break;
+    }
+  }
+  ::close(fd);
+  if (failed) return {FileStamp::Kind::kUnreadable, 0, 0};
+  const std::uint64_t size = hasher.Size();
+  return {FileStamp::Kind::kFile, size, hasher.Result()};
+}
+
+FileStamp StampOfBytes(std::string_view bytes) {
+  Hasher hasher;
+  hasher.Add(bytes);
+  return {FileStamp::Kind::kFile, bytes.size(), hasher.Result()};
+}
+
+void RecordProjectFiles(const std::string& proj_dir) {
+  Record record;
+  record.proj_dir = proj_dir;
+  for (const char* name : kSavedFiles) record.files[name] = StampOfFile(fs::path(proj_dir) / name);
+  TheRecord() = std::move(record);
+}
+
+void RecordOwnSave(const std::string& proj_dir, const std::vector<ProjectFile>& files) {
+  Record& record = TheRecord();
+  if (record.proj_dir != proj_dir) RecordProjectFiles(proj_dir);
+  for (const ProjectFile& file : files) {
+    record.files[file.name] = StampOfBytes(textfile::Utf8ToCp1252(file.text));
+  }
+}
+
+namespace {
+
+// The recorded stamp of `file`, or nothing when it is no project file of the recorded folder.
+FileStamp* RecordedStamp(const fs::path& file) {
+  Record& record = TheRecord();
+  if (record.proj_dir.empty()) return nullptr;
+  for (auto& [name, stamp] : record.files) {
+    if (fs::path(record.proj_dir) / name == file) return &stamp;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void RecordOwnWrite(const fs::path& file, std::string_view text) {
+  if (FileStamp* stamp = RecordedStamp(file)) *stamp = StampOfBytes(textfile::Utf8ToCp1252(text));
+}
+
+void RecordRead(const fs::path& file) {
+  if (FileStamp* stamp = RecordedStamp(file)) *stamp = StampOfFile(file);
+}
+
+std::vector<ChangedFile> ChangedSinceRecorded(const std::string& proj_dir,
+                                              const std::vector<ProjectFile>& files) {
+  std::vector<ChangedFile> changed;
+  const Record& record = TheRecord();
+  if (record.proj_dir.empty() || record.proj_dir != proj_dir) return changed;
+  for (const ProjectFile& file : files) {
+    const auto recorded = record.files.find(file.name);
+    if (recorded == record.files.end()) continue;
+    const FileStamp now = StampOfFile(fs::path(proj_dir) / file.name);
+    // A folder or the like in the way: the write refuses it and names it.
+    if (now == recorded->second || now.kind == FileStamp::Kind::kNotAFile) continue;
+    // Another program wrote what this save writes: nothing of its work would be lost.
+    if (now == StampOfBytes(textfile::Utf8ToCp1252(file.text))) continue;
+    ChangedFile::How how = ChangedFile::How::kChanged;
+    if (recorded->second.kind == FileStamp::Kind::kMissing) how = ChangedFile::How::kMade;
+    if (now.kind == FileStamp::Kind::kMissing) how = ChangedFile::How::kRemoved;
+    changed.push_back({file.name, how});
+  }
+  return changed;
+}
+
+std::string OverwriteQuestion(const std::string& proj_dir,
+                              const std::vector<ChangedFile>& changed) {
+  if (changed.size() == 1) {
+    const std::string file = (fs::path(proj_dir) / changed[0].name).string();
+    switch (changed[0].how) {
+      case ChangedFile::How::kChanged:
+        break;
+      case ChangedFile::How::kMade:
+        return file + " was made by another program since the project was opened. Save over it?";
+      case ChangedFile::How::kRemoved:
+        return file + " was removed by another program since it was opened. Save it again?";
+    }
+    return file + " was changed by another program since it was opened. Save over it?";
+  }
+  std::string names;
+  for (std::size_t i = 0; i < changed.size(); ++i) {
+    if (i > 0) names += i + 1 == changed.size() ? " and " : ", ";
+    names += changed[i].name;
+    if (changed[i].how == ChangedFile::How::kMade) names += " (new)";
+    if (changed[i].how == ChangedFile::How::kRemoved) names += " (removed)";
+  }
+  return names + " in " + Shown(proj_dir) +
+         " were changed by another program since the project was opened. Save over them?";
+}
+
+bool MayWriteOver(const std::string& proj_dir, const std::vector<ProjectFile>& files) {
+  const std::vector<ChangedFile> changed = ChangedSinceRecorded(proj_dir, files);
+  return changed.empty() ||
+         formkit::MsgBox(OverwriteQuestion(proj_dir, changed), formkit::MsgButtons::kYesNo,
+                         formkit::MsgIcon::kExclamation) == formkit::Answer::kYes;
+}
+
+void RequireWritableProjectFolder(std::string_view proj_dir) {
+  const fs::path folder(proj_dir);
+  std::error_code ec;
+  if (fs::exists(folder, ec)) {
+    if (auto why = WriteRefusal(folder)) {
+      RefuseReadOnly("The project folder " + Shown(folder) + " is read-only (" + *why +
+                     "): the project cannot be saved there");
+    }
+    return;
+  }
+  // Save makes the folder: the folder that is to hold it must take it.
+  const fs::path parent = fs::path(Shown(folder)).parent_path();
+  if (auto why = WriteRefusal(parent)) {
+    RefuseReadOnly("The folder " + Shown(parent) + " is read-only (" + *why +
+                   "): the project folder " + Shown(folder) + " cannot be made there");
+  }
+}
+
+}  // namespace pontivo::design_input
