@@ -211,14 +211,10 @@ TEST_P(EachCalculatedTwice, TheSecondPressChangesNothing) {
   EXPECT_EQ(changed, "") << "the second press changed:" << changed;
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, EachCalculatedTwice, ::testing::Range(kFirstSeed, kFirstSeed + kSeeds),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                           std::string name = KindName(Generate(info.param).kind);
-                           for (char& c : name) {
-                             if (c == ' ' || c == '-') c = '_';
-                           }
-                           return "seed" + std::to_string(info.param) + "_" + name;
-                         });
+// Named by seed; a failure names the project's kind (Describe).
+INSTANTIATE_TEST_SUITE_P(Seeds, EachCalculatedTwice,
+                         ::testing::Range(kFirstSeed, kFirstSeed + kSeeds),
+                         ::testing::PrintToStringParamName());
 
 // The set above holds every kind: high-level and submersible, standard and New, open and raft,
 // piers and box culverts, fixed and computed spans (as their calculated windows show them).
@@ -236,10 +232,7 @@ TEST_F(CalculateTwice, TheSeedsHoldEveryKind) {
 
 // The long run: PONTIVO_TWICE_COUNT projects from seed PONTIVO_TWICE_SEED on.
 TEST_F(CalculateTwice, DISABLED_LongRun) {
-  const char* count_text = std::getenv("PONTIVO_TWICE_COUNT");
-  const char* seed_text = std::getenv("PONTIVO_TWICE_SEED");
-  const int count = count_text != nullptr ? std::atoi(count_text) : 200;
-  const std::uint64_t first = seed_text != nullptr ? std::strtoull(seed_text, nullptr, 10) : 1000;
+  const auto [count, first] = LongRunFrom("PONTIVO_TWICE_COUNT", "PONTIVO_TWICE_SEED");
   std::map<std::string, int> projects_by_kind;
   std::map<std::string, int> changed_by_control;
   int changed = 0;
