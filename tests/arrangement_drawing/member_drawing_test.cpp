@@ -116,7 +116,7 @@ class MemberDrawingTest : public DialogsDrawTest {
 
   static std::vector<Project> Projects() {
     return {
-        // "1963" twice on "2263" at both abutments; the pier plan's "3100" over "5000".
+        // "1963" twice on "2263" at both abutments; the pier plan's foot width over its "5000".
         {"standard_raft",
          [](FrmData& f) {
            f.Chk("chkNew").SetValue(0);
