@@ -3,9 +3,9 @@
 // press must change nothing the engineer sees: no control of the design window (captions, texts,
 // grids, values, lists, the report text in rtbRes, what is shown or enabled), nothing of the
 // scour and afflux sheet, the OFL sheet or the quantity sheet, the same messages on the way, and
-// the same drawing as Draw makes after one press. A small seeded set runs every time, one case per project;
-// the long run (disabled case below, PONTIVO_TWICE_COUNT and PONTIVO_TWICE_SEED) presses twice on
-// hundreds and names every difference with its project's seed.
+// Draw must make the same drawing after two presses as after one. A small seeded set runs every
+// time, one case per project; the long run (disabled case below, PONTIVO_TWICE_COUNT and
+// PONTIVO_TWICE_SEED) presses twice on hundreds and names every difference with its seed.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
