@@ -1,6 +1,8 @@
 // Founding levels: the foundation table MSFG3 gets each support's maximum scour level, a
 // proposed founding level where the engineer gave none, and the verdict of the founding level
 // against the scour level; each pier's founding level is copied into the pier table MSFGPier.
+// A raft is one slab: every support left empty stands at the left abutment's level, typed or
+// proposed, so that the first run founds the piers where every later run does.
 #include <string>
 
 #include "design_input/frm_data.h"
@@ -35,6 +37,7 @@ namespace {
 constexpr int kColScour = 2;
 constexpr int kColAsSite = 3;
 constexpr int kColResult = 4;
+constexpr int kRowRaft = 1;  // the left abutment's row holds the level of a raft
 }  // namespace
 
 void FoundingLevels(design_input::FrmData& f) {
@@ -45,21 +48,26 @@ void FoundingLevels(design_input::FrmData& f) {
   const float a_scour = ValSng(a_caption);
   const float p_scour = ValSng(p_caption);
   const float lowest = ValSng(f.Lbl("lblmnGL").Caption());
+  const bool raft = f.Opt("optRaft", 1).Value();
+  // Fills an empty founding level: the support's own proposal, or on a raft, below its first
+  // row, the raft's level in that row.
+  auto fill_empty = [&](int r, const auto& own_proposal) {
+    if (!table.TextMatrix(r, kColAsSite).empty()) return;
+    table.SetTextMatrix(r, kColAsSite,
+                        raft && r != kRowRaft ? table.TextMatrix(kRowRaft, kColAsSite)
+                                              : vb::CStr(own_proposal()));
+  };
 
   for (int r = 1; r <= 2; ++r) {
     table.SetTextMatrix(r, kColScour, a_caption);
-    if (table.TextMatrix(r, kColAsSite).empty()) {
-      table.SetTextMatrix(r, kColAsSite, vb::CStr(ProposedAbutmentLevel(a_scour, lowest)));
-    }
+    fill_empty(r, [&] { return ProposedAbutmentLevel(a_scour, lowest); });
     table.SetTextMatrix(r, kColResult,
                         FoundingVerdict(a_scour, ValSng(table.TextMatrix(r, kColAsSite))));
   }
   auto& piers = f.Grid("MSFGPier");
   for (int r = 3; r < table.Rows(); ++r) {
     table.SetTextMatrix(r, kColScour, p_caption);
-    if (table.TextMatrix(r, kColAsSite).empty()) {
-      table.SetTextMatrix(r, kColAsSite, vb::CStr(ProposedPierLevel(a_scour, p_scour, lowest)));
-    }
+    fill_empty(r, [&] { return ProposedPierLevel(a_scour, p_scour, lowest); });
     table.SetTextMatrix(r, kColResult,
                         FoundingVerdict(p_scour, ValSng(table.TextMatrix(r, kColAsSite))));
     piers.SetTextMatrix(1, r - 2, table.TextMatrix(r, kColAsSite));

@@ -34,6 +34,9 @@ using cad::test::ParseDump;
 using cad::test::RunChecker;
 
 constexpr const char* kVelocityRaised = "Your velocity is less then 3, so it will take 3";
+// A pier height under the first class of the new-standard pier tables is raised and said (the
+// pier on the trapezoid's raft, at 99.5, is one).
+constexpr const char* kPierHeightRaised = "Your Height is less then 4, so it will take 4";
 
 // The stream bed around the site at a slope of 1 : 120 (the design window's default gradient),
 // as the gradient window keeps it in Data.vd1: three pairs of bed points.
@@ -109,8 +112,7 @@ class EndToEndTest : public DialogsDrawTest {
            f.Chk("chkCheck").SetValue(fk::CheckBox::kChecked);
          },
          {"There is differance of  16.33%  between Inglis & Mannings formula",
-          "Can I change HFL and recalculate Difference", kVelocityRaised,
-          "Your Height is less then 4, so it will take 4"}},
+          "Can I change HFL and recalculate Difference", kVelocityRaised, kPierHeightRaised}},
         {"standard_solid_return", "1", "101.5", standard_solid, {kVelocityRaised}, false, true},
         {"new_raft_rcc_walls", "1", "101.5",
          [](FrmData& f) {
@@ -118,7 +120,7 @@ class EndToEndTest : public DialogsDrawTest {
            f.Opt("optRaft", 1).SetValue(true);
            f.Opt("optRet", 0).SetValue(true);
          },
-         {kVelocityRaised}},
+         {kVelocityRaised, kPierHeightRaised}},
         {"new_pcc_walls", "1", "101.5",
          [](FrmData& f) {
            f.Chk("chkNew").SetValue(1);
@@ -126,7 +128,7 @@ class EndToEndTest : public DialogsDrawTest {
          },
          {kVelocityRaised}},
         {"box_culvert", "1", "101.5", [](FrmData& f) { f.Chk("chkBoxCell").SetValue(1); },
-         {kVelocityRaised}, true},
+         {kVelocityRaised, kPierHeightRaised}, true},
         {"submersible_pcc_piers", "1", "101.5",
          [](FrmData& f) {
            f.Chk("chkNew").SetValue(1);
@@ -141,7 +143,7 @@ class EndToEndTest : public DialogsDrawTest {
            f.Txt("txtSkew").SetText("30");
            f.Opt("optRaft", 1).SetValue(true);
          },
-         {kVelocityRaised}, false, true},
+         {kVelocityRaised, kPierHeightRaised}, false, true},
     };
   }
 

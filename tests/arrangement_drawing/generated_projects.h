@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <filesystem>
 #include <random>
@@ -211,6 +212,19 @@ inline GeneratedProject Generate(std::uint64_t seed) {
   }
   p.name = "Minor bridge at Km " + std::to_string(seed % 97) + "/" + std::to_string(seed % 1000);
   return p;
+}
+
+// The projects of a long run: `count_variable` of them (200 when unset) from seed
+// `seed_variable` on (1000 when unset), both read from the environment.
+struct LongRunSeeds {
+  int count = 200;
+  std::uint64_t first = 1000;
+};
+inline LongRunSeeds LongRunFrom(const char* count_variable, const char* seed_variable) {
+  LongRunSeeds run;
+  if (const char* text = std::getenv(count_variable)) run.count = std::atoi(text);
+  if (const char* text = std::getenv(seed_variable)) run.first = std::strtoull(text, nullptr, 10);
+  return run;
 }
 
 // Answers every prompt as a hurried engineer does: OK, No to a question, nothing typed.

@@ -68,10 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, EachGenerated, ::testing::Range(1, 1 + kProjectK
 
 // The long run: PONTIVO_SHEET_COUNT projects from seed PONTIVO_SHEET_SEED on.
 TEST_F(GeneratedSheets, DISABLED_LongRun) {
-  const char* count_text = std::getenv("PONTIVO_SHEET_COUNT");
-  const char* seed_text = std::getenv("PONTIVO_SHEET_SEED");
-  const int count = count_text != nullptr ? std::atoi(count_text) : 200;
-  const std::uint64_t first = seed_text != nullptr ? std::strtoull(seed_text, nullptr, 10) : 1000;
+  const auto [count, first] = LongRunFrom("PONTIVO_SHEET_COUNT", "PONTIVO_SHEET_SEED");
   std::map<std::string, int> by_kind;
   std::map<std::string, int> projects_by_kind;
   int faulty = 0;

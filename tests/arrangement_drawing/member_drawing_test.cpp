@@ -29,6 +29,9 @@ namespace {
 using hydraulics::test::Typed;
 
 constexpr const char* kVelocityRaised = "Your velocity is less then 3, so it will take 3";
+// A pier height under the first class of the new-standard pier tables is raised and said (the
+// pier on the trapezoid's raft, at 99.5, is one).
+constexpr const char* kPierHeightRaised = "Your Height is less then 4, so it will take 4";
 constexpr Typed kNarrow[] = {{"0", "103"}, {"3", "100"}, {"5", "100"}, {"8", "103"}};
 
 // Every "1:N" label of the layer stands on a face of that slope, or beside one on a leader
@@ -113,14 +116,14 @@ class MemberDrawingTest : public DialogsDrawTest {
 
   static std::vector<Project> Projects() {
     return {
-        // "1963" twice on "2263" at both abutments; the pier plan's "3100" over "5000".
+        // "1963" twice on "2263" at both abutments; the pier plan's foot width over its "5000".
         {"standard_raft",
          [](FrmData& f) {
            f.Chk("chkNew").SetValue(0);
            f.Opt("optRaft", 1).SetValue(true);
            f.Opt("optReturn", 0).SetValue(true);
          },
-         {kVelocityRaised}},
+         {kVelocityRaised, kPierHeightRaised}},
         // "1562", "2012" and "2312" on one line at both abutments.
         {"new_standard_raft",
          [](FrmData& f) {
@@ -128,7 +131,7 @@ class MemberDrawingTest : public DialogsDrawTest {
            f.Opt("optRaft", 1).SetValue(true);
            f.Opt("optRet", 0).SetValue(true);
          },
-         {kVelocityRaised}},
+         {kVelocityRaised, kPierHeightRaised}},
         // Abutments 1.18 high drawn from the 2 m row: a front face rising 20 mm labelled "1:4"
         // with "20" over "300" and "900" over "1100"; the RCC pier's "2000" over "1200" in plan.
         {"submersible_short_abutments",

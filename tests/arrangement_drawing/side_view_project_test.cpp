@@ -38,6 +38,9 @@ TEST_F(SideViewProjectTest, NewRaftRccAndStandardOpenSolidReturnAuditClean) {
     f.Opt("optRet", 0).SetValue(true);
     f.Opt("optReturn", 0).SetValue(true);
     desk_.prompts().ExpectMsgBox("Your velocity is less then 3, so it will take 3");
+    // The pier stands at the raft's 99.5, which the open foundation keeps from the first run:
+    // under the first height class of the new-standard pier tables.
+    desk_.prompts().ExpectMsgBox("Your Height is less then 4, so it will take 4");
     Calculate(f);
     ASSERT_TRUE(f.Cmd("cmdDraw").Enabled());
     ProjectFolder(f);

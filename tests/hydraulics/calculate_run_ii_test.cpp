@@ -217,6 +217,56 @@ TEST_F(CalculateIITest, FixedClearanceAndRaftFoundingLevel) {
   EXPECT_EQ(f.Grid("MSFGPier").TextMatrix(1, 1), "99.6");
 }
 
+TEST_F(CalculateIITest, ARaftFoundsEverySupportAtItsLevelFromTheFirstPress) {
+  // Project 1 pressed twice by the button: a raft with its first row empty stands every support
+  // at the left abutment's proposal, 99.5, from the first press on (the pier's own proposal,
+  // 98.5, would found it a metre through the raft); a typed first row is carried to every row
+  // and judged per support (the pier's scour level 99.58 lies below 99.6). An open foundation
+  // keeps each support's own proposal. On the raft the new-standard pier sizing finds the pier's
+  // height under its first class (soffit 102.7 less the level less 1: 2.2 or 2.1), takes 4 and
+  // says so.
+  struct Case {
+    const char* what;
+    bool raft;
+    const char* typed;  // the left abutment's "as Site" before the first press
+    std::vector<RowTexts> table;
+    const char* pier_level;
+  };
+  const Case cases[] = {
+      {"raft, first row empty", true, "",
+       {{"Abtmt LS", "", "99.87", "99.5", "Safe"},
+        {"Abtmt RS", "", "99.87", "99.5", "Safe"},
+        {"Pier-1", "", "99.58", "99.5", "Safe"}},
+       "99.5"},
+      {"raft, 99.6 typed in the first row", true, "99.6",
+       {{"Abtmt LS", "", "99.87", "99.6", "Safe"},
+        {"Abtmt RS", "", "99.87", "99.6", "Safe"},
+        {"Pier-1", "", "99.58", "99.6", "Unsafe"}},
+       "99.6"},
+      {"open, first row empty", false, "",
+       {{"Abtmt LS", "", "99.87", "99.5", "Safe"},
+        {"Abtmt RS", "", "99.87", "99.5", "Safe"},
+        {"Pier-1", "", "99.58", "98.5", "Safe"}},
+       "98.5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FrmData& f = OpenTrapezoid("1", "101.5");
+    f.Opt("optRaft", c.raft ? 1 : 0).SetValue(true);
+    f.Grid("MSFG3").SetTextMatrix(1, 3, c.typed);
+    for (int press = 1; press <= 2; ++press) {
+      SCOPED_TRACE("press " + std::to_string(press));
+      desk_.prompts().ExpectMsgBox("Your velocity is less then 3, so it will take 3");
+      if (c.raft) desk_.prompts().ExpectMsgBox("Your Height is less then 4, so it will take 4");
+      Calculate(f);
+      EXPECT_EQ(Rows(f.Grid("MSFG3"), 5), c.table);
+      EXPECT_EQ(f.Grid("MSFGPier").TextMatrix(1, 1), c.pier_level);
+      EXPECT_EQ(f.Lbl("lblPRL", 4).Caption(), c.pier_level);  // the pier sizing reads it
+    }
+    f.Unload();
+  }
+}
+
 TEST_F(CalculateIITest, FixedSpansAndTheSlabClamp) {
   struct Case {
     const char* spans;

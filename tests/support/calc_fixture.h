@@ -24,6 +24,7 @@
 #include "design_input/placeholders.h"
 #include "hydraulics/calculate_run.h"
 #include "hydraulics/frm_ofl.h"
+#include "platform/formkit/controls.h"
 #include "platform/formkit/forms.h"
 #include "platform/formkit/testing/gtest_desktop.h"
 
@@ -149,8 +150,11 @@ class CalcTest : public ::testing::Test {
     return out;
   }
 
-  // Every caption and text of the window's labels, text boxes and grids, by control.
-  static std::map<std::string, std::string> Snapshot(fk::Form& form) {
+  // Every caption and text of the window's labels, text boxes and grids, by control. With
+  // `everything`, what the engineer sees of every other control too: check and option values,
+  // list items and selections, the tab, rich text, and each control's place, size, visibility and
+  // whether it is enabled (a control's state under its name + "#state").
+  static std::map<std::string, std::string> Snapshot(fk::Form& form, bool everything = false) {
     std::map<std::string, std::string> s;
     for (fk::Control* c : form.Controls()) {
       switch (c->Kind()) {
@@ -170,10 +174,48 @@ class CalcTest : public ::testing::Test {
           break;
         }
         default:
+          if (everything) s[c->FullName()] = ValueSeen(*c);
           break;
+      }
+      if (everything) {
+        s[c->FullName() + "#state"] =
+            std::string(c->Visible() ? "visible" : "hidden") +
+            (c->Enabled() ? " enabled " : " disabled ") + std::to_string(c->Left()) + "," +
+            std::to_string(c->Top()) + " " + std::to_string(c->Width()) + "x" +
+            std::to_string(c->Height());
       }
     }
     return s;
+  }
+
+  // The value of a control other than a label, text box or grid as the engineer sees it.
+  static std::string ValueSeen(const fk::Control& c) {
+    auto list = [](const auto& l) {
+      std::string out = "selected " + std::to_string(l.ListIndex()) + ":";
+      for (const std::string& item : l.Items()) out += "|" + item;
+      return out + "|text " + l.Text();
+    };
+    switch (c.Kind()) {
+      case fk::ControlKind::kCheckBox:
+        return c.Caption() + " " + std::to_string(static_cast<const fk::CheckBox&>(c).Value());
+      case fk::ControlKind::kOptionButton:
+        return c.Caption() +
+               (static_cast<const fk::OptionButton&>(c).Value() ? " selected" : " not selected");
+      case fk::ControlKind::kFrame:
+      case fk::ControlKind::kCommandButton:
+      case fk::ControlKind::kMenu:
+        return c.Caption();
+      case fk::ControlKind::kListBox:
+        return list(static_cast<const fk::ListBox&>(c));
+      case fk::ControlKind::kComboBox:
+        return list(static_cast<const fk::ComboBox&>(c));
+      case fk::ControlKind::kTabControl:
+        return "tab " + std::to_string(static_cast<const fk::TabControl&>(c).Tab());
+      case fk::ControlKind::kRichTextBox:
+        return static_cast<const fk::RichTextBox&>(c).TextRTF();
+      default:
+        return "";
+    }
   }
 
   // The controls whose caption, text or cells differ between two snapshots.
