@@ -140,6 +140,58 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlacedSheet,
                            return std::string(kCases[info.param].name);
                          });
 
+// A short standard abutment on an open foundation: two spans of 4 m skewed 28 degrees on a
+// 78 m section, box returns, the 12 m lane, soil. The right abutment's back-face "1:6" stood on
+// the river side, its leader across the front face and the whole body, where it read as the
+// front face's label. Every batter label stands clear of its own member.
+TEST_F(PlacedSheet, ShortStandardAbutmentLabelsStandOutsideTheirMembers) {
+  GeneratedProject p = Generate(1);
+  Trapezoid(p);
+  p.ground = {{0, 347.61},  {32.5, 347.16}, {37.8, 346.41}, {39.5, 346.13},
+              {46.6, 345.71}, {47.6, 345.17}, {53.9, 344.11}, {55.2, 345.26},
+              {59.2, 347.12}, {61.5, 347.98}, {78.1, 348.74}};
+  p.bed = 344.11;
+  p.hfl = 346.67;
+  p.ofl = true;
+  p.ofl_under_hfl = 1.28;
+  p.catchment = 1.07;
+  p.new_type = false;
+  p.solid_return = false;
+  p.fixed_spans = 2;
+  p.fixed_span = 4;
+  p.skew = 28;
+  p.centre = 47;
+  p.kind = ProjectKind::kShortAbutment;
+  const fs::path folder = folder_ / "short_standard";
+  fs::create_directories(folder);
+  WriteGeneratedGradient(p, folder);
+  AnyAnswerPrompts prompts;
+  FrmData& f = formkit::Forms::Get<FrmData>();
+  f.Show(formkit::ShowMode::kModeless);
+  TypeProject(f, p, folder);
+  f.Txt("txtCo", 0).SetText("0.044");
+  f.Txt("txtGradent").SetText("450");
+  f.Txt("txtSiltFactor").SetText("3");
+  f.Cbo("cboFormula").SetListIndex(0);
+  f.Cbo("cboBridgeLane").SetListIndex(3);
+  f.Cbo("cboStrata").SetListIndex(2);
+  f.Cmd("cmdCal").Click();
+  ASSERT_TRUE(f.Cmd("cmdDraw").Enabled());
+  RunDraw(f);
+  ASSERT_NE(component_drawing::gCadDoc, nullptr);
+  ASSERT_FALSE(LastSheet().views.empty());
+  for (const SheetFault& fault : CheckSheet(*component_drawing::gCadDoc, LastSheet(), false)) {
+    EXPECT_FALSE(PlacementFault(fault)) << fault.kind << ": " << fault.what;
+  }
+  if (cad::test::RenderRequested()) {
+    cad::test::RenderForLooking(
+        (folder / "Pontivo.dxf").string(),
+        std::string(PONTIVO_DRAW_OUT_DIR) + "/short_standard_abutment.png",
+        {std::to_string(f.AbtLX.at(1) - 3), std::to_string(f.AbtLY.at(1) - 2),
+         std::to_string(f.AbtRX.at(1) + 3), std::to_string(f.AbtRY.at(7) + 2)});
+  }
+}
+
 // A view kept where the Parts put it when that is clear: the side view of the worked trapezoid
 // stays 25 m right of the right return wall.
 TEST_F(PlacedSheet, SideViewStaysWhereItIsClear) {
