@@ -193,12 +193,13 @@ std::vector<std::vector<LineSegment>> DrawnOutlines(const cad::Block& space, int
   return out;
 }
 
-std::vector<LineSegment> OutlineMeeting(const std::vector<std::vector<LineSegment>>& outlines,
-                                        const LineSegment& face) {
+std::vector<LineSegment> MemberOutline(const std::vector<std::vector<LineSegment>>& outlines,
+                                       const LineSegment& face) {
   constexpr double kSame = 1e-6;
+  const double top_x = face.y1 >= face.y2 ? face.x1 : face.x2;
+  const double top_y = std::max(face.y1, face.y2);
   const auto at_face_end = [&](double x, double y) {
-    return (std::abs(x - face.x1) <= kSame && std::abs(y - face.y1) <= kSame) ||
-           (std::abs(x - face.x2) <= kSame && std::abs(y - face.y2) <= kSame);
+    return std::abs(x - top_x) <= kSame && std::abs(y - top_y) <= kSame;
   };
   std::vector<LineSegment> out;
   for (const std::vector<LineSegment>& outline : outlines) {

@@ -80,11 +80,12 @@ std::vector<LineSegment> DrawnSegments(const cad::Block& space, int from);
 // entity (dimensions, texts and blocks give none).
 std::vector<std::vector<LineSegment>> DrawnOutlines(const cad::Block& space, int from);
 
-// A member's outline as drawn, as far as it meets one of its faces: the pieces of every outline
-// of `outlines` that has a piece ending at an end of the face (the face's own outline among
-// them).
-std::vector<LineSegment> OutlineMeeting(const std::vector<std::vector<LineSegment>>& outlines,
-                                        const LineSegment& face);
+// A member's outline as drawn, as far as it meets one of its battered faces: the pieces of every
+// outline of `outlines` that has a piece ending at the face's upper end, where the outline
+// turns over the member (the face's own outline among them). A line that only reaches the
+// face's foot (the back line behind an abutment on a raft) bounds something else.
+std::vector<LineSegment> MemberOutline(const std::vector<std::vector<LineSegment>>& outlines,
+                                       const LineSegment& face);
 
 // The side of a battered face on which its member lies: +1 towards greater x, -1 towards smaller
 // x, 0 for an upright or level face. A batter leans back over the member it bounds, so the
@@ -95,8 +96,7 @@ int MemberSide(const LineSegment& face);
 bool SegmentsMeet(const LineSegment& a, const LineSegment& b);
 
 // Whether a leader drawn from a point of a member's face (x1, y1) to its label (x2, y2) runs
-// into the member or across the outline that meets the face (OutlineMeeting; the face itself
-// aside): a label of a face stands on the side away from its member.
+// into the member or across the member's outline (MemberOutline; the face itself aside): a label of a face stands on the side away from its member.
 bool LeaderIntoMember(const LineSegment& leader, const LineSegment& face,
                       const std::vector<LineSegment>& outline);
 

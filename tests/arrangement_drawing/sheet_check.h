@@ -12,8 +12,8 @@
 //   "off its face"     a batter label ("1:N") with no face of its slope under it: no line of its
 //                      view parallel to it, beside it and along its whole length;
 //   "across its member" a batter label on a leader whose leader runs from its face into the
-//                      member the face bounds or across the outline that meets the face
-//                      (LeaderIntoMember): the label stands on the member's own side;
+//                      member the face bounds or across the member's outline
+//                      (LeaderIntoMember), where it reads as a label of another face;
 //   "view over view"   a piece of one view (a line, a text, a figure) on a piece of another;
 //   "outside frame"    anything outside the inner frame;
 //   "level 0"          a point at level 0 (unless the project has a level 0);
@@ -448,7 +448,7 @@ inline std::vector<SheetFault> CheckSheet(cad::Document& doc, const SheetRecord&
                                             " has no face of its slope under it"});
     }
     // A label on a leader stands on the side of its face away from the member: its leader
-    // neither runs into the member nor crosses the outline that meets the face.
+    // neither runs into the member nor crosses its outline.
     const std::vector<BatterLeader> leaders = BatterLeaders(label, lines);
     if (leaders.empty()) continue;
     std::map<int, std::vector<LineSegment>> by_entity;
@@ -463,7 +463,7 @@ inline std::vector<SheetFault> CheckSheet(cad::Document& doc, const SheetRecord&
     std::vector<std::vector<LineSegment>> outlines;
     for (auto& [entity, segs] : by_entity) outlines.push_back(std::move(segs));
     for (const BatterLeader& l : leaders) {
-      if (LeaderIntoMember(l.leader, l.face, OutlineMeeting(outlines, l.face))) {
+      if (LeaderIntoMember(l.leader, l.face, MemberOutline(outlines, l.face))) {
         faults.push_back({"across its member",
                           Describe(t) + " of the " + view_names[t.view] + " stands on a leader " +
                               At(l.leader.x1, l.leader.y1) + "-" + At(l.leader.x2, l.leader.y2) +
