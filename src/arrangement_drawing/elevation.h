@@ -95,9 +95,11 @@ void DrawAbutmentOutlines(design_input::FrmData& f);
 std::vector<FaceLabel> BatterLabels(design_input::FrmData& f);
 // Each label on its face, just off it on the side away from the member, turned along it: from
 // the middle of the face where it fits, else the nearest place along the face where it is clear
-// of every line, text and figure drawn from entity drawn_from on and of the labels before it.
-// A face shorter than its label carries none; a label with no clear place on its face is left
-// out and the give-up recorded (component_drawing::FirstClearPlace).
+// of every line, text and figure drawn from entity drawn_from on and of the labels before it;
+// else level beside the face on a short leader, on the side away from the member the face
+// leans back over (MemberSide), the leader crossing none of the member's outline as drawn
+// (MemberOutline, LeaderIntoMember). A face shorter than its label carries none; a label with
+// no clear place is left out and the give-up recorded (component_drawing::FirstClearPlace).
 void DrawFaceLabels(const std::vector<FaceLabel>& labels, int drawn_from);
 // Both at once, keeping clear of what the run drew (Ctx().gRunFrom on).
 void DrawBatterLabels(design_input::FrmData& f);

@@ -171,6 +171,87 @@ std::vector<LineSegment> DrawnSegments(const cad::Block& space, int from) {
   return out;
 }
 
+std::vector<std::vector<LineSegment>> DrawnOutlines(const cad::Block& space, int from) {
+  std::vector<std::vector<LineSegment>> out;
+  for (int i = std::max(from, 0); i < space.Count(); ++i) {
+    const cad::Entity& e = space.Item(i);
+    if (const auto* p = dynamic_cast<const cad::LightWeightPolyline*>(&e)) {
+      std::vector<LineSegment> pieces;
+      const auto& xy = p->Coordinates();
+      for (std::size_t k = 3; k < xy.size(); k += 2) {
+        pieces.push_back({xy[k - 3], xy[k - 2], xy[k - 1], xy[k]});
+      }
+      if (p->Closed() && xy.size() >= 6) {
+        pieces.push_back({xy[xy.size() - 2], xy.back(), xy[0], xy[1]});
+      }
+      out.push_back(std::move(pieces));
+    } else if (const auto* l = dynamic_cast<const cad::Line*>(&e)) {
+      out.push_back(
+          {{l->StartPoint().x, l->StartPoint().y, l->EndPoint().x, l->EndPoint().y}});
+    }
+  }
+  return out;
+}
+
+std::vector<LineSegment> MemberOutline(const std::vector<std::vector<LineSegment>>& outlines,
+                                       const LineSegment& face) {
+  constexpr double kSame = 1e-6;
+  const double top_x = face.y1 >= face.y2 ? face.x1 : face.x2;
+  const double top_y = std::max(face.y1, face.y2);
+  const auto at_face_end = [&](double x, double y) {
+    return std::abs(x - top_x) <= kSame && std::abs(y - top_y) <= kSame;
+  };
+  std::vector<LineSegment> out;
+  for (const std::vector<LineSegment>& outline : outlines) {
+    const bool meets = std::any_of(outline.begin(), outline.end(), [&](const LineSegment& s) {
+      return at_face_end(s.x1, s.y1) || at_face_end(s.x2, s.y2);
+    });
+    if (meets) out.insert(out.end(), outline.begin(), outline.end());
+  }
+  return out;
+}
+
+int MemberSide(const LineSegment& face) {
+  if (face.y1 == face.y2) return 0;
+  const bool first_upper = face.y1 > face.y2;
+  const double lean = first_upper ? face.x1 - face.x2 : face.x2 - face.x1;
+  return lean > 0 ? 1 : (lean < 0 ? -1 : 0);
+}
+
+bool SegmentsMeet(const LineSegment& a, const LineSegment& b) {
+  const auto orient = [](double ax, double ay, double bx, double by, double cx, double cy) {
+    const double v = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+    return v > 1e-12 ? 1 : (v < -1e-12 ? -1 : 0);
+  };
+  if (!BoxFrom(a.x1, a.y1, a.x2, a.y2).Grown(1e-9).Overlaps(
+          BoxFrom(b.x1, b.y1, b.x2, b.y2).Grown(1e-9))) {
+    return false;
+  }
+  const int o1 = orient(a.x1, a.y1, a.x2, a.y2, b.x1, b.y1);
+  const int o2 = orient(a.x1, a.y1, a.x2, a.y2, b.x2, b.y2);
+  const int o3 = orient(b.x1, b.y1, b.x2, b.y2, a.x1, a.y1);
+  const int o4 = orient(b.x1, b.y1, b.x2, b.y2, a.x2, a.y2);
+  return o1 * o2 <= 0 && o3 * o4 <= 0;
+}
+
+bool LeaderIntoMember(const LineSegment& leader, const LineSegment& face,
+                      const std::vector<LineSegment>& outline) {
+  const int side = MemberSide(face);
+  if (side != 0 && (leader.x2 - leader.x1) * side > 0) return true;
+  // The leader from just beyond its point on the face: it may touch the face there.
+  const double length = std::hypot(leader.x2 - leader.x1, leader.y2 - leader.y1);
+  if (!(length > 0)) return false;
+  const double t = std::min(1.0, 1e-3 / length);
+  const LineSegment off_face{leader.x1 + t * (leader.x2 - leader.x1),
+                             leader.y1 + t * (leader.y2 - leader.y1), leader.x2, leader.y2};
+  return std::any_of(outline.begin(), outline.end(), [&](const LineSegment& s) {
+    const bool the_face =
+        (s.x1 == face.x1 && s.y1 == face.y1 && s.x2 == face.x2 && s.y2 == face.y2) ||
+        (s.x1 == face.x2 && s.y1 == face.y2 && s.x2 == face.x1 && s.y2 == face.y1);
+    return !the_face && SegmentsMeet(off_face, s);
+  });
+}
+
 std::vector<Box> Clusters(const cad::Block& space, int from, cad::Document* doc,
                           double gap, int to) {
   std::vector<Box> boxes;

@@ -76,6 +76,30 @@ Box BoxOfDrawn(const cad::Block& space, int from, cad::Document* doc);
 // lines) drawn from entity `from` on.
 std::vector<LineSegment> DrawnSegments(const cad::Block& space, int from);
 
+// The straight pieces of each polyline and line drawn from entity `from` on, one list per
+// entity (dimensions, texts and blocks give none).
+std::vector<std::vector<LineSegment>> DrawnOutlines(const cad::Block& space, int from);
+
+// A member's outline as drawn, as far as it meets one of its battered faces: the pieces of every
+// outline of `outlines` that has a piece ending at the face's upper end, where the outline
+// turns over the member (the face's own outline among them). A line that only reaches the
+// face's foot (the back line behind an abutment on a raft) bounds something else.
+std::vector<LineSegment> MemberOutline(const std::vector<std::vector<LineSegment>>& outlines,
+                                       const LineSegment& face);
+
+// The side of a battered face on which its member lies: +1 towards greater x, -1 towards smaller
+// x, 0 for an upright or level face. A batter leans back over the member it bounds, so the
+// member lies on the side of the face's upper end.
+int MemberSide(const LineSegment& face);
+
+// Whether two segments cross or touch.
+bool SegmentsMeet(const LineSegment& a, const LineSegment& b);
+
+// Whether a leader drawn from a point of a member's face (x1, y1) to its label (x2, y2) runs
+// into the member or across the member's outline (MemberOutline; the face itself aside): a label of a face stands on the side away from its member.
+bool LeaderIntoMember(const LineSegment& leader, const LineSegment& face,
+                      const std::vector<LineSegment>& outline);
+
 // The views drawn from entity `from` on (up to entity `to`, excluded, when it is not negative):
 // the entity boxes joined while less than gap apart.
 std::vector<Box> Clusters(const cad::Block& space, int from, cad::Document* doc,

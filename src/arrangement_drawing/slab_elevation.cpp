@@ -177,6 +177,9 @@ void DrawFaceLabels(const std::vector<FaceLabel>& labels, int drawn_from) {
   component_drawing::DrawingContext& ctx = component_drawing::Ctx();
   Obstacles obstacles;
   Skip([&] { obstacles = DrawnObstacles(Space(), drawn_from, component_drawing::gCadDoc); });
+  // The members' outlines as drawn: a label's leader keeps out of its own member.
+  std::vector<std::vector<LineSegment>> outlines;
+  Skip([&] { outlines = DrawnOutlines(Space(), drawn_from); });
   const double h = ctx.gTxtHt;
   // Room kept from the face's ends and round the text; the text's foot stands this far off
   // its face, on the side away from the member.
@@ -223,13 +226,18 @@ void DrawFaceLabels(const std::vector<FaceLabel>& labels, int drawn_from) {
         }
       };
       const double nx = -uy, ny = ux;
-      // A label on a leader stands on the member's outer side, else on its inner side; level
-      // with the leader's point, else a little above or below it.
-      const double outer = nx < 0 ? -1 : 1;
+      // A label on a leader stands on the side of its face away from the member, which the
+      // face leans back over (for a face standing upright, beside the text's foot first, then
+      // on the other side); level with the leader's point, else a little above or below it.
+      const LineSegment face_line{l.x1, l.y1, l.x2, l.y2};
+      const int member_side = MemberSide(face_line);
+      const std::vector<LineSegment> member = MemberOutline(outlines, face_line);
+      std::vector<double> sides{nx < 0 ? -1.0 : 1.0, nx < 0 ? 1.0 : -1.0};
+      if (member_side != 0) sides = {-static_cast<double>(member_side)};
       from_middle(std::clamp(face / 2, margin, margin + room), margin, margin + room, {});
       for (const double rise : {0.0, 0.35, -0.35, 0.7, -0.7}) {
         for (const double off : {0.3, 0.6, 1.0, 1.5, 2.0, 3.0}) {
-          for (const double side : {outer, -outer}) {
+          for (const double side : sides) {
             from_middle(face / 2, margin, face - margin, {0, off, side, rise});
           }
         }
@@ -255,7 +263,8 @@ void DrawFaceLabels(const std::vector<FaceLabel>& labels, int drawn_from) {
                                    : cad::TurnedRectangle(at.x - margin * cx, at.y - margin * cy,
                                                           length + 2 * margin, h + lift, turn, 0);
         // The label is clear of every line; its leader of every text (it may cross a line, as
-        // the water level it reaches across).
+        // the water level it reaches across) and of its own member.
+        if (at.leader && LeaderIntoMember(*at.leader, face_line, member)) return false;
         for (const LineSegment& s : obstacles.lines) {
           if (SegmentCrossesQuad(s.x1, s.y1, s.x2, s.y2, room_quad)) return false;
         }

@@ -346,15 +346,18 @@ inline bool HasLevelZero(const GeneratedProject& p) {
 // Opens the design window, types the project, calculates it (for a deep foundation twice: the
 // second time with the piers' founding levels typed deep under the lowest ground) and draws it
 // into Pontivo.dxf of the folder. The drawing stays in memory (component_drawing::gCadDoc).
-// Returns the messages shown on the way.
-inline std::vector<std::string> DrawGenerated(const GeneratedProject& p,
-                                              const std::filesystem::path& folder) {
+// `also_typed`, when given, types what the project does not say before Calculate. Returns the
+// messages shown on the way.
+inline std::vector<std::string> DrawGenerated(
+    const GeneratedProject& p, const std::filesystem::path& folder,
+    void (*also_typed)(design_input::FrmData&) = nullptr) {
   std::filesystem::create_directories(folder);
   WriteGeneratedGradient(p, folder);
   AnyAnswerPrompts prompts;
   auto& f = formkit::Forms::Get<design_input::FrmData>();
   f.Show(formkit::ShowMode::kModeless);
   TypeProject(f, p, folder);
+  if (also_typed != nullptr) also_typed(f);
   f.Cmd("cmdCal").Click();
   if (p.deep > 0) {
     auto& g = f.Grid("MSFG3");

@@ -11,6 +11,9 @@
 //                      line's ends, with no leader joining the two;
 //   "off its face"     a batter label ("1:N") with no face of its slope under it: no line of its
 //                      view parallel to it, beside it and along its whole length;
+//   "across its member" a batter label on a leader whose leader runs from its face into the
+//                      member the face bounds or across the member's outline
+//                      (LeaderIntoMember), where it reads as a label of another face;
 //   "view over view"   a piece of one view (a line, a text, a figure) on a piece of another;
 //   "outside frame"    anything outside the inner frame;
 //   "level 0"          a point at level 0 (unless the project has a level 0);
@@ -135,11 +138,54 @@ class Grid {
 
 }  // namespace sheet_check_detail
 
+// A level batter label "1:N" joined by a leader (a line from within 0.1 of the label) to a point
+// inside a line of slope N: each such leader, from its point on the face to the label, with its
+// face.
+struct BatterLeader {
+  LineSegment leader;
+  LineSegment face;
+};
+inline std::vector<BatterLeader> BatterLeaders(const cad::TextBase& e,
+                                               const std::vector<LineSegment>& lines) {
+  std::vector<BatterLeader> out;
+  if (std::abs(e.Rotation()) > 1e-12) return out;
+  const std::string& text = e.TextString();
+  const double n = vb::Val(text.substr(2));
+  const cad::Point p = e.InsertionPoint();
+  const Quad quad =
+      TextQuad(p.x, p.y, e.Height(), e.ScaleFactor(), e.Rotation(), vb::Len(text));
+  const auto of_slope = [&](const LineSegment& s) {
+    const double dx = s.x2 - s.x1, dy = s.y2 - s.y1;
+    return std::abs(dx) > 1e-9 && std::abs(std::abs(dy / dx) - n) <= 1e-6 * std::max(1.0, n);
+  };
+  const Box near_label = BoxOf(quad).Grown(0.1);
+  for (const LineSegment& leader : lines) {
+    for (const auto& [ax, ay, bx, by] : {std::array{leader.x1, leader.y1, leader.x2, leader.y2},
+                                         std::array{leader.x2, leader.y2, leader.x1, leader.y1}}) {
+      if (!near_label.Overlaps(BoxFrom(ax, ay, ax, ay).Grown(1e-6))) continue;
+      if (near_label.Overlaps(BoxFrom(bx, by, bx, by).Grown(1e-6))) continue;
+      for (const LineSegment& s : lines) {
+        if (!of_slope(s)) continue;
+        const double dx = s.x2 - s.x1, dy = s.y2 - s.y1;
+        const double len = std::hypot(dx, dy);
+        // A point inside the face, not at an end where other lines of the member meet it.
+        const double t = ((bx - s.x1) * dx + (by - s.y1) * dy) / (len * len);
+        if (t < 0.01 || t > 0.99) continue;
+        if (std::hypot(s.x1 + t * dx - bx, s.y1 + t * dy - by) <= 0.05) {
+          out.push_back({{bx, by, ax, ay}, s});
+          break;
+        }
+      }
+    }
+  }
+  return out;
+}
+
 // A batter label "1:N" (a text of height h and length L) on a face of its slope, among the
 // lines of its view: turned along a line of slope N that lies within 1.5 h of its foot (or
 // half the line's run more: a pier's note stands beside the foot of its face at the middle of
-// its height) under the whole length of the label; or level, joined by a leader (a line from
-// within 0.1 of the label) to a point of a line of slope N.
+// its height) under the whole length of the label; or level, joined by a leader to a point of a
+// line of slope N (BatterLeaders).
 inline bool BatterLabelOnItsFace(const cad::TextBase& e, const std::vector<LineSegment>& lines) {
   const std::string& text = e.TextString();
   const double n = vb::Val(text.substr(2));
@@ -148,10 +194,6 @@ inline bool BatterLabelOnItsFace(const cad::TextBase& e, const std::vector<LineS
   const Quad quad =
       TextQuad(p.x, p.y, e.Height(), e.ScaleFactor(), e.Rotation(), vb::Len(text));
   const double length = std::hypot(quad[1][0] - quad[0][0], quad[1][1] - quad[0][1]);
-  const auto of_slope = [&](const LineSegment& s) {
-    const double dx = s.x2 - s.x1, dy = s.y2 - s.y1;
-    return std::abs(dx) > 1e-9 && std::abs(std::abs(dy / dx) - n) <= 1e-6 * std::max(1.0, n);
-  };
   for (const LineSegment& s : lines) {
     const double dx = s.x2 - s.x1, dy = s.y2 - s.y1;
     const double len = std::hypot(dx, dy);
@@ -164,23 +206,7 @@ inline bool BatterLabelOnItsFace(const cad::TextBase& e, const std::vector<LineS
     const double tol = e.Height() / 2;
     if (std::min(a0, a1) >= -tol && std::max(a0, a1) <= len + tol) return true;
   }
-  if (std::abs(e.Rotation()) > 1e-12) return false;
-  const Box near_label = BoxOf(quad).Grown(0.1);
-  for (const LineSegment& leader : lines) {
-    for (const auto& [ax, ay, bx, by] : {std::array{leader.x1, leader.y1, leader.x2, leader.y2},
-                                         std::array{leader.x2, leader.y2, leader.x1, leader.y1}}) {
-      if (!near_label.Overlaps(BoxFrom(ax, ay, ax, ay).Grown(1e-6))) continue;
-      if (near_label.Overlaps(BoxFrom(bx, by, bx, by).Grown(1e-6))) continue;
-      for (const LineSegment& s : lines) {
-        if (!of_slope(s)) continue;
-        const double dx = s.x2 - s.x1, dy = s.y2 - s.y1;
-        const double len = std::hypot(dx, dy);
-        const double t = std::clamp(((bx - s.x1) * dx + (by - s.y1) * dy) / (len * len), 0.0, 1.0);
-        if (std::hypot(s.x1 + t * dx - bx, s.y1 + t * dy - by) <= 0.05) return true;
-      }
-    }
-  }
-  return false;
+  return !BatterLeaders(e, lines).empty();
 }
 
 // The faults of the sheet the last run drew into doc. level_zero_allowed: the project has a
@@ -416,9 +442,34 @@ inline std::vector<SheetFault> CheckSheet(cad::Document& doc, const SheetRecord&
     for (const Piece& s : pieces) {
       if (s.kind == Piece::kSegment && s.view == t.view) lines.push_back(s.seg);
     }
-    if (!BatterLabelOnItsFace(static_cast<const cad::TextBase&>(space.Item(t.entity)), lines)) {
+    const auto& label = static_cast<const cad::TextBase&>(space.Item(t.entity));
+    if (!BatterLabelOnItsFace(label, lines)) {
       faults.push_back({"off its face", Describe(t) + " of the " + view_names[t.view] +
                                             " has no face of its slope under it"});
+    }
+    // A label on a leader stands on the side of its face away from the member: its leader
+    // neither runs into the member nor crosses its outline.
+    const std::vector<BatterLeader> leaders = BatterLeaders(label, lines);
+    if (leaders.empty()) continue;
+    std::map<int, std::vector<LineSegment>> by_entity;
+    for (const Piece& s : pieces) {
+      if (s.kind != Piece::kSegment || s.view != t.view) continue;
+      const cad::Entity& e = space.Item(s.entity);
+      if (dynamic_cast<const cad::LightWeightPolyline*>(&e) != nullptr ||
+          dynamic_cast<const cad::Line*>(&e) != nullptr) {
+        by_entity[s.entity].push_back(s.seg);
+      }
+    }
+    std::vector<std::vector<LineSegment>> outlines;
+    for (auto& [entity, segs] : by_entity) outlines.push_back(std::move(segs));
+    for (const BatterLeader& l : leaders) {
+      if (LeaderIntoMember(l.leader, l.face, MemberOutline(outlines, l.face))) {
+        faults.push_back({"across its member",
+                          Describe(t) + " of the " + view_names[t.view] + " stands on a leader " +
+                              At(l.leader.x1, l.leader.y1) + "-" + At(l.leader.x2, l.leader.y2) +
+                              " into or across the member of its face " + At(l.face.x1, l.face.y1) +
+                              "-" + At(l.face.x2, l.face.y2)});
+      }
     }
   }
   return faults;
@@ -426,10 +477,11 @@ inline std::vector<SheetFault> CheckSheet(cad::Document& doc, const SheetRecord&
 
 // A fault of the placing of views and labels: a view on another, anything outside the frame, a
 // layout step that gave up, a level label or title over anything or away from its line, a
-// batter label off its face (the members' own dimensions are left out).
+// batter label off its face or on a leader across its member (the members' own dimensions are
+// left out).
 inline bool PlacementFault(const SheetFault& f) {
   if (f.kind == "view over view" || f.kind == "outside frame" || f.kind == "gave up" ||
-      f.kind == "off its line" || f.kind == "off its face") {
+      f.kind == "off its line" || f.kind == "off its face" || f.kind == "across its member") {
     return true;
   }
   for (const char* label : {"\"HFL=", "\"OFL=", "\"RTL=", "\"Score Lvl.=", "\"Name of Work : ",

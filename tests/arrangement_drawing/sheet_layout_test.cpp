@@ -194,5 +194,60 @@ TEST_F(SheetLayoutDrawingTest, ViewsAreTheClustersOfWhatIsDrawn) {
   EXPECT_EQ(Clusters(space, 4, doc_.get(), 2).size(), 0u);
 }
 
+// A standard left abutment as the elevation draws it (section outline, back line, back batter),
+// on an open foundation and on a raft (its back line then ends at the back face's foot), and a
+// pier's stem: a leader from a battered face stands clear of its member only on the side away
+// from it, whatever it crosses there, and never across the member's own outline.
+TEST_F(SheetLayoutDrawingTest, ALeaderFromAFaceKeepsOutOfItsMember) {
+  // Stations 1 to 8 and levels 1 to 6 of the abutment.
+  const double X[] = {0, 10, 10.5, 10.7, 10.9, 11.5, 11.7, 12.0, 12.6};
+  for (const double foot : {99.0, 98.6}) {
+    SCOPED_TRACE(foot == 99.0 ? "open foundation" : "raft");
+    const double Y[] = {0, 98, 98.6, foot, 100.2, 100.5, 100.8};
+    cad::Block& space = InMemoryDrawing();
+    space.AddLightWeightPolyline(std::vector<double>{X[5], Y[4], X[5], Y[5], X[4], Y[5], X[4],
+                                                     Y[6], X[3], Y[6], X[3], Y[4], X[5], Y[4],
+                                                     X[6], Y[3], X[7], Y[2]});
+    space.AddLightWeightPolyline(std::vector<double>{X[3], Y[6], X[2], Y[6], X[2], Y[2]});
+    space.AddLightWeightPolyline(std::vector<double>{X[3], Y[4], X[2], Y[3]});
+    // The pier's stem: its top block and the left face the note is written on.
+    space.AddLightWeightPolyline(
+        std::vector<double>{20, 99, 20, 100.5, 21, 100.5, 21, 99, 20, 99});
+    space.AddLightWeightPolyline(std::vector<double>{21, 99, 21.2, 96});
+    space.AddLightWeightPolyline(std::vector<double>{20, 99, 19.8, 96});
+    const auto outlines = DrawnOutlines(space, 0);
+    const LineSegment back{X[3], Y[4], X[2], Y[3]};
+    const LineSegment front{X[5], Y[4], X[6], Y[3]};
+    const LineSegment stem{20, 99, 19.8, 96};
+    EXPECT_EQ(MemberSide(back), 1);
+    EXPECT_EQ(MemberSide(front), -1);
+    EXPECT_EQ(MemberSide(stem), 1);
+    EXPECT_EQ(MemberSide({5, 0, 5, 1}), 0);
+    const double y = (Y[3] + Y[4]) / 2;
+    // The point of each face at level y.
+    const auto at = [&](const LineSegment& f, double level) {
+      return f.x1 + (f.x2 - f.x1) * (level - f.y1) / (f.y2 - f.y1);
+    };
+    const struct {
+      const char* what;
+      LineSegment face, leader;
+      bool into;
+    } cases[] = {
+        {"back face, behind it over the back line", back, {at(back, y), y, 9.0, y}, false},
+        {"back face, inside the body", back, {at(back, y), y, 11.0, y}, true},
+        {"back face, across the front face", back, {at(back, y), y, 12.5, y}, true},
+        {"front face, on the river side", front, {at(front, y), y, 13.0, y + 0.35}, false},
+        {"front face, down across the splay", front, {at(front, 99.1), 99.1, 11.9, 98.5}, true},
+        {"front face, back across the body", front, {at(front, y), y, 10.0, y}, true},
+        {"pier stem, on the river side", stem, {at(stem, 97.5), 97.5, 18.5, 97.5}, false},
+        {"pier stem, into the stem", stem, {at(stem, 97.5), 97.5, 20.5, 97.5}, true},
+    };
+    for (const auto& c : cases) {
+      EXPECT_EQ(LeaderIntoMember(c.leader, c.face, MemberOutline(outlines, c.face)), c.into)
+          << c.what;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pontivo::arrangement_drawing::test

@@ -3,11 +3,13 @@
 // river section that reaches far right of the bridge (the side views stood on the elevation's
 // ground line, water levels and level table), a submersible road 0.5 to 0.9 under the HFL (the
 // HFL and RTL labels printed over each other), an ordinary flood level just under the HFL,
-// piers founded 8 to 10 m under the lowest ground (the footings ran into the level table), and
-// return walls beside the labels. The placing of the views and labels is checked here; the
+// piers founded 8 to 10 m under the lowest ground (the footings ran into the level table),
+// return walls beside the labels, and a short standard abutment whose back-face batter label
+// stood on a leader across its body. The placing of the views and labels is checked here; the
 // dimensions of the members are not this test's subject.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@ struct PlacementCase {
   const char* name;
   std::uint64_t seed;  // the project the case starts from
   void (*change)(GeneratedProject&);
+  void (*also_typed)(FrmData&) = nullptr;  // inputs the project does not say
 };
 
 // The worked trapezoid of the end-to-end projects.
@@ -106,6 +109,37 @@ const PlacementCase kCases[] = {
        p.ofl = true;
        p.ofl_under_hfl = 0.3;
      }},
+    // A short standard abutment on an open foundation: two spans of 4 m skewed 28 degrees on a
+    // 78 m section, box returns, the 12 m lane, soil. The right abutment's back-face "1:6"
+    // stood on the river side, its leader across the front face and the whole body, where it
+    // read as the front face's label.
+    {"short_standard_abutment_two_4_m_spans", 1,
+     [](GeneratedProject& p) {
+       Trapezoid(p);
+       p.ground = {{0, 347.61},  {32.5, 347.16}, {37.8, 346.41}, {39.5, 346.13},
+                   {46.6, 345.71}, {47.6, 345.17}, {53.9, 344.11}, {55.2, 345.26},
+                   {59.2, 347.12}, {61.5, 347.98}, {78.1, 348.74}};
+       p.bed = 344.11;
+       p.hfl = 346.67;
+       p.ofl = true;
+       p.ofl_under_hfl = 1.28;
+       p.catchment = 1.07;
+       p.new_type = false;
+       p.solid_return = false;
+       p.fixed_spans = 2;
+       p.fixed_span = 4;
+       p.skew = 28;
+       p.centre = 47;
+       p.kind = ProjectKind::kShortAbutment;
+     },
+     [](FrmData& f) {
+       f.Txt("txtCo", 0).SetText("0.044");
+       f.Txt("txtGradent").SetText("450");
+       f.Txt("txtSiltFactor").SetText("3");
+       f.Cbo("cboFormula").SetListIndex(0);
+       f.Cbo("cboBridgeLane").SetListIndex(3);
+       f.Cbo("cboStrata").SetListIndex(2);
+     }},
     {"piers_9_m_under_the_lowest_ground", 1,
      [](GeneratedProject& p) {
        Trapezoid(p);
@@ -126,11 +160,25 @@ TEST_P(PlacedSheet, ViewsAndLabelsStandClear) {
   GeneratedProject p = Generate(c.seed);
   c.change(p);
   SCOPED_TRACE(c.name);
-  DrawGenerated(p, folder_ / c.name);
+  DrawGenerated(p, folder_ / c.name, c.also_typed);
   ASSERT_NE(component_drawing::gCadDoc, nullptr);
   ASSERT_FALSE(LastSheet().views.empty());
   for (const SheetFault& f : CheckSheet(*component_drawing::gCadDoc, LastSheet(), false)) {
     EXPECT_FALSE(PlacementFault(f)) << f.kind << ": " << f.what;
+  }
+  // With scripts/render-drawings: the slab bridge's abutments in elevation (else the sheet) as
+  // build/tests/arrangement_drawing/placed_<case>.png, to be looked at.
+  if (cad::test::RenderRequested()) {
+    const FrmData& f = formkit::Forms::Get<FrmData>();
+    std::array<double, 4> w{Ctx().gPt2[0], Ctx().gPt2[1], Ctx().gPt3[0], Ctx().gPt3[1]};
+    if (!p.box && f.AbtRX.at(1) > f.AbtLX.at(1)) {
+      w = {f.AbtLX.at(1) - 3, f.AbtLY.at(1) - 2, f.AbtRX.at(1) + 3, f.AbtRY.at(7) + 2};
+    }
+    cad::test::RenderForLooking(
+        (folder_ / c.name / "Pontivo.dxf").string(),
+        std::string(PONTIVO_DRAW_OUT_DIR) + "/placed_" + c.name + ".png",
+        {std::to_string(w[0]), std::to_string(w[1]), std::to_string(w[2]),
+         std::to_string(w[3])});
   }
 }
 
