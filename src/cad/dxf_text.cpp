@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 
 #include "cad/detail/dxf_image.h"
@@ -12,6 +13,9 @@
 namespace pontivo::cad::detail {
 
 namespace {
+
+// The longest group of a paragraph text's content.
+constexpr std::size_t kMTextChunk = 250;
 
 // Decodes one UTF-8 character at text[i]; malformed bytes read as U+FFFD, one byte each.
 char32_t NextCodePoint(std::string_view text, std::size_t& i) {
@@ -167,7 +171,7 @@ std::vector<std::string> EncodeMText(std::string_view utf8, TextEncoding encodin
   }
   std::vector<std::string> chunks(1);
   for (auto& u : units) {
-    if (chunks.back().size() + u.size() > 250) chunks.emplace_back();
+    if (chunks.back().size() + u.size() > kMTextChunk) chunks.emplace_back();
     chunks.back() += u;
   }
   return chunks;
@@ -237,13 +241,31 @@ std::string MTextToPlain(std::string_view s) {
   return out;
 }
 
+bool EncodesAsItself(std::string_view utf8) noexcept {
+  if (utf8.size() > kMTextChunk) return false;
+  for (const char c : utf8) {
+    if (c < 0x20 || c > 0x7E || c == '^' || c == '\\' || c == '{' || c == '}') return false;
+  }
+  return true;
+}
+
+char* WriteNumber(char* out, double value) noexcept {
+  if (value == 0) {
+    std::memcpy(out, "0.0", 3);
+    return out + 3;
+  }
+  // The shortest form is at most 24 characters ("-2.2250738585072014e-308").
+  const auto r = std::to_chars(out, out + kNumberRoom, value);
+  for (const char* c = out; c < r.ptr; ++c) {
+    if (*c == '.' || *c == 'e' || *c == 'E' || *c == 'n') return r.ptr;
+  }
+  std::memcpy(r.ptr, ".0", 2);  // a whole number in the fixed form
+  return r.ptr + 2;
+}
+
 std::string FormatNumber(double value) {
-  if (value == 0) return "0.0";
-  std::array<char, 64> buf{};
-  const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), value);
-  std::string s(buf.data(), r.ptr);
-  if (s.find_first_of(".eEn") == std::string::npos) s += ".0";
-  return s;
+  std::array<char, kNumberRoom> buf{};
+  return std::string(buf.data(), WriteNumber(buf.data(), value));
 }
 
 namespace {
