@@ -168,6 +168,14 @@ int main(int argc, char** argv) {
   // 25). Each further series starts again from a fresh drawing.
   std::vector<double> firsts = {ms.back()};
   std::vector<double> lasts;
+  // The save of the drawing alone (as the run ends with it), after the 1st and the 25th Draw.
+  auto time_save = [] {
+    const auto t0 = Clock::now();
+    pontivo::component_drawing::SaveDrawing();
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+  };
+  std::vector<double> first_saves;
+  std::vector<double> last_saves;
   std::vector<double> again;
   int held = 0;
   for (int s = 0; s < series; ++s) {
@@ -180,6 +188,7 @@ int main(int argc, char** argv) {
       pontivo::arrangement_drawing::RunDraw(f);
       firsts.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     }
+    first_saves.push_back(time_save());
     again.clear();
     for (int r = 0; r < kDrawsIntoOne - 1; ++r) {
       const auto t0 = Clock::now();
@@ -187,6 +196,7 @@ int main(int argc, char** argv) {
       again.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     }
     lasts.push_back(again.back());
+    last_saves.push_back(time_save());
     held = pontivo::component_drawing::gCadSpace != nullptr
                ? pontivo::component_drawing::gCadSpace->Count()
                : 0;
@@ -212,6 +222,9 @@ int main(int argc, char** argv) {
   const double best_last = *std::min_element(lasts.begin(), lasts.end());
   std::printf("best of %d series: draw 1 %.1f ms, draw %d %.1f ms, ratio %.2f\n", series,
               best_first, kDrawsIntoOne, best_last, best_last / best_first);
+  std::printf("the save alone, best of %d series: after draw 1 %.1f ms, after draw %d %.1f ms\n",
+              series, *std::min_element(first_saves.begin(), first_saves.end()), kDrawsIntoOne,
+              *std::min_element(last_saves.begin(), last_saves.end()));
   for (const auto& shown : prompts.Shown()) std::printf("message box: %s\n", shown.text.c_str());
 
   fk::Forms::Reset();

@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
@@ -249,11 +250,81 @@ bool EncodesAsItself(std::string_view utf8) noexcept {
   return true;
 }
 
+namespace {
+
+// Powers of ten, each exact in a double.
+constexpr std::array<double, 7> kPowersOfTen = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+
+int DecimalDigits(std::uint64_t n) {
+  int d = 1;
+  while (n >= 10) {
+    n /= 10;
+    ++d;
+  }
+  return d;
+}
+
+// Most numbers of a drawing are short decimals (102.5, 0.25, 347.61): their text is found
+// without the general search. The least number of places k (up to 6) at which the decimal
+// m / 10^k nearest to |value| reads back as |value| (the division rounds as a reader does) is
+// the shortest text: with m below 2^50 no other decimal of k places lies within half a unit of
+// value's last place, nor does a shorter one, since each shorter k was tried. Written in the
+// fixed form, when that is no longer than the exponent form, as to_chars writes it; else (and
+// when no such k exists) nullptr, and the general search decides.
+char* WriteShortDecimal(char* out, double value) noexcept {
+  const double a = std::fabs(value);
+  for (std::size_t k = 0; k < kPowersOfTen.size(); ++k) {
+    const double scaled = a * kPowersOfTen[k];
+    if (!(scaled < 0x1p50)) return nullptr;
+    const double m = std::nearbyint(scaled);
+    if (m == 0 || m / kPowersOfTen[k] != a) continue;
+    const auto digits = static_cast<std::uint64_t>(m);
+    const int n = DecimalDigits(digits);
+    const int places = static_cast<int>(k);
+    int fixed_length = 0;
+    int significant = n;
+    if (places == 0) {
+      fixed_length = n;
+      for (std::uint64_t t = digits; t % 10 == 0; t /= 10) --significant;
+    } else if (n > places) {
+      fixed_length = n + 1;
+    } else {
+      fixed_length = 2 + places;  // "0." and the places
+    }
+    // d[.ddd]e+XX: the exponent has two digits here.
+    const int exponent_length = significant + (significant > 1 ? 1 : 0) + 4;
+    if (fixed_length > exponent_length) return nullptr;
+    if (value < 0) *out++ = '-';
+    std::array<char, 24> text{};
+    const char* end = std::to_chars(text.data(), text.data() + text.size(), digits).ptr;
+    const auto count = static_cast<std::size_t>(end - text.data());
+    const auto whole = static_cast<std::size_t>(n > places ? n - places : 0);
+    if (whole == 0) {
+      *out++ = '0';
+    } else {
+      std::memcpy(out, text.data(), whole);
+      out += whole;
+    }
+    *out++ = '.';
+    if (places == 0) {
+      *out++ = '0';
+      return out;
+    }
+    for (int z = n; z < places; ++z) *out++ = '0';
+    std::memcpy(out, text.data() + whole, count - whole);
+    return out + (count - whole);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 char* WriteNumber(char* out, double value) noexcept {
   if (value == 0) {
     std::memcpy(out, "0.0", 3);
     return out + 3;
   }
+  if (char* end = WriteShortDecimal(out, value)) return end;
   // The shortest form is at most 24 characters ("-2.2250738585072014e-308").
   const auto r = std::to_chars(out, out + kNumberRoom, value);
   for (const char* c = out; c < r.ptr; ++c) {

@@ -164,11 +164,21 @@ class Out {
   static constexpr std::size_t kIntRoom = 24;
 
   static char* Put(char* p, std::string_view bytes) {
-    if (!bytes.empty()) std::memcpy(p, bytes.data(), bytes.size());
+    if (bytes.size() <= 2) {  // a line end
+      for (const char c : bytes) *p++ = c;
+      return p;
+    }
+    std::memcpy(p, bytes.data(), bytes.size());
     return p + bytes.size();
   }
   // The code right-aligned in three columns.
   static char* PutCode(char* p, int code) {
+    if (code >= 0 && code < 1000) {
+      p[0] = code >= 100 ? static_cast<char>('0' + code / 100) : ' ';
+      p[1] = code >= 10 ? static_cast<char>('0' + code / 10 % 10) : ' ';
+      p[2] = static_cast<char>('0' + code % 10);
+      return p + 3;
+    }
     std::array<char, kCodeRoom> digits{};
     const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), code).ptr;
     const auto n = static_cast<std::size_t>(end - digits.data());
@@ -177,15 +187,16 @@ class Out {
   }
   // Room for n more bytes at the end.
   char* Room(std::size_t n) {
-    if (size_ + n > capacity_) {
-      std::size_t capacity = std::max({capacity_ * 2, size_ + n, std::size_t{256}});
-      if (drain_ != nullptr) capacity = std::max(capacity, kDrainAt + 4096);
-      auto bigger = std::make_unique_for_overwrite<char[]>(capacity);
-      if (size_ > 0) std::memcpy(bigger.get(), data_.get(), size_);
-      data_ = std::move(bigger);
-      capacity_ = capacity;
-    }
+    if (size_ + n > capacity_) Grow(n);
     return data_.get() + size_;
+  }
+  void Grow(std::size_t n) {
+    std::size_t capacity = std::max({capacity_ * 2, size_ + n, std::size_t{256}});
+    if (drain_ != nullptr) capacity = std::max(capacity, kDrainAt + 4096);
+    auto bigger = std::make_unique_for_overwrite<char[]>(capacity);
+    if (size_ > 0) std::memcpy(bigger.get(), data_.get(), size_);
+    data_ = std::move(bigger);
+    capacity_ = capacity;
   }
   void Done(char* end) {
     size_ = static_cast<std::size_t>(end - data_.get());
@@ -245,7 +256,8 @@ class Writer {
         layers_(im_.eol, im_.encoding),
         ltypes_(im_.eol, im_.encoding),
         block_records_held_(im_.eol, im_.encoding),
-        off_(im_.eol, im_.encoding, /*on=*/false) {}
+        off_(im_.eol, im_.encoding, /*on=*/false),
+        text_style_(drawing.GetVariable("TEXTSTYLE").ToText()) {}
 
   void Write(const Drain& drain);
 
@@ -303,11 +315,18 @@ class Writer {
   std::deque<std::string> owned_;
   std::unordered_set<std::string> used_names_;  // upper case
   std::map<std::string, int> name_counters_;
+  // The names of the new blocks in the order the first pass made them; the others take them
+  // from here.
+  std::vector<std::string> block_names_;
+  std::size_t next_block_name_ = 0;
+  const std::string text_style_;
   std::map<std::size_t, Record> patched_;
   Box extents_;
 };
 
 std::string Writer::UniqueBlockName(const char* prefix) {
+  if (next_block_name_ < block_names_.size()) return block_names_[next_block_name_++];
+  ++next_block_name_;
   if (used_names_.empty()) {
     for (const auto& b : im_.block_names) used_names_.insert(detail::UpperAscii(b));
     for (int i = 0; i < d_.Blocks().Count(); ++i) {
@@ -317,14 +336,16 @@ std::string Writer::UniqueBlockName(const char* prefix) {
   int& n = name_counters_[prefix];
   for (;;) {
     std::string name = prefix + std::to_string(++n);
-    if (used_names_.insert(detail::UpperAscii(name)).second) return name;
+    if (used_names_.insert(detail::UpperAscii(name)).second) return block_names_.emplace_back(name);
   }
 }
 
 void Writer::Head(Out& o, const char* type, const std::string& owner, std::string_view layer,
                   int color, std::string_view linetype) {
+  const std::uint64_t handle = NewHandle();
+  if (!o.on()) return;  // a pass that only counts the handles
   o.G(0, type);
-  o.Handle(5, NewHandle());
+  o.Handle(5, handle);
   o.G(330, owner);
   o.G(100, "AcDbEntity");
   o.Str(8, layer);
@@ -625,8 +646,9 @@ void Writer::WriteDimension(Out& o, const DimAligned& dim, const std::string& ow
     arrow(e1x, e1y, 1);
     arrow(e2x, e2y, -1);
     // The measured figure, standing on its foot above the dimension line.
-    const DimensionFigure figure = FigureOf(style, p1, p2, t);
     Head(b, "MTEXT", br, dim.Layer(), dim.Color(), "ByBlock");
+    if (!b.on()) return;
+    const DimensionFigure figure = FigureOf(style, p1, p2, t);
     b.G(100, "AcDbMText");
     b.Pt(10, figure.foot.x, figure.foot.y);
     b.Num(40, figure.height);
@@ -634,7 +656,7 @@ void Writer::WriteDimension(Out& o, const DimAligned& dim, const std::string& ow
     b.Int(71, 8);  // bottom centre
     b.Int(72, 1);
     b.MText(figure.text);
-    b.Str(7, d_.GetVariable("TEXTSTYLE").ToText());
+    b.Str(7, text_style_);
     b.Pt(11, std::cos(figure.angle), std::sin(figure.angle));
   });
 
@@ -720,7 +742,6 @@ void Writer::WriteTable(Out& o, const Table& table, const std::string& owner) {
   std::vector<double> ys = {0};
   for (double h : rows) ys.push_back(ys.back() - h);
   const std::string name = UniqueBlockName("*U");
-  const std::string style = d_.GetVariable("TEXTSTYLE").ToText();
 
   WriteBlock(name, Point{}, 1, [&](Out& b, const std::string& br) {
     auto line = [&](double ax, double ay, double bx, double by) {
@@ -754,7 +775,7 @@ void Writer::WriteTable(Out& o, const Table& table, const std::string& owner) {
         b.Int(71, centred ? 5 : 4);  // middle centre / middle left
         b.Int(72, 1);
         b.MText(text);
-        b.Str(7, style);
+        b.Str(7, text_style_);
       }
     }
   });
@@ -917,8 +938,7 @@ Record Writer::PatchedHeader() {
 
 void Writer::MakeAdditions(Out& blocks, Out& entities) {
   next_ = additions_from_;
-  used_names_.clear();
-  name_counters_.clear();
+  next_block_name_ = 0;
   blocks_ = &blocks;
   entities_ = &entities;
   PlanBlocks();

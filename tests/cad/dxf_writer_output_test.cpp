@@ -286,11 +286,12 @@ std::string ReferenceSpelling(double v) {
 }
 
 // Doubles of every kind, from a seed: any bit pattern (every exponent, subnormals), whole
-// numbers of every size, decimals of a few places as a drawing has them, values next to powers
-// of ten, tiny and huge ones, all with either sign; finite and at most limit in size.
+// numbers of every size (with trailing zeros too), decimals of a few places as a drawing has
+// them at every size, values next to powers of ten, tiny and huge ones, all with either sign;
+// finite and at most limit in size.
 std::vector<double> SampleDoubles(std::uint64_t seed, std::size_t n, double limit) {
   std::mt19937_64 rng(seed);
-  std::uniform_int_distribution<int> kind(0, 6);
+  std::uniform_int_distribution<int> kind(0, 8);
   std::uniform_real_distribution<double> unit(0, 1);
   std::vector<double> out;
   out.reserve(n);
@@ -318,6 +319,16 @@ std::vector<double> SampleDoubles(std::uint64_t seed, std::size_t n, double limi
       }
       case 5:
         v = std::pow(10.0, (unit(rng) - 0.5) * 600);
+        break;
+      case 6: {
+        // Up to 17 digits, 0 to 8 of them after the point.
+        const auto digits = rng() % std::uint64_t{100000000000000000};
+        const std::uint64_t cut = std::uint64_t{1} << (rng() % 57);
+        v = static_cast<double>(digits % cut) / std::pow(10.0, static_cast<double>(rng() % 9));
+        break;
+      }
+      case 7:
+        v = static_cast<double>(rng() % 1000) * std::pow(10.0, static_cast<double>(rng() % 17));
         break;
       default:
         v = unit(rng) * 1000;
@@ -381,7 +392,7 @@ TEST(CadDxfWriterOutput, NumberTextOfEveryDoubleIsTheShortestThatReadsBack) {
                                 1e300};
   for (const std::uint64_t seed : kSeeds) {
     const std::vector<double> more =
-        SampleDoubles(seed, 20000, std::numeric_limits<double>::infinity());
+        SampleDoubles(seed, 100000, std::numeric_limits<double>::infinity());
     values.insert(values.end(), more.begin(), more.end());
   }
   int wrong = 0;
