@@ -252,69 +252,70 @@ bool EncodesAsItself(std::string_view utf8) noexcept {
 
 namespace {
 
-// Powers of ten, each exact in a double.
-constexpr std::array<double, 7> kPowersOfTen = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
-
-int DecimalDigits(std::uint64_t n) {
-  int d = 1;
-  while (n >= 10) {
-    n /= 10;
-    ++d;
-  }
-  return d;
-}
+// The most places a short decimal has, and 10 to that power.
+constexpr int kShortPlaces = 6;
+constexpr double kShortScale = 1e6;
 
 // Most numbers of a drawing are short decimals (102.5, 0.25, 347.61): their text is found
-// without the general search. The least number of places k (up to 6) at which the decimal
-// m / 10^k nearest to |value| reads back as |value| (the division rounds as a reader does) is
-// the shortest text: with m below 2^50 no other decimal of k places lies within half a unit of
-// value's last place, nor does a shorter one, since each shorter k was tried. Written in the
-// fixed form, when that is no longer than the exponent form, as to_chars writes it; else (and
-// when no such k exists) nullptr, and the general search decides.
+// without the general search. With m the whole number nearest to |value| * 10^6 and below 2^50,
+// no other decimal of 6 places lies within half a unit of value's last place; so when m / 10^6
+// reads back as |value| (the division rounds as a reader does), it is the only decimal of 6
+// places that does, and m without its trailing zeros gives the shortest text (a shorter decimal
+// that reads back would be m with more trailing zeros). Written in the fixed form when that is
+// no longer than the exponent form, as to_chars writes it; else, and when value is no such
+// decimal, nullptr: the general search decides.
 char* WriteShortDecimal(char* out, double value) noexcept {
   const double a = std::fabs(value);
-  for (std::size_t k = 0; k < kPowersOfTen.size(); ++k) {
-    const double scaled = a * kPowersOfTen[k];
-    if (!(scaled < 0x1p50)) return nullptr;
-    const double m = std::nearbyint(scaled);
-    if (m == 0 || m / kPowersOfTen[k] != a) continue;
-    const auto digits = static_cast<std::uint64_t>(m);
-    const int n = DecimalDigits(digits);
-    const int places = static_cast<int>(k);
-    int fixed_length = 0;
-    int significant = n;
-    if (places == 0) {
-      fixed_length = n;
-      for (std::uint64_t t = digits; t % 10 == 0; t /= 10) --significant;
-    } else if (n > places) {
-      fixed_length = n + 1;
-    } else {
-      fixed_length = 2 + places;  // "0." and the places
-    }
-    // d[.ddd]e+XX: the exponent has two digits here.
-    const int exponent_length = significant + (significant > 1 ? 1 : 0) + 4;
-    if (fixed_length > exponent_length) return nullptr;
-    if (value < 0) *out++ = '-';
-    std::array<char, 24> text{};
-    const char* end = std::to_chars(text.data(), text.data() + text.size(), digits).ptr;
-    const auto count = static_cast<std::size_t>(end - text.data());
-    const auto whole = static_cast<std::size_t>(n > places ? n - places : 0);
-    if (whole == 0) {
-      *out++ = '0';
-    } else {
-      std::memcpy(out, text.data(), whole);
-      out += whole;
-    }
-    *out++ = '.';
-    if (places == 0) {
-      *out++ = '0';
-      return out;
-    }
-    for (int z = n; z < places; ++z) *out++ = '0';
-    std::memcpy(out, text.data() + whole, count - whole);
-    return out + (count - whole);
+  const double scaled = a * kShortScale;
+  if (!(scaled < 0x1p50)) return nullptr;
+  // Rounded to the nearest whole number (a tie is no decimal of 6 places anyway).
+  const double whole_scaled = static_cast<double>(static_cast<std::uint64_t>(scaled + 0.5));
+  if (whole_scaled == 0 || whole_scaled / kShortScale != a) return nullptr;
+  auto digits = static_cast<std::uint64_t>(whole_scaled);
+  int places = kShortPlaces;
+  while (places > 0 && digits % 10 == 0) {
+    digits /= 10;
+    --places;
   }
-  return nullptr;
+  // The digits, from the last.
+  std::array<char, 24> text{};
+  char* const text_end = text.data() + text.size();
+  char* first = text_end;
+  int significant = 0;  // without trailing zeros
+  for (std::uint64_t d = digits; d != 0; d /= 10) {
+    const auto digit = static_cast<char>('0' + d % 10);
+    *--first = digit;
+    if (significant > 0 || digit != '0') ++significant;
+  }
+  const int n = static_cast<int>(text_end - first);
+  int fixed_length = 0;
+  if (places == 0) {
+    fixed_length = n;
+  } else if (n > places) {
+    fixed_length = n + 1;
+  } else {
+    fixed_length = 2 + places;  // "0." and the places
+  }
+  // d[.ddd]e+XX: the exponent has two digits here.
+  const int exponent_length = significant + (significant > 1 ? 1 : 0) + 4;
+  if (fixed_length > exponent_length) return nullptr;
+  if (value < 0) *out++ = '-';
+  const auto whole = static_cast<std::size_t>(n > places ? n - places : 0);
+  if (whole == 0) {
+    *out++ = '0';
+  } else {
+    std::memcpy(out, first, whole);
+    out += whole;
+  }
+  *out++ = '.';
+  if (places == 0) {
+    *out++ = '0';
+    return out;
+  }
+  for (int z = n; z < places; ++z) *out++ = '0';
+  const auto rest = static_cast<std::size_t>(n) - whole;
+  std::memcpy(out, first + whole, rest);
+  return out + rest;
 }
 
 }  // namespace
