@@ -269,25 +269,41 @@ char* WriteShortDecimal(char* out, double value) noexcept {
   const double scaled = a * kShortScale;
   if (!(scaled < 0x1p50)) return nullptr;
   // Rounded to the nearest whole number (a tie is no decimal of 6 places anyway).
-  const double whole_scaled = static_cast<double>(static_cast<std::uint64_t>(scaled + 0.5));
+  const double whole_scaled = static_cast<double>(static_cast<std::int64_t>(scaled + 0.5));
   if (whole_scaled == 0 || whole_scaled / kShortScale != a) return nullptr;
-  auto digits = static_cast<std::uint64_t>(whole_scaled);
-  int places = kShortPlaces;
-  while (places > 0 && digits % 10 == 0) {
-    digits /= 10;
-    --places;
-  }
-  // The digits, from the last.
+  // The digits of the scaled number, from the last, two at a time; then the trailing zeros of
+  // the places dropped.
+  static constexpr char kPairs[] =
+      "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
+      "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
   std::array<char, 24> text{};
   char* const text_end = text.data() + text.size();
   char* first = text_end;
-  int significant = 0;  // without trailing zeros
-  for (std::uint64_t d = digits; d != 0; d /= 10) {
-    const auto digit = static_cast<char>('0' + d % 10);
-    *--first = digit;
-    if (significant > 0 || digit != '0') ++significant;
+  auto scaled_digits = static_cast<std::uint64_t>(static_cast<std::int64_t>(whole_scaled));
+  while (scaled_digits >= 100) {
+    const auto pair = static_cast<std::size_t>(scaled_digits % 100) * 2;
+    scaled_digits /= 100;
+    first -= 2;
+    first[0] = kPairs[pair];
+    first[1] = kPairs[pair + 1];
   }
-  const int n = static_cast<int>(text_end - first);
+  if (scaled_digits >= 10) {
+    const auto pair = static_cast<std::size_t>(scaled_digits) * 2;
+    first -= 2;
+    first[0] = kPairs[pair];
+    first[1] = kPairs[pair + 1];
+  } else {
+    *--first = static_cast<char>('0' + scaled_digits);
+  }
+  char* last = text_end;  // the end of the digits kept
+  int places = kShortPlaces;
+  while (places > 0 && last[-1] == '0') {
+    --last;
+    --places;
+  }
+  const int n = static_cast<int>(last - first);
+  int significant = n;  // without trailing zeros
+  while (significant > 1 && first[significant - 1] == '0') --significant;
   int fixed_length = 0;
   if (places == 0) {
     fixed_length = n;

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <numbers>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "cad/detail/dxf_image.h"
@@ -241,6 +242,62 @@ struct Placement {
   }
 };
 
+// A cell's text as drawn: the two characters backslash and n are a line break in a table cell,
+// as the drawing code writes them.
+std::string CellLines(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+      out += '\n';
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+// The margin of the text inside a table cell.
+constexpr double kCellMargin = 0.06;
+
+// A table as it is written: the column edges from 0, each row's height, grown to hold the lines
+// of its longest cell, and each cell's text broken at words into lines that keep to the cell's
+// width (the title in row 0 spans the table; the other cells of row 0 are not written).
+struct TableLayout {
+  std::vector<double> xs;
+  std::vector<double> rows;
+  std::vector<double> widths;       // row-major: the width the text keeps to
+  std::vector<std::string> texts;   // row-major: the lines joined by "\n"; empty: none written
+};
+
+TableLayout LayOutTable(const Table& table) {
+  TableLayout out;
+  out.xs = {0};
+  for (int c = 0; c < table.Columns(); ++c) out.xs.push_back(out.xs.back() + table.GetColumnWidth(c));
+  for (int r = 0; r < table.Rows(); ++r) {
+    double need = table.GetRowHeight(r);
+    for (int c = 0; c < table.Columns(); ++c) {
+      const std::string text = r == 0 && c > 0 ? std::string() : CellLines(table.GetText(r, c));
+      const double h = table.GetCellTextHeight(r, c);
+      // At least one character to a line.
+      const double width = std::max(CellTextWidth(table, r, c), kCharWidth * h);
+      out.widths.push_back(width);
+      if (text.empty()) {
+        out.texts.emplace_back();
+        continue;
+      }
+      const std::vector<std::string> lines = WrapAtWords(text, h, width);
+      need = std::max(need, static_cast<double>(lines.size()) * h * kLineSpacing + 2 * kCellMargin);
+      std::string joined = lines.front();
+      for (std::size_t i = 1; i < lines.size(); ++i) joined += '\n' + lines[i];
+      out.texts.push_back(std::move(joined));
+    }
+    out.rows.push_back(need);
+  }
+  return out;
+}
+
 // The file goes out in its order while the program's additions are made in another: a block
 // record, a block and the entity that uses it get their handles one after the other. So the
 // additions are made three times from the same start: once without their bytes, for the
@@ -276,6 +333,8 @@ class Writer {
   template <class Body>
   void WriteBlock(const std::string& name, Point origin, int flags, Body body);
   void WriteEntity(Out& o, const Entity& e, const std::string& owner);
+  // True for the kinds written with blocks of their own; every other kind takes one handle.
+  static bool MakesBlocks(const Entity& e);
   void Head(Out& o, const char* type, const std::string& owner, std::string_view layer, int color,
             std::string_view linetype);
   void HeadOf(Out& o, const char* type, const std::string& owner, const Entity& e) {
@@ -283,6 +342,12 @@ class Writer {
   }
   void WriteDimension(Out& o, const DimAligned& dim, const std::string& owner);
   void WriteTable(Out& o, const Table& table, const std::string& owner);
+  // The table's layout, worked out once a write.
+  const TableLayout& LayoutOf(const Table& table) {
+    auto [at, added] = layouts_.try_emplace(&table);
+    if (added) at->second = LayOutTable(table);
+    return at->second;
+  }
   void AddExtents(const Entity& e, const Placement& at, int depth);
   Record PatchedHeader();
   // Makes the blocks and entities again from the handle after the tables', writing them to
@@ -318,6 +383,7 @@ class Writer {
   // The names of the new blocks in the order the first pass made them; the others take them
   // from here.
   std::vector<std::string> block_names_;
+  std::unordered_map<const Table*, TableLayout> layouts_;
   std::size_t next_block_name_ = 0;
   const std::string text_style_;
   std::map<std::size_t, Record> patched_;
@@ -505,8 +571,17 @@ void Writer::PlanEntities() {
   for (int k = 0; k < model.Count(); ++k) {
     const Entity& e = model.Item(k);
     if (measure_) AddExtents(e, Placement{}, 0);
-    if (!e.Kept()) WriteEntity(*entities_, e, im_.model_space_handle);
+    if (e.Kept()) continue;
+    if (!entities_->on() && !MakesBlocks(e)) {
+      NewHandle();  // its one handle, in a pass that does not write it
+      continue;
+    }
+    WriteEntity(*entities_, e, im_.model_space_handle);
   }
+}
+
+bool Writer::MakesBlocks(const Entity& e) {
+  return e.Kind() == EntityKind::kDimAligned || e.Kind() == EntityKind::kTable;
 }
 
 void Writer::WriteEntity(Out& o, const Entity& e, const std::string& owner) {
@@ -674,69 +749,9 @@ void Writer::WriteDimension(Out& o, const DimAligned& dim, const std::string& ow
   o.Pt(14, p2.x, p2.y, p2.z);
 }
 
-namespace {
-
-// A cell's text as drawn: the two characters backslash and n are a line break in a table cell,
-// as the drawing code writes them.
-std::string CellLines(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
-      out += '\n';
-      ++i;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
-// The margin of the text inside a table cell.
-constexpr double kCellMargin = 0.06;
-
-// A table as it is written: the column edges from 0, each row's height, grown to hold the lines
-// of its longest cell, and each cell's text broken at words into lines that keep to the cell's
-// width (the title in row 0 spans the table; the other cells of row 0 are not written).
-struct TableLayout {
-  std::vector<double> xs;
-  std::vector<double> rows;
-  std::vector<double> widths;       // row-major: the width the text keeps to
-  std::vector<std::string> texts;   // row-major: the lines joined by "\n"; empty: none written
-};
-
-TableLayout LayOutTable(const Table& table) {
-  TableLayout out;
-  out.xs = {0};
-  for (int c = 0; c < table.Columns(); ++c) out.xs.push_back(out.xs.back() + table.GetColumnWidth(c));
-  for (int r = 0; r < table.Rows(); ++r) {
-    double need = table.GetRowHeight(r);
-    for (int c = 0; c < table.Columns(); ++c) {
-      const std::string text = r == 0 && c > 0 ? std::string() : CellLines(table.GetText(r, c));
-      const double h = table.GetCellTextHeight(r, c);
-      // At least one character to a line.
-      const double width = std::max(CellTextWidth(table, r, c), kCharWidth * h);
-      out.widths.push_back(width);
-      if (text.empty()) {
-        out.texts.emplace_back();
-        continue;
-      }
-      const std::vector<std::string> lines = WrapAtWords(text, h, width);
-      need = std::max(need, static_cast<double>(lines.size()) * h * kLineSpacing + 2 * kCellMargin);
-      std::string joined = lines.front();
-      for (std::size_t i = 1; i < lines.size(); ++i) joined += '\n' + lines[i];
-      out.texts.push_back(std::move(joined));
-    }
-    out.rows.push_back(need);
-  }
-  return out;
-}
-
-}  // namespace
-
 void Writer::WriteTable(Out& o, const Table& table, const std::string& owner) {
   const double margin = kCellMargin;
-  const TableLayout laid = LayOutTable(table);
+  const TableLayout& laid = LayoutOf(table);
   const std::vector<double>& rows = laid.rows;
   const std::vector<double>& xs = laid.xs;
   std::vector<double> ys = {0};
@@ -840,7 +855,7 @@ void Writer::AddExtents(const Entity& e, const Placement& at, int depth) {
       double w = 0;
       for (int c = 0; c < t.Columns(); ++c) w += t.GetColumnWidth(c);
       double h = 0;
-      for (double r : LayOutTable(t).rows) h += r;
+      for (double r : LayoutOf(t).rows) h += r;
       add(t.InsertionPoint().x, t.InsertionPoint().y);
       add(t.InsertionPoint().x + w, t.InsertionPoint().y - h);
       break;
