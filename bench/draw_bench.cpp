@@ -147,14 +147,18 @@ int main(int argc, char** argv) {
   std::vector<double> ms;
   int drawn = 0;
   const std::string layer = f.Txt("txtLayer").Text();
-  for (int r = 0; r < reps; ++r) {
+  // One Draw into a fresh drawing, timed.
+  auto draw_fresh = [&] {
     fs::remove(folder / di::kProjectDrawingFile);
     pontivo::component_drawing::ResetCadLink();
     pontivo::component_drawing::ResetContext();
     f.Txt("txtLayer").SetText(layer);
     const auto t0 = Clock::now();
     pontivo::arrangement_drawing::RunDraw(f);
-    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+  };
+  for (int r = 0; r < reps; ++r) {
+    ms.push_back(draw_fresh());
     drawn = 0;
     const auto* space = pontivo::component_drawing::gCadSpace;
     for (int i = 0; space != nullptr && i < space->Count(); ++i) {
@@ -179,15 +183,7 @@ int main(int argc, char** argv) {
   std::vector<double> again;
   int held = 0;
   for (int s = 0; s < series; ++s) {
-    if (s > 0) {
-      fs::remove(folder / di::kProjectDrawingFile);
-      pontivo::component_drawing::ResetCadLink();
-      pontivo::component_drawing::ResetContext();
-      f.Txt("txtLayer").SetText(layer);
-      const auto t0 = Clock::now();
-      pontivo::arrangement_drawing::RunDraw(f);
-      firsts.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-    }
+    if (s > 0) firsts.push_back(draw_fresh());
     first_saves.push_back(time_save());
     again.clear();
     for (int r = 0; r < kDrawsIntoOne - 1; ++r) {

@@ -74,22 +74,10 @@ class Out {
     p = Put(p, raw);
     Done(Put(p, eol_));
   }
-  void Str(int code, std::string_view utf8) {
-    if (!on_) return;
-    if (detail::EncodesAsItself(utf8)) {
-      G(code, utf8);
-    } else {
-      G(code, detail::EncodeText(utf8, encoding_));
-    }
-  }
+  void Str(int code, std::string_view utf8) { Encoded(code, utf8, detail::EncodeText); }
   // The text of a one-line text.
   void Content(int code, std::string_view utf8) {
-    if (!on_) return;
-    if (detail::EncodesAsItself(utf8)) {
-      G(code, utf8);
-    } else {
-      G(code, detail::EncodeTextContent(utf8, encoding_));
-    }
+    Encoded(code, utf8, detail::EncodeTextContent);
   }
   void Num(int code, double v) {
     if (!on_) return;
@@ -164,6 +152,16 @@ class Out {
   static constexpr std::size_t kCodeRoom = 12;
   static constexpr std::size_t kIntRoom = 24;
 
+  // A text value through encode, unless it goes into the file as it stands.
+  template <class Encode>
+  void Encoded(int code, std::string_view utf8, Encode encode) {
+    if (!on_) return;
+    if (detail::EncodesAsItself(utf8)) {
+      G(code, utf8);
+    } else {
+      G(code, encode(utf8, encoding_));
+    }
+  }
   static char* Put(char* p, std::string_view bytes) {
     if (bytes.size() <= 2) {  // a line end
       for (const char c : bytes) *p++ = c;
