@@ -1,6 +1,8 @@
 // cad_bench [entities] [--reps N]: times writing and reading a drawing of 5,000 entities (by
 // default): polylines with bulges, texts, paragraph texts, dimensions and points in the mix a
-// drawing run makes. Prints the best time of each step over the repetitions and the file size.
+// drawing run makes. Prints the best time of each step over the repetitions, the file size and
+// the writer's throughput (the DXF bytes over the time of writing them, to memory and to the
+// file).
 
 #include <algorithm>
 #include <chrono>
@@ -96,6 +98,9 @@ int main(int argc, char** argv) {
   std::printf("  build the model      %8.1f ms\n", build);
   std::printf("  write DXF (memory)   %8.1f ms\n", write);
   std::printf("  save (write + file)  %8.1f ms\n", save);
+  const double mb = static_cast<double>(bytes) / 1e6;
+  std::printf("  writer throughput    %8.1f MB/s to memory, %.1f MB/s to the file\n",
+              mb / (write / 1000), mb / (save / 1000));
   std::printf("  read DXF (memory)    %8.1f ms\n", read);
   std::printf("  open (file + read)   %8.1f ms\n", open);
   return 0;

@@ -1,9 +1,14 @@
-// draw_bench [--reps N]: times one whole Draw of a typical calculated project. The project is the
-// worked trapezoid (catchment 1 square mile, HFL 101.5) with two spans and its stream section
-// in Data.vd1, calculated once with the shipped design tables on a headless desktop. Each
-// repetition draws it from the template into a fresh Pontivo.dxf (connection, every view, the
-// tables and notes, the save) and is timed as a whole. Prints the best and median time and the
-// number of entities the run drew. Runs beside the design tables and the template (build/bin).
+// draw_bench [--reps N] [--series S] [--spans N [--span M]]: times one whole Draw of a typical
+// calculated project. The project is the worked trapezoid (catchment 1 square mile, HFL 101.5)
+// with its stream section in Data.vd1, calculated once with the shipped design tables on a
+// headless desktop; --spans fixes the number of spans (of M metres, 8 unless given) instead of
+// the ones Calculate finds. Each repetition draws it from the template into a fresh Pontivo.dxf
+// (connection, every view, the tables and notes, the save) and is timed as a whole. Prints the
+// best and median time and the number of entities the run drew. Then it draws 25 times into one
+// drawing, as an engineer redraws after a change, S times over (1 unless given) from a fresh
+// drawing, and prints the 1st and the 25th Draw of each series and the best of each over the
+// series (on a loaded machine the best is the figure to compare). Runs beside the design tables
+// and the template (build/bin).
 
 #include <unistd.h>
 
@@ -61,12 +66,21 @@ constexpr int kDrawsIntoOne = 25;
 
 int main(int argc, char** argv) {
   int reps = 10;
+  int series = 1;
+  int spans = 0;
+  std::string span = "8";
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--reps" && i + 1 < argc) {
       reps = std::max(1, std::atoi(argv[++i]));
+    } else if (a == "--series" && i + 1 < argc) {
+      series = std::max(1, std::atoi(argv[++i]));
+    } else if (a == "--spans" && i + 1 < argc) {
+      spans = std::max(1, std::atoi(argv[++i]));
+    } else if (a == "--span" && i + 1 < argc) {
+      span = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: draw_bench [--reps N]\n");
+      std::fprintf(stderr, "usage: draw_bench [--reps N] [--series S] [--spans N [--span M]]\n");
       return 2;
     }
   }
@@ -119,6 +133,11 @@ int main(int argc, char** argv) {
   f.Txt("txtProjDir").SetText(folder.string());
   f.Txt("txtName").SetText("Minor bridge at Km 12/400");
   f.Txt("txtMid").SetText("100");
+  if (spans > 0) {
+    f.Chk("chkFix", 0).SetValue(1);
+    f.Txt("txtNos", 1).SetText(std::to_string(spans));
+    f.Txt("txtSpanDist").SetText(span);
+  }
   f.Cmd("cmdCal").Click();
   if (!f.Cmd("cmdDraw").Enabled()) {
     std::fprintf(stderr, "the project did not calculate\n");
@@ -128,14 +147,18 @@ int main(int argc, char** argv) {
   std::vector<double> ms;
   int drawn = 0;
   const std::string layer = f.Txt("txtLayer").Text();
-  for (int r = 0; r < reps; ++r) {
+  // One Draw into a fresh drawing, timed.
+  auto draw_fresh = [&] {
     fs::remove(folder / di::kProjectDrawingFile);
     pontivo::component_drawing::ResetCadLink();
     pontivo::component_drawing::ResetContext();
     f.Txt("txtLayer").SetText(layer);
     const auto t0 = Clock::now();
     pontivo::arrangement_drawing::RunDraw(f);
-    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+  };
+  for (int r = 0; r < reps; ++r) {
+    ms.push_back(draw_fresh());
     drawn = 0;
     const auto* space = pontivo::component_drawing::gCadSpace;
     for (int i = 0; space != nullptr && i < space->Count(); ++i) {
@@ -144,19 +167,37 @@ int main(int argc, char** argv) {
   }
   const auto size = fs::file_size(folder / di::kProjectDrawingFile);
   // The last of the runs above drew into a fresh drawing: the first Draw into the one drawing.
-  const double first_into_one = ms.back();
   // Then Draw again and again into the same drawing, as an engineer redraws after a change:
-  // each run adds its layer to what the file already holds (the first Draw above is the 1st of
-  // these 25).
-  std::vector<double> again;
-  for (int r = 0; r < kDrawsIntoOne - 1; ++r) {
+  // each run adds its layer to what the file already holds (the first Draw is the 1st of these
+  // 25). Each further series starts again from a fresh drawing.
+  std::vector<double> firsts = {ms.back()};
+  std::vector<double> lasts;
+  // The save of the drawing alone (as the run ends with it), after the 1st and the 25th Draw.
+  auto time_save = [] {
     const auto t0 = Clock::now();
-    pontivo::arrangement_drawing::RunDraw(f);
-    again.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    pontivo::component_drawing::SaveDrawing();
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+  };
+  std::vector<double> first_saves;
+  std::vector<double> last_saves;
+  std::vector<double> again;
+  int held = 0;
+  for (int s = 0; s < series; ++s) {
+    if (s > 0) firsts.push_back(draw_fresh());
+    first_saves.push_back(time_save());
+    again.clear();
+    for (int r = 0; r < kDrawsIntoOne - 1; ++r) {
+      const auto t0 = Clock::now();
+      pontivo::arrangement_drawing::RunDraw(f);
+      again.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    }
+    lasts.push_back(again.back());
+    last_saves.push_back(time_save());
+    held = pontivo::component_drawing::gCadSpace != nullptr
+               ? pontivo::component_drawing::gCadSpace->Count()
+               : 0;
   }
-  const int held = pontivo::component_drawing::gCadSpace != nullptr
-                       ? pontivo::component_drawing::gCadSpace->Count()
-                       : 0;
+  const auto last_size = fs::file_size(folder / di::kProjectDrawingFile);
   std::sort(ms.begin(), ms.end());
   std::printf("draw_bench: one whole Draw of a calculated project (%s spans of %s m, New type, "
               "%d ground points, %zu stream-bed pairs)\n",
@@ -167,10 +208,19 @@ int main(int argc, char** argv) {
               reps);
   std::printf("Draws 2 to 5 into the same drawing: %.1f, %.1f, %.1f, %.1f ms\n", again[0],
               again[1], again[2], again[3]);
-  std::printf("Draw 1 into the drawing: %.1f ms; draw %d: %.1f ms (%d entities in the drawing "
-              "after it)\n",
-              first_into_one, kDrawsIntoOne, again.back(),
-              held);
+  for (int s = 0; s < series; ++s) {
+    std::printf("Draw 1 into the drawing: %.1f ms; draw %d: %.1f ms (%d entities in the drawing "
+                "after it, Pontivo.dxf %.1f MiB)\n",
+                firsts[static_cast<std::size_t>(s)], kDrawsIntoOne,
+                lasts[static_cast<std::size_t>(s)], held, last_size / 1048576.0);
+  }
+  const double best_first = *std::min_element(firsts.begin(), firsts.end());
+  const double best_last = *std::min_element(lasts.begin(), lasts.end());
+  std::printf("best of %d series: draw 1 %.1f ms, draw %d %.1f ms, ratio %.2f\n", series,
+              best_first, kDrawsIntoOne, best_last, best_last / best_first);
+  std::printf("the save alone, best of %d series: after draw 1 %.1f ms, after draw %d %.1f ms\n",
+              series, *std::min_element(first_saves.begin(), first_saves.end()), kDrawsIntoOne,
+              *std::min_element(last_saves.begin(), last_saves.end()));
   for (const auto& shown : prompts.Shown()) std::printf("message box: %s\n", shown.text.c_str());
 
   fk::Forms::Reset();

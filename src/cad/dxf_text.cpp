@@ -3,7 +3,9 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 
 #include "cad/detail/dxf_image.h"
@@ -12,6 +14,9 @@
 namespace pontivo::cad::detail {
 
 namespace {
+
+// The longest group of a paragraph text's content.
+constexpr std::size_t kMTextChunk = 250;
 
 // Decodes one UTF-8 character at text[i]; malformed bytes read as U+FFFD, one byte each.
 char32_t NextCodePoint(std::string_view text, std::size_t& i) {
@@ -167,7 +172,7 @@ std::vector<std::string> EncodeMText(std::string_view utf8, TextEncoding encodin
   }
   std::vector<std::string> chunks(1);
   for (auto& u : units) {
-    if (chunks.back().size() + u.size() > 250) chunks.emplace_back();
+    if (chunks.back().size() + u.size() > kMTextChunk) chunks.emplace_back();
     chunks.back() += u;
   }
   return chunks;
@@ -237,13 +242,118 @@ std::string MTextToPlain(std::string_view s) {
   return out;
 }
 
+bool EncodesAsItself(std::string_view utf8) noexcept {
+  if (utf8.size() > kMTextChunk) return false;
+  for (const char c : utf8) {
+    if (c < 0x20 || c > 0x7E || c == '^' || c == '\\' || c == '{' || c == '}') return false;
+  }
+  return true;
+}
+
+namespace {
+
+// The most places a short decimal has, and 10 to that power.
+constexpr int kShortPlaces = 6;
+constexpr double kShortScale = 1e6;
+
+// Most numbers of a drawing are short decimals (102.5, 0.25, 347.61): their text is found
+// without the general search. With m the whole number nearest to |value| * 10^6 and below 2^50,
+// no other decimal of 6 places lies within half a unit of value's last place; so when m / 10^6
+// reads back as |value| (the division rounds as a reader does), it is the only decimal of 6
+// places that does, and m without its trailing zeros gives the shortest text (a shorter decimal
+// that reads back would be m with more trailing zeros). Written in the fixed form when that is
+// no longer than the exponent form, as to_chars writes it; else, and when value is no such
+// decimal, nullptr: the general search decides.
+char* WriteShortDecimal(char* out, double value) noexcept {
+  const double a = std::fabs(value);
+  const double scaled = a * kShortScale;
+  if (!(scaled < 0x1p50)) return nullptr;
+  // Rounded to the nearest whole number (a tie is no decimal of 6 places anyway).
+  const double whole_scaled = static_cast<double>(static_cast<std::int64_t>(scaled + 0.5));
+  if (whole_scaled == 0 || whole_scaled / kShortScale != a) return nullptr;
+  // The digits of the scaled number, from the last, two at a time; then the trailing zeros of
+  // the places dropped.
+  static constexpr char kPairs[] =
+      "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
+      "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
+  std::array<char, 24> text{};
+  char* const text_end = text.data() + text.size();
+  char* first = text_end;
+  auto scaled_digits = static_cast<std::uint64_t>(static_cast<std::int64_t>(whole_scaled));
+  while (scaled_digits >= 100) {
+    const auto pair = static_cast<std::size_t>(scaled_digits % 100) * 2;
+    scaled_digits /= 100;
+    first -= 2;
+    first[0] = kPairs[pair];
+    first[1] = kPairs[pair + 1];
+  }
+  if (scaled_digits >= 10) {
+    const auto pair = static_cast<std::size_t>(scaled_digits) * 2;
+    first -= 2;
+    first[0] = kPairs[pair];
+    first[1] = kPairs[pair + 1];
+  } else {
+    *--first = static_cast<char>('0' + scaled_digits);
+  }
+  char* last = text_end;  // the end of the digits kept
+  int places = kShortPlaces;
+  while (places > 0 && last[-1] == '0') {
+    --last;
+    --places;
+  }
+  const int n = static_cast<int>(last - first);
+  int significant = n;  // without trailing zeros
+  while (significant > 1 && first[significant - 1] == '0') --significant;
+  int fixed_length = 0;
+  if (places == 0) {
+    fixed_length = n;
+  } else if (n > places) {
+    fixed_length = n + 1;
+  } else {
+    fixed_length = 2 + places;  // "0." and the places
+  }
+  // d[.ddd]e+XX: the exponent has two digits here.
+  const int exponent_length = significant + (significant > 1 ? 1 : 0) + 4;
+  if (fixed_length > exponent_length) return nullptr;
+  if (value < 0) *out++ = '-';
+  const auto whole = static_cast<std::size_t>(n > places ? n - places : 0);
+  if (whole == 0) {
+    *out++ = '0';
+  } else {
+    std::memcpy(out, first, whole);
+    out += whole;
+  }
+  *out++ = '.';
+  if (places == 0) {
+    *out++ = '0';
+    return out;
+  }
+  for (int z = n; z < places; ++z) *out++ = '0';
+  const auto rest = static_cast<std::size_t>(n) - whole;
+  std::memcpy(out, first + whole, rest);
+  return out + rest;
+}
+
+}  // namespace
+
+char* WriteNumber(char* out, double value) noexcept {
+  if (value == 0) {
+    std::memcpy(out, "0.0", 3);
+    return out + 3;
+  }
+  if (char* end = WriteShortDecimal(out, value)) return end;
+  // The shortest form is at most 24 characters ("-2.2250738585072014e-308").
+  const auto r = std::to_chars(out, out + kNumberRoom, value);
+  for (const char* c = out; c < r.ptr; ++c) {
+    if (*c == '.' || *c == 'e' || *c == 'E' || *c == 'n') return r.ptr;
+  }
+  std::memcpy(r.ptr, ".0", 2);  // a whole number in the fixed form
+  return r.ptr + 2;
+}
+
 std::string FormatNumber(double value) {
-  if (value == 0) return "0.0";
-  std::array<char, 64> buf{};
-  const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), value);
-  std::string s(buf.data(), r.ptr);
-  if (s.find_first_of(".eEn") == std::string::npos) s += ".0";
-  return s;
+  std::array<char, kNumberRoom> buf{};
+  return std::string(buf.data(), WriteNumber(buf.data(), value));
 }
 
 namespace {

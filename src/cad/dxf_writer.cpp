@@ -8,10 +8,15 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <deque>
+#include <functional>
 #include <map>
+#include <memory>
 #include <numbers>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "cad/detail/dxf_image.h"
@@ -40,42 +45,170 @@ std::string CodeText(int code) {
   return s;
 }
 
-// Groups written to a buffer in the file's line end and encoding.
+// Where the bytes of the file go as they are made: a string, or the file being saved.
+using Drain = std::function<void(std::string_view)>;
+
+// Groups in the file's line end and encoding, formatted straight into one buffer (numbers
+// too, locale-free). A buffer given a drain hands its bytes on whenever it holds kDrainAt of
+// them, so that a drawing of any size goes out through the same few kilobytes; one that is off
+// takes nothing (a pass that only counts handles).
 class Out {
  public:
-  Out(const std::string& eol, detail::TextEncoding encoding) : eol_(eol), encoding_(encoding) {}
+  static constexpr std::size_t kDrainAt = std::size_t{60} << 10;
+
+  Out(const std::string& eol, detail::TextEncoding encoding, bool on = true,
+      const Drain* drain = nullptr)
+      : eol_(eol), encoding_(encoding), on_(on), drain_(drain) {}
+  Out(const Out&) = delete;
+  Out& operator=(const Out&) = delete;
+
+  bool on() const noexcept { return on_; }
+  detail::TextEncoding encoding() const { return encoding_; }
+  std::string_view View() const noexcept { return {data_.get(), size_}; }
+
   void G(int code, std::string_view raw) {
-    s += CodeText(code);
-    s += eol_;
-    s += raw;
-    s += eol_;
+    if (!on_) return;
+    char* p = Room(kCodeRoom + 2 * eol_.size() + raw.size());
+    p = PutCode(p, code);
+    p = Put(p, eol_);
+    p = Put(p, raw);
+    Done(Put(p, eol_));
   }
-  void Str(int code, std::string_view utf8) { G(code, detail::EncodeText(utf8, encoding_)); }
-  void Num(int code, double v) { G(code, FormatNumber(v)); }
-  void Int(int code, long long v) { G(code, std::to_string(v)); }
-  void Handle(int code, std::uint64_t h) { G(code, FormatHandle(h)); }
+  void Str(int code, std::string_view utf8) { Encoded(code, utf8, detail::EncodeText); }
+  // The text of a one-line text.
+  void Content(int code, std::string_view utf8) {
+    Encoded(code, utf8, detail::EncodeTextContent);
+  }
+  void Num(int code, double v) {
+    if (!on_) return;
+    char* p = Room(kCodeRoom + 2 * eol_.size() + detail::kNumberRoom);
+    p = PutCode(p, code);
+    p = Put(p, eol_);
+    p = detail::WriteNumber(p, v);
+    Done(Put(p, eol_));
+  }
+  void Int(int code, long long v) {
+    if (!on_) return;
+    char* p = Room(kCodeRoom + 2 * eol_.size() + kIntRoom);
+    p = PutCode(p, code);
+    p = Put(p, eol_);
+    p = std::to_chars(p, p + kIntRoom, v).ptr;
+    Done(Put(p, eol_));
+  }
+  void Handle(int code, std::uint64_t h) {
+    if (!on_) return;
+    char* p = Room(kCodeRoom + 2 * eol_.size() + kIntRoom);
+    p = PutCode(p, code);
+    p = Put(p, eol_);
+    char* const digits = p;
+    p = std::to_chars(p, p + kIntRoom, h, 16).ptr;
+    for (char* c = digits; c < p; ++c) {
+      if (*c >= 'a' && *c <= 'f') *c = static_cast<char>(*c - 32);
+    }
+    Done(Put(p, eol_));
+  }
   void Pt(int code, double x, double y, double z = 0) {
     Num(code, x);
     Num(code + 10, y);
     Num(code + 20, z);
   }
   void Raw(const Group& g) {
-    s += g.code_text;
-    s += eol_;
-    s += g.value;
-    s += eol_;
+    if (!on_) return;
+    char* p = Room(g.code_text.size() + 2 * eol_.size() + g.value.size());
+    p = Put(p, g.code_text);
+    p = Put(p, eol_);
+    p = Put(p, g.value);
+    Done(Put(p, eol_));
   }
   void MText(std::string_view utf8) {
+    if (!on_) return;
+    if (detail::EncodesAsItself(utf8)) {
+      G(1, utf8);
+      return;
+    }
     std::vector<std::string> chunks = detail::EncodeMText(utf8, encoding_);
     for (std::size_t i = 0; i + 1 < chunks.size(); ++i) G(3, chunks[i]);
     G(1, chunks.back());
   }
-  detail::TextEncoding encoding() const { return encoding_; }
-  std::string s;
+  // Bytes already in the file's form.
+  void Append(std::string_view bytes) {
+    if (!on_ || bytes.empty()) return;
+    if (drain_ != nullptr && size_ + bytes.size() > kDrainAt) {
+      Flush();
+      if (bytes.size() >= kDrainAt) {
+        (*drain_)(bytes);
+        return;
+      }
+    }
+    Done(Put(Room(bytes.size()), bytes));
+  }
+  // Hands what the buffer holds to its drain.
+  void Flush() {
+    if (drain_ != nullptr && size_ > 0) (*drain_)(View());
+    size_ = 0;
+  }
 
  private:
+  static constexpr std::size_t kCodeRoom = 12;
+  static constexpr std::size_t kIntRoom = 24;
+
+  // A text value through encode, unless it goes into the file as it stands.
+  template <class Encode>
+  void Encoded(int code, std::string_view utf8, Encode encode) {
+    if (!on_) return;
+    if (detail::EncodesAsItself(utf8)) {
+      G(code, utf8);
+    } else {
+      G(code, encode(utf8, encoding_));
+    }
+  }
+  static char* Put(char* p, std::string_view bytes) {
+    if (bytes.size() <= 2) {  // a line end
+      for (const char c : bytes) *p++ = c;
+      return p;
+    }
+    std::memcpy(p, bytes.data(), bytes.size());
+    return p + bytes.size();
+  }
+  // The code right-aligned in three columns.
+  static char* PutCode(char* p, int code) {
+    if (code >= 0 && code < 1000) {
+      p[0] = code >= 100 ? static_cast<char>('0' + code / 100) : ' ';
+      p[1] = code >= 10 ? static_cast<char>('0' + code / 10 % 10) : ' ';
+      p[2] = static_cast<char>('0' + code % 10);
+      return p + 3;
+    }
+    std::array<char, kCodeRoom> digits{};
+    const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), code).ptr;
+    const auto n = static_cast<std::size_t>(end - digits.data());
+    for (std::size_t i = n; i < 3; ++i) *p++ = ' ';
+    return Put(p, std::string_view(digits.data(), n));
+  }
+  // Room for n more bytes at the end.
+  char* Room(std::size_t n) {
+    if (size_ + n > capacity_) Grow(n);
+    return data_.get() + size_;
+  }
+  void Grow(std::size_t n) {
+    std::size_t capacity = std::max({capacity_ * 2, size_ + n, std::size_t{256}});
+    if (drain_ != nullptr) capacity = std::max(capacity, kDrainAt + 4096);
+    auto bigger = std::make_unique_for_overwrite<char[]>(capacity);
+    if (size_ > 0) std::memcpy(bigger.get(), data_.get(), size_);
+    data_ = std::move(bigger);
+    capacity_ = capacity;
+  }
+  void Done(char* end) {
+    size_ = static_cast<std::size_t>(end - data_.get());
+    if (drain_ != nullptr && size_ >= kDrainAt) Flush();
+  }
+
   const std::string& eol_;
   detail::TextEncoding encoding_;
+  bool on_;
+  const Drain* drain_;
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
 };
 
 struct Box {
@@ -107,6 +240,68 @@ struct Placement {
   }
 };
 
+// A cell's text as drawn: the two characters backslash and n are a line break in a table cell,
+// as the drawing code writes them.
+std::string CellLines(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+      out += '\n';
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+// The margin of the text inside a table cell.
+constexpr double kCellMargin = 0.06;
+
+// A table as it is written: the column edges from 0, each row's height, grown to hold the lines
+// of its longest cell, and each cell's text broken at words into lines that keep to the cell's
+// width (the title in row 0 spans the table; the other cells of row 0 are not written).
+struct TableLayout {
+  std::vector<double> xs;
+  std::vector<double> rows;
+  std::vector<double> widths;       // row-major: the width the text keeps to
+  std::vector<std::string> texts;   // row-major: the lines joined by "\n"; empty: none written
+};
+
+TableLayout LayOutTable(const Table& table) {
+  TableLayout out;
+  out.xs = {0};
+  for (int c = 0; c < table.Columns(); ++c) out.xs.push_back(out.xs.back() + table.GetColumnWidth(c));
+  for (int r = 0; r < table.Rows(); ++r) {
+    double need = table.GetRowHeight(r);
+    for (int c = 0; c < table.Columns(); ++c) {
+      const std::string text = r == 0 && c > 0 ? std::string() : CellLines(table.GetText(r, c));
+      const double h = table.GetCellTextHeight(r, c);
+      // At least one character to a line.
+      const double width = std::max(CellTextWidth(table, r, c), kCharWidth * h);
+      out.widths.push_back(width);
+      if (text.empty()) {
+        out.texts.emplace_back();
+        continue;
+      }
+      const std::vector<std::string> lines = WrapAtWords(text, h, width);
+      need = std::max(need, static_cast<double>(lines.size()) * h * kLineSpacing + 2 * kCellMargin);
+      std::string joined = lines.front();
+      for (std::size_t i = 1; i < lines.size(); ++i) joined += '\n' + lines[i];
+      out.texts.push_back(std::move(joined));
+    }
+    out.rows.push_back(need);
+  }
+  return out;
+}
+
+// The file goes out in its order while the program's additions are made in another: a block
+// record, a block and the entity that uses it get their handles one after the other. So the
+// additions are made three times from the same start: once without their bytes, for the
+// handles, the block records and the extents the header and tables need; once for the blocks,
+// written where the BLOCKS section ends; once for the entities, where ENTITIES ends. Only the
+// block records and the new table entries are held whole; the rest streams to the drain.
 class Writer {
  public:
   explicit Writer(const Drawing& drawing)
@@ -115,11 +310,11 @@ class Writer {
         next_(im_.next_handle),
         layers_(im_.eol, im_.encoding),
         ltypes_(im_.eol, im_.encoding),
-        block_records_(im_.eol, im_.encoding),
-        blocks_(im_.eol, im_.encoding),
-        entities_(im_.eol, im_.encoding) {}
+        block_records_held_(im_.eol, im_.encoding),
+        off_(im_.eol, im_.encoding, /*on=*/false),
+        text_style_(drawing.GetVariable("TEXTSTYLE").ToText()) {}
 
-  std::string Write();
+  void Write(const Drain& drain);
 
  private:
   std::uint64_t NewHandle() { return next_++; }
@@ -136,6 +331,8 @@ class Writer {
   template <class Body>
   void WriteBlock(const std::string& name, Point origin, int flags, Body body);
   void WriteEntity(Out& o, const Entity& e, const std::string& owner);
+  // True for the kinds written with blocks of their own; every other kind takes one handle.
+  static bool MakesBlocks(const Entity& e);
   void Head(Out& o, const char* type, const std::string& owner, std::string_view layer, int color,
             std::string_view linetype);
   void HeadOf(Out& o, const char* type, const std::string& owner, const Entity& e) {
@@ -143,18 +340,33 @@ class Writer {
   }
   void WriteDimension(Out& o, const DimAligned& dim, const std::string& owner);
   void WriteTable(Out& o, const Table& table, const std::string& owner);
+  // The table's layout, worked out once a write.
+  const TableLayout& LayoutOf(const Table& table) {
+    auto [at, added] = layouts_.try_emplace(&table);
+    if (added) at->second = LayOutTable(table);
+    return at->second;
+  }
   void AddExtents(const Entity& e, const Placement& at, int depth);
   Record PatchedHeader();
-  std::string Emit();
+  // Makes the blocks and entities again from the handle after the tables', writing them to
+  // blocks and entities (either may be off_).
+  void MakeAdditions(Out& blocks, Out& entities);
+  void Emit(const Drain& drain);
 
   const Drawing& d_;
   const DxfImage& im_;
   std::uint64_t next_;
   Out layers_;
   Out ltypes_;
-  Out block_records_;
-  Out blocks_;
-  Out entities_;
+  Out block_records_held_;
+  Out off_;
+  // Where the additions go in the pass under way.
+  Out* block_records_ = &off_;
+  Out* blocks_ = &off_;
+  Out* entities_ = &off_;
+  bool measure_ = false;           // the pass that finds the extents
+  std::uint64_t additions_from_ = 0;  // the first handle of the blocks and entities
+  std::uint64_t handseed_ = 0;     // the handle after every addition
   int new_layers_ = 0;
   int new_ltypes_ = 0;
   int new_block_records_ = 0;
@@ -166,11 +378,19 @@ class Writer {
   std::deque<std::string> owned_;
   std::unordered_set<std::string> used_names_;  // upper case
   std::map<std::string, int> name_counters_;
+  // The names of the new blocks in the order the first pass made them; the others take them
+  // from here.
+  std::vector<std::string> block_names_;
+  std::unordered_map<const Table*, TableLayout> layouts_;
+  std::size_t next_block_name_ = 0;
+  const std::string text_style_;
   std::map<std::size_t, Record> patched_;
   Box extents_;
 };
 
 std::string Writer::UniqueBlockName(const char* prefix) {
+  if (next_block_name_ < block_names_.size()) return block_names_[next_block_name_++];
+  ++next_block_name_;
   if (used_names_.empty()) {
     for (const auto& b : im_.block_names) used_names_.insert(detail::UpperAscii(b));
     for (int i = 0; i < d_.Blocks().Count(); ++i) {
@@ -180,14 +400,16 @@ std::string Writer::UniqueBlockName(const char* prefix) {
   int& n = name_counters_[prefix];
   for (;;) {
     std::string name = prefix + std::to_string(++n);
-    if (used_names_.insert(detail::UpperAscii(name)).second) return name;
+    if (used_names_.insert(detail::UpperAscii(name)).second) return block_names_.emplace_back(name);
   }
 }
 
 void Writer::Head(Out& o, const char* type, const std::string& owner, std::string_view layer,
                   int color, std::string_view linetype) {
+  const std::uint64_t handle = NewHandle();
+  if (!o.on()) return;  // a pass that only counts the handles
   o.G(0, type);
-  o.Handle(5, NewHandle());
+  o.Handle(5, handle);
   o.G(330, owner);
   o.G(100, "AcDbEntity");
   o.Str(8, layer);
@@ -295,21 +517,22 @@ template <class Body>
 void Writer::WriteBlock(const std::string& name, Point origin, int flags, Body body) {
   const std::uint64_t br = NewHandle();
   const std::string br_hex = FormatHandle(br);
-  block_records_.G(0, "BLOCK_RECORD");
-  block_records_.Handle(5, br);
-  block_records_.G(330, TableHandle("BLOCK_RECORD"));
-  block_records_.G(100, "AcDbSymbolTableRecord");
-  block_records_.G(100, "AcDbBlockTableRecord");
-  block_records_.Str(2, name);
-  block_records_.G(340, "0");
-  ++new_block_records_;
+  Out& records = *block_records_;
+  records.G(0, "BLOCK_RECORD");
+  records.Handle(5, br);
+  records.G(330, TableHandle("BLOCK_RECORD"));
+  records.G(100, "AcDbSymbolTableRecord");
+  records.G(100, "AcDbBlockTableRecord");
+  records.Str(2, name);
+  records.G(340, "0");
+  if (records.on()) ++new_block_records_;
 
   // The block's entities are written to their own buffer first: a dimension or table inside
   // adds blocks of its own to blocks_ meanwhile.
-  Out inner(im_.eol, im_.encoding);
+  Out& o = *blocks_;
+  Out inner(im_.eol, im_.encoding, o.on());
   body(inner, br_hex);
 
-  Out& o = blocks_;
   o.G(0, "BLOCK");
   o.Handle(5, NewHandle());
   o.G(330, br_hex);
@@ -321,7 +544,7 @@ void Writer::WriteBlock(const std::string& name, Point origin, int flags, Body b
   o.Pt(10, origin.x, origin.y, origin.z);
   o.Str(3, name);
   o.G(1, "");
-  o.s += inner.s;
+  o.Append(inner.View());
   o.G(0, "ENDBLK");
   o.Handle(5, NewHandle());
   o.G(330, br_hex);
@@ -345,9 +568,18 @@ void Writer::PlanEntities() {
   const Block& model = d_.ModelSpace();
   for (int k = 0; k < model.Count(); ++k) {
     const Entity& e = model.Item(k);
-    AddExtents(e, Placement{}, 0);
-    if (!e.Kept()) WriteEntity(entities_, e, im_.model_space_handle);
+    if (measure_) AddExtents(e, Placement{}, 0);
+    if (e.Kept()) continue;
+    if (!entities_->on() && !MakesBlocks(e)) {
+      NewHandle();  // its one handle, in a pass that does not write it
+      continue;
+    }
+    WriteEntity(*entities_, e, im_.model_space_handle);
   }
+}
+
+bool Writer::MakesBlocks(const Entity& e) {
+  return e.Kind() == EntityKind::kDimAligned || e.Kind() == EntityKind::kTable;
 }
 
 void Writer::WriteEntity(Out& o, const Entity& e, const std::string& owner) {
@@ -380,7 +612,7 @@ void Writer::WriteEntity(Out& o, const Entity& e, const std::string& owner) {
       o.G(100, "AcDbText");
       o.Pt(10, t.InsertionPoint().x, t.InsertionPoint().y, t.InsertionPoint().z);
       o.Num(40, t.Height());
-      o.G(1, detail::EncodeTextContent(t.TextString(), o.encoding()));
+      o.Content(1, t.TextString());
       double deg = std::fmod(t.Rotation() * kDegrees, 360.0);
       if (deg < 0) deg += 360.0;
       if (deg != 0) o.Num(50, deg);
@@ -487,8 +719,9 @@ void Writer::WriteDimension(Out& o, const DimAligned& dim, const std::string& ow
     arrow(e1x, e1y, 1);
     arrow(e2x, e2y, -1);
     // The measured figure, standing on its foot above the dimension line.
-    const DimensionFigure figure = FigureOf(style, p1, p2, t);
     Head(b, "MTEXT", br, dim.Layer(), dim.Color(), "ByBlock");
+    if (!b.on()) return;
+    const DimensionFigure figure = FigureOf(style, p1, p2, t);
     b.G(100, "AcDbMText");
     b.Pt(10, figure.foot.x, figure.foot.y);
     b.Num(40, figure.height);
@@ -496,7 +729,7 @@ void Writer::WriteDimension(Out& o, const DimAligned& dim, const std::string& ow
     b.Int(71, 8);  // bottom centre
     b.Int(72, 1);
     b.MText(figure.text);
-    b.Str(7, d_.GetVariable("TEXTSTYLE").ToText());
+    b.Str(7, text_style_);
     b.Pt(11, std::cos(figure.angle), std::sin(figure.angle));
   });
 
@@ -514,75 +747,14 @@ void Writer::WriteDimension(Out& o, const DimAligned& dim, const std::string& ow
   o.Pt(14, p2.x, p2.y, p2.z);
 }
 
-namespace {
-
-// A cell's text as drawn: the two characters backslash and n are a line break in a table cell,
-// as the drawing code writes them.
-std::string CellLines(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
-      out += '\n';
-      ++i;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
-// The margin of the text inside a table cell.
-constexpr double kCellMargin = 0.06;
-
-// A table as it is written: the column edges from 0, each row's height, grown to hold the lines
-// of its longest cell, and each cell's text broken at words into lines that keep to the cell's
-// width (the title in row 0 spans the table; the other cells of row 0 are not written).
-struct TableLayout {
-  std::vector<double> xs;
-  std::vector<double> rows;
-  std::vector<double> widths;       // row-major: the width the text keeps to
-  std::vector<std::string> texts;   // row-major: the lines joined by "\n"; empty: none written
-};
-
-TableLayout LayOutTable(const Table& table) {
-  TableLayout out;
-  out.xs = {0};
-  for (int c = 0; c < table.Columns(); ++c) out.xs.push_back(out.xs.back() + table.GetColumnWidth(c));
-  for (int r = 0; r < table.Rows(); ++r) {
-    double need = table.GetRowHeight(r);
-    for (int c = 0; c < table.Columns(); ++c) {
-      const std::string text = r == 0 && c > 0 ? std::string() : CellLines(table.GetText(r, c));
-      const double h = table.GetCellTextHeight(r, c);
-      // At least one character to a line.
-      const double width = std::max(CellTextWidth(table, r, c), kCharWidth * h);
-      out.widths.push_back(width);
-      if (text.empty()) {
-        out.texts.emplace_back();
-        continue;
-      }
-      const std::vector<std::string> lines = WrapAtWords(text, h, width);
-      need = std::max(need, static_cast<double>(lines.size()) * h * kLineSpacing + 2 * kCellMargin);
-      std::string joined = lines.front();
-      for (std::size_t i = 1; i < lines.size(); ++i) joined += '\n' + lines[i];
-      out.texts.push_back(std::move(joined));
-    }
-    out.rows.push_back(need);
-  }
-  return out;
-}
-
-}  // namespace
-
 void Writer::WriteTable(Out& o, const Table& table, const std::string& owner) {
   const double margin = kCellMargin;
-  const TableLayout laid = LayOutTable(table);
+  const TableLayout& laid = LayoutOf(table);
   const std::vector<double>& rows = laid.rows;
   const std::vector<double>& xs = laid.xs;
   std::vector<double> ys = {0};
   for (double h : rows) ys.push_back(ys.back() - h);
   const std::string name = UniqueBlockName("*U");
-  const std::string style = d_.GetVariable("TEXTSTYLE").ToText();
 
   WriteBlock(name, Point{}, 1, [&](Out& b, const std::string& br) {
     auto line = [&](double ax, double ay, double bx, double by) {
@@ -616,7 +788,7 @@ void Writer::WriteTable(Out& o, const Table& table, const std::string& owner) {
         b.Int(71, centred ? 5 : 4);  // middle centre / middle left
         b.Int(72, 1);
         b.MText(text);
-        b.Str(7, style);
+        b.Str(7, text_style_);
       }
     }
   });
@@ -681,7 +853,7 @@ void Writer::AddExtents(const Entity& e, const Placement& at, int depth) {
       double w = 0;
       for (int c = 0; c < t.Columns(); ++c) w += t.GetColumnWidth(c);
       double h = 0;
-      for (double r : LayOutTable(t).rows) h += r;
+      for (double r : LayoutOf(t).rows) h += r;
       add(t.InsertionPoint().x, t.InsertionPoint().y);
       add(t.InsertionPoint().x + w, t.InsertionPoint().y - h);
       break;
@@ -740,7 +912,7 @@ Record Writer::PatchedHeader() {
       put("$" + name, {g(info.group_code, text)});
     }
   }
-  put("$HANDSEED", {g(5, FormatHandle(next_))});
+  put("$HANDSEED", {g(5, FormatHandle(handseed_))});
   if (extents_.valid) {
     put("$EXTMIN", {g(10, FormatNumber(extents_.min_x)), g(20, FormatNumber(extents_.min_y)),
                     g(30, FormatNumber(0))});
@@ -777,11 +949,28 @@ Record Writer::PatchedHeader() {
   return out;
 }
 
-std::string Writer::Write() {
-  PlanLayers();
-  PlanLinetypes();
+void Writer::MakeAdditions(Out& blocks, Out& entities) {
+  next_ = additions_from_;
+  next_block_name_ = 0;
+  blocks_ = &blocks;
+  entities_ = &entities;
   PlanBlocks();
   PlanEntities();
+  blocks_ = &off_;
+  entities_ = &off_;
+}
+
+void Writer::Write(const Drain& drain) {
+  PlanLayers();
+  PlanLinetypes();
+  additions_from_ = next_;
+  // The pass without bytes: handles, block records, extents.
+  block_records_ = &block_records_held_;
+  measure_ = true;
+  MakeAdditions(off_, off_);
+  block_records_ = &off_;
+  measure_ = false;
+  handseed_ = next_;
   // What the file said its extents were covers the entities the model does not measure.
   if (im_.has_extents) {
     extents_.Add(im_.ext_min[0], im_.ext_min[1]);
@@ -805,32 +994,35 @@ std::string Writer::Write() {
     }
     patched_[im_.active_vport] = std::move(r);
   }
-  return Emit();
+  Emit(drain);
 }
 
-std::string Writer::Emit() {
-  Out o(im_.eol, im_.encoding);
-  o.s.reserve(im_.records.size() * 200 + entities_.s.size() + blocks_.s.size());
-  std::map<std::size_t, const std::string*> before;
+void Writer::Emit(const Drain& drain) {
+  Out o(im_.eol, im_.encoding, /*on=*/true, &drain);
+  std::map<std::size_t, const Out*> before;
   std::map<std::size_t, int> count_add;
   if (const auto* t = im_.Table("LAYER")) {
-    before[t->end] = &layers_.s;
+    before[t->end] = &layers_;
     count_add[t->begin] = new_layers_;
   }
   if (const auto* t = im_.Table("LTYPE")) {
-    before[t->end] = &ltypes_.s;
+    before[t->end] = &ltypes_;
     count_add[t->begin] = new_ltypes_;
   }
   if (const auto* t = im_.Table("BLOCK_RECORD")) {
-    before[t->end] = &block_records_.s;
+    before[t->end] = &block_records_held_;
     count_add[t->begin] = new_block_records_;
   }
-  before[im_.blocks_end] = &blocks_.s;
-  before[im_.entities_end] = &entities_.s;
   const Record header = PatchedHeader();
 
   for (std::size_t i = 0; i < im_.records.size(); ++i) {
-    if (auto it = before.find(i); it != before.end()) o.s += *it->second;
+    if (i == im_.blocks_end) {
+      MakeAdditions(o, off_);
+    } else if (i == im_.entities_end) {
+      MakeAdditions(off_, o);
+    } else if (auto it = before.find(i); it != before.end()) {
+      o.Append(it->second->View());
+    }
     const Record* r = &im_.records[i];
     if (i == im_.header) r = &header;
     if (auto it = patched_.find(i); it != patched_.end()) r = &it->second;
@@ -840,21 +1032,22 @@ std::string Writer::Emit() {
       if (!counted && grp.code == 70) {
         long long n = 0;
         detail::ParseInteger(grp.value, n);
-        o.G(70, std::to_string(n + add->second));
+        o.Int(70, n + add->second);
         counted = true;
         continue;
       }
       o.Raw(grp);
     }
   }
-  return std::move(o.s);
+  o.Flush();
 }
 
 }  // namespace
 
 std::string WriteDxf(const Drawing& drawing) {
-  Writer writer(drawing);
-  return writer.Write();
+  std::string bytes;
+  Writer(drawing).Write([&bytes](std::string_view piece) { bytes += piece; });
+  return bytes;
 }
 
 bool RefusesWrites(const std::filesystem::path& path) {
@@ -864,7 +1057,6 @@ bool RefusesWrites(const std::filesystem::path& path) {
 }
 
 void SaveDxfFile(const Drawing& drawing, const std::filesystem::path& file) {
-  const std::string bytes = WriteDxf(drawing);
   // A drawing the user may not write stays as it is, even where the folder would let a rename
   // replace it; a read-only folder takes no drawing, not even from the superuser.
   auto refuse = [](const std::filesystem::path& p) {
@@ -876,7 +1068,10 @@ void SaveDxfFile(const Drawing& drawing, const std::filesystem::path& file) {
   const std::filesystem::path folder =
       file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
   if (RefusesWrites(folder)) refuse(folder);
-  textfile::WriteAllBytes(file, bytes);
+  // Straight into the temporary file as it is made; the rename comes after the last byte.
+  textfile::TextWriter out(file);
+  Writer(drawing).Write([&out](std::string_view piece) { out.WriteRaw(piece); });
+  out.Commit();
 }
 
 double CellTextWidth(const Table& table, int row, int column) {

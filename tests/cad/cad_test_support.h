@@ -17,11 +17,13 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "cad/document.h"
 #include "cad/errors.h"
 #include "support/temp_dir.h"
 
@@ -344,6 +346,48 @@ inline std::string SectionText(const std::string& bytes, const std::string& name
   if (a == std::string::npos) return {};
   std::size_t b = bytes.find(eol + "ENDSEC" + eol, a);
   return bytes.substr(a, b == std::string::npos ? std::string::npos : b - a);
+}
+
+// One entity of each kind, on a fresh layer, as a drawing run makes them (the linetypes loaded
+// where the drawing lacks them).
+inline void AddOneOfEach(Document& doc) {
+  constexpr double kPi = std::numbers::pi;
+  Layer& layer = doc.Layers().Add("Pontivo-000");
+  layer.Color(3);
+  doc.ActiveLayer(layer);
+  doc.Layers().Item("0").LayerOn(false);
+  for (const char* name : {"CENTER", "DASHED"}) {
+    if (doc.Linetypes().Find(name) == nullptr) doc.Linetypes().Load(name, "acad.lin");
+  }
+  doc.SetVariable("PDMODE", 2);
+  doc.SetVariable("PDSIZE", 0.09);
+  Block& ms = doc.ModelSpace();
+
+  LightWeightPolyline& outline = ms.AddLightWeightPolyline({0, 0, 10, 0, 10, 5, 0, 5});
+  outline.Closed(true);
+  outline.SetBulge(1, 0.5);
+  outline.Color(1);
+  outline.Linetype("DASHED");
+  ms.AddLightWeightPolyline({-1.25, 0.1, 12.5, 0.1});
+
+  Text& label = ms.AddText("R.L. 102.50 é Ω ^ %%u{a}", {1, 1, 0}, 0.2);
+  label.Rotation(kPi / 2);
+  label.ScaleFactor(0.8);
+  MText& name = ms.AddMText({2, 4, 0}, 13, "Name of Work:Bridge {km 12\\3} ^\nsecond line");
+  name.Height(0.41);
+  DimAligned& dim = ms.AddDimAligned({0, 0, 0}, {1.5, 0, 0}, {0.75, -1, 0});
+  dim.Color(2);
+  Table& table = ms.AddTable({20, 20, 0}, 3, 4, 0.5, 3);
+  table.SetText(0, 0, "HYDRAULICS TABLE");
+  table.SetText(1, 0, "SrNo.");
+  table.SetText(2, 1, "CATCHMENT AREA");
+  table.SetText(2, 2, "125.00");
+  table.SetColumnWidth(0, 0.7);
+  ms.AddPoint({3, 3, 0});
+  Block& plate = doc.Blocks().Add({0, 0, 0}, "Plate");
+  plate.AddLightWeightPolyline({-4, 0, 0, 0, 0, 2, -4, 2}).Closed(true);
+  plate.AddText("PLATE", {-3.5, 0.5, 0}, 0.3);
+  ms.InsertBlock({30, 0, 0}, "Plate", 2, 2, 1, kPi / 6);
 }
 
 }  // namespace pontivo::cad::test

@@ -1,8 +1,11 @@
 // Saving: a complete file or the earlier one, never half of either.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include "cad/document.h"
 #include "cad/dxf.h"
@@ -91,6 +94,35 @@ TEST(CadSave, AFolderThatIsAFileReports) {
   EXPECT_TRUE(doc.FullName().empty());
   EXPECT_EQ(Bytes(dir / "plain"), "not a folder");
   EXPECT_EQ(Files(dir.path()), 1);
+}
+
+// A drawing written out piece by piece stops at the first write that fails (here: the file
+// would pass the size the process may write, as on a full disk): the earlier file stays as it
+// was and no temporary file is left.
+TEST(CadSave, AWriteThatFailsHalfwayKeepsTheEarlierFile) {
+  TempDir dir;
+  const auto file = dir / "Pontivo.dxf";
+  Document doc;
+  doc.SaveAs(file);
+  const std::string before = Bytes(file);
+  for (int i = 0; i < 4000; ++i) {
+    doc.ModelSpace().AddDimAligned({i * 0.1, 0, 0}, {i * 0.1 + 1.0 / 3, 1, 0}, {i * 0.1, 2, 0});
+  }
+  struct rlimit old_limit {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  const auto old_signal = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old_limit;
+  small.rlim_cur = 256 << 10;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const int error = ErrorNumberOf(doc);
+  ::setrlimit(RLIMIT_FSIZE, &old_limit);
+  std::signal(SIGXFSZ, old_signal);
+  EXPECT_NE(error, 0);
+  EXPECT_EQ(Bytes(file), before);
+  EXPECT_EQ(Files(dir.path()), 1);
+  // With room again the same drawing goes out whole.
+  doc.Save();
+  EXPECT_EQ(Document(file).ModelSpace().Count(), 4000);
 }
 
 }  // namespace

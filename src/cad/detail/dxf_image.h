@@ -81,9 +81,19 @@ std::vector<std::string> EncodeMText(std::string_view utf8, TextEncoding encodin
 // formatting codes dropped.
 std::string MTextToPlain(std::string_view content);
 
+// True when a text goes into the file as it stands whatever the encoding, through EncodeText,
+// EncodeTextContent and EncodeMText (in one chunk) alike: printable ASCII without ^ \ { } and
+// no longer than one chunk.
+bool EncodesAsItself(std::string_view utf8) noexcept;
+
 // Locale-free number text: the shortest form that reads back to the same double ("0.1",
 // "1500.0", "1e+20").
 std::string FormatNumber(double value);
+// The room WriteNumber needs.
+inline constexpr std::size_t kNumberRoom = 32;
+// Writes FormatNumber's text of value at out, which has kNumberRoom bytes of room; returns the
+// end of the text.
+char* WriteNumber(char* out, double value) noexcept;
 // Strict number parse of a value (blanks around allowed); false when it is not a finite number.
 bool ParseNumber(std::string_view text, double& value);
 bool ParseInteger(std::string_view text, long long& value);
