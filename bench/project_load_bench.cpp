@@ -1,11 +1,14 @@
-// project_load_bench [MB]: opens the design window on the Qt binding (offscreen) for a project
+// project_load_bench [MB] [--png FILE]: opens the design window on the Qt binding (offscreen) for a project
 // whose Data.vd3 holds a report of MB megabytes (200 unless given) and prints how long the load
 // took until the window had drawn it, and the memory it took: the peak (VmHWM) above what the
-// process held before, in megabytes and as a multiple of the file's size.
+// process held before, in megabytes and as a multiple of the file's size. With --png, the page
+// "Result" with the report is grabbed into FILE, to be looked at.
 
 #include <unistd.h>
 
 #include <QApplication>
+#include <QImage>
+#include <QPixmap>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +24,7 @@
 #include "platform/formkit/forms.h"
 #include "platform/formkit/prompts.h"
 #include "platform/formkit/testing/test_host.h"
+#include "platform/qt/form_window.h"
 #include "platform/qt/qt_host.h"
 
 namespace {
@@ -54,6 +58,7 @@ void WriteReport(const fs::path& file, std::size_t bytes) {
 
 int main(int argc, char** argv) {
   const double megabytes = argc > 1 ? std::atof(argv[1]) : 200;
+  const std::string png = argc > 3 && std::string(argv[2]) == "--png" ? argv[3] : "";
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   pontivo::qtbind::QtHost host;
@@ -85,6 +90,11 @@ int main(int argc, char** argv) {
               "(%.1f times the file), report of %zu characters\n",
               file_mb, seconds, peak_mb, peak_mb / file_mb, f.Rtb("rtbRes").Text().size());
 
+  if (!png.empty()) {
+    f.Tab("SSTab1").SetTab(di::FrmData::kPageResult);
+    QCoreApplication::processEvents();
+    host.WindowOf(f)->grab().toImage().save(QString::fromStdString(png));
+  }
   fk::Forms::Reset();
   pontivo::app::gNumHelper.reset();
   di::SetUserDataDir({});

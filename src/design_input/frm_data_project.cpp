@@ -1,5 +1,6 @@
-// Saving the design window into the project files and loading them back (ImpData). The file
-// layouts are in project_files.h; this file maps them onto the window's controls.
+// Saving the design window into the project files and putting a project back into it (ImpData).
+// The file layouts are in project_files.h and the rules by which a project is read in
+// project_read.h; this file maps them onto the window's controls.
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -10,12 +11,10 @@
 #include <vector>
 
 #include "design_input/frm_data.h"
-#include "design_input/lanes.h"
 #include "design_input/placeholders.h"
 #include "design_input/project_files.h"
 #include "design_input/project_read.h"
 #include "platform/formkit/prompts.h"
-#include "platform/textfile/textfile.h"
 #include "platform/vb/error.h"
 #include "platform/vb/number.h"
 

@@ -811,20 +811,23 @@ GradientSection ReadGradientFile(const std::vector<std::string>& lines, std::str
 
 std::string ReportFileText(std::string_view report) { return std::string(report) + kCrLf; }
 
-std::string ReportFromFile(std::string_view file_text) {
-  std::string text(file_text);
-  if (file_text.find(kCrLf) == std::string_view::npos) {
+std::string ReportFromFile(std::string text) {
+  if (text.find(kCrLf) == std::string::npos) {
     // Every line end converted: each CR or LF alone is a CR LF of the report.
-    text.clear();
-    for (char c : file_text) {
+    std::string converted;
+    converted.reserve(text.size() + static_cast<std::size_t>(std::count_if(
+                                        text.begin(), text.end(),
+                                        [](char c) { return c == '\r' || c == '\n'; })));
+    for (char c : text) {
       if (c == '\r' || c == '\n') {
-        text += kCrLf;
+        converted += kCrLf;
       } else {
-        text += c;
+        converted += c;
       }
     }
+    text = std::move(converted);
   }
-  if (text.size() >= 2 && text.substr(text.size() - 2) == kCrLf) text.resize(text.size() - 2);
+  if (text.size() >= 2 && text.ends_with(kCrLf)) text.resize(text.size() - 2);
   return text;
 }
 

@@ -201,7 +201,7 @@ std::string ReportFileText(std::string_view report);
 // The report text of a file's whole text: everything but the CR LF that Save put after it, so
 // that saving and reopening gives the report back unchanged. A file without any CR LF (its line
 // ends converted to LF or CR alone) has each of its line ends read as CR LF, as Save wrote them.
-std::string ReportFromFile(std::string_view file_text);
+std::string ReportFromFile(std::string file_text);
 
 // ---- Data.vd4 ---------------------------------------------------------------------------------
 

@@ -123,7 +123,7 @@ auto Guarded(const std::string& file, Read read) {
   } catch (const DamagedProjectFile&) {
     throw;
   } catch (const vb::VbError& e) {
-    Refuse(e.number(), e.description(), file);
+    Refuse(e.number(), e.description(), file, e.number() == kOutOfMemory);
   } catch (const std::exception& e) {
     RefuseUnreadable(file, e);
   }

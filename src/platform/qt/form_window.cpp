@@ -22,6 +22,7 @@
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <algorithm>
 #include <functional>
@@ -52,7 +53,15 @@ void Guard(F&& f) {
 // Multi-line text boxes hold CR LF line ends like the platform; Qt edits hold LF.
 QString ToEditText(const std::string& text) {
   QString s = Q(text);
-  s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  // CR LF to LF in one pass, in place (a report may be long).
+  QChar* chars = s.data();
+  const qsizetype n = s.size();
+  qsizetype kept = 0;
+  for (qsizetype i = 0; i < n; ++i) {
+    if (chars[i] == QLatin1Char('\r') && i + 1 < n && chars[i + 1] == QLatin1Char('\n')) continue;
+    chars[kept++] = chars[i];
+  }
+  s.truncate(kept);
   return s;
 }
 std::string FromEditText(const QString& text) {
@@ -931,11 +940,17 @@ void FormWindow::ApplyKind(Control& c, QWidget* w, Property what, int row, int c
       auto* q = static_cast<QTextEdit*>(w);
       if (all || what == Property::kStyle) q->setReadOnly(rb.Locked());
       if (all || what == Property::kText) {
-        q->setHtml(Q(formkit::CurrentRtfInterpreter().Html(rb.TextRTF())));
+        // A plain text goes in as it is: reading its rich text back into HTML would take many
+        // times the memory of a long report.
+        if (rb.PlainOnly()) {
+          q->setPlainText(ToEditText(rb.TextRef()));
+        } else {
+          q->setHtml(Q(formkit::CurrentRtfInterpreter().Html(rb.TextRTF())));
+        }
       }
       if (all || what == Property::kText || what == Property::kSelection) {
         QTextCursor cur = q->textCursor();
-        const int n = static_cast<int>(q->toPlainText().size());
+        const int n = q->document()->characterCount() - 1;
         cur.setPosition(std::min(rb.SelStart(), n));
         cur.setPosition(std::min(rb.SelStart() + rb.SelLength(), n), QTextCursor::KeepAnchor);
         q->setTextCursor(cur);
