@@ -64,6 +64,30 @@ QString ToEditText(const std::string& text) {
   s.truncate(kept);
   return s;
 }
+// Puts a long plain text into a text edit a piece at a time (pieces end at line ends), so that
+// the text is never held whole in a second form beside the edit's own document.
+void SetPlainTextInPieces(QTextEdit* edit, const std::string& text) {
+  constexpr std::size_t kPiece = std::size_t{1} << 20;
+  if (text.size() <= kPiece) {
+    edit->setPlainText(ToEditText(text));
+    return;
+  }
+  QTextDocument* doc = edit->document();
+  const bool undo = doc->isUndoRedoEnabled();
+  doc->setUndoRedoEnabled(false);
+  doc->clear();
+  QTextCursor cursor(doc);
+  cursor.beginEditBlock();
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', std::min(start + kPiece, text.size()));
+    end = end == std::string::npos ? text.size() : end + 1;
+    cursor.insertText(ToEditText(text.substr(start, end - start)));
+    start = end;
+  }
+  cursor.endEditBlock();
+  doc->setUndoRedoEnabled(undo);
+}
+
 std::string FromEditText(const QString& text) {
   QString s = text;
   s.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
@@ -943,7 +967,7 @@ void FormWindow::ApplyKind(Control& c, QWidget* w, Property what, int row, int c
         // A plain text goes in as it is: reading its rich text back into HTML would take many
         // times the memory of a long report.
         if (rb.PlainOnly()) {
-          q->setPlainText(ToEditText(rb.TextRef()));
+          SetPlainTextInPieces(q, rb.TextRef());
         } else {
           q->setHtml(Q(formkit::CurrentRtfInterpreter().Html(rb.TextRTF())));
         }

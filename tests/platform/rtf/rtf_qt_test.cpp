@@ -70,6 +70,17 @@ TEST(RtfQtView, ShowsTheStyledDocument) {
   // again.
   form.Rtb("rtbView").SetText("Report {a\\b}\r\nQ = 112.5 m\xC2\xB3/s\r\n");
   EXPECT_EQ(edit->toPlainText().toStdString(), "Report {a\\b}\nQ = 112.5 m\xC2\xB3/s\n");
+  // A long one (it goes in a piece at a time) arrives whole, no line end split or doubled.
+  std::string report;
+  std::string shown;
+  for (int i = 0; report.size() < 1'200'000; ++i) {
+    const std::string line = "Section " + std::to_string(i) + ": Q = 112.5 m\xC2\xB3/s";
+    report += line + (i % 7 == 3 ? "\n" : "\r\n");
+    shown += line + "\n";
+  }
+  form.Rtb("rtbView").SetText(report);
+  EXPECT_TRUE(edit->toPlainText().toStdString() == shown);
+  EXPECT_EQ(form.Rtb("rtbView").Text(), report);
   form.Rtb("rtbView").SetTextRTF(R"({\rtf1{\b Heading}\par})");
   EXPECT_EQ(edit->toPlainText().toStdString(), "Heading");
   EXPECT_EQ(FormatOf(doc, "Heading").fontWeight(), QFont::Bold);
