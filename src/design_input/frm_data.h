@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -166,6 +167,8 @@ class FrmData : public formkit::Form {
                         std::string caption = {});
   formkit::ComboBox& DropList(std::string name, int left, int top, int width,
                               std::initializer_list<const char*> items);
+  formkit::ComboBox& DropList(std::string name, int left, int top, int width,
+                              std::span<const char* const> items);
 
   std::string saved_inputs_;  // what Save keeps, as the last load or Save left it
   std::string place_;

@@ -2,6 +2,7 @@
 // "Data" with the cross-section pages of SSTab3.
 #include "design_input/design_globals.h"
 #include "design_input/frm_data.h"
+#include "design_input/project_read.h"
 #include "design_input/detail/frm_data_style.h"
 
 namespace pontivo::design_input {
@@ -66,7 +67,7 @@ void FrmData::BuildPageData() {
   OnPage("SSTab1", kPageData);
   Button("cmdCatchment", fk::kNoIndex, 120, 420, 1935, "Catcment Area ( A )*");
   Field("txtCatchment", fk::kNoIndex, 2115, 435, 1080).SetToolTipText("Catchment Area");
-  DropList("cmbArea", 3255, 435, 1245, {"Sq.Miles", "Sq.Kms.", "Hectares", "Acres", "Sq.Mtr."});
+  DropList("cmbArea", 3255, 435, 1245, kAreaUnits);
 
   Button("cmdStream", fk::kNoIndex, 120, 840, 1335, "Stream Data");
   ValueBox("lblCASM", fk::kNoIndex, 2115, 870, 1080);
@@ -81,8 +82,7 @@ void FrmData::BuildPageData() {
   Field("txtC", fk::kNoIndex, 3555, 1245, 945, "1400").SetVisible(false);
 
   Cap("Formula:", 120, 1710, 840);
-  DropList("cboFormula", 1000, 1680, 3000,
-           {"Inglis Formula", "Modified Inglis Formula", "Dicken's Formula"});
+  DropList("cboFormula", 1000, 1680, 3000, kFormulas);
   Button("cmdFormula", fk::kNoIndex, 4080, 1665, 420, "...");
 
   Cap("Hydraulic Gradent= 1 : ", 120, 2130, 1935);
@@ -175,7 +175,7 @@ void FrmData::BuildPageData() {
   Cap("Overall Wd:", 4740, 4080, 1680);
   ValueBox("lblOW", fk::kNoIndex, 6480, 4065, 1080).SetCaption("8.25");
   Cap("Strata Condition:", 4740, 4440, 1680);
-  DropList("cboStrata", 6480, 4410, 1080, {"Hard", "Soft", "Soil"});
+  DropList("cboStrata", 6480, 4410, 1080, kStrata);
   Cap("Wearing Course =", 4740, 4800, 1680);
   Field("txtWearCrse", fk::kNoIndex, 6480, 4770, 1080, "0.080");
   // No rule shows the bearing capacity; it only travels with the project files.

@@ -86,6 +86,12 @@ fk::Frame& FrmData::Group(std::string name, int index, int left, int top, int wi
 
 fk::ComboBox& FrmData::DropList(std::string name, int left, int top, int width,
                                 std::initializer_list<const char*> items) {
+  return DropList(std::move(name), left, top, width,
+                  std::span<const char* const>(items.begin(), items.size()));
+}
+
+fk::ComboBox& FrmData::DropList(std::string name, int left, int top, int width,
+                                std::span<const char* const> items) {
   auto& c = Put<fk::ComboBox>(std::move(name), fk::kNoIndex, left, top, width, 315)
                 .SetStyle(fk::ComboBox::Style::kDropdownList)
                 .SetBackColor(fk::kSysWindow)

@@ -1,5 +1,6 @@
-// Saving the design window into the project files and loading them back (ImpData). The file
-// layouts are in project_files.h; this file maps them onto the window's controls.
+// Saving the design window into the project files and putting a project back into it (ImpData).
+// The file layouts are in project_files.h and the rules by which a project is read in
+// project_read.h; this file maps them onto the window's controls.
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -10,12 +11,11 @@
 #include <vector>
 
 #include "design_input/frm_data.h"
-#include "design_input/lanes.h"
 #include "design_input/placeholders.h"
 #include "design_input/project_files.h"
+#include "design_input/project_read.h"
 #include "design_input/project_stamp.h"
 #include "platform/formkit/prompts.h"
-#include "platform/textfile/textfile.h"
 #include "platform/vb/error.h"
 #include "platform/vb/number.h"
 
@@ -26,148 +26,7 @@ namespace fk = formkit;
 
 namespace {
 
-constexpr int kNo = fk::kNoIndex;
-
-// How an item is written into Data.vpd.
-enum class Stored {
-  kText,            // the control's text
-  kCaption,         // the label's caption
-  kIndex,           // the list's ListIndex, "-1" for none
-  kCheck,           // "1" ticked, "0" otherwise (a greyed box too)
-  kOption,          // "0" when member 0 of the pair is selected, "1" otherwise
-  kSignedDistance,  // txtDist, with "-" in front on the down-stream side
-};
-
-// How an item is put back. Setting a control raises its event, so the window's rule for it
-// runs as it does for the engineer's change.
-enum class Restore {
-  kText,
-  kCaption,
-  kIndex,        // leading number, rounded
-  kCheck,        // leading number, rounded (text without a number clears the box)
-  kWholeCheck,   // the value must be a number and nothing else
-  kBridgeType,   // 1 selects Submersible, anything else High-Level
-  kSide,         // sign of the value: up stream, down stream, or unchanged for 0
-  kWholeOption,  // the value must be a number: the index of the option to select
-  kNone,         // stored for the record only
-};
-
-struct Item {
-  int number;
-  const char* control;
-  int index;
-  Stored stored;
-  Restore restore;
-};
-
-// The items of Data.vpd in the order Save writes them. 0058 and 0061 were never used. 0071, the
-// lane standard, was added later; readers that predate it ignore numbers above 70.
-constexpr Item kItems[] = {
-    {1, "txtName", kNo, Stored::kText, Restore::kText},
-    {2, "txtCatchment", kNo, Stored::kText, Restore::kText},
-    {3, "cboFormula", kNo, Stored::kIndex, Restore::kIndex},
-    {4, "txtSiltFactor", kNo, Stored::kText, Restore::kText},
-    {5, "txtNos", 1, Stored::kText, Restore::kText},
-    {6, "txtSpanDist", kNo, Stored::kText, Restore::kText},
-    {7, "chkFix", 0, Stored::kCheck, Restore::kCheck},
-    {8, "optSubmurge", kNo, Stored::kOption, Restore::kBridgeType},
-    {9, "txtRTL", kNo, Stored::kText, Restore::kText},
-    {10, "cboBridgeLane", kNo, Stored::kIndex, Restore::kIndex},
-    {11, "txtSBC", kNo, Stored::kText, Restore::kText},
-    {12, "cboStrata", kNo, Stored::kIndex, Restore::kIndex},
-    {13, "txtWearCrse", kNo, Stored::kText, Restore::kText},
-    {14, "chkGL", kNo, Stored::kCheck, Restore::kWholeCheck},
-    {15, "txtVClr", 0, Stored::kText, Restore::kText},
-    {16, "chkVClr", kNo, Stored::kCheck, Restore::kWholeCheck},
-    {17, "txtVClr", 1, Stored::kText, Restore::kText},
-    {18, "txtAfflux", kNo, Stored::kText, Restore::kText},
-    {19, "txtDist", kNo, Stored::kSignedDistance, Restore::kSide},
-    {20, "chkOFL", kNo, Stored::kCheck, Restore::kCheck},
-    {21, "txtHFL", kNo, Stored::kText, Restore::kText},
-    {22, "txtOFL", kNo, Stored::kText, Restore::kText},
-    {23, "chkAddDis", kNo, Stored::kCheck, Restore::kCheck},
-    {24, "lblForDischarge", 2, Stored::kCaption, Restore::kCaption},
-    {25, "lblForDischarge", 3, Stored::kCaption, Restore::kCaption},
-    {26, "txtAddDis", kNo, Stored::kText, Restore::kText},
-    {27, "optRaft", kNo, Stored::kOption, Restore::kWholeOption},
-    {28, "txtRaftThk", kNo, Stored::kText, Restore::kText},
-    {29, "txtCutoffDep", kNo, Stored::kText, Restore::kText},
-    {30, "txtCutWallThk", kNo, Stored::kText, Restore::kText},
-    {31, "txtApnU", kNo, Stored::kText, Restore::kText},
-    {32, "txtApnD", kNo, Stored::kText, Restore::kText},
-    {33, "txtSkew", kNo, Stored::kText, Restore::kText},
-    {34, "chkScore", kNo, Stored::kCheck, Restore::kCheck},
-    {35, "txtCo", 0, Stored::kText, Restore::kText},
-    {36, "txtCo", 1, Stored::kText, Restore::kText},
-    {37, "txtCo", 2, Stored::kText, Restore::kText},
-    {38, "txtCo", 3, Stored::kText, Restore::kText},
-    {39, "lblScore", kNo, Stored::kCaption, Restore::kCaption},
-    {40, "txtAScore", kNo, Stored::kText, Restore::kText},
-    {41, "txtPScore", kNo, Stored::kText, Restore::kText},
-    {42, "optReturn", kNo, Stored::kOption, Restore::kWholeOption},
-    {43, "txtRW", 0, Stored::kText, Restore::kText},
-    {44, "txtRW", 1, Stored::kText, Restore::kText},
-    {45, "txtRW", 2, Stored::kText, Restore::kText},
-    {46, "txtRW", 3, Stored::kText, Restore::kText},
-    {47, "txtRW", 4, Stored::kText, Restore::kText},
-    {48, "txtRW", 5, Stored::kText, Restore::kText},
-    {49, "txtRW", 6, Stored::kText, Restore::kText},
-    {50, "txtRW", 7, Stored::kText, Restore::kText},
-    {51, "txtNCell", kNo, Stored::kText, Restore::kText},
-    {52, "txtHCell", kNo, Stored::kText, Restore::kText},
-    {53, "chkD1D2", kNo, Stored::kCheck, Restore::kCheck},
-    {54, "txtMid", kNo, Stored::kText, Restore::kText},
-    {55, "txtDmC", kNo, Stored::kText, Restore::kText},
-    {56, "chkSkew", kNo, Stored::kCheck, Restore::kCheck},
-    {57, "lblTotArea", kNo, Stored::kCaption, Restore::kNone},
-    {59, "lblOArea", 1, Stored::kCaption, Restore::kNone},
-    {60, "lblOArea", 0, Stored::kCaption, Restore::kNone},
-    {62, "lblOArea", 2, Stored::kCaption, Restore::kNone},
-    {63, "lblOArea", 3, Stored::kCaption, Restore::kNone},
-    {64, "txtC", kNo, Stored::kText, Restore::kText},
-    {65, "txtGradent", kNo, Stored::kText, Restore::kText},
-    {66, "cboFormula", kNo, Stored::kIndex, Restore::kIndex},
-    {67, "txtDist", kNo, Stored::kText, Restore::kText},
-    {68, "lblBW", kNo, Stored::kCaption, Restore::kCaption},
-    {69, "lblOW", kNo, Stored::kCaption, Restore::kCaption},
-    {70, "cmbArea", kNo, Stored::kIndex, Restore::kIndex},
-    {71, "chkNew", kNo, Stored::kCheck, Restore::kCheck},
-};
-
-constexpr int kLaneStandardItem = 71;
-constexpr int kAddDischargeItem = 23;
-constexpr int kAddDischargeValueItem = 24;
-constexpr int kAddDischargeRemarkItem = 26;
-
-// The numbers of the items Save writes, in its order.
-const std::vector<int>& SavedItemNumbers() {
-  static const std::vector<int> numbers = [] {
-    std::vector<int> n;
-    for (const Item& item : kItems) n.push_back(item.number);
-    return n;
-  }();
-  return numbers;
-}
-
-const Item* FindItem(int number) {
-  for (const Item& item : kItems) {
-    if (item.number == number) return &item;
-  }
-  return nullptr;
-}
-
-std::string ItemName(int number) {
-  return "item " + vb::Format(static_cast<std::int32_t>(number), "0000");
-}
-
 std::string FileText(const fs::path& file) { return file.string(); }
-
-// Whether the folder has an entry of that name, whatever it is (a link to nothing too): such an
-// entry is read or refused, never passed over and then replaced by a Save.
-bool HasEntry(const fs::path& path) {
-  std::error_code ec;
-  return fs::symlink_status(path, ec).type() != fs::file_type::not_found;
-}
 
 // The folder whose files the last load refused, and the file it could not read. Save does not
 // write into that folder: the window then holds defaults, and saving them would overwrite the
@@ -175,17 +34,38 @@ bool HasEntry(const fs::path& path) {
 struct RefusedProject {
   std::string proj_dir;  // empty: the last load refused nothing
   std::string file;      // the file that could not be read, as the messages name it
+  std::string refusal;   // what Save says
 };
 RefusedProject& DamagedProject() {
   static RefusedProject refused;
   return refused;
 }
 
-// What the engineer can do about a file the load could not read; both the load's message and
-// Save's refusal end with it.
-constexpr const char* kRepairAdvice =
-    "Repair or replace the file, or move it out of the project folder, and open the project "
-    "again.";
+// Save's refusal after a load that refused a file.
+std::string RefusedSave(const DamagedProjectFile& e) {
+  return e.file() + " could not be read when the project was opened" +
+         (e.out_of_memory() ? " (out of memory)" : "") +
+         ": Save is refused for this folder, since saving would overwrite it with the window's "
+         "defaults. " +
+         (e.out_of_memory() ? kMemoryAdvice : kRepairAdvice);
+}
+
+// Save's refusal after a load that put a project only in part into the window.
+std::string RefusedSaveAfterPart(const std::string& file, const std::string& what, bool memory) {
+  return file + " could not be put into the window when the project was opened (" + what +
+         "): Save is refused for this folder, since saving would overwrite the project's files "
+         "with what the window holds. " +
+         (memory ? kMemoryAdvice : kRepairAdvice);
+}
+
+// The hourglass for as long as it lives.
+class WaitCursorWhile {
+ public:
+  WaitCursorWhile() { fk::SetWaitCursor(true); }
+  ~WaitCursorWhile() { fk::SetWaitCursor(false); }
+  WaitCursorWhile(const WaitCursorWhile&) = delete;
+  WaitCursorWhile& operator=(const WaitCursorWhile&) = delete;
+};
 
 // Whether two folder texts name the same folder: the same folder on disc, however written (a
 // trailing separator or not, "/./", "//", a link); folders that are not there are compared by
@@ -202,20 +82,9 @@ bool SameFolder(const std::string& a, const std::string& b) {
   return normal(a) == normal(b);
 }
 
-// Raised when a project file cannot be read whole or is damaged (see ReadStoredProject).
-class DamagedProjectFile : public vb::VbError {
- public:
-  DamagedProjectFile(int number, const std::string& description, std::string file)
-      : vb::VbError(number, description), file_(std::move(file)) {}
-  const std::string& file() const { return file_; }
-
- private:
-  std::string file_;
-};
-
 // ---- Save -------------------------------------------------------------------------------------
 
-std::string StoredValue(FrmData& f, const Item& item) {
+std::string StoredValue(FrmData& f, const ProjectItem& item) {
   switch (item.stored) {
     case Stored::kText:
       return f.Ctl(item.control, item.index).Text();
@@ -235,10 +104,10 @@ std::string StoredValue(FrmData& f, const Item& item) {
 
 std::vector<VpdItem> CollectItems(FrmData& f, const std::string& file) {
   std::vector<VpdItem> items;
-  for (const Item& item : kItems) {
+  for (const ProjectItem& item : ProjectItems()) {
     std::string value = StoredValue(f, item);
     const std::string control =
-        item.control + (item.index == kNo ? "" : "(" + std::to_string(item.index) + ")");
+        item.control + (item.index == fk::kNoIndex ? "" : "(" + std::to_string(item.index) + ")");
     RequireStorableText(value, ItemName(item.number) + " (" + control + ")", file);
     items.push_back({item.number, std::move(value)});
   }
@@ -281,7 +150,7 @@ std::vector<std::string> CollectFoundation(FrmData& f, const std::string& file) 
 std::string InputsState(FrmData& f) {
   constexpr char kEnd = '\x1f';
   std::string state;
-  for (const Item& item : kItems) {
+  for (const ProjectItem& item : ProjectItems()) {
     state += std::to_string(item.number) + ' ' + StoredValue(f, item) + kEnd;
   }
   for (const SectionGrid& grid : CollectSections(f)) {
@@ -348,12 +217,7 @@ bool SaveProject(FrmData& f) {
     const std::string proj_dir = f.Txt("txtProjDir").Text();
     const RefusedProject& refused = DamagedProject();
     if (!refused.proj_dir.empty() && SameFolder(proj_dir, refused.proj_dir)) {
-      throw vb::VbError(vb::kPermissionDenied,
-                        refused.file +
-                            " could not be read when the project was opened: Save is refused "
-                            "for this folder, since saving would overwrite it with the window's "
-                            "defaults. " +
-                            kRepairAdvice);
+      throw vb::VbError(vb::kPermissionDenied, refused.refusal);
     }
     RequireStorableFolderName(proj_dir);
     RequireWritableProjectFolder(proj_dir);
@@ -427,35 +291,7 @@ class StoredAnswers final : public fk::Prompts {
   fk::Prompts* previous_ = nullptr;
 };
 
-// The leading number of a value (0 for none), or nothing when it lies beyond the Double range.
-std::optional<double> LeadingNumber(const std::string& value) {
-  try {
-    return vb::Val(value);
-  } catch (const vb::VbError&) {
-    return std::nullopt;
-  }
-}
-
-// The leading number rounded to a whole number, when it is one from `low` to `high`.
-std::optional<int> RoundedIn(const std::string& value, int low, int high) {
-  const std::optional<double> number = LeadingNumber(value);
-  if (!number) return std::nullopt;
-  const double rounded = vb::RoundHalfEven(*number);
-  if (rounded < low || rounded > high) return std::nullopt;
-  return static_cast<int>(rounded);
-}
-
-// The sign of a value's leading number (0 for none). A number beyond the Double range ("1e400",
-// which Save writes as it was typed) has the sign its text gives.
-int SignOfLeadingNumber(const std::string& value) {
-  if (const std::optional<double> number = LeadingNumber(value)) {
-    return (*number > 0) - (*number < 0);
-  }
-  const std::size_t first = value.find_first_not_of(" \t\n");
-  return first != std::string::npos && value[first] == '-' ? -1 : 1;
-}
-
-void RestoreItem(FrmData& f, const Item& item, const std::string& value) {
+void RestoreItem(FrmData& f, const ProjectItem& item, const std::string& value) {
   switch (item.restore) {
     case Restore::kText:
       f.Ctl(item.control, item.index).SetText(value);
@@ -490,18 +326,8 @@ void RestoreItem(FrmData& f, const Item& item, const std::string& value) {
   }
 }
 
-// The value of the last line of an item, if the file has one.
-std::optional<std::string> LastValue(const std::vector<VpdItem>& items, int number) {
-  std::optional<std::string> value;
-  for (const VpdItem& item : items) {
-    if (item.number == number) value = item.value;
-  }
-  return value;
-}
-
-void ApplyItem(FrmData& f, const VpdItem& stored, const std::vector<VpdItem>& all,
-               const std::string& file) {
-  const Item* item = FindItem(stored.number);
+void ApplyItem(FrmData& f, const VpdItem& stored, const std::vector<VpdItem>& all) {
+  const ProjectItem* item = FindProjectItem(stored.number);
   if (item == nullptr) return;  // numbers without a rule: 0101, 0102 and any unknown one
   try {
     // Ticking the additional-discharge box asks for the discharge and its remark; the project
@@ -514,212 +340,21 @@ void ApplyItem(FrmData& f, const VpdItem& stored, const std::vector<VpdItem>& al
     }
     RestoreItem(f, *item, stored.value);
   } catch (const vb::VbError& e) {
-    throw vb::VbError(e.number(), e.description() + ": " + ItemName(stored.number) + " \"" +
-                                      stored.value + "\" of " + file);
+    throw vb::VbError(e.number(),
+                      ItemName(stored.number) + " \"" + stored.value + "\": " + e.description());
   }
-}
-
-// ---- Reading every file before anything is applied ---------------------------------------------
-//
-// A project is loaded whole or not at all: every file is read and checked first, and only a
-// project all of whose files are sound is put into the window. A damaged file (cut short, NUL
-// characters, a bad header, a cell that is no number, a value no control can take) is named,
-// nothing is applied, and Save is refused for the folder, so that the file stays as it is until
-// the engineer repairs, replaces or removes it.
-
-struct StoredProject {
-  bool has_items = false;  // Data.vpd was there (and read)
-  std::vector<VpdItem> items;
-  std::optional<SectionGrids> sections;
-  std::optional<std::string> report;
-  std::optional<std::vector<std::string>> foundation;
-};
-
-// The refusal: the file and what is wrong with it first, then what happens and the advice.
-[[noreturn]] void Refuse(int number, const std::string& problem, const std::string& file) {
-  throw DamagedProjectFile(number,
-                           problem +
-                               ". Nothing of the project is loaded, and Save is refused for this "
-                               "folder so that the file stays as it is. " +
-                               kRepairAdvice,
-                           file);
-}
-
-[[noreturn]] void RefuseDamaged(const std::string& file, const std::string& what) {
-  Refuse(vb::kTypeMismatch, file + ": " + what + " (a damaged file)", file);
-}
-
-// Any other failure while a file is read or checked (memory above all) refuses it as well.
-[[noreturn]] void RefuseUnreadable(const std::string& file, const std::exception& e) {
-  const bool memory = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
-  Refuse(vb::kDeviceIoError,
-         file + ": the file cannot be read (" + (memory ? "out of memory" : e.what()) + ")",
-         file);
-}
-
-// Runs `read` for the project file `file`: a failure of any kind refuses the project, naming it.
-// The readers' own messages already begin with the file.
-template <class Read>
-auto Guarded(const std::string& file, Read read) {
-  try {
-    return read();
-  } catch (const DamagedProjectFile&) {
-    throw;
-  } catch (const vb::VbError& e) {
-    Refuse(e.number(), e.description(), file);
-  } catch (const std::exception& e) {
-    RefuseUnreadable(file, e);
-  }
-}
-
-// The text of a project file (ReadProjectFileText), given to `parse`; a file that cannot be read
-// or parsed refuses the project.
-template <class Parse>
-auto ReadChecked(const fs::path& path, Parse parse) {
-  const std::string file = FileText(path);
-  const std::string text = Guarded(file, [&] { return ReadProjectFileText(path); });
-  return Guarded(file, [&] {
-    try {
-      return parse(text, file);
-    } catch (const vb::VbError& e) {
-      // The layouts' readers name the file first: "<file>: <what>".
-      Refuse(e.number(), e.description() + " (a damaged file)", file);
-    }
-  });
-}
-
-// Whether a value is the decimal whole number Save writes for a list, check box or option,
-// within [low, high].
-bool WholeIn(const std::string& value, int low, int high) {
-  double number = 0;
-  if (!vb::IsNumeric(value) || !vb::TryParseNumber(value, number)) return false;
-  return number == vb::Int(number) && number >= low && number <= high;
-}
-
-// Why the window cannot take an item's value as it stands, or nothing. `new_lanes`: the lane
-// standard the load applies first is the new one (it decides the lane list).
-std::optional<std::string> ItemFault(FrmData& f, const Item& item, const std::string& value,
-                                     const std::vector<VpdItem>& items, bool new_lanes) {
-  switch (item.restore) {
-    case Restore::kText:
-    case Restore::kCaption:
-    case Restore::kNone:
-      return std::nullopt;
-    // Read as a leading number and rounded ("abc" reads 0): only a number out of range is a
-    // fault.
-    case Restore::kIndex: {
-      const int count = std::string_view(item.control) == "cboBridgeLane"
-                            ? static_cast<int>(new_lanes ? kNewLanes.size() : kOldLanes.size())
-                            : f.Cbo(item.control, item.index).ListCount();
-      if (RoundedIn(value, -1, count - 1)) return std::nullopt;
-      return "is not the number of an entry of the list " + std::string(item.control);
-    }
-    case Restore::kCheck:
-      if (RoundedIn(value, 0, 1)) return std::nullopt;
-      return "is neither 0 nor 1";
-    case Restore::kBridgeType:
-      return std::nullopt;  // 1 is Submersible, anything else (1e400 too) High-Level
-    // Converted as a whole: the value must be the number and nothing else.
-    case Restore::kWholeCheck:
-    case Restore::kWholeOption:
-      if (WholeIn(value, 0, 1)) return std::nullopt;
-      return "is neither 0 nor 1";
-    case Restore::kSide:
-      // The side is the sign of the distance that item 0067 holds.
-      if (auto distance = LastValue(items, 67); distance && value != *distance &&
-                                                value != "-" + *distance) {
-        return "is not the distance of item 0067 with or without \"-\"";
-      }
-      return std::nullopt;
-  }
-  return std::nullopt;
-}
-
-// The items of Data.vpd. A file without any item is told first: it is most often one in another
-// encoding or format rather than one cut short.
-std::vector<VpdItem> ReadItems(FrmData& f, const fs::path& path) {
-  const std::string file = FileText(path);
-  const std::string text = Guarded(file, [&] { return ReadProjectFile(path); });
-  return Guarded(file, [&] {
-    const std::vector<std::string> lines = textfile::SplitLines(text);
-    std::vector<VpdItem> items = ReadVpdItems(lines);
-    if (items.empty()) {
-      Refuse(vb::kTypeMismatch,
-             file +
-                 ": no line of the file is an item of a project (a damaged file, or one in "
-                 "another encoding or format)",
-             file);
-    }
-    if (const auto damage = ProjectTextDamage(text)) RefuseDamaged(file, *damage);
-    if (const auto damage = VpdDamage(lines, SavedItemNumbers())) RefuseDamaged(file, *damage);
-    const auto lane_standard = LastValue(items, kLaneStandardItem);
-    const bool new_lanes = lane_standard ? WholeIn(*lane_standard, 1, 1)
-                                         : f.Chk("chkNew").Value() == fk::CheckBox::kChecked;
-    for (const VpdItem& stored : items) {
-      const Item* item = FindItem(stored.number);
-      if (item == nullptr) continue;
-      if (auto fault = ItemFault(f, *item, stored.value, items, new_lanes)) {
-        RefuseDamaged(file, ItemName(stored.number) + " \"" + stored.value + "\" " + *fault);
-      }
-    }
-    return items;
-  });
-}
-
-// Every project file of the folder, read and checked; raises DamagedProjectFile for the first
-// file that cannot be read or is damaged. Every entry of a project file's name is read, whatever
-// it is: one passed over would be replaced by the next Save. Data.vd1 is checked too, though the
-// gradient dialog reads it whenever it loads: a damaged one would otherwise be dropped by the
-// dialog and replaced at the next Save. Without Data.vpd the other files are read all the same,
-// so that a Save keeps them.
-StoredProject ReadStoredProject(FrmData& f, const fs::path& folder) {
-  StoredProject project;
-  if (HasEntry(folder / kVpdFile)) {
-    project.items = ReadItems(f, folder / kVpdFile);
-    project.has_items = true;
-  }
-  if (HasEntry(folder / kVd1File)) {
-    ReadChecked(folder / kVd1File, [](const std::string& text, const std::string& file) {
-      return ReadGradientFile(textfile::SplitLines(text), file);
-    });
-  }
-  if (HasEntry(folder / kVd2File)) {
-    project.sections =
-        ReadChecked(folder / kVd2File, [](const std::string& text, const std::string& file) {
-          return ReadSectionFile(textfile::SplitLines(text), file);
-        });
-  }
-  if (HasEntry(folder / kVd3File)) {
-    project.report = ReadChecked(folder / kVd3File, [](const std::string& text, const std::string&) {
-      return ReportFromFile(text);
-    });
-  }
-  if (HasEntry(folder / kVd4File)) {
-    project.foundation = ReadChecked(
-        folder / kVd4File,
-        [](const std::string& text, const std::string&) { return textfile::SplitLines(text); });
-  }
-  return project;
-}
-
-// Whether the folder holds any of the files a load reads.
-bool HasProjectFiles(const fs::path& folder) {
-  for (const char* name : {kVpdFile, kVd1File, kVd2File, kVd3File, kVd4File}) {
-    if (HasEntry(folder / name)) return true;
-  }
-  return false;
 }
 
 // ---- Putting a checked project into the window -------------------------------------------------
 
 // The items in file order, except that the lane standard (0071) comes first: the lane list it
 // builds must be in place before item 0010 selects a lane in it.
-void ApplyItems(FrmData& f, const std::vector<VpdItem>& items, const std::string& file) {
+void ApplyItems(FrmData& f, const std::vector<VpdItem>& items) {
   if (auto lane_standard = LastValue(items, kLaneStandardItem)) {
-    ApplyItem(f, {kLaneStandardItem, *lane_standard}, items, file);
+    ApplyItem(f, {kLaneStandardItem, *lane_standard}, items);
   }
   for (const VpdItem& item : items) {
-    if (item.number != kLaneStandardItem) ApplyItem(f, item, items, file);
+    if (item.number != kLaneStandardItem) ApplyItem(f, item, items);
   }
 }
 
@@ -734,6 +369,13 @@ void ApplySections(FrmData& f, const SectionGrids& grids) {
       }
     }
   }
+}
+
+// The report view holds nothing after the window's load: the text is moved in, not copied.
+void ApplyReport(FrmData& f, std::string text) {
+  auto& report = f.Rtb("rtbRes");
+  if (!report.Text().empty()) text.insert(0, report.Text());
+  report.SetText(std::move(text));
 }
 
 // Line k goes into row k, column 3 ("as Site"); the table gets exactly the rows the file holds,
@@ -777,54 +419,71 @@ void FrmData::FormQueryUnload(int& cancel, fk::UnloadMode mode) {
 }
 
 // Puts the project files of ProjDir back into the controls. Runs once per load of the window;
-// reports its own failures. Every file is read and checked before anything is applied: a
-// project with a file that cannot be read or is damaged is not loaded at all, and Save stays
-// refused for its folder. A folder without Data.vpd but with other project files has those
-// loaded, so that the next Save keeps them.
+// reports its own failures. Every file is read and checked before anything is applied
+// (project_read.h): a project with a file that cannot be read or is damaged is not loaded at
+// all, and Save stays refused for its folder. A folder without Data.vpd but with other project
+// files has those loaded, so that the next Save keeps them. Any failure names the file being
+// taken in, and Save's refusal names the same file. The hourglass shows while the files are
+// read and applied (a long report takes a while).
 void FrmData::ImpData() {
   bool items_read = false;
   const std::string proj_dir = Txt("txtProjDir").Text();
-  std::string file;
-  try {
-    ForgetGradientOfPreviousProject(proj_dir);
+  std::string file;  // the file being taken in
+  std::optional<std::string> message;
+  {
+    const WaitCursorWhile busy;
+    try {
+      ForgetGradientOfPreviousProject(proj_dir);
 
-    DamagedProject() = {};
-    const fs::path folder = ExistingProjectFolder(proj_dir);
-    // A save stopped half-way (the program killed, the power cut) is completed or undone
-    // before anything is read, so the files read belong to one save.
-    if (!folder.empty()) FinishInterruptedSave(folder);
-    // Taken before the files are read: a change made from here on is told by the next Save.
-    RecordProjectFiles(proj_dir);
-    if (folder.empty() || !HasProjectFiles(folder)) {
-      fk::MsgBox("There is no data in this project DIR");
-      return;
+      DamagedProject() = {};
+      const fs::path folder = ExistingProjectFolder(proj_dir);
+      // A save stopped half-way (the program killed, the power cut) is completed or undone
+      // before anything is read, so the files read belong to one save.
+      if (!folder.empty()) FinishInterruptedSave(folder);
+      // Taken before the files are read: a change made from here on is told by the next Save.
+      RecordProjectFiles(proj_dir);
+      if (folder.empty() || !HasProjectFiles(folder)) {
+        message = "There is no data in this project DIR";
+      } else {
+        StoredProject project = ReadStoredProject(
+            folder, {.new_lanes = Chk("chkNew").Value() == fk::CheckBox::kChecked});
+        items_read = true;
+        file = FileText(folder / kVpdFile);
+        ApplyItems(*this, project.items);
+        file = FileText(folder / kVd2File);
+        if (project.sections) ApplySections(*this, *project.sections);
+        file = FileText(folder / kVd3File);
+        if (project.report) ApplyReport(*this, std::move(*project.report));
+        file = FileText(folder / kVd4File);
+        if (project.foundation) ApplyFoundation(*this, *project.foundation);
+        if (!project.has_items) {
+          message = "There is no " + std::string(kVpdFile) +
+                    " in this project DIR: the other project files are loaded, and the inputs "
+                    "kept in " +
+                    kVpdFile + " have their defaults until Save writes it.";
+        }
+      }
+    } catch (const DamagedProjectFile& e) {
+      DamagedProject() = {proj_dir, e.file(), RefusedSave(e)};
+      message = e.description();
+    } catch (const std::exception& e) {
+      if (items_read) {
+        // Every value was checked before it was applied: the window itself failed to take the
+        // file (memory above all). What was applied stays on view, and Save must not write it
+        // over the files.
+        const bool memory = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
+        const std::string what = FailureText(e);
+        DamagedProject() = {proj_dir, file, RefusedSaveAfterPart(file, what, memory)};
+        message = file + ": the file could not be put into the window (" + what +
+                  "). The project is loaded only in part, and Save is refused for this folder so "
+                  "that its files stay as they are. " +
+                  (memory ? kMemoryAdvice : kRepairAdvice);
+      } else {
+        message = FailureText(e);
+      }
     }
-    file = FileText(folder / kVpdFile);
-    const StoredProject project = ReadStoredProject(*this, folder);
-    items_read = true;
-    ApplyItems(*this, project.items, file);
-    if (project.sections) ApplySections(*this, *project.sections);
-    if (project.report) {
-      auto& report = Rtb("rtbRes");
-      report.SetText(report.Text() + *project.report);
-    }
-    if (project.foundation) ApplyFoundation(*this, *project.foundation);
-    if (!project.has_items) {
-      fk::MsgBox("There is no " + std::string(kVpdFile) +
-                 " in this project DIR: the other project files are loaded, and the inputs "
-                 "kept in " +
-                 kVpdFile + " have their defaults until Save writes it.");
-    }
-  } catch (const DamagedProjectFile& e) {
-    DamagedProject() = {proj_dir, e.file()};
-    fk::MsgBoxError(e);
-    return;
-  } catch (const std::exception& e) {
-    // Every value was checked before it was applied, so this is not expected; what was applied
-    // stays on view, and Save must not write it over the files.
-    if (items_read) DamagedProject() = {proj_dir, file};
-    fk::MsgBoxError(e);
   }
+  if (message) fk::MsgBox(*message);
   // The stored discharge captions came from whatever the window held when they were saved;
   // the catchment rule makes them belong to the area, unit and formula now loaded.
   if (items_read) Txt("txtCatchment").Raise(fk::Event::kChange);

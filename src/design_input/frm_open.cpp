@@ -16,6 +16,7 @@
 #include "design_input/frm_data.h"
 #include "design_input/frm_new_proj.h"
 #include "design_input/project_files.h"
+#include "design_input/project_read.h"
 #include "platform/formkit/forms.h"
 #include "platform/formkit/host.h"
 #include "platform/formkit/prompts.h"
@@ -130,19 +131,22 @@ std::vector<ProjectListRow> ReadProjectList(const std::vector<std::string>& line
 ProjectPreview ReadProjectPreview(const fs::path& folder) {
   ProjectPreview p;
   const fs::path file = folder / kVpdFile;
-  std::error_code ec;
-  if (!fs::is_regular_file(file, ec)) return p;
+  if (!HasProjectEntry(file)) return p;
   p.has_data = true;
-  for (const std::string& line : textfile::ReadLines(file)) {
-    if (line.size() < 6) continue;
-    const std::string_view head(line.data(), 5);
-    const std::string rest = Trim(std::string_view(line).substr(5));
-    if (head == "0001.") {
-      p.name = rest;
-    } else if (head == "0005.") {
-      p.span_count = rest;
-    } else if (head == "0006.") {
-      p.span_length = rest;
+  std::vector<VpdItem> items;
+  try {
+    items = ReadCheckedItems(file, ItemTarget{});
+  } catch (const DamagedProjectFile&) {
+    p.refused = true;  // the design window would not load it
+    return p;
+  }
+  for (const VpdItem& item : items) {
+    if (item.number == 1) {
+      p.name = Trim(item.value);
+    } else if (item.number == 5) {
+      p.span_count = Trim(item.value);
+    } else if (item.number == 6) {
+      p.span_length = Trim(item.value);
       break;
     }
   }
@@ -524,7 +528,7 @@ void FrmOpen::Preview(const fs::path& folder) {
     const ProjectPreview p = ReadProjectPreview(folder);
     auto& name = Lbl("lblName");
     auto& span = Lbl("lblSpan");
-    if (!p.has_data) {
+    if (!p.has_data || p.refused) {
       name.SetCaption("");
       span.SetCaption("");
       return;

@@ -51,10 +51,13 @@ std::vector<ProjectListRow> ReadProjectList(const std::vector<std::string>& line
                                             std::string_view file);
 
 // The preview of a project folder: the name of work (item 0001) and the spans ("3 X 10.5",
-// items 0005 and 0006). Values not found in the file are nullopt; a folder without "Data.vpd"
-// gives `has_data` false.
+// items 0005 and 0006), read through the design window's checked reader (project_read.h), items
+// after the first 0006 passed over. Values not found in the file are nullopt; a folder without
+// "Data.vpd" gives `has_data` false, a Data.vpd that the design window would refuse `refused`
+// true (and no values): a project that does not open is not previewed.
 struct ProjectPreview {
   bool has_data = false;
+  bool refused = false;
   std::optional<std::string> name;
   std::optional<std::string> span_count;
   std::optional<std::string> span_length;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <iterator>
 #include <limits>
+#include <new>
 #include <system_error>
 #include <utility>
 
@@ -28,6 +29,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kCrLf = "\r\n";
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+constexpr int kOutOfMemory = 7;  // the run-time error "Out of memory"
 
 // The five text lines that every Data.vpd carries.
 constexpr const char* kTextLines[5] = {
@@ -115,12 +118,13 @@ bool OnlyEmptyLinesFrom(const std::vector<std::string>& lines, std::size_t first
 
 std::string GridName(int g) { return "grid " + std::to_string(g); }
 
-// Every cell of a grid cell line is empty or a number the grid can hold: a cell that reads only
+// Every cell of a grid cell line that is read is empty or a number the grid can hold: a cell that reads only
 // in part ("00012.5#00") or not at all (1e400 is beyond every number) would come back as
 // something else than the file holds. `index` counts the file's lines from 0.
 void RequireStoredNumbers(const std::vector<std::string>& cells, std::string_view file,
                           std::size_t index) {
-  for (std::size_t c = 0; c < cells.size(); ++c) {
+  // Cell 0, the serial number, is not read: each row is numbered by its place.
+  for (std::size_t c = 1; c < cells.size(); ++c) {
     if (!cells[c].empty() && !vb::IsNumeric(cells[c])) {
       Damaged(vb::kTypeMismatch, file,
               "line " + std::to_string(index + 1) + ", cell " + std::to_string(c + 1) + " \"" +
@@ -470,28 +474,6 @@ bool WrittenAsItem(std::string_view line) {
   return true;
 }
 
-// Whether a line before the items is made of the lines the writers put there (the text and
-// filler lines, one or several joined by a lost line end), or is blank.
-bool IsHeaderLine(std::string_view line) {
-  if (IsBlankLine(line)) return true;
-  static const std::vector<std::string> known = [] {
-    std::vector<std::string> lines(std::begin(kTextLines), std::end(kTextLines));
-    for (int i = 1; i <= 25; ++i) {
-      lines.push_back(FillerA(i));
-      lines.push_back(FillerB(i));
-    }
-    return lines;
-  }();
-  while (!line.empty()) {
-    const auto it = std::find_if(known.begin(), known.end(), [&](const std::string& k) {
-      return line.substr(0, k.size()) == k;
-    });
-    if (it == known.end()) return false;
-    line.remove_prefix(it->size());
-  }
-  return true;
-}
-
 std::string ItemText(int number) {
   return "item " + vb::Format(static_cast<std::int32_t>(number), "0000");
 }
@@ -527,21 +509,37 @@ std::optional<std::string> VpdDamage(const std::vector<std::string>& lines,
   std::vector<bool> present(10000, false);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
+    const int number = VpdItemNumber(line);
+    // Before the first item every line that holds no item is passed over, whatever it holds:
+    // the text and filler lines in any encoding, a note typed above them, a byte-order mark. A
+    // first item line damaged into such a line leaves its item missing from the run.
+    if (!in_items && number == 0) continue;
     const std::string where = "line " + std::to_string(i + 1);
     if (line.find('\0') != std::string::npos) return where + " holds NUL characters";
-    const int number = VpdItemNumber(line);
     if (number != 0) {
       if (!WrittenAsItem(line)) return where + " is not an item line";
       in_items = true;
       present[static_cast<std::size_t>(number)] = true;
-    } else if (in_items ? !IsBlankLine(line) : !IsHeaderLine(line)) {
-      return where + (in_items ? " is not an item line"
-                               : " is neither a text or filler line of a project file nor an "
-                                 "item line");
+    } else if (!IsBlankLine(line)) {
+      return where + " is not an item line";
     }
   }
   if (auto gap = GapInRun(saved_items, present)) return gap;
   return GapInRun({std::begin(kNewProjectItems), std::end(kNewProjectItems)}, present);
+}
+
+std::size_t VpdItemsStart(std::string_view text) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = text.size();
+    if (VpdItemNumber(std::string(text.substr(start, end - start))) != 0) return start;
+    if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') {
+      ++end;
+    }
+    start = end + 1;
+  }
+  return text.size();
 }
 
 std::string_view WithoutEndOfFileMark(std::string_view text) {
@@ -551,9 +549,9 @@ std::string_view WithoutEndOfFileMark(std::string_view text) {
   return text.substr(0, end + 1);
 }
 
-std::optional<std::string> ProjectTextDamage(std::string_view text) {
+std::optional<std::string> ProjectTextDamage(std::string_view text, std::size_t nul_from) {
   if (text.empty()) return "the file is empty";
-  if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+  if (const std::size_t nul = text.find('\0', nul_from); nul != std::string_view::npos) {
     const auto line = textfile::SplitLines(text.substr(0, nul + 1)).size();
     return "line " + std::to_string(line) + " holds NUL characters";
   }
@@ -616,19 +614,49 @@ void RequireStorableText(std::string_view text, std::string_view what, std::stri
   }
 }
 
-std::string ReadProjectFile(const fs::path& path) {
+namespace {
+
+// The bytes of a project file, and a vb::VbError "<file>: <what is wrong>" when it cannot be read.
+std::string ReadProjectBytes(const fs::path& path) {
   if (auto problem = ProjectEntryProblem(path)) {
     Damaged(vb::kPathFileAccessError, path.string(), *problem);
   }
-  std::string text;
   try {
-    text = textfile::ReadAllText(path);
+    return textfile::ReadAllBytes(path);
   } catch (const vb::VbError& e) {
     Damaged(e.number(), path.string(),
             "the file cannot be read (" + vb::ErrorDescription(e.number()) + ")");
   }
+}
+
+// The bytes as text (Windows-1252 to UTF-8), without an end-of-file mark.
+std::string ProjectText(const fs::path& path, std::string bytes) {
+  std::string text;
+  try {
+    text = textfile::Cp1252ToUtf8(bytes);
+  } catch (const std::bad_alloc&) {
+    Damaged(kOutOfMemory, path.string(),
+            "the file cannot be read (" + vb::ErrorDescription(kOutOfMemory) + ")");
+  }
+  bytes = {};
   text.resize(WithoutEndOfFileMark(text).size());
   return text;
+}
+
+}  // namespace
+
+std::string ReadProjectFile(const fs::path& path) {
+  return ProjectText(path, ReadProjectBytes(path));
+}
+
+std::string ReadVpdFile(const fs::path& path) {
+  std::string bytes = ReadProjectBytes(path);
+  if (std::string_view(bytes).starts_with(kUtf8ByteOrderMark)) {
+    bytes.erase(0, kUtf8ByteOrderMark.size());
+  }
+  if (!textfile::IsValidUtf8(bytes)) return ProjectText(path, std::move(bytes));
+  bytes.resize(WithoutEndOfFileMark(bytes).size());
+  return bytes;
 }
 
 std::string ReadProjectFileText(const fs::path& path) {
@@ -783,20 +811,23 @@ GradientSection ReadGradientFile(const std::vector<std::string>& lines, std::str
 
 std::string ReportFileText(std::string_view report) { return std::string(report) + kCrLf; }
 
-std::string ReportFromFile(std::string_view file_text) {
-  std::string text(file_text);
-  if (file_text.find(kCrLf) == std::string_view::npos) {
+std::string ReportFromFile(std::string text) {
+  if (text.find(kCrLf) == std::string::npos) {
     // Every line end converted: each CR or LF alone is a CR LF of the report.
-    text.clear();
-    for (char c : file_text) {
+    std::string converted;
+    converted.reserve(text.size() + static_cast<std::size_t>(std::count_if(
+                                        text.begin(), text.end(),
+                                        [](char c) { return c == '\r' || c == '\n'; })));
+    for (char c : text) {
       if (c == '\r' || c == '\n') {
-        text += kCrLf;
+        converted += kCrLf;
       } else {
-        text += c;
+        converted += c;
       }
     }
+    text = std::move(converted);
   }
-  if (text.size() >= 2 && text.substr(text.size() - 2) == kCrLf) text.resize(text.size() - 2);
+  if (text.size() >= 2 && text.ends_with(kCrLf)) text.resize(text.size() - 2);
   return text;
 }
 

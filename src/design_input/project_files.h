@@ -27,6 +27,7 @@
 // cells between the commas rather than at fixed places; for every other line both give the same.
 
 #include <array>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -80,16 +81,16 @@ std::vector<VpdItem> ReadVpdItems(const std::vector<std::string>& lines);
 // the caller) and the new project's (0001, 0101, 0102).
 inline constexpr int kNewProjectItems[] = {1, 101, 102};
 
-// Where the lines of a Data.vpd show that the file is damaged:
+// Where the lines of a Data.vpd show that the file is damaged. The lines before the first item
+// are passed over as the readers pass them over, whatever they hold (the text and filler lines
+// in another encoding, a note typed above them); from the first item on:
 //   - a line holding a NUL character (a block of them is what a write cut short leaves behind);
-//   - before the first item, a line that is neither blank nor made of the text and filler lines
-//     the writers put there (a damaged first item line, or one joined with the line before);
-//   - after the first item, a line that is neither blank nor an item line (the number as
-//     ReadVpdItems reads it), or an item line not written as one ("0014. " and the value);
+//   - a line that is neither blank nor an item line (the number as ReadVpdItems reads it), or an
+//     item line not written as one ("0014. " and the value), before the first item too;
 //   - an item of a writer's run missing while a later item of the same run is there: a line
 //     lost, damaged into no item, or joined with the one before. `saved_items` is Save's run
 //     (0058 and 0061 are not in it); only the end of a run may be missing, as in a shorter file
-//     of an older version.
+//     of an older version. A first item line damaged into a line without an item is told so.
 // Items may come in any order and more than once (the later line wins). Returns the place and
 // what is wrong ("line 93 holds NUL characters"), or nothing for a sound file.
 std::optional<std::string> VpdDamage(const std::vector<std::string>& lines,
@@ -105,7 +106,12 @@ std::string_view WithoutEndOfFileMark(std::string_view text);
 // passed over (WithoutEndOfFileMark). Returns what is wrong ("line 12 holds NUL characters"), or
 // nothing. A file cut exactly at a line end is not told from a shorter file here; the layouts'
 // readers tell what they can.
-std::optional<std::string> ProjectTextDamage(std::string_view text);
+// NUL characters are looked for from the offset `nul_from` on.
+std::optional<std::string> ProjectTextDamage(std::string_view text, std::size_t nul_from = 0);
+
+// Where the first item line of a Data.vpd's text begins (the text's size without one): what
+// comes before it the readers pass over, whatever it holds.
+std::size_t VpdItemsStart(std::string_view text);
 
 // What keeps the entry `path` of a project folder from being read as a project file, when it is
 // there at all: a link to nothing or a link loop, a folder, a pipe, a device, a socket, or an
@@ -117,6 +123,11 @@ std::optional<std::string> ProjectEntryProblem(const std::filesystem::path& path
 // Raises vb::VbError "<file>: <what is wrong>" when it cannot be read: ProjectEntryProblem (75),
 // a read error (the reader's number), too large for memory (7).
 std::string ReadProjectFile(const std::filesystem::path& path);
+// ReadProjectFile for Data.vpd, which an editor may have saved as UTF-8: a byte-order mark at its
+// start is dropped, and a file that is valid UTF-8 throughout is read as UTF-8. A file the
+// program writes never is (its filler lines are not UTF-8), and one of plain ASCII reads the
+// same either way.
+std::string ReadVpdFile(const std::filesystem::path& path);
 // ReadProjectFile, and a vb::VbError 13 "<file>: <damage> (a damaged file)" when
 // ProjectTextDamage finds the text damaged.
 std::string ReadProjectFileText(const std::filesystem::path& path);
@@ -157,8 +168,8 @@ std::string SectionFileText(const SectionGrids& grids);
 // The five grids of a file, each data row's SNo set to its row number. Raises vb::VbError
 // naming `file` and the grid when the file is damaged: a header missing or out of order, a
 // grid with more or fewer lines than its header announces, a line that does not hold three
-// cells, a cell that is neither empty nor a number (1e400 included), or a file that ends before
-// the last grid.
+// cells, a chainage or level cell that is neither empty nor a number (1e400 included), or a file
+// that ends before the last grid. The serial cell, which is not read, is not looked at.
 SectionGrids ReadSectionFile(const std::vector<std::string>& lines, std::string_view file);
 
 // ---- Data.vd1 ---------------------------------------------------------------------------------
@@ -175,8 +186,8 @@ std::string GradientFileText(const std::vector<GradientRow>& rows);
 // row's number, the other six cells from the line's cells 1 to 6). With a row count of 3 nothing
 // more is taken and `data` is empty (the dialog keeps its entry row). Raises vb::VbError naming
 // `file` when the file is damaged: empty, a row count below 3, more or fewer lines than the count
-// announces, a line that does not hold seven cells or is cut short, a cell that is neither empty
-// nor a number. Empty lines at the end are allowed.
+// announces, a line that does not hold seven cells or is cut short, a cell after the serial cell
+// that is neither empty nor a number. Empty lines at the end are allowed.
 struct GradientSection {
   int rows = 3;
   std::vector<GradientRow> data;
@@ -190,7 +201,7 @@ std::string ReportFileText(std::string_view report);
 // The report text of a file's whole text: everything but the CR LF that Save put after it, so
 // that saving and reopening gives the report back unchanged. A file without any CR LF (its line
 // ends converted to LF or CR alone) has each of its line ends read as CR LF, as Save wrote them.
-std::string ReportFromFile(std::string_view file_text);
+std::string ReportFromFile(std::string file_text);
 
 // ---- Data.vd4 ---------------------------------------------------------------------------------
 

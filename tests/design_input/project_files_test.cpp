@@ -234,8 +234,6 @@ TEST(VpdItems, DamageAmongTheItemsIsFoundWhereItIs) {
   const std::string missing1 =
       "item 0001 is missing while item 0071 after it is there (an item line lost, damaged or "
       "joined with the line before)";
-  const std::string header_line =
-      " is neither a text or filler line of a project file nor an item line";
   const struct {
     const char* name;
     std::string text;
@@ -256,11 +254,15 @@ TEST(VpdItems, DamageAmongTheItemsIsFoundWhereItIs) {
       {"two filler lines joined", with(saved, 0, saved.find("\r\n") + 2, saved.substr(0, saved.find("\r\n"))),
        std::nullopt},
       {"a filler line lost", saved.substr(saved.find("\r\n") + 2), std::nullopt},
+      // Before the first item nothing is compared with anything.
+      {"NUL characters among the filler lines", std::string(2, '\0') + "\r\n" + saved,
+       std::nullopt},
+      {"a note typed above the text lines", "Checked by RK on 12/3\r\n" + saved, std::nullopt},
+      {"other filler lines", "\xEF\xBB\xBF\xC3\x97\xC2\xB1\r\n~~~~\r\n" + saved.substr(item1 - 2),
+       std::nullopt},
       // Damage.
       {"NUL characters in an item", saved.substr(0, item2 + 6) + std::string(3, '\0'),
        "line 57 holds NUL characters"},
-      {"NUL characters among the filler lines", std::string(2, '\0') + "\r\n" + saved,
-       "line 1 holds NUL characters"},
       {"a line that is no item", saved.substr(0, item2) + "garbage\r\n" + saved.substr(item2),
        "line 57 is not an item line"},
       {"an item cut short", saved.substr(0, item2 + 3), "line 57 is not an item line"},
@@ -269,13 +271,15 @@ TEST(VpdItems, DamageAmongTheItemsIsFoundWhereItIs) {
       {"a filler line that reads as an item", "1" + saved.substr(1), "line 1 is not an item line"},
       {"a line beginning with 1e400 among the items", saved + "1e400\r\n",
        "line 125 is not an item line"},
-      // The first item line damaged: it would pass for a header line.
-      {"x001.", with(saved, item1, 1, "x"), "line 56" + header_line},
-      {"0000.", with(saved, item1, 4, "0000"), "line 56" + header_line},
-      {"a leading blank", with(saved, item1, 0, " "), "line 56" + header_line},
-      {"00p1. (one bit)", with(saved, item1 + 2, 1, "p"), "line 56" + header_line},
-      {"joined with the last text line", with(saved, item1 - 2, 2, ""), "line 55" + header_line},
-      {"x001. in a new project", with(fresh, fresh1, 1, "x"), "line 46" + header_line},
+      // The first item line damaged into a line the readers pass over: its item is missing.
+      {"x001.", with(saved, item1, 1, "x"), missing1},
+      {"0000.", with(saved, item1, 4, "0000"), missing1},
+      {"a leading blank", with(saved, item1, 0, " "), missing1},
+      {"00p1. (one bit)", with(saved, item1 + 2, 1, "p"), missing1},
+      {"joined with the last text line", with(saved, item1 - 2, 2, ""), missing1},
+      {"x001. in a new project", with(fresh, fresh1, 1, "x"),
+       "item 0001 is missing while item 0102 after it is there (an item line lost, damaged or "
+       "joined with the line before)"},
       // Items missing inside the run.
       {"item 0006 lost", with(saved, item6, item7 - item6, ""),
        "item 0006 is missing while item 0071 after it is there (an item line lost, damaged or "

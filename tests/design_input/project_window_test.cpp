@@ -17,12 +17,14 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "design_input/placeholders.h"
 #include "design_input/project_files.h"
+#include "platform/formkit/host.h"
 #include "frm_data_fixture.h"
 #include "platform/textfile/textfile.h"
 #include "platform/vb/number.h"
@@ -1538,22 +1540,23 @@ TEST_F(ProjectWindowTest, AProjectFileThatCannotBeReadIsRefusedAndNeverWaitedFor
 }
 
 // A Data.vpd damaged where nothing else tells it: the first item line damaged into a line that
-// passes for a text line, an item line lost in the middle, two item lines joined. Each refuses the
-// project; the files a new project's window writes still load.
+// passes for a text line (the readers pass it over, so its item is missing from the run), an
+// item line lost in the middle, two item lines joined. Each refuses the project; the files a new
+// project's window writes still load.
 TEST_F(ProjectWindowTest, ItemLinesDamagedLostOrJoinedInsideTheRunAreRefused) {
   const std::string golden = Bytes(GoldenDir() / "Data.vpd");
   const std::string name = "0001. Minor bridge";
-  const std::string header = " is neither a text or filler line of a project file nor an item line";
+  const std::string first_missing = "item 0001 is missing while item 0071 after it is there";
   const struct {
     const char* name;
     std::string bytes;
     std::string damage;  // empty: loads
   } cases[] = {
-      {"x001.", Changed("Data.vpd", name, "x" + name.substr(1)), "line 56" + header},
-      {"0000.", Changed("Data.vpd", name, "0000" + name.substr(4)), "line 56" + header},
-      {"a leading blank", Changed("Data.vpd", name, " " + name), "line 56" + header},
+      {"x001.", Changed("Data.vpd", name, "x" + name.substr(1)), first_missing},
+      {"0000.", Changed("Data.vpd", name, "0000" + name.substr(4)), first_missing},
+      {"a leading blank", Changed("Data.vpd", name, " " + name), first_missing},
       {"00p1. (one bit flipped)", Changed("Data.vpd", name, "00p1" + name.substr(4)),
-       "line 56" + header},
+       first_missing},
       {"0006. 8.5 lost", Changed("Data.vpd", "0006. 8.5\r\n", ""),
        "item 0006 is missing while item 0071 after it is there"},
       {"0021 and 0022 joined", Changed("Data.vpd", "100.75\r\n0022.", "100.750022."),
@@ -1681,6 +1684,255 @@ TEST_F(ProjectWindowTest, ValuesBeyondEveryNumberLoadWholeOrAreRefusedBeforeAnyt
     Load(g, q);
     EXPECT_EQ(StoredState(g), fresh) << "something was loaded";
     g.Unload();
+  }
+}
+
+// ---- Lines no reader uses ---------------------------------------------------------------------
+
+// The golden Data.vpd with its lines before the first item replaced by `head`.
+std::string WithHead(const std::string& head) {
+  const std::string golden = Bytes(GoldenDir() / "Data.vpd");
+  return head + golden.substr(golden.find("0001. "));
+}
+
+// The golden Data.vpd as an editor that saves in UTF-8 leaves it: every character, the filler
+// lines' and the name of work's en dash included, in UTF-8.
+std::string GoldenAsUtf8() { return textfile::Cp1252ToUtf8(Bytes(GoldenDir() / "Data.vpd")); }
+
+// Whatever the lines before the first item hold, the readers pass them over: the project loads
+// exactly as the golden one, and Save writes the golden files back. A line there that reads as
+// an item, and a first item line damaged into a line without one, still refuse the project.
+TEST_F(ProjectWindowTest, LinesBeforeTheFirstItemArePassedOverWhateverTheyHold) {
+  const std::string golden = Bytes(GoldenDir() / "Data.vpd");
+  const std::string head = golden.substr(0, golden.find("0001. "));
+  const std::string nul_head = [&] {
+    std::string h = head;
+    h.replace(100, 40, std::string(40, '\0'));
+    return h;
+  }();
+  const std::string other_filler = [&] {
+    std::string h = head;
+    for (char& c : h) c = static_cast<unsigned char>(c) >= 0x80 ? '~' : c;
+    return h;
+  }();
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string damage;  // empty: loads as the golden project
+  } cases[] = {
+      {"the whole file saved as UTF-8", GoldenAsUtf8(), ""},
+      {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + GoldenAsUtf8(), ""},
+      {"a byte-order mark before Windows-1252 text", "\xEF\xBB\xBF" + golden, ""},
+      {"a note typed above the text lines", "Checked by RK on 12/3\r\n" + golden, ""},
+      {"a note typed after the text lines", WithHead(head + "Checked by RK on 12/3\r\n"), ""},
+      {"other filler bytes", WithHead("\xFE\xFD\x80\x81\r\n" + other_filler), ""},
+      {"NUL characters among the filler lines", WithHead(nul_head), ""},
+      {"no lines before the items", WithHead(""), ""},
+      {"UTF-8 with the first item line damaged",
+       textfile::Cp1252ToUtf8(Changed("Data.vpd", "0001. Minor", "O001. Minor")),
+       "item 0001 is missing while item 0071 after it is there (an item line lost, damaged or "
+       "joined with the line before)"},
+      {"a note that begins with a number", "12/3 checked by RK\r\n" + golden,
+       "line 1 is not an item line"},
+  };
+  // What the golden project shows.
+  std::map<std::string, std::string> state;
+  {
+    auto& f = FreshWindow(Folder("empty"));
+    Load(f, GoldenCopy("golden"));
+    state = StoredState(f);
+    f.Unload();
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string p = GoldenCopy(std::string("head-") + std::to_string(&c - cases));
+    PutBytes(p + "Data.vpd", c.bytes);
+    auto& f = FreshWindow(Folder("empty"));
+    const auto fresh = StoredState(f);
+    const std::size_t before = desk_.prompts().Messages().size();
+    if (c.damage.empty()) {
+      Load(f, p);
+      EXPECT_EQ(desk_.prompts().Messages().size(), before) << desk_.prompts().Messages().back();
+      EXPECT_EQ(StoredState(f), state);
+      f.Cmd("cmdSave").Click();
+      for (const char* file : kProjectFiles) EXPECT_EQ(Bytes(p + file), Bytes(GoldenDir() / file));
+    } else {
+      desk_.prompts().ExpectMsgBox(p + "Data.vpd: " + c.damage + " (a damaged file)" +
+                                   kRefusedLoad);
+      Load(f, p);
+      EXPECT_EQ(StoredState(f), fresh) << "something was loaded";
+    }
+    f.Unload();
+  }
+}
+
+// The serial cell of a grid row is not read (the row's place numbers it), so a damaged one
+// refuses nothing: the grids load as the golden ones and Save writes the golden files back. A
+// damaged chainage or level still refuses the project.
+TEST_F(ProjectWindowTest, SerialCellsAreNotLookedAt) {
+  const struct {
+    const char* name;
+    const char* file;
+    std::string bytes;
+    std::string damage;  // empty: loads
+  } cases[] = {
+      {"vd2 serial cell with a letter", "Data.vd2",
+       Changed("Data.vd2", "00002.0000,00005.0000", "0000x.0000,00005.0000"), ""},
+      {"vd2 serial cell of other bytes", "Data.vd2",
+       Changed("Data.vd2", "00001.0000,-0012.5000", "\xB7\xB7\xB7#?.00!0,-0012.5000"), ""},
+      {"vd2 serial cell empty", "Data.vd2",
+       Changed("Data.vd2", "00003.0000,123456.5000", ",123456.5000"), ""},
+      {"vd1 serial cell with a letter", "Data.vd1",
+       Changed("Data.vd1", "00002.0000,00075.0000", "0000Z.0000,00075.0000"), ""},
+      {"vd2 chainage cell with a letter", "Data.vd2",
+       Changed("Data.vd2", "00002.0000,00005.0000", "00002.0000,0000x.0000"),
+       "line 3, cell 2 \"0000x.0000\" is not a number"},
+      {"vd1 level cell with a letter", "Data.vd1",
+       Changed("Data.vd1", "00075.0000,00100.8000", "00075.0000,0010x.8000"),
+       "line 3, cell 3 \"0010x.8000\" is not a number"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string p = GoldenCopy(std::string("serial-") + std::to_string(&c - cases));
+    PutBytes(p + c.file, c.bytes);
+    auto& f = FreshWindow(Folder("empty"));
+    const std::size_t before = desk_.prompts().Messages().size();
+    if (c.damage.empty()) {
+      Load(f, p);
+      EXPECT_EQ(desk_.prompts().Messages().size(), before) << desk_.prompts().Messages().back();
+      EXPECT_EQ(f.Grid("MSFG1", 0).TextMatrix(2, 0), "2");
+      // The gradient dialog reads Data.vd1 as the load checked it.
+      Gradient().Unload();
+      EXPECT_EQ(GradientRows(), kGradient);
+      f.Cmd("cmdSave").Click();
+      for (const char* file : kProjectFiles) EXPECT_EQ(Bytes(p + file), Bytes(GoldenDir() / file));
+    } else {
+      desk_.prompts().ExpectMsgBox(p + c.file + ": " + c.damage + " (a damaged file)" +
+                                   kRefusedLoad);
+      Load(f, p);
+      EXPECT_EQ(f.Txt("txtName").Text(), "") << "an item was applied";
+    }
+    f.Unload();
+  }
+}
+
+// ---- Failures while the window takes a file in ---------------------------------------------------
+
+// A desktop whose view of one control fails for want of memory when the control changes.
+class FailingView final : public fk::FormObserver {
+ public:
+  FailingView(fk::Form& form, std::string control)
+      : form_(form), control_(std::move(control)), previous_(form.Observer()) {
+    form.SetObserver(this);
+  }
+  ~FailingView() override { form_.SetObserver(previous_); }
+  FailingView(const FailingView&) = delete;
+  FailingView& operator=(const FailingView&) = delete;
+
+  void ControlChanged(fk::Control& control, fk::Property what, int row, int col) override {
+    if (control.FullName() == control_) throw std::bad_alloc();
+    if (previous_ != nullptr) previous_->ControlChanged(control, what, row, col);
+  }
+  void FormChanged(fk::Property what) override {
+    if (previous_ != nullptr) previous_->FormChanged(what);
+  }
+
+ private:
+  fk::Form& form_;
+  std::string control_;
+  fk::FormObserver* previous_;
+};
+
+// Memory that runs out while the window takes a file in is told naming that file, and Save's
+// refusal names the same file; every project file stays as it was.
+TEST_F(ProjectWindowTest, AFailureWhileAFileIsTakenInNamesThatFileAndSaveNamesItToo) {
+  const struct {
+    const char* file;
+    const char* control;  // the control whose view fails
+  } cases[] = {
+      {"Data.vpd", "txtName"},
+      {"Data.vd2", "MSFG1(0)"},
+      {"Data.vd3", "rtbRes"},
+      {"Data.vd4", "MSFG3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string p = GoldenCopy(std::string("taking-") + std::to_string(&c - cases));
+    const auto files = FolderBytes(p);
+    auto& f = FreshWindow(Folder("empty"));
+    {
+      FailingView view(f, c.control);
+      desk_.prompts().ExpectMsgBox(
+          p + c.file +
+          ": the file could not be put into the window (out of memory). The project is loaded "
+          "only in part, and Save is refused for this folder so that its files stay as they are. "
+          "Close other programs and open the project again, or move the file out of the project "
+          "folder.");
+      Load(f, p);
+    }
+    desk_.prompts().ExpectMsgBox(
+        p + c.file +
+        " could not be put into the window when the project was opened (out of memory): Save is "
+        "refused for this folder, since saving would overwrite the project's files with what the "
+        "window holds. Close other programs and open the project again, or move the file out of "
+        "the project folder.");
+    f.Cmd("cmdSave").Click();
+    EXPECT_EQ(FolderBytes(p), files);
+    f.Unload();
+  }
+}
+
+// A host that keeps the hourglass's changes, each with the number of messages shown by then.
+class CursorWatch final : public fk::Host {
+ public:
+  explicit CursorWatch(const fk::testing::ScriptedPrompts& prompts)
+      : prompts_(prompts), inner_(fk::CurrentHost()) {
+    fk::InstallHost(this);
+  }
+  ~CursorWatch() override { fk::InstallHost(&inner_); }
+  CursorWatch(const CursorWatch&) = delete;
+  CursorWatch& operator=(const CursorWatch&) = delete;
+
+  struct Change {
+    bool busy;
+    std::size_t messages;
+    bool operator==(const Change&) const = default;
+  };
+  std::vector<Change> changes;
+
+  void SetWaitCursor(bool busy, fk::WaitCursor) override {
+    changes.push_back({busy, prompts_.Messages().size()});
+  }
+  void ShowForm(fk::Form& form, bool modal) override { inner_.ShowForm(form, modal); }
+  void HideForm(fk::Form& form) override { inner_.HideForm(form); }
+  void UnloadForm(fk::Form& form) override { inner_.UnloadForm(form); }
+  void TimerChanged(fk::Timer& timer) override { inner_.TimerChanged(timer); }
+  void TimerRemoved(fk::Timer& timer) override { inner_.TimerRemoved(timer); }
+  void Post(std::function<void()> task) override { inner_.Post(std::move(task)); }
+  void EventsDone() override { inner_.EventsDone(); }
+  void DoEvents() override { inner_.DoEvents(); }
+
+ private:
+  const fk::testing::ScriptedPrompts& prompts_;
+  fk::Host& inner_;
+};
+
+// The hourglass shows while a project is read and put into the window, and is gone before the
+// load says anything.
+TEST_F(ProjectWindowTest, TheHourglassShowsWhileAProjectLoadsAndGoesBeforeAnyMessage) {
+  const std::string golden = GoldenCopy("golden");
+  const std::string damaged = GoldenCopy("damaged");
+  PutBytes(damaged + "Data.vd3", "cut");
+  auto& f = FreshWindow(Folder("empty"));
+  for (const std::string& p : {golden, damaged, Folder("nothing")}) {
+    SCOPED_TRACE(p);
+    const std::size_t before = desk_.prompts().Messages().size();
+    CursorWatch watch(desk_.prompts());
+    desk_.prompts().AnswerMsgBox();
+    Load(f, p);
+    // Takes the answer when the load said nothing.
+    if (desk_.prompts().Messages().size() == before) fk::MsgBox("end of the case");
+    EXPECT_EQ(watch.changes, (std::vector<CursorWatch::Change>{{true, before}, {false, before}}));
   }
 }
 }  // namespace

@@ -12,6 +12,7 @@
 #include "app/frm_help.h"
 #include "app/startup.h"
 #include "app/paths.h"
+#include "platform/textfile/textfile.h"
 #include "platform/vb/error.h"
 #include "save_run.h"
 #include "workspace_fixture.h"
@@ -290,6 +291,51 @@ TEST_F(BrowserTest, PreviewFollowsTheFolderList) {
   b.Cmd("cmdCancel").Click();
   EXPECT_TRUE(b.Fra("f1").Visible());
   EXPECT_FALSE(b.Fra("f2").Visible());
+}
+
+// The preview reads Data.vpd as the design window's load does: an item whose empty value lost its
+// blank, the text and filler lines in another encoding, items in UTF-8; a Data.vpd that the load
+// refuses is not previewed. Each folder is shown after a project that fills both labels.
+TEST_F(BrowserTest, PreviewReadsData_vpdAsTheLoadDoes) {
+  MakeProject("Full", WithTheRunBefore({{1, "Bridge at km 12"}, {5, "3"}, {6, "10.5"}}));
+  const std::string saved = textfile::Utf8ToCp1252(
+      VpdFileText(WithTheRunBefore({{1, "Nala \xE2\x80\x93 km 4"}, {5, "2"}, {6, "8"}})));
+  auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string bytes = saved;
+    bytes.replace(bytes.find(from), from.size(), to);
+    return bytes;
+  };
+  const struct {
+    const char* name;
+    std::string bytes;  // Data.vpd
+    const char* shown_name;
+    const char* shown_span;
+  } cases[] = {
+      {"as Save writes it", saved, "Nala \xE2\x80\x93 km 4", "2 X 8"},
+      {"an empty name without its blank", replaced("0001. Nala \x96 km 4\r\n", "0001.\r\n"), "",
+       "2 X 8"},
+      {"saved as UTF-8 by an editor", textfile::Cp1252ToUtf8(saved), "Nala \xE2\x80\x93 km 4",
+       "2 X 8"},
+      {"a note above the text lines", "Checked by RK on 12/3\r\n" + saved,
+       "Nala \xE2\x80\x93 km 4", "2 X 8"},
+      {"item 0003 lost (refused by the load)", replaced("0003. 0\r\n", ""), "", ""},
+      {"a list index outside the list (refused by the load)",
+       replaced("0003. 0\r\n", "0003. 7\r\n"), "", ""},
+      {"cut inside its last line (refused by the load)", saved.substr(0, saved.size() - 3), "", ""},
+  };
+  auto& b = Browser();
+  b.Cmd("cmdOpen").Click();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path p = home_ / ("case-" + std::to_string(&c - cases));
+    fs::create_directories(p);
+    textfile::WriteAllBytes(p / kVpdFile, c.bytes);
+    b.SetDir(home_ / "Full");
+    ASSERT_EQ(b.Lbl("lblName").Caption(), "Bridge at km 12");
+    b.SetDir(p);
+    EXPECT_EQ(b.Lbl("lblName").Caption(), c.shown_name);
+    EXPECT_EQ(b.Lbl("lblSpan").Caption(), c.shown_span);
+  }
 }
 
 // OK opens the folder highlighted by a single click; the home of projects, however reached, is

@@ -466,6 +466,7 @@ const RtfInterpreter* InstallRtfInterpreter(const RtfInterpreter* interpreter) {
 
 std::string PlainTextToRtf(std::string_view text) {
   std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 MS Sans Serif;}}\\f0\\fs17 ";
+  rtf.reserve(rtf.size() + text.size() + text.size() / 8 + 2);
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (c == '\r') {
@@ -497,12 +498,26 @@ std::string PlainTextToRtf(std::string_view text) {
 }
 
 RichTextBox::RichTextBox(Form& form, std::string name, int index)
-    : ControlOf(form, kKind, std::move(name), index), rtf_(PlainTextToRtf("")) {}
+    : ControlOf(form, kKind, std::move(name), index) {}
+
+const std::string& RichTextBox::TextRTF() const {
+  if (!rtf_made_) {
+    rtf_ = PlainTextToRtf(text_);
+    rtf_made_ = true;
+  }
+  return rtf_;
+}
+
+void RichTextBox::TakePlainText(std::string text) {
+  text_ = std::move(text);
+  std::string().swap(rtf_);
+  rtf_made_ = false;
+  plain_only_ = true;
+}
 
 RichTextBox& RichTextBox::SetText(std::string text) {
   if (text == text_) return *this;
-  text_ = std::move(text);
-  rtf_ = PlainTextToRtf(text_);
+  TakePlainText(std::move(text));
   sel_start_ = 0;
   sel_length_ = 0;
   Changed(Property::kText);
@@ -514,6 +529,8 @@ RichTextBox& RichTextBox::SetTextRTF(std::string rtf) {
   std::string plain = CurrentRtfInterpreter().PlainText(rtf);
   const bool changed = plain != text_;
   rtf_ = std::move(rtf);
+  rtf_made_ = true;
+  plain_only_ = false;
   text_ = std::move(plain);
   sel_start_ = 0;
   sel_length_ = 0;
@@ -545,8 +562,7 @@ RichTextBox& RichTextBox::SetSelLength(int length) {
 
 void RichTextBox::UserSetText(std::string text) {
   if (text == text_) return;
-  text_ = std::move(text);
-  rtf_ = PlainTextToRtf(text_);
+  TakePlainText(std::move(text));
   Raise(Event::kChange);
 }
 

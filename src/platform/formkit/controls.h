@@ -322,8 +322,15 @@ class RichTextBox : public ControlOf<RichTextBox> {
 
   std::string Text() const override { return text_; }
   RichTextBox& SetText(std::string text) override;  // Change when the text differs
-  const std::string& TextRTF() const { return rtf_; }
+  // The rich text. For a text set as plain text it is made when first asked for, so that a long
+  // plain text is not held twice.
+  const std::string& TextRTF() const;
   RichTextBox& SetTextRTF(std::string rtf);  // Change when the plain text differs
+  // Whether the rich text is the plain text alone (set by SetText or typed, not by SetTextRTF):
+  // a desktop may then show Text() as it is, without reading rich text.
+  bool PlainOnly() const { return plain_only_; }
+  // The plain text without a copy (a report may be long).
+  const std::string& TextRef() const { return text_; }
   bool Locked() const { return locked_; }
   RichTextBox& SetLocked(bool locked);
   int SelStart() const { return sel_start_; }
@@ -336,8 +343,13 @@ class RichTextBox : public ControlOf<RichTextBox> {
   void UserSetSelection(int start, int length);
 
  private:
+  // Takes a plain text; its rich text is made when asked for.
+  void TakePlainText(std::string text);
+
   std::string text_;
-  std::string rtf_;
+  mutable std::string rtf_;          // empty while plain_only_ and not yet asked for
+  mutable bool rtf_made_ = false;    // rtf_ holds the rich text
+  bool plain_only_ = true;
   bool locked_ = false;
   int sel_start_ = 0;
   int sel_length_ = 0;

@@ -22,6 +22,7 @@
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <algorithm>
 #include <functional>
@@ -52,9 +53,41 @@ void Guard(F&& f) {
 // Multi-line text boxes hold CR LF line ends like the platform; Qt edits hold LF.
 QString ToEditText(const std::string& text) {
   QString s = Q(text);
-  s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  // CR LF to LF in one pass, in place (a report may be long).
+  QChar* chars = s.data();
+  const qsizetype n = s.size();
+  qsizetype kept = 0;
+  for (qsizetype i = 0; i < n; ++i) {
+    if (chars[i] == QLatin1Char('\r') && i + 1 < n && chars[i + 1] == QLatin1Char('\n')) continue;
+    chars[kept++] = chars[i];
+  }
+  s.truncate(kept);
   return s;
 }
+// Puts a long plain text into a text edit a piece at a time (pieces end at line ends), so that
+// the text is never held whole in a second form beside the edit's own document.
+void SetPlainTextInPieces(QTextEdit* edit, const std::string& text) {
+  constexpr std::size_t kPiece = std::size_t{1} << 20;
+  if (text.size() <= kPiece) {
+    edit->setPlainText(ToEditText(text));
+    return;
+  }
+  QTextDocument* doc = edit->document();
+  const bool undo = doc->isUndoRedoEnabled();
+  doc->setUndoRedoEnabled(false);
+  doc->clear();
+  QTextCursor cursor(doc);
+  cursor.beginEditBlock();
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', std::min(start + kPiece, text.size()));
+    end = end == std::string::npos ? text.size() : end + 1;
+    cursor.insertText(ToEditText(text.substr(start, end - start)));
+    start = end;
+  }
+  cursor.endEditBlock();
+  doc->setUndoRedoEnabled(undo);
+}
+
 std::string FromEditText(const QString& text) {
   QString s = text;
   s.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
@@ -931,11 +964,17 @@ void FormWindow::ApplyKind(Control& c, QWidget* w, Property what, int row, int c
       auto* q = static_cast<QTextEdit*>(w);
       if (all || what == Property::kStyle) q->setReadOnly(rb.Locked());
       if (all || what == Property::kText) {
-        q->setHtml(Q(formkit::CurrentRtfInterpreter().Html(rb.TextRTF())));
+        // A plain text goes in as it is: reading its rich text back into HTML would take many
+        // times the memory of a long report.
+        if (rb.PlainOnly()) {
+          SetPlainTextInPieces(q, rb.TextRef());
+        } else {
+          q->setHtml(Q(formkit::CurrentRtfInterpreter().Html(rb.TextRTF())));
+        }
       }
       if (all || what == Property::kText || what == Property::kSelection) {
         QTextCursor cur = q->textCursor();
-        const int n = static_cast<int>(q->toPlainText().size());
+        const int n = q->document()->characterCount() - 1;
         cur.setPosition(std::min(rb.SelStart(), n));
         cur.setPosition(std::min(rb.SelStart() + rb.SelLength(), n), QTextCursor::KeepAnchor);
         q->setTextCursor(cur);

@@ -203,5 +203,23 @@ TEST(FormkitRichTextBox, RtfAndTextStayInStep) {
   EXPECT_EQ(CurrentRtfInterpreter().PlainText(r.TextRTF()), "plain");
 }
 
+// A text set as plain text is held once: its rich text is made only when asked for, and the
+// desktop may show the plain text as it is.
+TEST(FormkitRichTextBox, APlainTextIsHeldOnceAndItsRichTextMadeWhenAskedFor) {
+  TestDesktop desk;
+  auto& r = Forms::Get<PictureForm>().Rtb("rtbRes");
+  const std::string text = "Q = 112.5 m\xC2\xB3/s {a\\b}\r\n\tnext line";
+  r.SetText(text);
+  EXPECT_TRUE(r.PlainOnly());
+  EXPECT_EQ(r.TextRef(), text);
+  EXPECT_EQ(CurrentRtfInterpreter().PlainText(r.TextRTF()), text);
+  r.SetTextRTF("{\\rtf1\\b Bold}");
+  EXPECT_FALSE(r.PlainOnly());
+  EXPECT_EQ(r.Text(), "Bold");
+  r.UserSetText("typed");
+  EXPECT_TRUE(r.PlainOnly());
+  EXPECT_EQ(CurrentRtfInterpreter().PlainText(r.TextRTF()), "typed");
+}
+
 }  // namespace
 }  // namespace pontivo::formkit

@@ -1,5 +1,6 @@
 // The rich-text view on the Qt binding shows the document the RTF reader makes: bold, italic,
-// underline and sizes reach Qt's own document, and its text is the reader's plain text.
+// underline and sizes reach Qt's own document, and its text is the reader's plain text. A plain
+// text is shown as it is.
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,25 @@ TEST(RtfQtView, ShowsTheStyledDocument) {
   EXPECT_TRUE(FormatOf(doc, "lined").fontUnderline());
   EXPECT_FALSE(FormatOf(doc, "plain").fontItalic());
   EXPECT_DOUBLE_EQ(FormatOf(doc, "plain").fontPointSize(), 12.0);
+
+  // A plain text is shown as it is, its CR LF as line breaks; rich text set afterwards is styled
+  // again.
+  form.Rtb("rtbView").SetText("Report {a\\b}\r\nQ = 112.5 m\xC2\xB3/s\r\n");
+  EXPECT_EQ(edit->toPlainText().toStdString(), "Report {a\\b}\nQ = 112.5 m\xC2\xB3/s\n");
+  // A long one (it goes in a piece at a time) arrives whole, no line end split or doubled.
+  std::string report;
+  std::string shown;
+  for (int i = 0; report.size() < 1'200'000; ++i) {
+    const std::string line = "Section " + std::to_string(i) + ": Q = 112.5 m\xC2\xB3/s";
+    report += line + (i % 7 == 3 ? "\n" : "\r\n");
+    shown += line + "\n";
+  }
+  form.Rtb("rtbView").SetText(report);
+  EXPECT_TRUE(edit->toPlainText().toStdString() == shown);
+  EXPECT_EQ(form.Rtb("rtbView").Text(), report);
+  form.Rtb("rtbView").SetTextRTF(R"({\rtf1{\b Heading}\par})");
+  EXPECT_EQ(edit->toPlainText().toStdString(), "Heading");
+  EXPECT_EQ(FormatOf(doc, "Heading").fontWeight(), QFont::Bold);
 
   fk::Forms::Reset();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -1,0 +1,173 @@
+#pragma once
+// Reading a project: the project files of a folder read, checked and returned as one value, or
+// refused whole. Here are all the rules by which a project is read; no window is needed. The
+// design window puts what ReadStoredProject returns into its controls, and the project
+// browser's preview reads Data.vpd through ReadCheckedItems, so it shows a project only when
+// the design window would load it.
+//
+// A project is loaded whole or not at all: every file is read and checked first, and only a
+// project all of whose files are sound is returned. A file that cannot be read or that would
+// lose or change a value (cut short, NUL characters among its values, a bad header, a cell that
+// is no number, a value no control can take, an item line lost from Save's run) refuses the
+// project, naming the file. What no reader uses is not compared with anything: the lines before
+// the first item of Data.vpd and the serial cells of the grid files.
+
+#include <array>
+#include <cstddef>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "design_input/project_files.h"
+#include "platform/vb/error.h"
+
+namespace pontivo::design_input {
+
+// ---- The items of Data.vpd and the design window's controls -------------------------------------
+
+// How an item is written into Data.vpd.
+enum class Stored {
+  kText,            // the control's text
+  kCaption,         // the label's caption
+  kIndex,           // the list's ListIndex, "-1" for none
+  kCheck,           // "1" ticked, "0" otherwise (a greyed box too)
+  kOption,          // "0" when member 0 of the pair is selected, "1" otherwise
+  kSignedDistance,  // txtDist, with "-" in front on the down-stream side
+};
+
+// How an item is put back. Setting a control raises its event, so the window's rule for it
+// runs as it does for the engineer's change.
+enum class Restore {
+  kText,
+  kCaption,
+  kIndex,        // leading number, rounded
+  kCheck,        // leading number, rounded (text without a number clears the box)
+  kWholeCheck,   // the value must be a number and nothing else
+  kBridgeType,   // 1 selects Submersible, anything else High-Level
+  kSide,         // sign of the value: up stream, down stream, or unchanged for 0
+  kWholeOption,  // the value must be a number: the index of the option to select
+  kNone,         // stored for the record only
+};
+
+struct ProjectItem {
+  int number;
+  const char* control;  // the control of the design window
+  int index;            // its index in a control array, or formkit::kNoIndex
+  Stored stored;
+  Restore restore;
+};
+
+// The items in the order Save writes them. 0058 and 0061 were never used. 0071, the lane
+// standard, was added later; readers that predate it ignore numbers above 70.
+const std::vector<ProjectItem>& ProjectItems();
+// The item of that number, or nullptr for a number without a rule (0101, 0102, any unknown).
+const ProjectItem* FindProjectItem(int number);
+// The numbers of the items Save writes, in its order.
+const std::vector<int>& SavedItemNumbers();
+// "item 0014".
+std::string ItemName(int number);
+
+inline constexpr int kAddDischargeItem = 23;
+inline constexpr int kAddDischargeValueItem = 24;
+inline constexpr int kAddDischargeRemarkItem = 26;
+inline constexpr int kLaneStandardItem = 71;
+
+// The fixed lists of the design window whose selected entry an item keeps (0070, 0003 and
+// 0066, 0012), in list order. The lane list (0010) is the lane standard's (lanes.h).
+inline constexpr std::array<const char*, 5> kAreaUnits{"Sq.Miles", "Sq.Kms.", "Hectares", "Acres",
+                                                       "Sq.Mtr."};
+inline constexpr std::array<const char*, 3> kFormulas{"Inglis Formula", "Modified Inglis Formula",
+                                                      "Dicken's Formula"};
+inline constexpr std::array<const char*, 3> kStrata{"Hard", "Soft", "Soil"};
+
+// ---- How item values read -----------------------------------------------------------------------
+
+// The leading number of a value (0 for none), or nothing when it lies beyond the Double range.
+std::optional<double> LeadingNumber(const std::string& value);
+// The leading number rounded to a whole number (ties to even), when it is one from `low` to
+// `high`.
+std::optional<int> RoundedIn(const std::string& value, int low, int high);
+// The sign of a value's leading number (0 for none). A number beyond the Double range ("1e400",
+// which Save writes as it was typed) has the sign its text gives.
+int SignOfLeadingNumber(const std::string& value);
+// Whether a value is the decimal whole number Save writes for a list, check box or option,
+// within [low, high].
+bool WholeIn(const std::string& value, int low, int high);
+// The value of the last line of an item, if the items have one.
+std::optional<std::string> LastValue(const std::vector<VpdItem>& items, int number);
+
+// ---- Refusals -----------------------------------------------------------------------------------
+
+// What the engineer can do about a file the load could not read; the load's message and Save's
+// refusal end with it.
+inline constexpr const char* kRepairAdvice =
+    "Repair or replace the file, or move it out of the project folder, and open the project "
+    "again.";
+// The same for a sound file that did not fit into memory.
+inline constexpr const char* kMemoryAdvice =
+    "Close other programs and open the project again, or move the file out of the project "
+    "folder.";
+
+// Raised when a project file cannot be read whole or is damaged: the description begins with
+// the file and what is wrong, then says what happens and what the engineer can do.
+class DamagedProjectFile : public vb::VbError {
+ public:
+  DamagedProjectFile(int number, const std::string& description, std::string file,
+                     bool out_of_memory = false)
+      : vb::VbError(number, description), file_(std::move(file)), out_of_memory_(out_of_memory) {}
+  // The file as the messages name it.
+  const std::string& file() const { return file_; }
+  // The file is sound but did not fit into memory.
+  bool out_of_memory() const { return out_of_memory_; }
+
+ private:
+  std::string file_;
+  bool out_of_memory_ = false;
+};
+
+// What a failure of any kind while a file is taken in says: the description of a run-time
+// error, "out of memory" for a failed allocation, the exception's own text otherwise.
+std::string FailureText(const std::exception& e);
+
+// ---- Reading ------------------------------------------------------------------------------------
+
+// What the checks of the items need to know of the window that takes them.
+struct ItemTarget {
+  // The lane standard (chkNew ticked: the new one) when Data.vpd holds no item 0071; it decides
+  // the entries of the lane list. The window's stored default is the new standard.
+  bool new_lanes = true;
+};
+
+// The items of a Data.vpd, checked: every value a control of the window can take, no item line
+// lost from a writer's run, no damaged line from the first item on. Raises DamagedProjectFile
+// naming the file when it cannot be read or is damaged.
+std::vector<VpdItem> ReadCheckedItems(const std::filesystem::path& vpd, const ItemTarget& target);
+
+// A project as its files hold it.
+struct StoredProject {
+  bool has_items = false;  // Data.vpd was there (and read)
+  std::vector<VpdItem> items;
+  std::optional<SectionGrids> sections;
+  std::optional<std::string> report;
+  std::optional<std::vector<std::string>> foundation;
+};
+
+// Every project file of the folder, read and checked; raises DamagedProjectFile for the first
+// file that cannot be read or is damaged. Every entry of a project file's name is read, whatever
+// it is: one passed over would be replaced by the next Save. Data.vd1 is checked too, though the
+// gradient dialog reads it whenever it loads: a damaged one would otherwise be dropped by the
+// dialog and replaced at the next Save. Without Data.vpd the other files are read all the same,
+// so that a Save keeps them.
+StoredProject ReadStoredProject(const std::filesystem::path& folder, const ItemTarget& target);
+
+// Whether the folder has an entry of that name, whatever it is (a link to nothing too): such an
+// entry is read or refused, never passed over and then replaced by a Save.
+bool HasProjectEntry(const std::filesystem::path& path);
+// Whether the folder holds any of the files a load reads.
+bool HasProjectFiles(const std::filesystem::path& folder);
+
+}  // namespace pontivo::design_input
