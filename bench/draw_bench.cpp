@@ -26,6 +26,7 @@
 #include "arrangement_drawing/draw_run.h"
 #include "arrangement_drawing/routines.h"
 #include "cad/document.h"
+#include "cad/entities.h"
 #include "component_drawing/cad_connect.h"
 #include "component_drawing/cad_link.h"
 #include "component_drawing/drawing_context.h"
@@ -182,6 +183,10 @@ int main(int argc, char** argv) {
   std::vector<double> last_saves;
   std::vector<double> again;
   int held = 0;
+  // What the entities keep of their last write for the next save (the heap behind each entity's
+  // room for it), and how many are written with blocks of their own (those are made afresh).
+  std::size_t kept_bytes = 0;
+  int with_blocks = 0;
   for (int s = 0; s < series; ++s) {
     if (s > 0) firsts.push_back(draw_fresh());
     first_saves.push_back(time_save());
@@ -196,6 +201,17 @@ int main(int argc, char** argv) {
     held = pontivo::component_drawing::gCadSpace != nullptr
                ? pontivo::component_drawing::gCadSpace->Count()
                : 0;
+    kept_bytes = 0;
+    with_blocks = 0;
+    for (int i = 0; i < held; ++i) {
+      const pontivo::cad::Entity& e = pontivo::component_drawing::gCadSpace->Item(i);
+      const std::string& kept = pontivo::cad::detail::WrittenBytes(e);
+      if (kept.capacity() > std::string().capacity()) kept_bytes += kept.capacity() + 1;
+      if (e.Kind() == pontivo::cad::EntityKind::kDimAligned ||
+          e.Kind() == pontivo::cad::EntityKind::kTable) {
+        ++with_blocks;
+      }
+    }
   }
   const auto last_size = fs::file_size(folder / di::kProjectDrawingFile);
   std::sort(ms.begin(), ms.end());
@@ -221,6 +237,9 @@ int main(int argc, char** argv) {
   std::printf("the save alone, best of %d series: after draw 1 %.1f ms, after draw %d %.1f ms\n",
               series, *std::min_element(first_saves.begin(), first_saves.end()), kDrawsIntoOne,
               *std::min_element(last_saves.begin(), last_saves.end()));
+  std::printf("kept for the next save: %.1f MiB in the entities of the drawing (%d of them are "
+              "written with blocks of their own, made afresh at each save)\n",
+              static_cast<double>(kept_bytes) / 1048576.0, with_blocks);
   for (const auto& shown : prompts.Shown()) std::printf("message box: %s\n", shown.text.c_str());
 
   fk::Forms::Reset();

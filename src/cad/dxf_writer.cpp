@@ -142,6 +142,8 @@ class Out {
     }
     Done(Put(Room(bytes.size()), bytes));
   }
+  // Empties a buffer without a drain.
+  void Clear() noexcept { size_ = 0; }
   // Hands what the buffer holds to its drain.
   void Flush() {
     if (drain_ != nullptr && size_ > 0) (*drain_)(View());
@@ -312,6 +314,8 @@ class Writer {
         ltypes_(im_.eol, im_.encoding),
         block_records_held_(im_.eol, im_.encoding),
         off_(im_.eol, im_.encoding, /*on=*/false),
+        tail_(im_.eol, im_.encoding),
+        reuse_key_(ReuseKey(im_)),
         text_style_(drawing.GetVariable("TEXTSTYLE").ToText()) {}
 
   void Write(const Drain& drain);
@@ -331,10 +335,21 @@ class Writer {
   template <class Body>
   void WriteBlock(const std::string& name, Point origin, int flags, Body body);
   void WriteEntity(Out& o, const Entity& e, const std::string& owner);
+  // What an entity without blocks of its own writes after its handle and owner: from its layer
+  // on, the same at every save until the entity changes.
+  void WriteTail(Out& o, const Entity& e);
+  // What the bytes an entity keeps of its last write depend on besides the entity: the line end
+  // and the encoding. They are kept behind this key.
+  static std::string ReuseKey(const DxfImage& im) {
+    std::string key(1, static_cast<char>(static_cast<int>(im.encoding)));
+    key += static_cast<char>(im.eol.size());
+    return key + im.eol;
+  }
   // True for the kinds written with blocks of their own; every other kind takes one handle.
   static bool MakesBlocks(const Entity& e);
   void Head(Out& o, const char* type, const std::string& owner, std::string_view layer, int color,
             std::string_view linetype);
+  void HeadRest(Out& o, std::string_view layer, int color, std::string_view linetype);
   void HeadOf(Out& o, const char* type, const std::string& owner, const Entity& e) {
     Head(o, type, owner, e.Layer(), e.Color(), e.Linetype());
   }
@@ -360,6 +375,8 @@ class Writer {
   Out ltypes_;
   Out block_records_held_;
   Out off_;
+  Out tail_;  // an entity's tail, made to be kept with it
+  const std::string reuse_key_;
   // Where the additions go in the pass under way.
   Out* block_records_ = &off_;
   Out* blocks_ = &off_;
@@ -411,6 +428,10 @@ void Writer::Head(Out& o, const char* type, const std::string& owner, std::strin
   o.G(0, type);
   o.Handle(5, handle);
   o.G(330, owner);
+  HeadRest(o, layer, color, linetype);
+}
+
+void Writer::HeadRest(Out& o, std::string_view layer, int color, std::string_view linetype) {
   o.G(100, "AcDbEntity");
   o.Str(8, layer);
   if (!detail::EqualNoCase(linetype, "ByLayer")) o.Str(6, linetype);
@@ -583,10 +604,60 @@ bool Writer::MakesBlocks(const Entity& e) {
 }
 
 void Writer::WriteEntity(Out& o, const Entity& e, const std::string& owner) {
+  const char* type = nullptr;
+  switch (e.Kind()) {
+    case EntityKind::kDimAligned:
+      WriteDimension(o, static_cast<const DimAligned&>(e), owner);
+      return;
+    case EntityKind::kTable:
+      WriteTable(o, static_cast<const Table&>(e), owner);
+      return;
+    case EntityKind::kOther:
+      return;  // only kept entities are of other kinds, and they are written as read
+    case EntityKind::kLightWeightPolyline:
+      type = "LWPOLYLINE";
+      break;
+    case EntityKind::kLine:
+      type = "LINE";
+      break;
+    case EntityKind::kText:
+      type = "TEXT";
+      break;
+    case EntityKind::kMText:
+      type = "MTEXT";
+      break;
+    case EntityKind::kPoint:
+      type = "POINT";
+      break;
+    case EntityKind::kBlockReference:
+      type = "INSERT";
+      break;
+  }
+  const std::uint64_t handle = NewHandle();
+  if (!o.on()) return;  // a pass that only counts the handles
+  o.G(0, type);
+  o.Handle(5, handle);
+  o.G(330, owner);
+  // The rest is the entity's own: what it kept of the last write, unless it changed since.
+  std::string& kept = detail::WrittenBytes(e);
+  if (kept.size() > reuse_key_.size() && kept.starts_with(reuse_key_)) {
+    o.Append(std::string_view(kept).substr(reuse_key_.size()));
+    return;
+  }
+  tail_.Clear();
+  WriteTail(tail_, e);
+  kept.clear();
+  kept.reserve(reuse_key_.size() + tail_.View().size());
+  kept += reuse_key_;
+  kept += tail_.View();
+  o.Append(tail_.View());
+}
+
+void Writer::WriteTail(Out& o, const Entity& e) {
+  HeadRest(o, e.Layer(), e.Color(), e.Linetype());
   switch (e.Kind()) {
     case EntityKind::kLightWeightPolyline: {
       const auto& p = static_cast<const LightWeightPolyline&>(e);
-      HeadOf(o, "LWPOLYLINE", owner, e);
       o.G(100, "AcDbPolyline");
       o.Int(90, static_cast<long long>(p.NumberOfVertices()));
       o.Int(70, p.Closed() ? 1 : 0);
@@ -600,7 +671,6 @@ void Writer::WriteEntity(Out& o, const Entity& e, const std::string& owner) {
     }
     case EntityKind::kLine: {
       const auto& l = static_cast<const Line&>(e);
-      HeadOf(o, "LINE", owner, e);
       o.G(100, "AcDbLine");
       o.Pt(10, l.StartPoint().x, l.StartPoint().y, l.StartPoint().z);
       o.Pt(11, l.EndPoint().x, l.EndPoint().y, l.EndPoint().z);
@@ -608,7 +678,6 @@ void Writer::WriteEntity(Out& o, const Entity& e, const std::string& owner) {
     }
     case EntityKind::kText: {
       const auto& t = static_cast<const Text&>(e);
-      HeadOf(o, "TEXT", owner, e);
       o.G(100, "AcDbText");
       o.Pt(10, t.InsertionPoint().x, t.InsertionPoint().y, t.InsertionPoint().z);
       o.Num(40, t.Height());
@@ -623,7 +692,6 @@ void Writer::WriteEntity(Out& o, const Entity& e, const std::string& owner) {
     }
     case EntityKind::kMText: {
       const auto& t = static_cast<const MText&>(e);
-      HeadOf(o, "MTEXT", owner, e);
       o.G(100, "AcDbMText");
       o.Pt(10, t.InsertionPoint().x, t.InsertionPoint().y, t.InsertionPoint().z);
       o.Num(40, t.Height());
@@ -637,22 +705,14 @@ void Writer::WriteEntity(Out& o, const Entity& e, const std::string& owner) {
       o.Num(44, 1.0);
       break;
     }
-    case EntityKind::kDimAligned:
-      WriteDimension(o, static_cast<const DimAligned&>(e), owner);
-      break;
-    case EntityKind::kTable:
-      WriteTable(o, static_cast<const Table&>(e), owner);
-      break;
     case EntityKind::kPoint: {
       const auto& p = static_cast<const PointEntity&>(e);
-      HeadOf(o, "POINT", owner, e);
       o.G(100, "AcDbPoint");
       o.Pt(10, p.Coordinates().x, p.Coordinates().y, p.Coordinates().z);
       break;
     }
     case EntityKind::kBlockReference: {
       const auto& r = static_cast<const BlockReference&>(e);
-      HeadOf(o, "INSERT", owner, e);
       o.G(100, "AcDbBlockReference");
       o.Str(2, r.Name());
       o.Pt(10, r.InsertionPoint().x, r.InsertionPoint().y, r.InsertionPoint().z);
@@ -664,8 +724,10 @@ void Writer::WriteEntity(Out& o, const Entity& e, const std::string& owner) {
       if (deg != 0) o.Num(50, deg);
       break;
     }
+    case EntityKind::kDimAligned:
+    case EntityKind::kTable:
     case EntityKind::kOther:
-      break;  // only kept entities are of other kinds, and they are written as read
+      break;  // not written as a tail
   }
 }
 

@@ -17,7 +17,10 @@ Entity::Entity(Drawing* drawing, EntityKind kind, std::string dxf_name)
   if (drawing_ != nullptr) layer_ = drawing_->CurrentLayer();
 }
 
+std::string& detail::WrittenBytes(const Entity& entity) noexcept { return entity.written_; }
+
 void Entity::CheckWritable(const char* member) const {
+  written_.clear();
   if (kept_) {
     throw vb::VbError(kErrKeptEntity, std::string("The entity was read from the drawing file and "
                                                   "is kept as it stands (") +
@@ -208,6 +211,7 @@ const std::string& Table::GetText(int row, int column) const {
 }
 
 void Table::SetText(int row, int column, std::string_view text) {
+  CheckWritable("SetText");
   CheckCell("SetText", row, column);
   detail::CheckTextValue("SetText", text);
   cells_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
@@ -223,6 +227,7 @@ double Table::GetCellTextHeight(int row, int column) const {
 }
 
 void Table::SetCellTextHeight(int row, int column, double height) {
+  CheckWritable("SetCellTextHeight");
   CheckCell("SetCellTextHeight", row, column);
   CheckFinite("SetCellTextHeight", height);
   if (height <= 0 || height > 1e6) RaiseInvalidArgument("SetCellTextHeight", "height not above 0");
@@ -236,6 +241,7 @@ double Table::GetColumnWidth(int column) const {
 }
 
 void Table::SetColumnWidth(int column, double width) {
+  CheckWritable("SetColumnWidth");
   CheckCell("SetColumnWidth", 0, column);
   CheckFinite("SetColumnWidth", width);
   if (width <= 0 || width > 1e6) RaiseInvalidArgument("SetColumnWidth", "width not above 0");
@@ -248,6 +254,7 @@ double Table::GetRowHeight(int row) const {
 }
 
 void Table::SetRowHeight(int row, double height) {
+  CheckWritable("SetRowHeight");
   CheckCell("SetRowHeight", row, 0);
   CheckFinite("SetRowHeight", height);
   if (height <= 0 || height > 1e6) RaiseInvalidArgument("SetRowHeight", "height not above 0");

@@ -15,6 +15,14 @@
 namespace pontivo::cad {
 
 class Drawing;
+class Entity;
+
+namespace detail {
+// Room the DXF writer keeps in each entity for the bytes it last made of it, so that the next
+// save can reuse them: empty until the entity is first written and again after any change to it.
+// What the bytes hold is the writer's own business.
+std::string& WrittenBytes(const Entity& entity) noexcept;
+}  // namespace detail
 
 struct Point {
   double x = 0;
@@ -66,11 +74,13 @@ class Entity {
   Entity(Drawing* drawing, EntityKind kind, std::string dxf_name);
   // Shifts every point of the entity by (dx, dy).
   virtual void Shift(double dx, double dy) = 0;
-  // Raises for a kept entity; member names the property for the message.
+  // Raises for a kept entity; member names the property for the message. Every change to an
+  // entity after it was made goes through here, which drops the bytes the writer kept of it.
   void CheckWritable(const char* member) const;
 
  private:
   friend class DrawingBuilder;
+  friend std::string& detail::WrittenBytes(const Entity& entity) noexcept;
   Drawing* drawing_;
   EntityKind kind_;
   std::string dxf_name_;
@@ -78,6 +88,7 @@ class Entity {
   std::string layer_ = "0";
   int color_ = kColorByLayer;
   std::string linetype_ = "ByLayer";
+  mutable std::string written_;
 };
 
 class LightWeightPolyline : public Entity {
