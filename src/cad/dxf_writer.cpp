@@ -298,6 +298,33 @@ TableLayout LayOutTable(const Table& table) {
   return out;
 }
 
+// The bytes an entity keeps of its last write are laid out in pieces: a length (four bytes as
+// the machine holds them) and as many bytes.
+void PutBits(std::string& s, auto value) {
+  std::array<char, sizeof value> bits{};
+  std::memcpy(bits.data(), &value, sizeof value);
+  s.append(bits.data(), bits.size());
+}
+
+void PutPiece(std::string& s, std::string_view piece) {
+  PutBits(s, static_cast<std::uint32_t>(piece.size()));
+  s += piece;
+}
+
+std::size_t TakeCount(std::string_view& s) {
+  std::uint32_t n = 0;
+  std::memcpy(&n, s.data(), sizeof n);
+  s.remove_prefix(sizeof n);
+  return n;
+}
+
+std::string_view TakePiece(std::string_view& s) {
+  const std::size_t n = TakeCount(s);
+  const std::string_view piece = s.substr(0, n);
+  s.remove_prefix(n);
+  return piece;
+}
+
 // The file goes out in its order while the program's additions are made in another: a block
 // record, a block and the entity that uses it get their handles one after the other. So the
 // additions are made three times from the same start: once without their bytes, for the
@@ -353,8 +380,16 @@ class Writer {
   void HeadOf(Out& o, const char* type, const std::string& owner, const Entity& e) {
     Head(o, type, owner, e.Layer(), e.Color(), e.Linetype());
   }
+  // A dimension or a table: its block and the entity that uses it, from the pieces it kept of
+  // its last write where nothing they depend on changed since, else from pieces made afresh.
   void WriteDimension(Out& o, const DimAligned& dim, const std::string& owner);
   void WriteTable(Out& o, const Table& table, const std::string& owner);
+  class Pieces;
+  std::string DimensionPieces(const DimAligned& dim, const DimStyle& style);
+  std::string TablePieces(const Table& table);
+  // Writes the block named from prefix and the entity of the type that uses it.
+  void WriteFromPieces(Out& o, const std::string& owner, const char* prefix, const char* type,
+                       std::string_view pieces);
   // The table's layout, worked out once a write.
   const TableLayout& LayoutOf(const Table& table) {
     auto [at, added] = layouts_.try_emplace(&table);
@@ -403,6 +438,57 @@ class Writer {
   const std::string text_style_;
   std::map<std::size_t, Record> patched_;
   Box extents_;
+};
+
+// What an entity with a block of its own writes, but for its handles, owners and block name:
+// the count of the block's entities, each one's type and what follows its owner; then the
+// entity's own bytes before and after its block name.
+class Writer::Pieces {
+ public:
+  explicit Pieces(Writer& writer) : w_(writer), out_(writer.im_.eol, writer.im_.encoding) {}
+  // The next entity of the block, its head written from the layer on.
+  Out& Add(const char* type, std::string_view layer, int color, std::string_view linetype) {
+    Close();
+    PutPiece(inner_, type);
+    ++count_;
+    into_ = &inner_;
+    w_.HeadRest(out_, layer, color, linetype);
+    return out_;
+  }
+  // The entity's own bytes up to its block name, its head written from the layer on.
+  Out& BeforeName(const Entity& e) {
+    Close();
+    into_ = &ends_;
+    w_.HeadRest(out_, e.Layer(), e.Color(), e.Linetype());
+    return out_;
+  }
+  Out& AfterName() {
+    Close();
+    into_ = &ends_;
+    return out_;
+  }
+  std::string Done() {
+    Close();
+    std::string s;
+    s.reserve(sizeof count_ + inner_.size() + ends_.size());
+    PutBits(s, count_);
+    s += inner_;
+    s += ends_;
+    return s;
+  }
+
+ private:
+  void Close() {
+    if (into_ != nullptr) PutPiece(*into_, out_.View());
+    out_.Clear();
+    into_ = nullptr;
+  }
+  Writer& w_;
+  Out out_;
+  std::string inner_;
+  std::string ends_;
+  std::string* into_ = nullptr;
+  std::uint32_t count_ = 0;
 };
 
 std::string Writer::UniqueBlockName(const char* prefix) {
@@ -736,6 +822,26 @@ void Writer::WriteTail(Out& o, const Entity& e) {
 void Writer::WriteDimension(Out& o, const DimAligned& dim, const std::string& owner) {
   const DimStyle* found = d_.FindDimStyle(dim.StyleName());
   const DimStyle style = found != nullptr ? *found : DimStyle{};
+  // Besides the dimension, its bytes depend on its style and the text style of its figure.
+  std::string key = reuse_key_;
+  PutPiece(key, text_style_);
+  key += found != nullptr ? '1' : '0';
+  PutPiece(key, style.name);
+  for (const double v : {style.arrow_size, style.extension_offset, style.extension_extend,
+                         style.text_height, style.text_gap, style.linear_factor, style.scale}) {
+    PutBits(key, v);
+  }
+  PutBits(key, style.decimals);
+  PutBits(key, style.zero_suppression);
+  std::string& kept = detail::WrittenBytes(dim);
+  const std::size_t key_size = key.size();
+  if (kept.size() <= key_size || !kept.starts_with(key)) {
+    kept = std::move(key) + DimensionPieces(dim, style);
+  }
+  WriteFromPieces(o, owner, "*D", "DIMENSION", std::string_view(kept).substr(key_size));
+}
+
+std::string Writer::DimensionPieces(const DimAligned& dim, const DimStyle& style) {
   const Point p1 = dim.ExtLine1Point();
   const Point p2 = dim.ExtLine2Point();
   const Point t = dim.TextPosition();
@@ -752,37 +858,36 @@ void Writer::WriteDimension(Out& o, const DimAligned& dim, const std::string& ow
   const double asz = style.arrow_size * scale;
   const double exo = style.extension_offset * scale;
   const double exe = style.extension_extend * scale;
-  const std::string name = UniqueBlockName("*D");
 
-  WriteBlock(name, Point{}, 1, [&](Out& b, const std::string& br) {
-    auto line = [&](double ax, double ay, double bx, double by) {
-      Head(b, "LINE", br, dim.Layer(), dim.Color(), "ByBlock");
-      b.G(100, "AcDbLine");
-      b.Pt(10, ax, ay);
-      b.Pt(11, bx, by);
-    };
-    if (std::fabs(off) > exo) {
-      line(p1.x + nx * sgn * exo, p1.y + ny * sgn * exo, e1x + nx * sgn * exe,
-           e1y + ny * sgn * exe);
-      line(p2.x + nx * sgn * exo, p2.y + ny * sgn * exo, e2x + nx * sgn * exe,
-           e2y + ny * sgn * exe);
-    }
-    line(e1x, e1y, e2x, e2y);
-    auto arrow = [&](double tx, double ty, double dir) {
-      // Tip at (tx, ty), pointing along -dir * u.
-      const double bx = tx + ux * asz * dir, by = ty + uy * asz * dir;
-      Head(b, "SOLID", br, dim.Layer(), dim.Color(), "ByBlock");
-      b.G(100, "AcDbTrace");
-      b.Pt(10, tx, ty);
-      b.Pt(11, bx + nx * asz / 6, by + ny * asz / 6);
-      b.Pt(12, bx - nx * asz / 6, by - ny * asz / 6);
-      b.Pt(13, bx - nx * asz / 6, by - ny * asz / 6);
-    };
-    arrow(e1x, e1y, 1);
-    arrow(e2x, e2y, -1);
-    // The measured figure, standing on its foot above the dimension line.
-    Head(b, "MTEXT", br, dim.Layer(), dim.Color(), "ByBlock");
-    if (!b.on()) return;
+  Pieces pieces(*this);
+  auto line = [&](double ax, double ay, double bx, double by) {
+    Out& b = pieces.Add("LINE", dim.Layer(), dim.Color(), "ByBlock");
+    b.G(100, "AcDbLine");
+    b.Pt(10, ax, ay);
+    b.Pt(11, bx, by);
+  };
+  if (std::fabs(off) > exo) {
+    line(p1.x + nx * sgn * exo, p1.y + ny * sgn * exo, e1x + nx * sgn * exe,
+         e1y + ny * sgn * exe);
+    line(p2.x + nx * sgn * exo, p2.y + ny * sgn * exo, e2x + nx * sgn * exe,
+         e2y + ny * sgn * exe);
+  }
+  line(e1x, e1y, e2x, e2y);
+  auto arrow = [&](double tx, double ty, double dir) {
+    // Tip at (tx, ty), pointing along -dir * u.
+    const double bx = tx + ux * asz * dir, by = ty + uy * asz * dir;
+    Out& b = pieces.Add("SOLID", dim.Layer(), dim.Color(), "ByBlock");
+    b.G(100, "AcDbTrace");
+    b.Pt(10, tx, ty);
+    b.Pt(11, bx + nx * asz / 6, by + ny * asz / 6);
+    b.Pt(12, bx - nx * asz / 6, by - ny * asz / 6);
+    b.Pt(13, bx - nx * asz / 6, by - ny * asz / 6);
+  };
+  arrow(e1x, e1y, 1);
+  arrow(e2x, e2y, -1);
+  // The measured figure, standing on its foot above the dimension line.
+  {
+    Out& b = pieces.Add("MTEXT", dim.Layer(), dim.Color(), "ByBlock");
     const DimensionFigure figure = FigureOf(style, p1, p2, t);
     b.G(100, "AcDbMText");
     b.Pt(10, figure.foot.x, figure.foot.y);
@@ -793,72 +898,112 @@ void Writer::WriteDimension(Out& o, const DimAligned& dim, const std::string& ow
     b.MText(figure.text);
     b.Str(7, text_style_);
     b.Pt(11, std::cos(figure.angle), std::sin(figure.angle));
-  });
+  }
 
-  HeadOf(o, "DIMENSION", owner, dim);
-  o.G(100, "AcDbDimension");
-  o.Str(2, name);
-  o.Pt(10, e2x, e2y);
-  o.Pt(11, t.x, t.y);
-  o.Int(70, 1 | 32 | 128);  // aligned, block used by this dimension only, text placed by user
-  o.Int(71, 5);
-  o.Num(42, len);
-  o.Str(3, style.name.empty() ? std::string("Standard") : style.name);
-  o.G(100, "AcDbAlignedDimension");
-  o.Pt(13, p1.x, p1.y, p1.z);
-  o.Pt(14, p2.x, p2.y, p2.z);
+  Out& before = pieces.BeforeName(dim);
+  before.G(100, "AcDbDimension");
+  Out& after = pieces.AfterName();
+  after.Pt(10, e2x, e2y);
+  after.Pt(11, t.x, t.y);
+  after.Int(70, 1 | 32 | 128);  // aligned, block used by this dimension only, text placed by user
+  after.Int(71, 5);
+  after.Num(42, len);
+  after.Str(3, style.name.empty() ? std::string("Standard") : style.name);
+  after.G(100, "AcDbAlignedDimension");
+  after.Pt(13, p1.x, p1.y, p1.z);
+  after.Pt(14, p2.x, p2.y, p2.z);
+  return pieces.Done();
 }
 
 void Writer::WriteTable(Out& o, const Table& table, const std::string& owner) {
+  // Besides the table, its bytes depend on the text style of its cells.
+  std::string key = reuse_key_;
+  PutPiece(key, text_style_);
+  std::string& kept = detail::WrittenBytes(table);
+  const std::size_t key_size = key.size();
+  if (kept.size() <= key_size || !kept.starts_with(key)) {
+    kept = std::move(key) + TablePieces(table);
+  }
+  WriteFromPieces(o, owner, "*U", "INSERT", std::string_view(kept).substr(key_size));
+}
+
+std::string Writer::TablePieces(const Table& table) {
   const double margin = kCellMargin;
   const TableLayout& laid = LayoutOf(table);
   const std::vector<double>& rows = laid.rows;
   const std::vector<double>& xs = laid.xs;
   std::vector<double> ys = {0};
   for (double h : rows) ys.push_back(ys.back() - h);
-  const std::string name = UniqueBlockName("*U");
 
-  WriteBlock(name, Point{}, 1, [&](Out& b, const std::string& br) {
-    auto line = [&](double ax, double ay, double bx, double by) {
-      Head(b, "LINE", br, "0", kColorByBlock, "ByBlock");
-      b.G(100, "AcDbLine");
-      b.Pt(10, ax, ay);
-      b.Pt(11, bx, by);
-    };
-    for (double y : ys) line(0, y, xs.back(), y);
-    line(0, 0, 0, ys.back());
-    line(xs.back(), 0, xs.back(), ys.back());
-    // Inner column lines below the title row.
-    if (rows.size() > 1) {
-      for (std::size_t c = 1; c + 1 < xs.size(); ++c) line(xs[c], ys[1], xs[c], ys.back());
+  Pieces pieces(*this);
+  auto line = [&](double ax, double ay, double bx, double by) {
+    Out& b = pieces.Add("LINE", "0", kColorByBlock, "ByBlock");
+    b.G(100, "AcDbLine");
+    b.Pt(10, ax, ay);
+    b.Pt(11, bx, by);
+  };
+  for (double y : ys) line(0, y, xs.back(), y);
+  line(0, 0, 0, ys.back());
+  line(xs.back(), 0, xs.back(), ys.back());
+  // Inner column lines below the title row.
+  if (rows.size() > 1) {
+    for (std::size_t c = 1; c + 1 < xs.size(); ++c) line(xs[c], ys[1], xs[c], ys.back());
+  }
+  for (int r = 0; r < table.Rows(); ++r) {
+    for (int c = 0; c < table.Columns(); ++c) {
+      const auto cell = static_cast<std::size_t>(r * table.Columns() + c);
+      const std::string& text = laid.texts[cell];
+      if (text.empty()) continue;
+      const bool centred = r <= 1;
+      const double left = xs[static_cast<std::size_t>(c)];
+      const double right = r == 0 ? xs.back() : xs[static_cast<std::size_t>(c) + 1];
+      const double mid_y =
+          (ys[static_cast<std::size_t>(r)] + ys[static_cast<std::size_t>(r) + 1]) / 2;
+      Out& b = pieces.Add("MTEXT", "0", kColorByBlock, "ByBlock");
+      b.G(100, "AcDbMText");
+      b.Pt(10, centred ? (left + right) / 2 : left + margin, mid_y);
+      b.Num(40, table.GetCellTextHeight(r, c));
+      b.Num(41, laid.widths[cell]);
+      b.Int(71, centred ? 5 : 4);  // middle centre / middle left
+      b.Int(72, 1);
+      b.MText(text);
+      b.Str(7, text_style_);
     }
-    for (int r = 0; r < table.Rows(); ++r) {
-      for (int c = 0; c < table.Columns(); ++c) {
-        const auto cell = static_cast<std::size_t>(r * table.Columns() + c);
-        const std::string& text = laid.texts[cell];
-        if (text.empty()) continue;
-        const bool centred = r <= 1;
-        const double left = xs[static_cast<std::size_t>(c)];
-        const double right = r == 0 ? xs.back() : xs[static_cast<std::size_t>(c) + 1];
-        const double mid_y =
-            (ys[static_cast<std::size_t>(r)] + ys[static_cast<std::size_t>(r) + 1]) / 2;
-        Head(b, "MTEXT", br, "0", kColorByBlock, "ByBlock");
-        b.G(100, "AcDbMText");
-        b.Pt(10, centred ? (left + right) / 2 : left + margin, mid_y);
-        b.Num(40, table.GetCellTextHeight(r, c));
-        b.Num(41, laid.widths[cell]);
-        b.Int(71, centred ? 5 : 4);  // middle centre / middle left
-        b.Int(72, 1);
-        b.MText(text);
-        b.Str(7, text_style_);
-      }
+  }
+
+  Out& before = pieces.BeforeName(table);
+  before.G(100, "AcDbBlockReference");
+  Out& after = pieces.AfterName();
+  after.Pt(10, table.InsertionPoint().x, table.InsertionPoint().y, table.InsertionPoint().z);
+  return pieces.Done();
+}
+
+void Writer::WriteFromPieces(Out& o, const std::string& owner, const char* prefix,
+                             const char* type, std::string_view pieces) {
+  const std::string name = UniqueBlockName(prefix);
+  const std::size_t count = TakeCount(pieces);
+  WriteBlock(name, Point{}, 1, [&](Out& b, const std::string& br) {
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::string_view inner_type = TakePiece(pieces);
+      const std::string_view tail = TakePiece(pieces);
+      const std::uint64_t handle = NewHandle();
+      if (!b.on()) continue;  // a pass that only counts the handles
+      b.G(0, inner_type);
+      b.Handle(5, handle);
+      b.G(330, br);
+      b.Append(tail);
     }
   });
-
-  HeadOf(o, "INSERT", owner, table);
-  o.G(100, "AcDbBlockReference");
+  const std::string_view before = TakePiece(pieces);
+  const std::string_view after = TakePiece(pieces);
+  const std::uint64_t handle = NewHandle();
+  if (!o.on()) return;
+  o.G(0, type);
+  o.Handle(5, handle);
+  o.G(330, owner);
+  o.Append(before);
   o.Str(2, name);
-  o.Pt(10, table.InsertionPoint().x, table.InsertionPoint().y, table.InsertionPoint().z);
+  o.Append(after);
 }
 
 void Writer::AddExtents(const Entity& e, const Placement& at, int depth) {
