@@ -412,6 +412,9 @@ class Writer {
   Out off_;
   Out tail_;  // an entity's tail, made to be kept with it
   const std::string reuse_key_;
+  // The keys of what dimensions (by style name) and tables keep, made once a write.
+  std::unordered_map<std::string, std::string> dimension_keys_;
+  std::string table_key_;
   // Where the additions go in the pass under way.
   Out* block_records_ = &off_;
   Out* blocks_ = &off_;
@@ -441,8 +444,8 @@ class Writer {
 };
 
 // What an entity with a block of its own writes, but for its handles, owners and block name:
-// the count of the block's entities, each one's type and what follows its owner; then the
-// entity's own bytes before and after its block name.
+// the count of the block's entities; the entity's own bytes before and after its block name;
+// then each of the block's entities: its type and what follows its owner.
 class Writer::Pieces {
  public:
   explicit Pieces(Writer& writer) : w_(writer), out_(writer.im_.eol, writer.im_.encoding) {}
@@ -470,10 +473,10 @@ class Writer::Pieces {
   std::string Done() {
     Close();
     std::string s;
-    s.reserve(sizeof count_ + inner_.size() + ends_.size());
+    s.reserve(sizeof count_ + ends_.size() + inner_.size());
     PutBits(s, count_);
-    s += inner_;
     s += ends_;
+    s += inner_;
     return s;
   }
 
@@ -823,20 +826,24 @@ void Writer::WriteDimension(Out& o, const DimAligned& dim, const std::string& ow
   const DimStyle* found = d_.FindDimStyle(dim.StyleName());
   const DimStyle style = found != nullptr ? *found : DimStyle{};
   // Besides the dimension, its bytes depend on its style and the text style of its figure.
-  std::string key = reuse_key_;
-  PutPiece(key, text_style_);
-  key += found != nullptr ? '1' : '0';
-  PutPiece(key, style.name);
-  for (const double v : {style.arrow_size, style.extension_offset, style.extension_extend,
-                         style.text_height, style.text_gap, style.linear_factor, style.scale}) {
-    PutBits(key, v);
+  auto [at, added] = dimension_keys_.try_emplace(dim.StyleName());
+  std::string& key = at->second;
+  if (added) {
+    key = reuse_key_;
+    PutPiece(key, text_style_);
+    key += found != nullptr ? '1' : '0';
+    PutPiece(key, style.name);
+    for (const double v : {style.arrow_size, style.extension_offset, style.extension_extend,
+                           style.text_height, style.text_gap, style.linear_factor, style.scale}) {
+      PutBits(key, v);
+    }
+    PutBits(key, style.decimals);
+    PutBits(key, style.zero_suppression);
   }
-  PutBits(key, style.decimals);
-  PutBits(key, style.zero_suppression);
   std::string& kept = detail::WrittenBytes(dim);
   const std::size_t key_size = key.size();
   if (kept.size() <= key_size || !kept.starts_with(key)) {
-    kept = std::move(key) + DimensionPieces(dim, style);
+    kept = key + DimensionPieces(dim, style);
   }
   WriteFromPieces(o, owner, "*D", "DIMENSION", std::string_view(kept).substr(key_size));
 }
@@ -917,12 +924,14 @@ std::string Writer::DimensionPieces(const DimAligned& dim, const DimStyle& style
 
 void Writer::WriteTable(Out& o, const Table& table, const std::string& owner) {
   // Besides the table, its bytes depend on the text style of its cells.
-  std::string key = reuse_key_;
-  PutPiece(key, text_style_);
+  if (table_key_.empty()) {
+    table_key_ = reuse_key_;
+    PutPiece(table_key_, text_style_);
+  }
   std::string& kept = detail::WrittenBytes(table);
-  const std::size_t key_size = key.size();
-  if (kept.size() <= key_size || !kept.starts_with(key)) {
-    kept = std::move(key) + TablePieces(table);
+  const std::size_t key_size = table_key_.size();
+  if (kept.size() <= key_size || !kept.starts_with(table_key_)) {
+    kept = table_key_ + TablePieces(table);
   }
   WriteFromPieces(o, owner, "*U", "INSERT", std::string_view(kept).substr(key_size));
 }
@@ -982,20 +991,22 @@ void Writer::WriteFromPieces(Out& o, const std::string& owner, const char* prefi
                              const char* type, std::string_view pieces) {
   const std::string name = UniqueBlockName(prefix);
   const std::size_t count = TakeCount(pieces);
+  const std::string_view before = TakePiece(pieces);
+  const std::string_view after = TakePiece(pieces);
   WriteBlock(name, Point{}, 1, [&](Out& b, const std::string& br) {
+    if (!b.on()) {  // a pass that only counts the handles
+      next_ += count;
+      return;
+    }
     for (std::size_t i = 0; i < count; ++i) {
       const std::string_view inner_type = TakePiece(pieces);
       const std::string_view tail = TakePiece(pieces);
-      const std::uint64_t handle = NewHandle();
-      if (!b.on()) continue;  // a pass that only counts the handles
       b.G(0, inner_type);
-      b.Handle(5, handle);
+      b.Handle(5, NewHandle());
       b.G(330, br);
       b.Append(tail);
     }
   });
-  const std::string_view before = TakePiece(pieces);
-  const std::string_view after = TakePiece(pieces);
   const std::uint64_t handle = NewHandle();
   if (!o.on()) return;
   o.G(0, type);
