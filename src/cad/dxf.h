@@ -32,7 +32,8 @@ std::unique_ptr<Drawing> ReadDxf(std::string_view bytes);
 // The drawing of a DXF file ("Filer error" also when the file cannot be read at all).
 std::unique_ptr<Drawing> ReadDxfFile(const std::filesystem::path& file);
 
-// The DXF bytes of the drawing.
+// The DXF bytes of the drawing. Writing leaves with each entity the program added what was made
+// of it, for the next write (so one drawing is not to be written from two threads at once).
 std::string WriteDxf(const Drawing& drawing);
 // The height a table is written with: each row grows to hold the lines of its longest cell text,
 // broken at words to the cell's width (WrapAtWords), as they are written (so a layout can leave
@@ -49,7 +50,8 @@ bool RefusesWrites(const std::filesystem::path& path);
 // Writes the drawing to file through a temporary file in the same folder and a rename. A file
 // without write permission is not replaced, nor is a file written into a folder without write
 // permission; on failure the earlier file stays as it was and no temporary file is left.
-// Raises vb::VbError (70 permission denied, 76 path not found, ...).
+// Raises vb::VbError (70 permission denied, 76 path not found, ...). Like WriteDxf, it leaves
+// with the entities what was made of them.
 void SaveDxfFile(const Drawing& drawing, const std::filesystem::path& file);
 
 }  // namespace pontivo::cad

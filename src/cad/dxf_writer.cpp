@@ -374,12 +374,14 @@ class Writer {
   }
   // True for the kinds written with blocks of their own; every other kind takes one handle.
   static bool MakesBlocks(const Entity& e);
-  void Head(Out& o, const char* type, const std::string& owner, std::string_view layer, int color,
-            std::string_view linetype);
-  void HeadRest(Out& o, std::string_view layer, int color, std::string_view linetype);
-  void HeadOf(Out& o, const char* type, const std::string& owner, const Entity& e) {
-    Head(o, type, owner, e.Layer(), e.Color(), e.Linetype());
+  // An entity's first groups: its type, handle and owner.
+  static void Head(Out& o, std::string_view type, std::uint64_t handle, const std::string& owner) {
+    o.G(0, type);
+    o.Handle(5, handle);
+    o.G(330, owner);
   }
+  // What follows them: the entity's layer, linetype and colour.
+  static void HeadRest(Out& o, std::string_view layer, int color, std::string_view linetype);
   // A dimension or a table: its block and the entity that uses it, from the pieces it kept of
   // its last write where nothing they depend on changed since, else from pieces made afresh.
   void WriteDimension(Out& o, const DimAligned& dim, const std::string& owner);
@@ -508,16 +510,6 @@ std::string Writer::UniqueBlockName(const char* prefix) {
     std::string name = prefix + std::to_string(++n);
     if (used_names_.insert(detail::UpperAscii(name)).second) return block_names_.emplace_back(name);
   }
-}
-
-void Writer::Head(Out& o, const char* type, const std::string& owner, std::string_view layer,
-                  int color, std::string_view linetype) {
-  const std::uint64_t handle = NewHandle();
-  if (!o.on()) return;  // a pass that only counts the handles
-  o.G(0, type);
-  o.Handle(5, handle);
-  o.G(330, owner);
-  HeadRest(o, layer, color, linetype);
 }
 
 void Writer::HeadRest(Out& o, std::string_view layer, int color, std::string_view linetype) {
@@ -724,9 +716,7 @@ void Writer::WriteEntity(Out& o, const Entity& e, const std::string& owner) {
   }
   const std::uint64_t handle = NewHandle();
   if (!o.on()) return;  // a pass that only counts the handles
-  o.G(0, type);
-  o.Handle(5, handle);
-  o.G(330, owner);
+  Head(o, type, handle, owner);
   // The rest is the entity's own: what it kept of the last write, unless it changed since.
   std::string& kept = detail::WrittenBytes(e);
   if (kept.size() > reuse_key_.size() && kept.starts_with(reuse_key_)) {
@@ -1001,17 +991,13 @@ void Writer::WriteFromPieces(Out& o, const std::string& owner, const char* prefi
     for (std::size_t i = 0; i < count; ++i) {
       const std::string_view inner_type = TakePiece(pieces);
       const std::string_view tail = TakePiece(pieces);
-      b.G(0, inner_type);
-      b.Handle(5, NewHandle());
-      b.G(330, br);
+      Head(b, inner_type, NewHandle(), br);
       b.Append(tail);
     }
   });
   const std::uint64_t handle = NewHandle();
   if (!o.on()) return;
-  o.G(0, type);
-  o.Handle(5, handle);
-  o.G(330, owner);
+  Head(o, type, handle, owner);
   o.Append(before);
   o.Str(2, name);
   o.Append(after);
