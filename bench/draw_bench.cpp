@@ -184,7 +184,7 @@ int main(int argc, char** argv) {
   std::vector<double> again;
   int held = 0;
   // What the entities keep of their last write for the next save (the heap behind each entity's
-  // room for it), and how many are written with blocks of their own (those are made afresh).
+  // room for it), and how many of them are dimensions and tables (which keep their blocks too).
   std::size_t kept_bytes = 0;
   int with_blocks = 0;
   for (int s = 0; s < series; ++s) {
@@ -237,8 +237,8 @@ int main(int argc, char** argv) {
   std::printf("the save alone, best of %d series: after draw 1 %.1f ms, after draw %d %.1f ms\n",
               series, *std::min_element(first_saves.begin(), first_saves.end()), kDrawsIntoOne,
               *std::min_element(last_saves.begin(), last_saves.end()));
-  std::printf("kept for the next save: %.1f MiB in the entities of the drawing (%d of them are "
-              "written with blocks of their own, made afresh at each save)\n",
+  std::printf("kept for the next save: %.1f MiB in the entities of the drawing (%d of them "
+              "dimensions and tables, with their blocks)\n",
               static_cast<double>(kept_bytes) / 1048576.0, with_blocks);
   for (const auto& shown : prompts.Shown()) std::printf("message box: %s\n", shown.text.c_str());
 

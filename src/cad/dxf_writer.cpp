@@ -311,6 +311,15 @@ void PutPiece(std::string& s, std::string_view piece) {
   s += piece;
 }
 
+// What an entity keeps: the key and the bytes, in no more room than they take.
+void Keep(std::string& kept, std::string_view key, std::string_view bytes) {
+  std::string fresh;
+  fresh.reserve(key.size() + bytes.size());
+  fresh += key;
+  fresh += bytes;
+  kept.swap(fresh);
+}
+
 std::size_t TakeCount(std::string_view& s) {
   std::uint32_t n = 0;
   std::memcpy(&n, s.data(), sizeof n);
@@ -725,10 +734,7 @@ void Writer::WriteEntity(Out& o, const Entity& e, const std::string& owner) {
   }
   tail_.Clear();
   WriteTail(tail_, e);
-  kept.clear();
-  kept.reserve(reuse_key_.size() + tail_.View().size());
-  kept += reuse_key_;
-  kept += tail_.View();
+  Keep(kept, reuse_key_, tail_.View());
   o.Append(tail_.View());
 }
 
@@ -833,7 +839,7 @@ void Writer::WriteDimension(Out& o, const DimAligned& dim, const std::string& ow
   std::string& kept = detail::WrittenBytes(dim);
   const std::size_t key_size = key.size();
   if (kept.size() <= key_size || !kept.starts_with(key)) {
-    kept = key + DimensionPieces(dim, style);
+    Keep(kept, key, DimensionPieces(dim, style));
   }
   WriteFromPieces(o, owner, "*D", "DIMENSION", std::string_view(kept).substr(key_size));
 }
@@ -921,7 +927,7 @@ void Writer::WriteTable(Out& o, const Table& table, const std::string& owner) {
   std::string& kept = detail::WrittenBytes(table);
   const std::size_t key_size = table_key_.size();
   if (kept.size() <= key_size || !kept.starts_with(table_key_)) {
-    kept = table_key_ + TablePieces(table);
+    Keep(kept, table_key_, TablePieces(table));
   }
   WriteFromPieces(o, owner, "*U", "INSERT", std::string_view(kept).substr(key_size));
 }
