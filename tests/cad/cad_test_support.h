@@ -43,6 +43,14 @@ inline void PutBytes(const fs::path& p, const std::string& bytes) {
   out << bytes;
 }
 
+// bytes with the first from replaced by to (a failure of the test where from is missing).
+inline std::string Replaced(std::string bytes, const std::string& from, const std::string& to) {
+  const std::size_t at = bytes.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) bytes.replace(at, from.size(), to);
+  return bytes;
+}
+
 // A fresh folder per test, removed afterwards.
 using pontivo::test::TempDir;
 

@@ -34,6 +34,7 @@ namespace {
 
 using test::AddOneOfEach;
 using test::Bytes;
+using test::Replaced;
 using test::TempDir;
 namespace fs = std::filesystem;
 
@@ -136,13 +137,6 @@ std::string Written(const std::string& bytes, const std::function<void(Document&
   Document doc(dir / "in.dxf");
   change(doc);
   return WriteDxf(doc.Content());
-}
-
-std::string Replaced(std::string bytes, const std::string& from, const std::string& to) {
-  const std::size_t at = bytes.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  if (at != std::string::npos) bytes.replace(at, from.size(), to);
-  return bytes;
 }
 
 std::string NewDrawingBytes() { return WriteDxf(*NewDrawing()); }

@@ -21,30 +21,20 @@ namespace {
 
 using test::AddOneOfEach;
 using test::Bytes;
+using test::Replaced;
 using test::TempDir;
 namespace fs = std::filesystem;
 
 const fs::path kTemplate = fs::path(PONTIVO_SOURCE_DATA_DIR) / "Pontiv.dxf";
 
 // The template with a second text style, "Narrow", after "Standard".
-std::string TwoStyles(std::string bytes) {
-  const std::string end = "  3\r\ntxt\r\n  4\r\n\r\n  0\r\nENDTAB\r\n";
-  const std::size_t at = bytes.find(end);
-  EXPECT_NE(at, std::string::npos);
-  if (at == std::string::npos) return bytes;
+std::string TwoStyles(const std::string& bytes) {
+  const std::string end = "  3\r\ntxt\r\n  4\r\n\r\n";
   const std::string narrow =
       "  0\r\nSTYLE\r\n  5\r\nFFF0\r\n330\r\n9\r\n100\r\nAcDbSymbolTableRecord\r\n100\r\n"
       "AcDbTextStyleTableRecord\r\n  2\r\nNarrow\r\n 70\r\n0\r\n 40\r\n0.0\r\n 41\r\n0.7\r\n"
-      " 50\r\n0.0\r\n 71\r\n0\r\n 42\r\n0.2\r\n  3\r\ntxt\r\n  4\r\n\r\n";
-  bytes.insert(at + end.size() - std::string("  0\r\nENDTAB\r\n").size(), narrow);
-  return bytes;
-}
-
-std::string Replaced(std::string bytes, const std::string& from, const std::string& to) {
-  const std::size_t at = bytes.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  if (at != std::string::npos) bytes.replace(at, from.size(), to);
-  return bytes;
+      " 50\r\n0.0\r\n 71\r\n0\r\n 42\r\n0.2\r\n";
+  return Replaced(bytes, end + "  0\r\nENDTAB\r\n", end + narrow + end + "  0\r\nENDTAB\r\n");
 }
 
 // Every entity the program added (the model space's and those of the blocks it added), in a
