@@ -377,16 +377,8 @@ inline std::vector<SheetFault> CheckSheet(cad::Document& doc, const SheetRecord&
       if (same_view) continue;
       const Box ab = a.box.Grown(1e-6), bb = b.box.Grown(1e-6);
       if (!ab.Overlaps(bb)) continue;
-      // Crossing test of two segments (collinear overlaps count too).
-      auto orient = [](double ax, double ay, double bx, double by, double cx, double cy) {
-        const double v = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
-        return v > 1e-12 ? 1 : (v < -1e-12 ? -1 : 0);
-      };
-      const int o1 = orient(a.seg.x1, a.seg.y1, a.seg.x2, a.seg.y2, b.seg.x1, b.seg.y1);
-      const int o2 = orient(a.seg.x1, a.seg.y1, a.seg.x2, a.seg.y2, b.seg.x2, b.seg.y2);
-      const int o3 = orient(b.seg.x1, b.seg.y1, b.seg.x2, b.seg.y2, a.seg.x1, a.seg.y1);
-      const int o4 = orient(b.seg.x1, b.seg.y1, b.seg.x2, b.seg.y2, a.seg.x2, a.seg.y2);
-      if (o1 * o2 <= 0 && o3 * o4 <= 0 && once(a, b)) {
+      // Collinear overlaps count too.
+      if (SegmentsMeet(a.seg, b.seg) && once(a, b)) {
         faults.push_back({"view over view", Describe(a) + " of the " + view_names[a.view] +
                                                 " on " + Describe(b) + " of the " +
                                                 view_names[b.view]});
