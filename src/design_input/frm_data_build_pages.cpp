@@ -4,6 +4,7 @@
 // placed with the other grids (frm_data_grids.cpp).
 #include "design_input/frm_data.h"
 #include "design_input/detail/frm_data_style.h"
+#include "design_input/project_read.h"
 
 namespace pontivo::design_input {
 
@@ -280,8 +281,7 @@ void FrmData::BuildPageResult() {
   Cap("Center Chn. of Bridge:", 3660, 450, 2160);
   Field("txtMid", fk::kNoIndex, 5880, 420, 900, "0");
   Cap("CAD Application", 6900, 450, 1560);
-  DropList("cmbApplication", 8520, 420, 2400,
-           {"AutoCAD.Application", "ZWCAD.Application", "BricscadApp.AcadApplication"});
+  DropList("cmbApplication", 8520, 420, 2400, kCadApplications);
   Button("cmdDraw", fk::kNoIndex, 11040, 390, 840, "&Draw", 375)
       .SetToolTipText("to Draw as a DXF file (opens in any CAD program)")
       .SetEnabled(false);

@@ -1,7 +1,9 @@
 // Saving the design window into the project files and putting a project back into it (ImpData).
 // The file layouts are in project_files.h and the rules by which a project is read in
 // project_read.h; this file maps them onto the window's controls.
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <exception>
 #include <filesystem>
 #include <new>
@@ -84,6 +86,26 @@ bool SameFolder(const std::string& a, const std::string& b) {
 
 // ---- Save -------------------------------------------------------------------------------------
 
+// The rows of an area grid after its heading, three cells each.
+std::vector<std::vector<std::string>> AreaGridRows(fk::FlexGrid& grid) {
+  std::vector<std::vector<std::string>> rows;
+  for (int r = 1; r < grid.Rows(); ++r) {
+    std::vector<std::string>& row = rows.emplace_back();
+    for (int c = 0; c < kAreaGridColumns; ++c) {
+      row.push_back(c < grid.Cols() ? grid.TextMatrix(r, c) : std::string());
+    }
+  }
+  return rows;
+}
+
+// The index of the selected member of an option group (0 when none is).
+int SelectedOption(FrmData& f, const char* group) {
+  for (int k = 0; f.Has(group, k); ++k) {
+    if (f.Opt(group, k).Value()) return k;
+  }
+  return 0;
+}
+
 std::string StoredValue(FrmData& f, const ProjectItem& item) {
   switch (item.stored) {
     case Stored::kText:
@@ -98,6 +120,10 @@ std::string StoredValue(FrmData& f, const ProjectItem& item) {
       return f.Opt(item.control, 0).Value() ? "0" : "1";
     case Stored::kSignedDistance:
       return (f.Opt("optupd", 0).Value() ? "" : "-") + f.Txt("txtDist").Text();
+    case Stored::kOptionIndex:
+      return std::to_string(SelectedOption(f, item.control));
+    case Stored::kGrid:
+      return AreaGridItemText(AreaGridRows(f.Grid(item.control)));
   }
   return {};
 }
@@ -105,9 +131,13 @@ std::string StoredValue(FrmData& f, const ProjectItem& item) {
 std::vector<VpdItem> CollectItems(FrmData& f, const std::string& file) {
   std::vector<VpdItem> items;
   for (const ProjectItem& item : ProjectItems()) {
-    std::string value = StoredValue(f, item);
     const std::string control =
         item.control + (item.index == fk::kNoIndex ? "" : "(" + std::to_string(item.index) + ")");
+    if (item.stored == Stored::kGrid) {
+      RequireStorableAreaGrid(AreaGridRows(f.Grid(item.control)),
+                              ItemName(item.number) + " (" + control + ")", file);
+    }
+    std::string value = StoredValue(f, item);
     RequireStorableText(value, ItemName(item.number) + " (" + control + ")", file);
     items.push_back({item.number, std::move(value)});
   }
@@ -291,6 +321,26 @@ class StoredAnswers final : public fk::Prompts {
   fk::Prompts* previous_ = nullptr;
 };
 
+// An area grid as its item holds it: the rows after the heading, a total row (the import's last
+// row, named "Total") in bold as the import shows it.
+void RestoreAreaGrid(fk::FlexGrid& grid, const std::vector<std::vector<std::string>>& rows) {
+  grid.SetRows(static_cast<int>(rows.size()) + 1);
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    const int r = static_cast<int>(k) + 1;
+    for (int c = 0; c < kAreaGridColumns && c < grid.Cols(); ++c) {
+      grid.SetTextMatrix(r, c, rows[k][static_cast<std::size_t>(c)]);
+    }
+  }
+  const int last = grid.Rows() - 1;
+  if (last >= 1 && grid.TextMatrix(last, 1) == "Total") {
+    grid.SetRow(last);
+    for (int c : {1, 2}) {
+      grid.SetCol(c);
+      grid.SetCellFontBold(true);
+    }
+  }
+}
+
 void RestoreItem(FrmData& f, const ProjectItem& item, const std::string& value) {
   switch (item.restore) {
     case Restore::kText:
@@ -321,6 +371,9 @@ void RestoreItem(FrmData& f, const ProjectItem& item, const std::string& value) 
     case Restore::kWholeOption:
       f.Opt(item.control, vb::CInt(std::string_view(value))).SetValue(true);
       break;
+    case Restore::kGrid:
+      if (auto rows = ReadAreaGridItem(value)) RestoreAreaGrid(f.Grid(item.control), *rows);
+      break;
     case Restore::kNone:
       break;
   }
@@ -338,6 +391,11 @@ void ApplyItem(FrmData& f, const VpdItem& stored, const std::vector<VpdItem>& al
           LastValue(all, kAddDischargeValueItem).value_or(f.Lbl("lblForDischarge", 2).Caption()),
           LastValue(all, kAddDischargeRemarkItem).value_or(f.Txt("txtAddDis").Text())});
     }
+    // Ticking the area-constant box asks for the constant: the one saved (0087).
+    if (stored.number == kFixedAreaConstantItem) {
+      answers.emplace(std::vector<std::string>{
+          LastValue(all, kAreaConstantItem).value_or(f.Lbl("lblConst").Caption())});
+    }
     RestoreItem(f, *item, stored.value);
   } catch (const vb::VbError& e) {
     throw vb::VbError(e.number(),
@@ -347,14 +405,18 @@ void ApplyItem(FrmData& f, const VpdItem& stored, const std::vector<VpdItem>& al
 
 // ---- Putting a checked project into the window -------------------------------------------------
 
-// The items in file order, except that the lane standard (0071) comes first: the lane list it
-// builds must be in place before item 0010 selects a lane in it.
+// The items in file order, except that those of kFirstAppliedItems come first, in that order:
+// the rules they run set controls that later items hold.
 void ApplyItems(FrmData& f, const std::vector<VpdItem>& items) {
-  if (auto lane_standard = LastValue(items, kLaneStandardItem)) {
-    ApplyItem(f, {kLaneStandardItem, *lane_standard}, items);
+  auto applied_first = [](int number) {
+    return std::find(std::begin(kFirstAppliedItems), std::end(kFirstAppliedItems), number) !=
+           std::end(kFirstAppliedItems);
+  };
+  for (const int number : kFirstAppliedItems) {
+    if (auto value = LastValue(items, number)) ApplyItem(f, {number, *value}, items);
   }
   for (const VpdItem& item : items) {
-    if (item.number != kLaneStandardItem) ApplyItem(f, item, items);
+    if (!applied_first(item.number)) ApplyItem(f, item, items);
   }
 }
 

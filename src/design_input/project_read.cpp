@@ -4,6 +4,7 @@
 #include <new>
 #include <string_view>
 
+#include "design_input/box_cell_table.h"
 #include "design_input/lanes.h"
 #include "platform/formkit/events.h"
 #include "platform/textfile/textfile.h"
@@ -88,6 +89,42 @@ const std::vector<ProjectItem> kItems = {
     {69, "lblOW", kNo, Stored::kCaption, Restore::kCaption},
     {70, "cmbArea", kNo, Stored::kIndex, Restore::kIndex},
     {71, "chkNew", kNo, Stored::kCheck, Restore::kCheck},
+    // Added after 0071: values a reader that predates them never sees, so each is taken only in
+    // the form Save writes it.
+    {72, "chkBoxCell", kNo, Stored::kCheck, Restore::kWholeCheck},
+    {73, "optBoxCell", kNo, Stored::kOptionIndex, Restore::kWholeOption},
+    {74, "optBoxSize", kNo, Stored::kOptionIndex, Restore::kWholeOption},
+    {75, "txtBoxCellNo", kNo, Stored::kText, Restore::kText},
+    {76, "txtBoxCellHht", kNo, Stored::kText, Restore::kText},
+    {77, "txtBoxCellHgt2", kNo, Stored::kText, Restore::kText},
+    {78, "txtBoxRTL", kNo, Stored::kText, Restore::kText},
+    {79, "chkPCC", kNo, Stored::kCheck, Restore::kWholeCheck},
+    {80, "optRet", kNo, Stored::kOptionIndex, Restore::kWholeOption},
+    {81, "chkCheck", kNo, Stored::kCheck, Restore::kWholeCheck},
+    {82, "cboSBC", kNo, Stored::kText, Restore::kText},
+    {83, "chkMirLtoR", kNo, Stored::kCheck, Restore::kWholeCheck},
+    {84, "chkMirUtoD", kNo, Stored::kCheck, Restore::kWholeCheck},
+    {85, "chkRailing", kNo, Stored::kCheck, Restore::kWholeCheck},
+    {86, "chkFixAC", kNo, Stored::kCheck, Restore::kWholeCheck},
+    {87, "lblConst", kNo, Stored::kCaption, Restore::kCaption},
+    {88, "chkWArea", kNo, Stored::kCheck, Restore::kWholeCheck},
+    {89, "chkLSect", kNo, Stored::kCheck, Restore::kWholeCheck},
+    {90, "txtLayer", kNo, Stored::kText, Restore::kText},
+    {91, "cmbApplication", kNo, Stored::kIndex, Restore::kIndex},
+    {92, "chkObst", kNo, Stored::kCheck, Restore::kWholeCheck},
+    {93, "MSFGO", kNo, Stored::kGrid, Restore::kGrid},
+    {94, "MSFGO1", kNo, Stored::kGrid, Restore::kGrid},
+    {95, "MSFGO2", kNo, Stored::kGrid, Restore::kGrid},
+    {96, "MSFGO3", kNo, Stored::kGrid, Restore::kGrid},
+    {97, "lblTotArea", kNo, Stored::kCaption, Restore::kCaption},
+    {98, "lblOArea", 0, Stored::kCaption, Restore::kCaption},
+    {99, "lblOArea", 1, Stored::kCaption, Restore::kCaption},
+    {100, "lblOArea", 2, Stored::kCaption, Restore::kCaption},
+    {103, "lblOArea", 3, Stored::kCaption, Restore::kCaption},
+    {104, "lblOArea", 10, Stored::kCaption, Restore::kCaption},
+    {105, "lblOArea", 11, Stored::kCaption, Restore::kCaption},
+    {106, "lblOArea", 12, Stored::kCaption, Restore::kCaption},
+    {107, "lblOArea", 13, Stored::kCaption, Restore::kCaption},
 };
 
 std::string FileText(const fs::path& file) { return file.string(); }
@@ -154,7 +191,16 @@ int ListEntries(const ProjectItem& item, bool new_lanes) {
   if (list == "cboFormula") return static_cast<int>(kFormulas.size());
   if (list == "cboStrata") return static_cast<int>(kStrata.size());
   if (list == "cmbArea") return static_cast<int>(kAreaUnits.size());
+  if (list == "cmbApplication") return static_cast<int>(kCadApplications.size());
   return 0;
+}
+
+// The members of the option group an option item selects in.
+int OptionMembers(const ProjectItem& item) {
+  const std::string_view group = item.control;
+  if (group == "optBoxCell") return kBoxArrangements;
+  if (group == "optBoxSize") return kBoxSizes;
+  return 2;  // optRaft, optReturn, optRet
 }
 
 // Why the window cannot take an item's value as it stands, or nothing. `new_lanes`: the lane
@@ -178,9 +224,16 @@ std::optional<std::string> ItemFault(const ProjectItem& item, const std::string&
       return std::nullopt;  // 1 is Submersible, anything else (1e400 too) High-Level
     // Converted as a whole: the value must be the number and nothing else.
     case Restore::kWholeCheck:
-    case Restore::kWholeOption:
       if (WholeIn(value, 0, 1)) return std::nullopt;
       return "is neither 0 nor 1";
+    case Restore::kWholeOption:
+      if (WholeIn(value, 0, OptionMembers(item) - 1)) return std::nullopt;
+      if (OptionMembers(item) == 2) return "is neither 0 nor 1";
+      return "is not the number of a member of the option group " + std::string(item.control);
+    case Restore::kGrid:
+      if (ReadAreaGridItem(value)) return std::nullopt;
+      return "is not the cells of the grid " + std::string(item.control) +
+             " (three cells a row, each followed by \",\")";
     case Restore::kSide:
       // The side is the sign of the distance that item 0067 holds.
       if (auto distance = LastValue(items, 67); distance && value != *distance &&
@@ -210,6 +263,47 @@ const std::vector<int>& SavedItemNumbers() {
     return n;
   }();
   return numbers;
+}
+
+std::string AreaGridItemText(const std::vector<std::vector<std::string>>& rows) {
+  std::string text;
+  for (const std::vector<std::string>& row : rows) {
+    for (std::size_t c = 0; c < static_cast<std::size_t>(kAreaGridColumns); ++c) {
+      text += (c < row.size() ? row[c] : std::string()) + ",";
+    }
+  }
+  return text;
+}
+
+void RequireStorableAreaGrid(const std::vector<std::vector<std::string>>& rows,
+                             std::string_view what, std::string_view file) {
+  for (const std::vector<std::string>& row : rows) {
+    for (const std::string& cell : row) {
+      if (cell.find(',') == std::string::npos) continue;
+      throw vb::VbError(vb::kInvalidProcedureCall,
+                        std::string(file) + ": " + std::string(what) + " holds the cell \"" +
+                            cell + "\" with a \",\", which the file cannot keep");
+    }
+  }
+}
+
+std::optional<std::vector<std::vector<std::string>>> ReadAreaGridItem(std::string_view value) {
+  if (value.empty() || value.back() != ',') return std::nullopt;
+  std::vector<std::string> cells;
+  std::size_t from = 0;
+  for (std::size_t comma = value.find(','); comma != std::string_view::npos;
+       comma = value.find(',', from)) {
+    cells.emplace_back(value.substr(from, comma - from));
+    from = comma + 1;
+  }
+  const auto columns = static_cast<std::size_t>(kAreaGridColumns);
+  if (cells.size() % columns != 0) return std::nullopt;
+  std::vector<std::vector<std::string>> rows;
+  for (std::size_t k = 0; k < cells.size(); k += columns) {
+    rows.emplace_back(cells.begin() + static_cast<std::ptrdiff_t>(k),
+                      cells.begin() + static_cast<std::ptrdiff_t>(k + columns));
+  }
+  return rows;
 }
 
 std::string ItemName(int number) {

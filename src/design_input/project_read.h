@@ -37,6 +37,8 @@ enum class Stored {
   kCheck,           // "1" ticked, "0" otherwise (a greyed box too)
   kOption,          // "0" when member 0 of the pair is selected, "1" otherwise
   kSignedDistance,  // txtDist, with "-" in front on the down-stream side
+  kOptionIndex,     // the index of the selected member of the option group
+  kGrid,            // the cells of an area grid (AreaGridItemText)
 };
 
 // How an item is put back. Setting a control raises its event, so the window's rule for it
@@ -50,6 +52,7 @@ enum class Restore {
   kBridgeType,   // 1 selects Submersible, anything else High-Level
   kSide,         // sign of the value: up stream, down stream, or unchanged for 0
   kWholeOption,  // the value must be a number: the index of the option to select
+  kGrid,         // the rows of an area grid (ReadAreaGridItem)
   kNone,         // stored for the record only
 };
 
@@ -62,7 +65,10 @@ struct ProjectItem {
 };
 
 // The items in the order Save writes them. 0058 and 0061 were never used. 0071, the lane
-// standard, was added later; readers that predate it ignore numbers above 70.
+// standard, and 0072 to 0107 were added later (the box-cell page, the pier and return-wall
+// choices, the area constant, the drawing's choices, the obstruction page); readers that predate
+// them ignore numbers above 70, and a file without them loads with the window's defaults for
+// them. 0101 and 0102 are the new project's (kNewProjectItems): Save's run passes over them.
 const std::vector<ProjectItem>& ProjectItems();
 // The item of that number, or nullptr for a number without a rule (0101, 0102, any unknown).
 const ProjectItem* FindProjectItem(int number);
@@ -75,6 +81,32 @@ inline constexpr int kAddDischargeItem = 23;
 inline constexpr int kAddDischargeValueItem = 24;
 inline constexpr int kAddDischargeRemarkItem = 26;
 inline constexpr int kLaneStandardItem = 71;
+inline constexpr int kFixedAreaConstantItem = 86;
+inline constexpr int kAreaConstantItem = 87;
+
+// The items put back before all others, in this order: the lane standard (its lane list must be
+// in place before item 0010 selects a lane in it), then the choices whose rules set other
+// controls that later items hold: the box culvert selects a foundation (0027 then puts back the
+// one saved), the box arrangement and size fill the box sizes (0075 to 0077 then put back the
+// ones saved), and the area constant is in place before its box is ticked, whose rule asks for
+// it.
+inline constexpr int kFirstAppliedItems[] = {71, 72, 73, 74, 87, 86};
+
+// The area grids of the obstruction page (items 0093 to 0096): three cells a row.
+inline constexpr int kFirstAreaGridItem = 93;
+inline constexpr int kAreaGridColumns = 3;
+// The text of an area grid's item: every cell of the rows after the heading, row by row, each
+// followed by "," ("1,Span-1,25.00,2,Span-2,44.13,,Total,69.13,"). The cells are what the area
+// import writes (serial numbers, fixed names, areas through "#0.00"), which never hold a ",";
+// Save refuses a grid that does (RequireStorableAreaGrid).
+std::string AreaGridItemText(const std::vector<std::vector<std::string>>& rows);
+// Raises vb::VbError 5 naming `what` and `file` when a cell of the rows holds a ",", which the
+// item's text cannot keep.
+void RequireStorableAreaGrid(const std::vector<std::vector<std::string>>& rows,
+                             std::string_view what, std::string_view file);
+// The rows of an area grid's item, or nothing when the value is no such text (not ending with
+// ",", or a number of cells that is not a whole number of rows, or no row at all).
+std::optional<std::vector<std::vector<std::string>>> ReadAreaGridItem(std::string_view value);
 
 // The fixed lists of the design window whose selected entry an item keeps (0070, 0003 and
 // 0066, 0012), in list order. The lane list (0010) is the lane standard's (lanes.h).
@@ -83,6 +115,9 @@ inline constexpr std::array<const char*, 5> kAreaUnits{"Sq.Miles", "Sq.Kms.", "H
 inline constexpr std::array<const char*, 3> kFormulas{"Inglis Formula", "Modified Inglis Formula",
                                                       "Dicken's Formula"};
 inline constexpr std::array<const char*, 3> kStrata{"Hard", "Soft", "Soil"};
+// The CAD programs of cmbApplication (0091).
+inline constexpr std::array<const char*, 3> kCadApplications{
+    "AutoCAD.Application", "ZWCAD.Application", "BricscadApp.AcadApplication"};
 
 // ---- How item values read -----------------------------------------------------------------------
 

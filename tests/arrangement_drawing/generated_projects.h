@@ -8,6 +8,7 @@
 // calculated by its button and drawn by the Draw run (DrawGenerated), whatever the messages on
 // the way say. The same seed gives the same project.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -86,6 +87,25 @@ struct GeneratedProject {
                        // typed as the box page takes them (negative: the page as it opens)
   std::string name;
 
+  // What WithFurtherChoices adds and TypeFurtherChoices types; the defaults are the window's.
+  struct Further {
+    bool given = false;
+    bool mirror_left_to_right = true, mirror_up_to_down = true;
+    std::array<double, 8> return_walls{5, 5, 4, 4, 5, 5, 4, 4};  // txtRW(0..7)
+    bool railing = false;
+    bool recalculate = false;    // "Re-Calculate Dis."
+    bool weighted_area = true;
+    bool fixed_area_constant = false;
+    std::string area_constant;   // typed into the question; empty keeps the one shown
+    std::string sbc = "10";      // return-wall SBC as typed or chosen
+    bool unobstruction = true;
+    bool long_section = false;   // chkLSect
+    std::string layer = "Pontivo-000";
+    int cad_application = 0;
+    double box_road_level = 0;   // a submersible box's typed road level (0: not typed)
+    std::string box_width, box_height;  // typed over the box page's sizes (empty: as it shows)
+  } further;
+
   // One line that names the project and how to draw it again.
   std::string Describe() const {
     std::ostringstream o;
@@ -93,7 +113,17 @@ struct GeneratedProject {
       << (box ? ", box " + std::to_string(cells) + " cells" : "") << (raft ? ", raft" : "")
       << (submersible ? ", submersible" : "") << (pcc ? ", PCC piers" : "")
       << ", section " << ground.front().first << ".." << ground.back().first << " m, bed " << bed
-      << ", HFL " << hfl << ", skew " << skew << ")";
+      << ", HFL " << hfl << ", skew " << skew;
+    if (further.given) {
+      o << (box_size >= 0 ? ", box size " + std::to_string(box_size) : "")
+        << (further.box_road_level != 0 ? ", box road level typed" : "")
+        << (further.mirror_left_to_right ? "" : ", no L/R mirror")
+        << (further.mirror_up_to_down ? "" : ", no U/D mirror") << (further.railing ? ", railing" : "")
+        << (further.recalculate ? ", re-calculate" : "")
+        << (further.fixed_area_constant ? ", fixed constant " + further.area_constant : "")
+        << ", SBC " << further.sbc;
+    }
+    o << ")";
     return o.str();
   }
 };
@@ -214,6 +244,55 @@ inline GeneratedProject Generate(std::uint64_t seed) {
   return p;
 }
 
+// The project of the seed with the choices the generator leaves at the window's defaults drawn
+// too, from a stream of their own, so that Generate gives every seed the project it always gave:
+// the mirrors and the return walls they leave open, railing, "Re-Calculate Dis.", weighted area,
+// a fixed area constant, the return-wall SBC, the drawing's layer and CAD program, the
+// obstruction page's choice, and for a box culvert its size, typed sizes and, for a submersible
+// one, its road level.
+inline GeneratedProject WithFurtherChoices(std::uint64_t seed) {
+  GeneratedProject p = Generate(seed);
+  std::mt19937_64 rng(seed * 0xD1B54A32D192ED03ULL + 977);
+  auto uni = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
+  auto pick = [&](int n) { return static_cast<int>(std::uniform_int_distribution<int>(0, n - 1)(rng)); };
+  auto chance = [&](double q) { return uni(0, 1) < q; };
+  using generated_detail::Text;
+  GeneratedProject::Further& m = p.further;
+  m.given = true;
+  m.mirror_left_to_right = chance(0.6);
+  m.mirror_up_to_down = chance(0.6);
+  for (int k = 0; k < 8; ++k) {
+    const bool length = k % 4 < 2;
+    m.return_walls[static_cast<std::size_t>(k)] =
+        std::round((length ? uni(3, 8) : uni(3, 6)) * 10) / 10;
+  }
+  m.railing = chance(0.5);
+  m.recalculate = chance(0.4);
+  m.weighted_area = chance(0.7);
+  m.fixed_area_constant = chance(0.25);
+  if (m.fixed_area_constant && chance(0.7)) m.area_constant = std::to_string(400 + pick(800));
+  const char* sbcs[] = {"10", "15", "25", "20"};
+  m.sbc = sbcs[pick(4)];
+  m.unobstruction = chance(0.7);
+  m.long_section = chance(0.3);
+  if (chance(0.5)) m.layer = "Layer-" + std::to_string(seed % 1000);
+  m.cad_application = pick(3);
+  if (p.box) {
+    p.box_size = pick(6);
+    // Every other box culvert of the kind is submersible, with its road level typed.
+    if ((seed / kProjectKinds) % 2 == 1) {
+      p.submersible = true;
+      p.road_under_hfl = std::round(uni(0.3, 2.5) * 100) / 100;
+      m.box_road_level = p.hfl - p.road_under_hfl;
+    }
+    if (chance(0.3)) {
+      m.box_width = Text(2 + pick(6) + 0.5 * pick(2));
+      m.box_height = Text(2 + pick(6) + 0.5 * pick(2));
+    }
+  }
+  return p;
+}
+
 // The projects of a long run: `count_variable` of them (200 when unset) from seed
 // `seed_variable` on (1000 when unset), both read from the environment.
 struct LongRunSeeds {
@@ -239,16 +318,21 @@ class AnyAnswerPrompts : public formkit::Prompts {
     messages.push_back(r.text);
     return r.buttons == formkit::MsgButtons::kOk ? formkit::Answer::kOk : formkit::Answer::kNo;
   }
-  std::string Input(const formkit::InputRequest&) override { return ""; }
+  // The answers typed into input boxes, in turn; nothing once they are used up.
+  std::string Input(const formkit::InputRequest&) override {
+    return next_input_ < inputs.size() ? inputs[next_input_++] : "";
+  }
   std::string OpenFile(const formkit::FileRequest&) override { return ""; }
   std::string SaveFile(const formkit::FileRequest&) override { return ""; }
   std::string PickFolder(const std::string&, const std::string&) override { return ""; }
   void ShellOpen(const std::string&) override {}
 
   std::vector<std::string> messages;
+  std::vector<std::string> inputs;
 
  private:
   formkit::Prompts* previous_;
+  std::size_t next_input_ = 0;
 };
 
 // Types the ground points into a section grid.
@@ -332,6 +416,35 @@ inline void TypeProject(design_input::FrmData& f, const GeneratedProject& p,
     f.Txt("txtNos", 1).SetText(std::to_string(p.fixed_spans));
     f.Txt("txtSpanDist").SetText(Text(p.fixed_span));
   }
+}
+
+// Types what WithFurtherChoices added, after TypeProject (a box culvert's size TypeProject types
+// itself, and a submersible box's road level for the bridge too); the area-constant question is
+// answered through `prompts`.
+inline void TypeFurtherChoices(design_input::FrmData& f, const GeneratedProject& p,
+                               AnyAnswerPrompts& prompts) {
+  using generated_detail::Text;
+  const GeneratedProject::Further& m = p.further;
+  if (!m.given) return;
+  f.Chk("chkMirLtoR").SetValue(m.mirror_left_to_right ? 1 : 0);
+  f.Chk("chkMirUtoD").SetValue(m.mirror_up_to_down ? 1 : 0);
+  for (int k = 0; k < 8; ++k) {
+    auto& box = f.Txt("txtRW", k);
+    if (box.Enabled()) box.SetText(Text(m.return_walls[static_cast<std::size_t>(k)]));
+  }
+  f.Chk("chkRailing").SetValue(m.railing ? 1 : 0);
+  f.Chk("chkCheck").SetValue(m.recalculate ? 1 : 0);
+  f.Chk("chkWArea").SetValue(m.weighted_area ? 1 : 0);
+  if (m.fixed_area_constant) prompts.inputs.push_back(m.area_constant);
+  f.Chk("chkFixAC").SetValue(m.fixed_area_constant ? 1 : 0);
+  f.Cbo("cboSBC").SetText(m.sbc);
+  f.Chk("chkObst").SetValue(m.unobstruction ? 1 : 0);
+  f.Chk("chkLSect").SetValue(m.long_section ? 1 : 0);
+  f.Txt("txtLayer").SetText(m.layer);
+  f.Cbo("cmbApplication").SetListIndex(m.cad_application);
+  if (m.box_road_level != 0) f.Txt("txtBoxRTL").SetText(Text(m.box_road_level));
+  if (!m.box_width.empty()) f.Txt("txtBoxCellHht").SetText(m.box_width);
+  if (!m.box_height.empty()) f.Txt("txtBoxCellHgt2").SetText(m.box_height);
 }
 
 // The lowest level the project typed or its calculation gave: the drawing may stand at 0 only

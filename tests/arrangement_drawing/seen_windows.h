@@ -3,6 +3,7 @@
 // differences between two such views, and a fixture that types generated projects into fresh
 // sessions. The tests that compare one way of reaching a design with another (a second press, a
 // save and reopen, a round trip through other inputs or another project) compare these.
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -69,14 +70,57 @@ inline Seen SeenWindows(design_input::FrmData& f, formkit::testing::TestHost& ho
   return out;
 }
 
-// Everything that differs from `first` in `second`, one line each (values compared as text).
-inline std::vector<std::string> Differences(const Press& first, const Press& second) {
+// How two views compare their values.
+enum class Compare {
+  kText,     // character for character
+  kNumbers,  // numbers as numbers ("109" and "109.00" alike), the rest as text
+};
+
+// Where a number begins at `at`: a digit, or a sign or point followed by one.
+inline bool NumberAt(const std::string& v, std::size_t at) {
+  auto digit = [&](std::size_t k) {
+    return k < v.size() && v[k] >= '0' && v[k] <= '9';
+  };
+  if (digit(at)) return true;
+  if (at < v.size() && v[at] == '.') return digit(at + 1);
+  if (at < v.size() && v[at] == '-') return digit(at + 1) || (v.size() > at + 2 && v[at + 1] == '.' && digit(at + 2));
+  return false;
+}
+
+// Whether two values read the same when every number in them is taken as a number: the text
+// around the numbers equal, each number equal in value.
+inline bool SameAsNumbers(const std::string& a, const std::string& b) {
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (NumberAt(a, i) && NumberAt(b, j)) {
+      char* end_a = nullptr;
+      char* end_b = nullptr;
+      const double x = std::strtod(a.c_str() + i, &end_a);
+      const double y = std::strtod(b.c_str() + j, &end_b);
+      if (x != y) return false;
+      i = static_cast<std::size_t>(end_a - a.c_str());
+      j = static_cast<std::size_t>(end_b - b.c_str());
+      continue;
+    }
+    if (a[i] != b[j]) return false;
+    ++i;
+    ++j;
+  }
+  return i == a.size() && j == b.size();
+}
+
+// Everything that differs from `first` in `second`, one line each.
+inline std::vector<std::string> Differences(const Press& first, const Press& second,
+                                            Compare compare = Compare::kText) {
+  auto same = [compare](const std::string& a, const std::string& b) {
+    return a == b || (compare == Compare::kNumbers && SameAsNumbers(a, b));
+  };
   std::vector<std::string> out;
   for (const auto& [name, value] : second.seen) {
     auto it = first.seen.find(name);
     if (it == first.seen.end()) {
       out.push_back(name + ": new, " + WhereTheyDiffer("", value));
-    } else if (it->second != value) {
+    } else if (!same(it->second, value)) {
       out.push_back(name + ": " + WhereTheyDiffer(it->second, value));
     }
   }
@@ -133,8 +177,9 @@ class SessionTest : public DialogsDrawTest {
 
   // Types the project into a fresh design window and presses Calculate until its inputs are
   // complete (a deep foundation gets its piers' levels typed after the first press, as
-  // DrawGenerated types them). Returns the window.
-  FrmData& Typed(const GeneratedProject& p, AnyAnswerPrompts& prompts) {
+  // DrawGenerated types them). With `further`, the project's further choices are typed too
+  // (TypeFurtherChoices). Returns the window.
+  FrmData& Typed(const GeneratedProject& p, AnyAnswerPrompts& prompts, bool further = false) {
     component_drawing::ResetCadLink();
     component_drawing::ResetContext();
     fk::Forms::Reset();
@@ -146,6 +191,7 @@ class SessionTest : public DialogsDrawTest {
     auto& f = fk::Forms::Get<FrmData>();
     f.Show(fk::ShowMode::kModeless);
     TypeProject(f, p, folder_now_);
+    if (further) TypeFurtherChoices(f, p, prompts);
     if (p.deep > 0) {
       f.Cmd("cmdCal").Click();
       auto& g = f.Grid("MSFG3");
