@@ -232,7 +232,7 @@ TEST(VpdItems, DamageAmongTheItemsIsFoundWhereItIs) {
     return text.replace(at, n, by);
   };
   const std::string missing1 =
-      "item 0001 is missing while item 0071 after it is there (an item line lost, damaged or "
+      "item 0001 is missing while item 0107 after it is there (an item line lost, damaged or "
       "joined with the line before)";
   const struct {
     const char* name;
@@ -270,7 +270,7 @@ TEST(VpdItems, DamageAmongTheItemsIsFoundWhereItIs) {
       {"an item not written as one", with(saved, item2, 6, "0002.x"), "line 57 is not an item line"},
       {"a filler line that reads as an item", "1" + saved.substr(1), "line 1 is not an item line"},
       {"a line beginning with 1e400 among the items", saved + "1e400\r\n",
-       "line 125 is not an item line"},
+       "line 159 is not an item line"},
       // The first item line damaged into a line the readers pass over: its item is missing.
       {"x001.", with(saved, item1, 1, "x"), missing1},
       {"0000.", with(saved, item1, 4, "0000"), missing1},
@@ -282,10 +282,10 @@ TEST(VpdItems, DamageAmongTheItemsIsFoundWhereItIs) {
        "joined with the line before)"},
       // Items missing inside the run.
       {"item 0006 lost", with(saved, item6, item7 - item6, ""),
-       "item 0006 is missing while item 0071 after it is there (an item line lost, damaged or "
+       "item 0006 is missing while item 0107 after it is there (an item line lost, damaged or "
        "joined with the line before)"},
       {"0021 and 0022 joined", with(saved, item22 - 2, 2, ""),
-       "item 0022 is missing while item 0071 after it is there (an item line lost, damaged or "
+       "item 0022 is missing while item 0107 after it is there (an item line lost, damaged or "
        "joined with the line before)"},
       {"item 0001 lost", with(saved, item1, item2 - item1, ""), missing1},
       {"0001 and 0101 of a new project joined", with(fresh, fresh101 - 2, 2, ""),

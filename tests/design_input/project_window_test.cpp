@@ -19,11 +19,13 @@
 #include <map>
 #include <new>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "design_input/placeholders.h"
 #include "design_input/project_files.h"
+#include "design_input/project_read.h"
 #include "platform/formkit/host.h"
 #include "frm_data_fixture.h"
 #include "platform/textfile/textfile.h"
@@ -130,13 +132,14 @@ const std::vector<GradientRow> kGradient = {{"1", "100", "101", "0", "100", "1",
 
 // ---- Every kind of input ----------------------------------------------------------------------
 
-enum class Kind { kText, kCaption, kList, kCheck, kOption };
+enum class Kind { kText, kCaption, kList, kCheck, kOption, kAreaGrid };
 
 struct Input {
   const char* name;
   int index;
   Kind kind;
-  const char* value;  // text, caption, list index or check value; options: the member selected
+  const char* value;  // text, caption, list index or check value; options: the member selected;
+                      // area grids: the cells of the rows after the heading, each followed by ","
 };
 
 // One value for every stored input, none of them the window's default.
@@ -205,6 +208,41 @@ const std::vector<Input>& EveryInput() {
       {"lblOW", kNo, Kind::kCaption, "10.45"},
       {"cmbArea", kNo, Kind::kList, "2"},
       {"chkNew", kNo, Kind::kCheck, "0"},
+      {"chkBoxCell", kNo, Kind::kCheck, "1"},
+      {"optBoxCell", 2, Kind::kOption, ""},
+      {"optBoxSize", 4, Kind::kOption, ""},
+      {"txtBoxCellNo", kNo, Kind::kText, "3"},
+      {"txtBoxCellHht", kNo, Kind::kText, "5.5"},
+      {"txtBoxCellHgt2", kNo, Kind::kText, "4"},
+      {"txtBoxRTL", kNo, Kind::kText, "99.85"},
+      {"chkPCC", kNo, Kind::kCheck, "1"},
+      {"optRet", 1, Kind::kOption, ""},
+      {"chkCheck", kNo, Kind::kCheck, "1"},
+      {"cboSBC", kNo, Kind::kText, "20"},
+      {"chkMirLtoR", kNo, Kind::kCheck, "0"},
+      {"chkMirUtoD", kNo, Kind::kCheck, "0"},
+      {"chkRailing", kNo, Kind::kCheck, "1"},
+      {"chkFixAC", kNo, Kind::kCheck, "1"},
+      {"lblConst", kNo, Kind::kCaption, "1250"},
+      {"chkWArea", kNo, Kind::kCheck, "0"},
+      {"chkLSect", kNo, Kind::kCheck, "1"},
+      {"txtLayer", kNo, Kind::kText, "Deck-2"},
+      {"cmbApplication", kNo, Kind::kList, "2"},
+      {"chkObst", kNo, Kind::kCheck, "0"},
+      {"MSFGO", kNo, Kind::kAreaGrid, "1,Span-1,25.00,2,Span-2,44.13,,Total,69.13,"},
+      {"MSFGO1", kNo, Kind::kAreaGrid, "1,Span-1,12.50,,Total,12.50,"},
+      {"MSFGO2", kNo, Kind::kAreaGrid,
+       "1,Left Abutment,3.25,2,Right Abutment,2.50,3,Pier-1,1.75,,Total,7.50,"},
+      {"MSFGO3", kNo, Kind::kAreaGrid, "1,Abtmt LS,,,Abtmt RS,,,Pier,,"},
+      {"lblTotArea", kNo, Kind::kCaption, "80.5"},
+      {"lblOArea", 0, Kind::kCaption, "40"},
+      {"lblOArea", 1, Kind::kCaption, "40.5"},
+      {"lblOArea", 2, Kind::kCaption, "49.69"},
+      {"lblOArea", 3, Kind::kCaption, "0.123"},
+      {"lblOArea", 10, Kind::kCaption, "10"},
+      {"lblOArea", 11, Kind::kCaption, "12.5"},
+      {"lblOArea", 12, Kind::kCaption, "44.44"},
+      {"lblOArea", 13, Kind::kCaption, "0.05"},
   };
   return inputs;
 }
@@ -240,6 +278,18 @@ void FillEveryInput(FrmData& f) {
       case Kind::kOption:
         f.Opt(in.name, in.index).SetValue(true);
         break;
+      case Kind::kAreaGrid: {
+        const auto rows = ReadAreaGridItem(in.value);
+        ASSERT_TRUE(rows.has_value()) << in.name;
+        auto& grid = f.Grid(in.name);
+        grid.SetRows(static_cast<int>(rows->size()) + 1);
+        for (std::size_t r = 0; r < rows->size(); ++r) {
+          for (int c = 0; c < 3; ++c) {
+            grid.SetTextMatrix(static_cast<int>(r) + 1, c, (*rows)[r][static_cast<std::size_t>(c)]);
+          }
+        }
+        break;
+      }
     }
   }
   for (int g = 0; g < 5; ++g) {
@@ -279,11 +329,20 @@ std::map<std::string, std::string> StoredState(FrmData& f) {
         state[key] = std::to_string(f.Chk(in.name, in.index).Value());
         break;
       case Kind::kOption:
-        for (int i : {0, 1}) {
+        for (int i = 0; f.Has(in.name, i); ++i) {
           state[std::string(in.name) + "(" + std::to_string(i) + ")"] =
               f.Opt(in.name, i).Value() ? "selected" : "";
         }
         break;
+      case Kind::kAreaGrid: {
+        auto& grid = f.Grid(in.name);
+        std::string cells = std::to_string(grid.Rows()) + " rows:";
+        for (int r = 1; r < grid.Rows(); ++r) {
+          for (int c = 0; c < 3; ++c) cells += grid.TextMatrix(r, c) + ",";
+        }
+        state[key] = cells;
+        break;
+      }
     }
   }
   for (int g = 0; g < 5; ++g) {
@@ -391,14 +450,22 @@ TEST_F(ProjectWindowTest, EveryInputRoundTripsAndTheSaveReproducesTheGoldenProje
 
   // A few lines pinned here as well, so that a golden file cannot drift unnoticed.
   const std::vector<std::string> vpd = textfile::ReadLines(out + "Data.vpd");
-  ASSERT_EQ(vpd.size(), 124u);
+  ASSERT_EQ(vpd.size(), 158u);
   EXPECT_EQ(vpd[55], "0001. Minor bridge \xE2\x80\x93 Nala at Km 12/400");
   EXPECT_EQ(vpd[55 + 18], "0019. -12.5");
   EXPECT_EQ(vpd[55 + 23], "0024. 12.5");
-  EXPECT_EQ(vpd[55 + 56], "0057. ");
-  EXPECT_EQ(vpd[55 + 57], "0059. ");
+  EXPECT_EQ(vpd[55 + 56], "0057. 80.5");
+  EXPECT_EQ(vpd[55 + 57], "0059. 40.5");
   EXPECT_EQ(vpd[55 + 64], "0067. 12.5");
   EXPECT_EQ(vpd[123], "0071. 0");
+  EXPECT_EQ(vpd[124], "0072. 1");
+  EXPECT_EQ(vpd[125], "0073. 2");
+  EXPECT_EQ(vpd[126], "0074. 4");
+  EXPECT_EQ(vpd[134], "0082. 20");
+  EXPECT_EQ(vpd[145], "0093. 1,Span-1,25.00,2,Span-2,44.13,,Total,69.13,");
+  EXPECT_EQ(vpd[152], "0100. 49.69");
+  EXPECT_EQ(vpd[153], "0103. 0.123");
+  EXPECT_EQ(vpd[157], "0107. 0.05");
   EXPECT_EQ(Bytes(out + "Data.vd4"), "95.50\r\n95.125\r\n");
   EXPECT_EQ(textfile::ReadLines(out + "Data.vd1")[0], "G0005");
   f.Unload();
@@ -413,6 +480,37 @@ TEST_F(ProjectWindowTest, EveryInputRoundTripsAndTheSaveReproducesTheGoldenProje
     SCOPED_TRACE(file);
     EXPECT_EQ(Bytes(out + file), Bytes(GoldenDir() / file)) << "saving again changed the file";
   }
+}
+
+// A Data.vpd of an older version (data/project/older: the golden project's items 0001 to 0071,
+// as Save wrote them before the later items) loads as it always did: every input it holds as the
+// golden project gives it, every input of the later items with the window's default.
+TEST_F(ProjectWindowTest, AnOlderDataVpdLoadsWithTheDefaultsOfTheLaterItems) {
+  const std::string golden = GoldenCopy("golden");
+  auto& g = FreshWindow(Folder("empty"));
+  Load(g, golden);
+  const auto as_golden = StoredState(g);
+  g.Unload();
+
+  const std::string older = GoldenCopy("older");
+  fs::copy_file(FixtureDir() / "older" / "Data.vpd", older + "Data.vpd",
+                fs::copy_options::overwrite_existing);
+  auto& f = FreshWindow(Folder("empty"));
+  const auto fresh = StoredState(f);
+  const std::size_t before = desk_.prompts().Messages().size();
+  Load(f, older);
+  EXPECT_EQ(desk_.prompts().Messages().size(), before);
+  std::set<std::string> later;
+  for (const ProjectItem& item : ProjectItems()) {
+    if (item.number > kLaneStandardItem) later.insert(item.control);
+  }
+  for (const auto& [key, value] : StoredState(f)) {
+    SCOPED_TRACE(key);
+    const bool of_later_item = later.count(key.substr(0, key.find('('))) != 0;
+    EXPECT_EQ(value, of_later_item ? fresh.at(key) : as_golden.at(key));
+  }
+  EXPECT_EQ(f.Chk("chkBoxCell").Value(), 0);
+  EXPECT_EQ(f.Txt("txtLayer").Text(), "Pontivo-000");
 }
 
 // Part of a project's distance of the defined section: its side comes from the sign of item
@@ -698,7 +796,7 @@ std::vector<DamagedCase> DamagedFiles() {
        Changed("Data.vpd", "0019. -12.5\r\n", "0019. =12.5\r\n"),
        "item 0019 \"=12.5\" is not the distance of item 0067 with or without \"-\""},
       {"vpd with an item number damaged", "Data.vpd", Changed("Data.vpd", "0015. ", "0051. "),
-       "item 0015 is missing while item 0071 after it is there"},
+       "item 0015 is missing while item 0107 after it is there"},
   };
 }
 
@@ -863,7 +961,7 @@ TEST_F(ProjectWindowTest, AData_vpdDamagedPartOfTheWayIsRefusedUnderEverySpellin
       EXPECT_EQ(desk_.prompts().Messages().size(), before);
       const auto saved = textfile::ReadLines(p + "Data.vpd");
       EXPECT_FALSE(VpdDamage(saved, SaveRun()));
-      EXPECT_EQ(ReadVpdItems(saved).back().number, 71);  // written whole
+      EXPECT_EQ(ReadVpdItems(saved).back().number, SaveRun().back());  // written whole
       f.Unload();
       continue;
     }
@@ -1546,7 +1644,7 @@ TEST_F(ProjectWindowTest, AProjectFileThatCannotBeReadIsRefusedAndNeverWaitedFor
 TEST_F(ProjectWindowTest, ItemLinesDamagedLostOrJoinedInsideTheRunAreRefused) {
   const std::string golden = Bytes(GoldenDir() / "Data.vpd");
   const std::string name = "0001. Minor bridge";
-  const std::string first_missing = "item 0001 is missing while item 0071 after it is there";
+  const std::string first_missing = "item 0001 is missing while item 0107 after it is there";
   const struct {
     const char* name;
     std::string bytes;
@@ -1558,10 +1656,11 @@ TEST_F(ProjectWindowTest, ItemLinesDamagedLostOrJoinedInsideTheRunAreRefused) {
       {"00p1. (one bit flipped)", Changed("Data.vpd", name, "00p1" + name.substr(4)),
        first_missing},
       {"0006. 8.5 lost", Changed("Data.vpd", "0006. 8.5\r\n", ""),
-       "item 0006 is missing while item 0071 after it is there"},
+       "item 0006 is missing while item 0107 after it is there"},
       {"0021 and 0022 joined", Changed("Data.vpd", "100.75\r\n0022.", "100.750022."),
-       "item 0022 is missing while item 0071 after it is there"},
-      {"an older file without 0071", Changed("Data.vpd", "0071. 0\r\n", ""), ""},
+       "item 0022 is missing while item 0107 after it is there"},
+      {"an older file without 0071 and the items after it",
+       golden.substr(0, golden.find("0071. 0\r\n")), ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1668,7 +1767,7 @@ TEST_F(ProjectWindowTest, ValuesBeyondEveryNumberLoadWholeOrAreRefusedBeforeAnyt
     std::string damage;
   } refused[] = {
       {"a line beginning with 1e400", Bytes(GoldenDir() / "Data.vpd") + "1e400 and more\r\n",
-       "line 125 is not an item line"},
+       "line 159 is not an item line"},
       {"a list index of 1e400", Changed("Data.vpd", "0070. 2\r\n", "0070. 1e400\r\n"),
        "item 0070 \"1e400\" is not the number of an entry of the list cmbArea"},
       {"a check value of -1e400", Changed("Data.vpd", "0020. 1\r\n", "0020. -1e400\r\n"),
@@ -1730,7 +1829,7 @@ TEST_F(ProjectWindowTest, LinesBeforeTheFirstItemArePassedOverWhateverTheyHold) 
       {"no lines before the items", WithHead(""), ""},
       {"UTF-8 with the first item line damaged",
        textfile::Cp1252ToUtf8(Changed("Data.vpd", "0001. Minor", "O001. Minor")),
-       "item 0001 is missing while item 0071 after it is there (an item line lost, damaged or "
+       "item 0001 is missing while item 0107 after it is there (an item line lost, damaged or "
        "joined with the line before)"},
       {"a note that begins with a number", "12/3 checked by RK\r\n" + golden,
        "line 1 is not an item line"},

@@ -1,6 +1,6 @@
 #pragma once
-// The run of items Save writes into Data.vpd, in its order: 0001 to 0071 without 0058 and 0061
-// (never used). A Data.vpd that misses an item of the run before a later one is damaged, so a
+// The run of items Save writes into Data.vpd, in its order: 0001 to 0107 without 0058 and 0061
+// (never used) and 0101 and 0102 (the new project's). A Data.vpd that misses an item of the run before a later one is damaged, so a
 // test that stores only a few items fills the gap before them.
 
 #include <algorithm>
@@ -12,15 +12,16 @@ namespace pontivo::design_input::test {
 
 inline std::vector<int> SaveRun() {
   std::vector<int> run;
-  for (int n = 1; n <= 71; ++n) {
-    if (n != 58 && n != 61) run.push_back(n);
+  for (int n = 1; n <= 107; ++n) {
+    if (n != 58 && n != 61 && n != 101 && n != 102) run.push_back(n);
   }
   return run;
 }
 
 // The given items, in the run's order, with every item of the run before the last one given
 // added with a value the window takes as it stands: "0" for a list, check box or option (the
-// first entry, clear, the first option), empty for a text.
+// first entry, clear, the first option), a single row of empty cells for an area grid, empty for
+// a text.
 inline std::vector<VpdItem> WithTheRunBefore(const std::vector<VpdItem>& given) {
   int last = 0;
   for (const VpdItem& item : given) last = std::max(last, item.number);
@@ -33,9 +34,11 @@ inline std::vector<VpdItem> WithTheRunBefore(const std::vector<VpdItem>& given) 
       items.push_back(*it);
       continue;
     }
-    constexpr int kNumbered[] = {3, 7, 8, 10, 12, 14, 16, 20, 23, 27, 34, 42, 53, 56, 66, 70, 71};
+    constexpr int kNumbered[] = {3,  7,  8,  10, 12, 14, 16, 20, 23, 27, 34, 42, 53, 56, 66, 70,
+                                 71, 72, 73, 74, 79, 80, 81, 83, 84, 85, 86, 88, 89, 91, 92};
     const bool numbered = std::find(std::begin(kNumbered), std::end(kNumbered), n) != std::end(kNumbered);
-    items.push_back({n, numbered ? "0" : ""});
+    const bool area_grid = n >= 93 && n <= 96;
+    items.push_back({n, numbered ? "0" : area_grid ? "1,,," : ""});
   }
   return items;
 }
