@@ -263,33 +263,12 @@ TEST_F(SaveReopen, OlderFilesOpenWithTheDefaultsAndDamagedItemsAreRefused) {
 
 // The long run: PONTIVO_REOPEN_COUNT projects from seed PONTIVO_REOPEN_SEED on.
 TEST_F(SaveReopen, DISABLED_LongRun) {
-  const auto [count, first] = LongRunFrom("PONTIVO_REOPEN_COUNT", "PONTIVO_REOPEN_SEED");
-  std::map<std::string, int> projects_by_kind;
-  std::map<std::string, int> changed_by_control;
-  int changed = 0;
-  for (int k = 0; k < count; ++k) {
-    const GeneratedProject p = WithFurtherChoices(first + static_cast<std::uint64_t>(k));
-    std::set<std::string> kinds;
-    const std::vector<std::string> differences = RoundTrip(p, &kinds);
-    for (const std::string& kind : kinds) ++projects_by_kind[kind];
-    if (differences.empty()) continue;
-    ++changed;
-    std::cout << "PROJECT " << p.Describe() << "\n";
-    for (const std::string& d : differences) {
-      ++changed_by_control[d.substr(0, d.find(':'))];
-      std::cout << "CHANGED " << p.seed << " " << d << "\n";
-    }
-    std::cout << std::flush;
-  }
-  std::cout << "SUMMARY " << count << " projects from seed " << first << ", " << changed
-            << " differ after saving and reopening\n";
-  for (const auto& [kind, n] : projects_by_kind) {
-    std::cout << "SUMMARY kind " << kind << ": " << n << " projects\n";
-  }
-  for (const auto& [control, n] : changed_by_control) {
-    std::cout << "SUMMARY changed " << control << ": in " << n << " projects\n";
-  }
-  EXPECT_EQ(changed, 0);
+  EXPECT_EQ(LongRun("PONTIVO_REOPEN_COUNT", "PONTIVO_REOPEN_SEED",
+                    "differ after saving and reopening", WithFurtherChoices,
+                    [this](const GeneratedProject& p, std::set<std::string>* kinds) {
+                      return RoundTrip(p, kinds);
+                    }),
+            0);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // differences between two such views, and a fixture that types generated projects into fresh
 // sessions. The tests that compare one way of reaching a design with another (a second press, a
 // save and reopen, a round trip through other inputs or another project) compare these.
+#include <cstdint>
 #include <cstdlib>
+#include <iostream>
 #include <map>
 #include <set>
 #include <string>
@@ -159,6 +161,43 @@ inline std::set<std::string> KindsOf(FrmData& f) {
 inline const std::set<std::string> kEveryKind = {
     "high-level", "submersible", "New",         "standard",    "raft",          "open",
     "piers",      "box culvert", "fixed spans", "computed spans"};
+
+// The long run of a test that compares two ways of reaching a design: `count_variable` projects
+// from seed `seed_variable` on (LongRunFrom), each made from its seed by `make` and compared by
+// `differences_of` (the differences, and the kinds its window showed into the set it is given).
+// Prints every difference with its project and seed, then a summary by kind and by control
+// ("`what`" names the differences there). Returns how many projects differed.
+template <class Make, class DifferencesOf>
+int LongRun(const char* count_variable, const char* seed_variable, const char* what, Make make,
+            DifferencesOf differences_of) {
+  const auto [count, first] = LongRunFrom(count_variable, seed_variable);
+  std::map<std::string, int> projects_by_kind;
+  std::map<std::string, int> changed_by_control;
+  int changed = 0;
+  for (int k = 0; k < count; ++k) {
+    const GeneratedProject p = make(first + static_cast<std::uint64_t>(k));
+    std::set<std::string> kinds;
+    const std::vector<std::string> differences = differences_of(p, &kinds);
+    for (const std::string& kind : kinds) ++projects_by_kind[kind];
+    if (differences.empty()) continue;
+    ++changed;
+    std::cout << "PROJECT " << p.Describe() << "\n";
+    for (const std::string& d : differences) {
+      ++changed_by_control[d.substr(0, d.find(':'))];
+      std::cout << "CHANGED " << p.seed << " " << d << "\n";
+    }
+    std::cout << std::flush;
+  }
+  std::cout << "SUMMARY " << count << " projects from seed " << first << ", " << changed << " "
+            << what << "\n";
+  for (const auto& [kind, n] : projects_by_kind) {
+    std::cout << "SUMMARY kind " << kind << ": " << n << " projects\n";
+  }
+  for (const auto& [control, n] : changed_by_control) {
+    std::cout << "SUMMARY changed " << control << ": in " << n << " projects\n";
+  }
+  return changed;
+}
 
 // Design windows of generated projects, each typed into a fresh session as the engineer types
 // it, with the report installed.
