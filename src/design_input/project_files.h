@@ -3,7 +3,10 @@
 // crossing. Engineers keep these folders for years and pass them to each other, so every layout
 // here is fixed byte for byte.
 //
-//   Data.vpd  50 filler lines, 5 text lines, then one line per numbered item: "0019. -12.5"
+//   Data.vpd  50 filler lines, 5 text lines, then one line per numbered item: "0019. -12.5";
+//             the items and how each is written are in project_read.h (ProjectItems). An area
+//             grid of the obstruction page is one item holding its cells, each followed by ",":
+//             "0093. 1,Span-1,25.00,2,Span-2,44.13,,Total,69.13," (AreaGridItemText)
 //   Data.vd1  hydraulic-gradient grid: "G0005", then one grid cell line per data row (7 cells)
 //   Data.vd2  the five section grids: "G1004", then one grid cell line per data row (3 cells)
 //   Data.vd3  the report text, followed by CR LF
