@@ -73,6 +73,9 @@ void FrmData::ReadLastProject() {
 // The load step. Selecting a list entry or a page raises its Click event, so the option rules
 // attached to these controls run here as they do for the engineer's choice.
 void FrmData::FormLoad() {
+  // The result sheets stay loaded when the window goes; what they hold belongs to the project
+  // it showed. They are unloaded, so that the next Calculate fills them as in a fresh session.
+  for (const char* sheet : {"frmOFL", "frmScore"}) LinkedWindow(sheet).Unload();
   ApplyOflStoredState();
   Cbo("cmbArea").SetListIndex(0);
   gSafeState = -1;

@@ -35,6 +35,10 @@ void WriteScoreSheet(std::string_view label, int index, std::string caption) {
   if (sheet.Has(label, index)) sheet.Lbl(label, index).SetCaption(std::move(caption));
 }
 
+void ClearLabels(FrmData& f, std::string_view name, std::initializer_list<int> indices) {
+  for (int index : indices) f.Lbl(name, index).SetCaption("");
+}
+
 bool SectionReady(FrmData& f) {
   design_input::gCalcReady = false;
   f.B4Cal();
@@ -104,6 +108,9 @@ void RunCalculation() {
     RunContext run;
     if (!CheckInputs(f)) return;
     if (!detail::FixedSpansAccepted(f)) return;
+    // A run without OFL shows no OFL figures: the sheet an earlier run with OFL filled is
+    // unloaded, and the section preparation loads it afresh.
+    if (f.Chk("chkOFL").Value() != 1) fk::Forms::Get<FrmOFL>().Unload();
     if (!detail::SectionReady(f)) return;
     TakeDesignDischarge(f, run);
     if (!detail::TallyHfl(f, run)) return;

@@ -70,8 +70,8 @@ std::vector<InputChange> Changes() {
                    [kept](FrmData& f) { f.Grid("MSFG3").SetTextMatrix(1, 3, *kept); }});
   }
   {
-    // Fixed spans change their number (one span becomes two, more become one); computed
-    // spans become one fixed span of the span found.
+    // Fixed spans get one span more; computed spans become one fixed span of the span found.
+    // (Fewer spans would drop the foundation rows of the piers with the levels typed there.)
     struct Kept {
       int fixed = 0;
       std::string count, span;
@@ -82,8 +82,8 @@ std::vector<InputChange> Changes() {
                      kept->count = f.Txt("txtNos", 1).Text();
                      kept->span = f.Txt("txtSpanDist").Text();
                      f.Chk("chkFix", 0).SetValue(1);
-                     f.Txt("txtNos", 1).SetText(kept->fixed != 0 && vb::Val(kept->count) == 1 ? "2"
-                                                                                            : "1");
+                     f.Txt("txtNos", 1).SetText(
+                         kept->fixed != 0 ? Text(vb::Val(kept->count) + 1) : "1");
                    },
                    [kept](FrmData& f) {
                      f.Chk("chkFix", 0).SetValue(kept->fixed);
@@ -277,9 +277,9 @@ TEST_F(SameInputs, AnAbutmentWithoutATableRowKeepsNoEarlierSection) {
   ASSERT_EQ(Text(p.hfl - p.road_under_hfl), "172.14");
   const Design fresh = Fresh(p);
   const Seen& seen = fresh.press.seen;
-  EXPECT_EQ(seen.at("frmData.lblAbt(2).Caption"), "");
-  EXPECT_EQ(seen.at("frmData.lblAFB.Caption"), "6");
-  EXPECT_EQ(seen.at("frmData.lblAFDep.Caption"), "0.40");
+  EXPECT_EQ(seen.at("frmData.lblAbt(2)"), "");
+  EXPECT_EQ(seen.at("frmData.lblAFB"), "6");
+  EXPECT_EQ(seen.at("frmData.lblAFDep"), "0.40");
   const std::vector<std::string>& said = fresh.press.messages;
   EXPECT_NE(std::find(said.begin(), said.end(), "Error-Chk Abutment Left Span=9, Height=1"),
             said.end());
