@@ -154,6 +154,7 @@ class SameInputs : public SessionTest {
 
   static std::vector<std::string> Compare(const Design& fresh, const Design& other) {
     std::vector<std::string> out = Differences(fresh.press, other.press);
+    if (fresh.drawn.empty()) out.push_back("not drawn in the fresh session");
     if (fresh.drawn != other.drawn) {
       out.push_back("drawing: " + WhereTheyDiffer(fresh.drawn, other.drawn));
     }
@@ -189,12 +190,13 @@ class SameInputs : public SessionTest {
     return d;
   }
 
-  // `other` calculated in a fresh session, then the saved project opened by New/Open of the
-  // design window (No to the question about the other's changes) and calculated.
+  // `other` calculated and drawn in a fresh session, then the saved project opened by New/Open
+  // of the design window (No to the question about the other's changes) and calculated.
   Design OpenedAfter(const GeneratedProject& other, const fs::path& project) {
     AnyAnswerPrompts prompts;
     FrmData& f = Typed(other, prompts);
     f.Cmd("cmdCal").Click();
+    Drawn(f);
     desk_.host().WhenShown("frmOpen", [project](fk::Form& w) {
       auto& browser = static_cast<design_input::FrmOpen&>(w);
       browser.Cmd("cmdOpen").Click();
