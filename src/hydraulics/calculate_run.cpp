@@ -65,6 +65,13 @@ bool CheckInputs(FrmData& f) {
   return true;
 }
 
+// A run without OFL shows no OFL figures: the sheet an earlier run with OFL filled is unloaded
+// (the section preparation loads it afresh), and the discharge at the OFL is emptied.
+void ForgetOflResults(FrmData& f) {
+  fk::Forms::Get<FrmOFL>().Unload();
+  detail::ClearLabels(f, "lblMDis", {2});
+}
+
 // The catchment discharge for the area now in the box, then the design discharge as its caption
 // shows it. A caption that is not a number stops the run (type mismatch).
 void TakeDesignDischarge(FrmData& f, RunContext& run) {
@@ -108,9 +115,7 @@ void RunCalculation() {
     RunContext run;
     if (!CheckInputs(f)) return;
     if (!detail::FixedSpansAccepted(f)) return;
-    // A run without OFL shows no OFL figures: the sheet an earlier run with OFL filled is
-    // unloaded, and the section preparation loads it afresh.
-    if (f.Chk("chkOFL").Value() != 1) fk::Forms::Get<FrmOFL>().Unload();
+    if (f.Chk("chkOFL").Value() != 1) ForgetOflResults(f);
     if (!detail::SectionReady(f)) return;
     TakeDesignDischarge(f, run);
     if (!detail::TallyHfl(f, run)) return;

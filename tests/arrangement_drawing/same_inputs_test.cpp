@@ -1,12 +1,12 @@
 // The same inputs give the same design, whatever the session did before: generated projects
 // (generated_projects.h) of every kind are calculated, one input is changed (road level, HFL,
-// the left abutment's founding level, the spans, the catchment) and calculated, changed back
-// and calculated again; and a project is opened from the design window's New/Open after another
-// project (with OFL) was calculated. Each time every control of the session's windows, the
-// messages of the last press, the report, the quantity sheet and the drawing Draw makes must be
-// those of a single Calculate of the same inputs in a fresh session. A small seeded set runs
-// every time; the long runs (disabled cases below, PONTIVO_SAME_COUNT and PONTIVO_SAME_SEED)
-// take hundreds of projects and name every difference with its seed.
+// the left abutment's founding level, the spans, the OFL, the catchment) and calculated, changed
+// back and calculated again; and a project is opened from the design window's New/Open after
+// another project (with OFL) was calculated and drawn. Each time every control of the session's
+// windows, the messages of the last press, the report, the quantity sheet and the drawing Draw
+// makes must be those of a single Calculate of the same inputs in a fresh session. A small
+// seeded set runs every time; the long runs (disabled cases below, PONTIVO_SAME_COUNT and
+// PONTIVO_SAME_SEED) take hundreds of projects and name every difference with its seed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -89,6 +89,26 @@ std::vector<InputChange> Changes() {
                      f.Chk("chkFix", 0).SetValue(kept->fixed);
                      f.Txt("txtNos", 1).SetText(kept->count);
                      f.Txt("txtSpanDist").SetText(kept->span);
+                   }});
+  }
+  {
+    // The OFL ticked with a level 0.3 m under the HFL, or unticked; then as it was.
+    struct Kept {
+      int ticked = 0;
+      std::string level;
+    };
+    auto kept = std::make_shared<Kept>();
+    out.push_back({"OFL", [kept](FrmData& f) {
+                     kept->ticked = f.Chk("chkOFL").Value();
+                     kept->level = f.Txt("txtOFL").Text();
+                     f.Chk("chkOFL").SetValue(kept->ticked != 0 ? 0 : 1);
+                     if (kept->ticked == 0) {
+                       f.Txt("txtOFL").SetText(Text(vb::Val(f.Txt("txtHFL").Text()) - 0.3));
+                     }
+                   },
+                   [kept](FrmData& f) {
+                     f.Chk("chkOFL").SetValue(kept->ticked);
+                     f.Txt("txtOFL").SetText(kept->level);
                    }});
   }
   {
