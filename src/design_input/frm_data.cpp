@@ -75,7 +75,9 @@ void FrmData::ReadLastProject() {
 void FrmData::FormLoad() {
   // The result sheets stay loaded when the window goes; what they hold belongs to the project
   // it showed. They are unloaded, so that the next Calculate fills them as in a fresh session.
-  for (const char* sheet : {"frmOFL", "frmScore"}) LinkedWindow(sheet).Unload();
+  for (const char* name : {"frmOFL", "frmScore"}) {
+    if (fk::Form* sheet = fk::Forms::Find(name)) sheet->Unload();
+  }
   ApplyOflStoredState();
   Cbo("cmbArea").SetListIndex(0);
   gSafeState = -1;
