@@ -24,6 +24,10 @@ std::string ProjDir() { return fk::Forms::Get<FrmData>().Txt("txtProjDir").Text(
 void FrmData::Build() {
   next_caption_ = 0;
   saved_inputs_.clear();
+  // The figures of the last run belong to the project the window showed before: the report
+  // rebuilt after an area import of the next project, before its first run, must not read them.
+  DisDiff = 0;
+  CompCount = 0;
   BuildWindowAndMenus();
   BuildTopControls();
   BuildPageData();
