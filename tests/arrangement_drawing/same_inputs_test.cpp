@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "app/frm_login.h"
 #include "app/paths.h"
 #include "design_input/design_globals.h"
 #include "design_input/frm_open.h"
@@ -135,6 +136,7 @@ class SameInputs : public SessionTest {
   }
   void TearDown() override {
     design_input::SetWorkspaceCommands({});
+    app::SetAfterLogin({});
     design_input::SetUserDataDir({});
     app::SetProjectsHome({});
     design_input::SetProjectListPath({});
