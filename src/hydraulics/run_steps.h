@@ -50,7 +50,8 @@ using app::Num;
 
 // Empties result labels of the design window, as the window is built: a phase starts from
 // them, so a lookup that finds nothing leaves nothing of an earlier run on the window.
-void ClearLabels(design_input::FrmData& f, std::string_view name, std::initializer_list<int> indices);
+void ClearLabels(design_input::FrmData& f, std::string_view name,
+                 std::initializer_list<int> indices);
 
 // Writes a caption on the scour and afflux sheet, when the sheet has that label.
 void WriteScoreSheet(std::string_view label, int index, std::string caption);

@@ -63,7 +63,8 @@ std::vector<InputChange> Changes() {
   out.push_back(MovedText("HFL", "txtHFL", -1, 0.5));
   {
     auto kept = std::make_shared<std::string>();
-    out.push_back({"as Site", [kept](FrmData& f) {
+    out.push_back({"as Site",
+                   [kept](FrmData& f) {
                      auto& g = f.Grid("MSFG3");
                      *kept = g.TextMatrix(1, 3);
                      g.SetTextMatrix(1, 3, Text(vb::Val(*kept) + 0.5));
@@ -78,19 +79,20 @@ std::vector<InputChange> Changes() {
       std::string count, span;
     };
     auto kept = std::make_shared<Kept>();
-    out.push_back({"span", [kept](FrmData& f) {
-                     kept->fixed = f.Chk("chkFix", 0).Value();
-                     kept->count = f.Txt("txtNos", 1).Text();
-                     kept->span = f.Txt("txtSpanDist").Text();
-                     f.Chk("chkFix", 0).SetValue(1);
-                     f.Txt("txtNos", 1).SetText(
-                         kept->fixed != 0 ? Text(vb::Val(kept->count) + 1) : "1");
-                   },
-                   [kept](FrmData& f) {
-                     f.Chk("chkFix", 0).SetValue(kept->fixed);
-                     f.Txt("txtNos", 1).SetText(kept->count);
-                     f.Txt("txtSpanDist").SetText(kept->span);
-                   }});
+    out.push_back(
+        {"span",
+         [kept](FrmData& f) {
+           kept->fixed = f.Chk("chkFix", 0).Value();
+           kept->count = f.Txt("txtNos", 1).Text();
+           kept->span = f.Txt("txtSpanDist").Text();
+           f.Chk("chkFix", 0).SetValue(1);
+           f.Txt("txtNos", 1).SetText(kept->fixed != 0 ? Text(vb::Val(kept->count) + 1) : "1");
+         },
+         [kept](FrmData& f) {
+           f.Chk("chkFix", 0).SetValue(kept->fixed);
+           f.Txt("txtNos", 1).SetText(kept->count);
+           f.Txt("txtSpanDist").SetText(kept->span);
+         }});
   }
   {
     // The OFL ticked with a level 0.3 m under the HFL, or unticked; then as it was.
@@ -99,7 +101,8 @@ std::vector<InputChange> Changes() {
       std::string level;
     };
     auto kept = std::make_shared<Kept>();
-    out.push_back({"OFL", [kept](FrmData& f) {
+    out.push_back({"OFL",
+                   [kept](FrmData& f) {
                      kept->ticked = f.Chk("chkOFL").Value();
                      kept->level = f.Txt("txtOFL").Text();
                      f.Chk("chkOFL").SetValue(kept->ticked != 0 ? 0 : 1);
@@ -114,7 +117,8 @@ std::vector<InputChange> Changes() {
   }
   {
     auto kept = std::make_shared<std::string>();
-    out.push_back({"catchment", [kept](FrmData& f) {
+    out.push_back({"catchment",
+                   [kept](FrmData& f) {
                      *kept = f.Txt("txtCatchment").Text();
                      f.Txt("txtCatchment").SetText(Text(vb::Val(*kept) * 1.5));
                    },
@@ -200,8 +204,7 @@ class SameInputs : public SessionTest {
     component_drawing::ResetContext();
     fk::Forms::Reset();
     design_input::InstallInputDialogs();
-    std::ofstream(design_input::LastProjectFile(), std::ios::binary)
-        << project.string() << "/\r\n";
+    std::ofstream(design_input::LastProjectFile(), std::ios::binary) << project.string() << "/\r\n";
     AnyAnswerPrompts prompts;
     auto& f = fk::Forms::Get<FrmData>();
     f.Show(fk::ShowMode::kModeless);
