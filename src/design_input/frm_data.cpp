@@ -24,6 +24,10 @@ std::string ProjDir() { return fk::Forms::Get<FrmData>().Txt("txtProjDir").Text(
 void FrmData::Build() {
   next_caption_ = 0;
   saved_inputs_.clear();
+  // The figures of the last run belong to the project the window showed before: the report
+  // rebuilt after an area import of the next project, before its first run, must not read them.
+  DisDiff = 0;
+  CompCount = 0;
   BuildWindowAndMenus();
   BuildTopControls();
   BuildPageData();
@@ -73,6 +77,11 @@ void FrmData::ReadLastProject() {
 // The load step. Selecting a list entry or a page raises its Click event, so the option rules
 // attached to these controls run here as they do for the engineer's choice.
 void FrmData::FormLoad() {
+  // The result sheets stay loaded when the window goes; what they hold belongs to the project
+  // it showed. They are unloaded, so that the next Calculate fills them as in a fresh session.
+  for (const char* name : {"frmOFL", "frmScore"}) {
+    if (fk::Form* sheet = fk::Forms::Find(name)) sheet->Unload();
+  }
   ApplyOflStoredState();
   Cbo("cmbArea").SetListIndex(0);
   gSafeState = -1;

@@ -35,6 +35,10 @@ void WriteScoreSheet(std::string_view label, int index, std::string caption) {
   if (sheet.Has(label, index)) sheet.Lbl(label, index).SetCaption(std::move(caption));
 }
 
+void ClearLabels(FrmData& f, std::string_view name, std::initializer_list<int> indices) {
+  for (int index : indices) f.Lbl(name, index).SetCaption("");
+}
+
 bool SectionReady(FrmData& f) {
   design_input::gCalcReady = false;
   f.B4Cal();
@@ -59,6 +63,13 @@ bool CheckInputs(FrmData& f) {
     return false;
   }
   return true;
+}
+
+// A run without OFL shows no OFL figures: the sheet an earlier run with OFL filled is unloaded
+// (the section preparation loads it afresh), and the discharge at the OFL is emptied.
+void ForgetOflResults(FrmData& f) {
+  fk::Forms::Get<FrmOFL>().Unload();
+  detail::ClearLabels(f, "lblMDis", {2});
 }
 
 // The catchment discharge for the area now in the box, then the design discharge as its caption
@@ -104,6 +115,7 @@ void RunCalculation() {
     RunContext run;
     if (!CheckInputs(f)) return;
     if (!detail::FixedSpansAccepted(f)) return;
+    if (f.Chk("chkOFL").Value() != 1) ForgetOflResults(f);
     if (!detail::SectionReady(f)) return;
     TakeDesignDischarge(f, run);
     if (!detail::TallyHfl(f, run)) return;

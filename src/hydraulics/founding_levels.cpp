@@ -58,18 +58,23 @@ void FoundingLevels(design_input::FrmData& f) {
                                               : vb::CStr(own_proposal()));
   };
 
+  // A founding level that is not a number decides nothing: its row gets no verdict (the
+  // abutment sizing stops the run at such a level of an abutment row).
+  auto judge = [&](int r, float scour) {
+    const std::string level = table.TextMatrix(r, kColAsSite);
+    table.SetTextMatrix(r, kColResult,
+                        vb::IsNumeric(level) ? FoundingVerdict(scour, ValSng(level)) : "");
+  };
   for (int r = 1; r <= 2; ++r) {
     table.SetTextMatrix(r, kColScour, a_caption);
     fill_empty(r, [&] { return ProposedAbutmentLevel(a_scour, lowest); });
-    table.SetTextMatrix(r, kColResult,
-                        FoundingVerdict(a_scour, ValSng(table.TextMatrix(r, kColAsSite))));
+    judge(r, a_scour);
   }
   auto& piers = f.Grid("MSFGPier");
   for (int r = 3; r < table.Rows(); ++r) {
     table.SetTextMatrix(r, kColScour, p_caption);
     fill_empty(r, [&] { return ProposedPierLevel(a_scour, p_scour, lowest); });
-    table.SetTextMatrix(r, kColResult,
-                        FoundingVerdict(p_scour, ValSng(table.TextMatrix(r, kColAsSite))));
+    judge(r, p_scour);
     piers.SetTextMatrix(1, r - 2, table.TextMatrix(r, kColAsSite));
   }
   table.SetVisible(true);

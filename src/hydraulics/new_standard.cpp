@@ -143,6 +143,8 @@ void NewStandardPiers(FrmData& f) {
   const char* prefix = v.high_level ? "Error-Chk HighLevel Width="
                        : pcc        ? "Error-Chk Sub-PCC Width="
                                     : "Error- Check SubRccPier Datab... Sub-RCC Width=";
+  // The sections start empty: no pier row, or no table row, shows no section.
+  ClearLabels(f, "lblPvl", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13});
   auto& foundations = f.Grid("MSFG3");
   const int rows = foundations.Rows();
   for (int r = 3; r < rows; ++r) {
@@ -182,6 +184,11 @@ void NewStandardPiers(FrmData& f) {
 
 void NewStandardAbutments(FrmData& f) {
   NewStandardValues& v = NewStandard();
+  // The abutment and return-wall sections start empty: a side without a table row shows no
+  // section of an earlier run, and the front batter and foundation depth then keep the
+  // standard sizing's values.
+  ClearLabels(f, "lblAbt", {0, 1, 2, 3, 4, 5, 6});
+  ClearLabels(f, "lblRetvl", {1, 2, 3, 4, 5, 6, 7, 8, 9});
   auto& foundations = f.Grid("MSFG3");
   db::Recordset& abutments = app::gRsNAbutment;
   std::int16_t height = 0;

@@ -239,6 +239,9 @@ bool ObstructionTable(FrmData& f, RunContext& run) {
   auto& t = f.Grid("MSFGL");
   const std::string hfl_text = f.Lbl("lblHFL").Caption();
   t.SetRows(3);
+  // The first data row stays from the last run: every cell starts empty, as the rows added
+  // below do, so that no column keeps an earlier run's figure.
+  for (int c = 0; c < t.Cols(); ++c) t.SetTextMatrix(2, c, "");
   const int section_rows = design_input::PointRows(section);
   t.SetRows(section_rows + 1);
   for (int r = 1; r < section_rows; ++r) {

@@ -97,6 +97,18 @@ void PierFromTable(FrmData& f, const std::string& lane, const std::string& strat
 }  // namespace
 
 void PierSizing(FrmData& f, RunContext& run) {
+  // What the phase writes starts empty: a bridge of one span, a velocity not worked out and a
+  // table without a record for the pier show nothing, as in a fresh window.
+  ClearLabels(f, "lblVRTL", {fk::kNoIndex});
+  ClearLabels(f, "lblVel", {fk::kNoIndex});
+  ClearLabels(f, "lblPRL", {0, 1, 2, 3, 4, 9});
+  for (const char* name :
+       {"lblPHeight", "lblHgt", "lblPBatter", "lblPTW", "lblPFLen", "lblPFWid", "lblPFDep"}) {
+    ClearLabels(f, name, {fk::kNoIndex});
+  }
+  auto& foot = f.Grid("MSFGPFoot");
+  for (int r = 1; r <= 3; ++r) foot.SetTextMatrix(r, 1, "");
+
   const std::string strata = f.Cbo("cboStrata").Text().substr(0, 1);
   const std::string lane = f.Cbo("cboBridgeLane").ListIndex() == 0 ? "S" : "D";
 

@@ -1,6 +1,7 @@
 #pragma once
 // The steps of the Calculate run and the helpers they share (private to the hydraulic design).
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,11 @@ using design_input::WriteStripTable;
 
 // The number helper of the start-up (app::Num); VbError 91 when it has not been created.
 using app::Num;
+
+// Empties result labels of the design window, as the window is built: a phase starts from
+// them, so a lookup that finds nothing leaves nothing of an earlier run on the window.
+void ClearLabels(design_input::FrmData& f, std::string_view name,
+                 std::initializer_list<int> indices);
 
 // Writes a caption on the scour and afflux sheet, when the sheet has that label.
 void WriteScoreSheet(std::string_view label, int index, std::string caption);

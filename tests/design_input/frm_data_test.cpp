@@ -705,6 +705,18 @@ TEST_F(FrmDataTest, LoadResetsTheModuleState) {
   EXPECT_EQ(gDimTxtPt, (std::array<double, 3>{7, 8, 0}));
 }
 
+// The window's own figures of a run (the discharge difference and the compartment count the
+// report reads) start afresh at each load: the project opened next does not show them.
+TEST_F(FrmDataTest, LoadForgetsTheFiguresOfTheLastRun) {
+  auto& f = Open();
+  f.DisDiff = 12.5F;
+  f.CompCount = 3;
+  f.Unload();
+  Open();
+  EXPECT_EQ(f.DisDiff, 0);
+  EXPECT_EQ(f.CompCount, 0);
+}
+
 TEST_F(FrmDataTest, ProjDirIsTheFirstLineOfTheLastProjectFileUnchanged) {
   const struct {
     const char* file;

@@ -117,6 +117,60 @@ TEST_F(CalculateIITest, ProjectOneSpansSlabScourRoadAndFoundingLevels) {
   EXPECT_EQ(f.Txt("txtSpanDist").Text(), "8");
 }
 
+// A founding level that is not a number (a word, a level behind a byte-order mark, a level with
+// its unit, a dash, a blank, digits split by a blank) decides nothing: its row gets no verdict,
+// also where an earlier run judged it; the rows of numbers are judged as before.
+TEST_F(CalculateIITest, AFoundingLevelThatIsNotANumberGetsNoVerdict) {
+  const char* kNotNumbers[] = {"abc", "\xEF\xBB\xBF" "99.5", "99.5 m", "--", " ", "9 9"};
+  FrmData& f = OpenTrapezoid("1", "101.5");
+  RunWithoutSizing(f);
+  auto& table = f.Grid("MSFG3");
+  const std::vector<RowTexts> judged = Rows(table, 5);
+  ASSERT_EQ(judged.size(), 3u);
+  for (const char* text : kNotNumbers) {
+    for (int row : {1, 3}) {
+      SCOPED_TRACE("\"" + std::string(text) + "\" in row " + std::to_string(row));
+      const std::string level = table.TextMatrix(row, 3);
+      table.SetTextMatrix(row, 3, text);
+      RunWithoutSizing(f);
+      std::vector<RowTexts> expected = judged;
+      expected[static_cast<std::size_t>(row) - 1][3] = text;
+      expected[static_cast<std::size_t>(row) - 1][4] = "";
+      EXPECT_EQ(Rows(table, 5), expected);
+      table.SetTextMatrix(row, 3, level);
+    }
+  }
+}
+
+// On a raft the left abutment's level stands for every support: a level there that is not a
+// number leaves every row without a verdict, and Calculate stops at the abutment sizing with
+// the conversion's message; a number again judges every row.
+TEST_F(CalculateIITest, ARaftLevelThatIsNotANumberJudgesNoSupport) {
+  FrmData& f = OpenTrapezoid("1", "101.5");
+  f.Opt("optRaft", 1).SetValue(true);
+  auto& table = f.Grid("MSFG3");
+  // The raft stands 3.2 m under the soffit, so the pier's height class is raised to 4.
+  auto calculate_judged = [&] {
+    desk_.prompts().ExpectMsgBox("Your velocity is less then 3, so it will take 3");
+    desk_.prompts().ExpectMsgBox("Your Height is less then 4, so it will take 4");
+    Calculate(f);
+    for (int r = 1; r < table.Rows(); ++r) EXPECT_EQ(table.TextMatrix(r, 4), "Safe") << r;
+  };
+  calculate_judged();
+  const std::string level = table.TextMatrix(1, 3);
+
+  table.SetTextMatrix(1, 3, "abc");
+  desk_.prompts().ExpectMsgBox("Type mismatch (\"abc\" is not a number)");
+  Calculate(f);
+  for (int r = 1; r < table.Rows(); ++r) {
+    EXPECT_EQ(table.TextMatrix(r, 3), "abc") << r;
+    EXPECT_EQ(table.TextMatrix(r, 4), "") << r;
+  }
+
+  table.SetTextMatrix(1, 3, level);
+  calculate_judged();
+}
+
 TEST_F(CalculateIITest, ProjectTwoTakesTheOflDischargeForClearanceAndScour) {
   FrmData& f = OpenTrapezoid("0.97", "101.6");
   f.Chk("chkOFL").SetValue(fk::CheckBox::kChecked);

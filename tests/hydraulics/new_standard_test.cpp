@@ -164,12 +164,13 @@ TEST_F(NewStandardTest, HighLevelPiersHeldToTheirHeightsAndNamedWhenMissing) {
   table.SetTextMatrix(4, 3, "101.5");  // 2.5 m: class 3, held at 4, which the table lacks
   desk_.prompts().ExpectMsgBox("Your Height is less then 4, so it will take 4");
   desk_.prompts().ExpectMsgBox("Error-Chk HighLevel Width=8.5, Span=10, Height=4, Velocity=3");
+  // The sections start empty: what an RCC pier has no column for shows nothing of before.
   f.Lbl("lblPvl", 9).SetCaption("old n");
   detail::NewStandardPiers(f);
   EXPECT_EQ(Messages().size(), 2u);
   const std::vector<std::pair<int, const char*>> expected = {
       {0, "7.1"}, {1, "2.25"}, {2, "0.75"}, {3, "1"},     {5, "6"},     {6, "6"},
-      {7, "0.9"}, {8, "1.25"}, {10, "1.3"}, {12, "0.45"}, {13, "0.45"}, {9, "old n"}};
+      {7, "0.9"}, {8, "1.25"}, {10, "1.3"}, {12, "0.45"}, {13, "0.45"}, {9, ""}};
   for (const auto& [index, text] : expected) {
     EXPECT_EQ(f.Lbl("lblPvl", index).Caption(), text) << index;
   }
@@ -197,9 +198,10 @@ TEST_F(NewStandardTest, SubmersiblePiersRaiseTheVelocityOnceAndTakeTheirVariant)
     EXPECT_EQ(Messages().size(), before + 1);
     EXPECT_EQ(NewStandard().velocity, 3);
     EXPECT_EQ(f.Lbl("lblPvl", 0).Caption(), pcc ? "8.55" : "7");
-    EXPECT_EQ(f.Lbl("lblPvl", 8).Caption(), "1.1");  // a PCC pier leaves the RCC one's L
-    EXPECT_EQ(f.Lbl("lblPvl", 4).Caption(), pcc ? "0.95" : "old");
-    EXPECT_EQ(f.Lbl("lblPvl", 9).Caption(), pcc ? "12" : "old");
+    // Each variant shows its own columns only: a PCC pier has no L, an RCC pier no D1 or n.
+    EXPECT_EQ(f.Lbl("lblPvl", 8).Caption(), pcc ? "" : "1.1");
+    EXPECT_EQ(f.Lbl("lblPvl", 4).Caption(), pcc ? "0.95" : "");
+    EXPECT_EQ(f.Lbl("lblPvl", 9).Caption(), pcc ? "12" : "");
   }
 }
 
@@ -239,7 +241,7 @@ TEST_F(NewStandardTest, MissingAbutmentAndWallRows) {
   detail::NewStandardAbutments(f);
   EXPECT_EQ(Messages().size(), 1u);
   EXPECT_EQ(f.Lbl("lblAbt", 0).Caption(), "4.5");  // the left abutment's section
-  EXPECT_EQ(f.Lbl("lblRetvl", 1).Caption(), "old");
+  EXPECT_EQ(f.Lbl("lblRetvl", 1).Caption(), "");   // no wall row: no section of before
   EXPECT_EQ(f.Lbl("lblRetvl", 0).Caption(), "4.2");
 }
 

@@ -117,13 +117,17 @@ TEST_F(PierSizingTest, ClassesAreHeldToTheTable) {
   EXPECT_EQ(f.Lbl("lblPBatter").Caption(), "14");
 }
 
-TEST_F(PierSizingTest, NoRecordOrNoQualifyingRecordKeepsTheSection) {
+// No record, or no qualifying record: the section shows nothing, also not an earlier run's.
+TEST_F(PierSizingTest, NoRecordOrNoQualifyingRecordLeavesTheSectionEmpty) {
   UseTinyTables(kTinyPier);
   auto& f = OpenThreeSpans();
   f.Lbl("lblPBatter").SetCaption("earlier");
+  f.Grid("MSFGPFoot").SetTextMatrix(1, 1, "earlier");
   f.Txt("txtSpanDist").SetText("11");  // no record for span 11
   detail::PierSizing(f, run_);
-  EXPECT_EQ(f.Lbl("lblPBatter").Caption(), "earlier");
+  EXPECT_EQ(f.Lbl("lblPBatter").Caption(), "");
+  EXPECT_EQ(f.Lbl("lblPFLen").Caption(), "");
+  EXPECT_EQ(f.Grid("MSFGPFoot").TextMatrix(1, 1), "");
   EXPECT_EQ(f.Lbl("lblPTW").Caption(), "0.9");
   EXPECT_TRUE(Messages().empty());
 
@@ -132,19 +136,27 @@ TEST_F(PierSizingTest, NoRecordOrNoQualifyingRecordKeepsTheSection) {
   f.Cbo("cboStrata").SetListIndex(1);
   detail::PierSizing(f, run_);
   EXPECT_EQ(f.Lbl("lblVel").Caption(), "4.5");
-  EXPECT_EQ(f.Lbl("lblPBatter").Caption(), "earlier");
+  EXPECT_EQ(f.Lbl("lblPBatter").Caption(), "");
 }
 
+// A single span: the codes and the velocity only; the pier results of an earlier design of more
+// spans are cleared.
 TEST_F(PierSizingTest, SingleSpanOnlyCodesAndVelocity) {
   UseTinyTables(kTinyPier);
   auto& f = OpenThreeSpans();
   run_.span_count = 1;
-  f.Lbl("lblPRL", 0).SetCaption("");
-  f.Lbl("lblPRL", 1).SetCaption("");
-  f.Lbl("lblPHeight").SetCaption("old");
+  for (int i : {0, 1, 3, 4}) f.Lbl("lblPRL", i).SetCaption("old");
+  for (const char* name : {"lblPHeight", "lblHgt", "lblPBatter", "lblPTW", "lblPFDep"}) {
+    f.Lbl(name).SetCaption("old");
+  }
+  f.Grid("MSFGPFoot").SetTextMatrix(3, 1, "old");
   detail::PierSizing(f, run_);
   EXPECT_EQ(f.Lbl("lblVel").Caption(), "4");
-  EXPECT_EQ(f.Lbl("lblPHeight").Caption(), "old");
+  for (int i : {0, 1, 3, 4}) EXPECT_EQ(f.Lbl("lblPRL", i).Caption(), "") << i;
+  for (const char* name : {"lblPHeight", "lblHgt", "lblPBatter", "lblPTW", "lblPFDep"}) {
+    EXPECT_EQ(f.Lbl(name).Caption(), "") << name;
+  }
+  EXPECT_EQ(f.Grid("MSFGPFoot").TextMatrix(3, 1), "");
   detail::ShiftPierLevels(f, run_);
   EXPECT_EQ(f.Lbl("lblPRL", 8).Caption(), "0.500");  // the level shift alone
 }
@@ -153,16 +165,19 @@ TEST_F(PierSizingTest, ZeroAbutmentScourSkipsTheVelocityClassWithAMessage) {
   UseTinyTables(kTinyPier);
   auto& f = OpenThreeSpans();
   f.Lbl("lblAScore").SetCaption("0.00");
-  f.Lbl("lblVel").SetCaption("3");
+  f.Lbl("lblVRTL").SetCaption("earlier");
+  f.Lbl("lblVel").SetCaption("5");
   f.Lbl("lblPBatter").SetCaption("earlier");
   desk_.prompts().ExpectMsgBox(
       "Max. score depth at the abutments is 0: the velocity at R.T.L. and the nearest velocity "
       "are not worked out.");
   detail::PierSizing(f, run_);
   EXPECT_EQ(Messages().size(), 1u);
+  // No class of an earlier run: the class not worked out is raised to the table's lowest, 3;
+  // the only Vel 3 record is 2 m high, below the height class 4, so no section.
+  EXPECT_EQ(f.Lbl("lblVRTL").Caption(), "");
   EXPECT_EQ(f.Lbl("lblVel").Caption(), "3");
-  // Class 3 stays; the only Vel 3 record is 2 m high, below the height class 4.
-  EXPECT_EQ(f.Lbl("lblPBatter").Caption(), "earlier");
+  EXPECT_EQ(f.Lbl("lblPBatter").Caption(), "");
 }
 
 TEST_F(PierSizingTest, ShippedTablesGiveTheirRecord) {
