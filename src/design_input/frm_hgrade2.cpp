@@ -193,6 +193,8 @@ void FrmHGrade2::Calculate(bool into_design_window) {
       const std::filesystem::path file = detail::ProjectFileForWriting(kVd1File);
       const std::string text = GradientFileText(rows);
       // Another program's Data.vd1 is not replaced without a word; No leaves it and the grid.
+      // The look and the write are one step no other copy of the program enters.
+      const ProjectFolderLock lock(file.parent_path());
       if (!MayWriteOver(ProjDir(), {{kVd1File, text}})) return;
       textfile::WriteAllText(file, text);
       RecordOwnWrite(file, text);  // the project's Save does not take it for another's work

@@ -1,6 +1,7 @@
 #include "design_input/project_files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,15 +9,20 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <new>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "app/startup.h"
+#include "platform/formkit/host.h"
+#include "platform/formkit/prompts.h"
 #include "platform/textfile/textfile.h"
 #include "platform/vb/error.h"
 #include "platform/vb/number.h"
@@ -501,6 +507,15 @@ std::optional<std::string> GapInRun(const std::vector<int>& run, const std::vect
   return std::nullopt;
 }
 
+// Whether an item of one of the writers' runs has that number: a line before the first item
+// that begins with another number ("2024-03-12 checked by RK") is a note, passed over.
+bool NumberOfAnItem(int number, const std::vector<int>& saved_items) {
+  return number != 0 &&
+         (std::find(saved_items.begin(), saved_items.end(), number) != saved_items.end() ||
+          std::find(std::begin(kNewProjectItems), std::end(kNewProjectItems), number) !=
+              std::end(kNewProjectItems));
+}
+
 }  // namespace
 
 std::optional<std::string> VpdDamage(const std::vector<std::string>& lines,
@@ -511,9 +526,10 @@ std::optional<std::string> VpdDamage(const std::vector<std::string>& lines,
     const std::string& line = lines[i];
     const int number = VpdItemNumber(line);
     // Before the first item every line that holds no item is passed over, whatever it holds:
-    // the text and filler lines in any encoding, a note typed above them, a byte-order mark. A
-    // first item line damaged into such a line leaves its item missing from the run.
-    if (!in_items && number == 0) continue;
+    // the text and filler lines in any encoding, a note typed above them (one that begins with
+    // a number no item has too), a byte-order mark. A first item line damaged into such a line
+    // leaves its item missing from the run.
+    if (!in_items && !NumberOfAnItem(number, saved_items)) continue;
     const std::string where = "line " + std::to_string(i + 1);
     if (line.find('\0') != std::string::npos) return where + " holds NUL characters";
     if (number != 0) {
@@ -528,12 +544,14 @@ std::optional<std::string> VpdDamage(const std::vector<std::string>& lines,
   return GapInRun({std::begin(kNewProjectItems), std::end(kNewProjectItems)}, present);
 }
 
-std::size_t VpdItemsStart(std::string_view text) {
+std::size_t VpdItemsStart(std::string_view text, const std::vector<int>& saved_items) {
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = text.find_first_of("\r\n", start);
     if (end == std::string_view::npos) end = text.size();
-    if (VpdItemNumber(std::string(text.substr(start, end - start))) != 0) return start;
+    if (NumberOfAnItem(VpdItemNumber(std::string(text.substr(start, end - start))), saved_items)) {
+      return start;
+    }
     if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') {
       ++end;
     }
@@ -643,20 +661,29 @@ std::string ProjectText(const fs::path& path, std::string bytes) {
   return text;
 }
 
+// The text of a project file: without the byte-order mark an editor that saved it as UTF-8 put
+// at its start; read as UTF-8 when it is valid UTF-8 throughout and `utf8_without_mark` or the
+// mark was there, as Windows-1252 otherwise.
+std::string ProjectFileText(const fs::path& path, bool utf8_without_mark) {
+  std::string bytes = ReadProjectBytes(path);
+  bool utf8 = utf8_without_mark;
+  if (std::string_view(bytes).starts_with(kUtf8ByteOrderMark)) {
+    bytes.erase(0, kUtf8ByteOrderMark.size());
+    utf8 = true;
+  }
+  if (!utf8 || !textfile::IsValidUtf8(bytes)) return ProjectText(path, std::move(bytes));
+  bytes.resize(WithoutEndOfFileMark(bytes).size());
+  return bytes;
+}
+
 }  // namespace
 
 std::string ReadProjectFile(const fs::path& path) {
-  return ProjectText(path, ReadProjectBytes(path));
+  return ProjectFileText(path, /*utf8_without_mark=*/false);
 }
 
 std::string ReadVpdFile(const fs::path& path) {
-  std::string bytes = ReadProjectBytes(path);
-  if (std::string_view(bytes).starts_with(kUtf8ByteOrderMark)) {
-    bytes.erase(0, kUtf8ByteOrderMark.size());
-  }
-  if (!textfile::IsValidUtf8(bytes)) return ProjectText(path, std::move(bytes));
-  bytes.resize(WithoutEndOfFileMark(bytes).size());
-  return bytes;
+  return ProjectFileText(path, /*utf8_without_mark=*/true);
 }
 
 std::string ReadProjectFileText(const fs::path& path) {
@@ -686,6 +713,8 @@ std::string GridCellLine(const std::vector<std::string>& cells) {
 }
 
 std::optional<std::vector<std::string>> SplitGridCellLine(std::string_view line) {
+  // Blanks after the last comma (an editor's, or a copy's padding) hold no cell.
+  line = line.substr(0, line.find_last_not_of(" \t") + 1);
   if (line.empty() || line.back() != ',') return std::nullopt;
   std::vector<std::string> cells;
   std::size_t start = 0;
@@ -934,11 +963,118 @@ fs::path PrepareProjectFolder(std::string_view proj_dir) {
   return folder;
 }
 
-void WriteProjectFiles(const fs::path& folder, const std::vector<ProjectFile>& files,
-                       const SaveStepHook& at_step) {
+// ---- The folder's lock --------------------------------------------------------------------------
+
+namespace {
+
+// How long a lock is waited for before the engineer is asked, and how often it is tried.
+constexpr std::chrono::seconds kLockPatience{5};
+constexpr std::chrono::milliseconds kLockRetry{20};
+
+// The locks this process holds, by the folder's device and inode, with how often each is taken.
+std::map<std::string, int>& HeldLocks() {
+  static std::map<std::string, int> held;
+  return held;
+}
+
+std::string FolderKey(const struct stat& st) {
+  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+}
+
+}  // namespace
+
+std::string FolderAsShown(const fs::path& folder) {
+  std::string text = folder.string();
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  return text;
+}
+
+ProjectFolderLock::ProjectFolderLock(const fs::path& folder, const SaveStepHook& at_step) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;  // not there or not readable: the work that follows tells what is wrong
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    ::close(fd);
+    return;
+  }
+  const std::string key = FolderKey(st);
+  if (auto held = HeldLocks().find(key); held != HeldLocks().end()) {
+    ++held->second;  // this process holds it already
+    ::close(fd);
+    key_ = key;
+    return;
+  }
+  bool waiting = false;
+  auto asked_at = std::chrono::steady_clock::now();
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) break;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) {
+      // A file system without such locks: the late look before the renames still guards.
+      if (waiting) formkit::SetWaitCursor(false);
+      ::close(fd);
+      return;
+    }
+    if (!waiting) {
+      waiting = true;
+      formkit::SetWaitCursor(true);
+      if (at_step) at_step(SaveStep::kLockBusy, folder);
+    }
+    if (std::chrono::steady_clock::now() - asked_at >= kLockPatience) {
+      formkit::SetWaitCursor(false);
+      const formkit::Answer answer = formkit::MsgBox(
+          "Another copy of the program is saving or opening the project in " +
+              FolderAsShown(folder) + ". Wait until it has finished?",
+          formkit::MsgButtons::kRetryCancel, formkit::MsgIcon::kExclamation);
+      if (answer != formkit::Answer::kRetry) {
+        ::close(fd);
+        throw vb::VbError(vb::kPermissionDenied,
+                          vb::ErrorDescription(vb::kPermissionDenied) +
+                              ": another copy of the program is saving or opening the project "
+                              "in " +
+                              FolderAsShown(folder) +
+                              ", and nothing was done here. Try again when it has finished.");
+      }
+      formkit::SetWaitCursor(true);
+      asked_at = std::chrono::steady_clock::now();
+    }
+    std::this_thread::sleep_for(kLockRetry);
+  }
+  if (waiting) formkit::SetWaitCursor(false);
+  waited_ = waiting;
+  fd_ = fd;
+  key_ = key;
+  HeldLocks()[key] = 1;
+}
+
+ProjectFolderLock::~ProjectFolderLock() {
+  if (key_.empty()) return;
+  auto held = HeldLocks().find(key_);
+  if (held != HeldLocks().end() && --held->second == 0) HeldLocks().erase(held);
+  if (fd_ >= 0) ::close(fd_);  // closing the descriptor releases the lock
+}
+
+bool SameProjectFolder(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  if (fs::equivalent(a, b, ec)) return true;
+  if (!ec) return false;
+  auto normal = [](const std::string& text) {
+    std::error_code canonical_ec;
+    fs::path path = fs::weakly_canonical(fs::path(text), canonical_ec);
+    if (canonical_ec) path = fs::path(text);
+    std::string n = path.lexically_normal().string();
+    while (n.size() > 1 && n.back() == '/') n.pop_back();
+    return n;
+  };
+  return normal(a) == normal(b);
+}
+
+bool WriteProjectFiles(const fs::path& folder, const std::vector<ProjectFile>& files,
+                       const SaveStepHook& at_step, const std::function<bool()>& before_renames) {
   const auto step = [&](SaveStep s, const fs::path& file) {
     if (at_step) at_step(s, file);
   };
+  const ProjectFolderLock lock(folder, at_step);
   // A save stopped earlier is finished (or undone) before this one starts, so that its
   // journal never names files of two saves.
   FinishInterruptedSave(folder);
@@ -954,6 +1090,8 @@ void WriteProjectFiles(const fs::path& folder, const std::vector<ProjectFile>& f
     entries.push_back({temp.filename().string(), file.name, bytes.size(), Checksum(bytes)});
     step(SaveStep::kStaged, target);
   }
+  // The last look before anything is replaced; No removes the temporary files.
+  if (before_renames && !before_renames()) return false;
 
   // 2. The journal, itself whole or not there at all.
   const fs::path journal = folder / kSaveJournalFile;
@@ -977,9 +1115,11 @@ void WriteProjectFiles(const fs::path& folder, const std::vector<ProjectFile>& f
   ::unlink(journal.c_str());
   SyncFolder(folder);
   step(SaveStep::kJournalRemoved, journal);
+  return true;
 }
 
 void FinishInterruptedSave(const fs::path& folder) {
+  const ProjectFolderLock lock(folder);
   const fs::path journal = folder / kSaveJournalFile;
   std::error_code ec;
   if (fs::is_regular_file(fs::symlink_status(journal, ec))) {

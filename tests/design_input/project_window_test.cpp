@@ -816,13 +816,15 @@ TEST_F(ProjectWindowTest, AData_vpdWithoutAnyItemIsRefusedAndNeverOverwritten) {
 
 // A Data.vpd damaged part of the way (a block of NUL characters, a line among the items that is
 // no item, a write cut short) is refused as a whole: loading what can be read would let the next
-// Save write defaults over the rest. Save stays refused however the same folder is written. A
-// file that simply has fewer items, as older versions wrote, still loads.
+// Save write defaults over the rest. Save stays refused however the same folder is written. So is
+// a file cut exactly at a line end: its items end before 0070, where every Save wrote them to. A
+// file that ends at 0070, as the first layout's Save wrote it, still loads.
 TEST_F(ProjectWindowTest, AData_vpdDamagedPartOfTheWayIsRefusedUnderEverySpellingOfItsFolder) {
   const std::string golden = Bytes(GoldenDir() / "Data.vpd");
   const std::size_t item30 = golden.find("\r\n0030. ") + 2;
   const std::size_t item40 = golden.find("\r\n0040. ") + 2;
   const std::size_t item60 = golden.find("\r\n0060. ") + 2;
+  const std::size_t item71 = golden.find("\r\n0071. ") + 2;
   ASSERT_NE(item30, std::string::npos);
   std::string nul_block = golden;
   nul_block.replace(item30, 300, std::string(300, '\0'));
@@ -842,9 +844,14 @@ TEST_F(ProjectWindowTest, AData_vpdDamagedPartOfTheWayIsRefusedUnderEverySpellin
        "its last line ends without a line end"},
       {"the last item cut inside its value", golden.substr(0, item40 + 8),
        "its last line ends without a line end"},
-      // Its last line whole, ended by CR alone: the end of the run missing, as in an older file.
-      {"the last item cut between CR and LF", golden.substr(0, item60 - 1), nullptr},
-      {"an older file with fewer items", golden.substr(0, item60), nullptr},
+      // Its last line whole (ended by CR alone) or cut at a line end: the end of the run missing.
+      {"the last item cut between CR and LF", golden.substr(0, item60 - 1),
+       "the items end at item 0059, where every Save writes them to item 0070 or 0071 (the file "
+       "was cut short)"},
+      {"cut at a line end", golden.substr(0, item60),
+       "the items end at item 0059, where every Save writes them to item 0070 or 0071 (the file "
+       "was cut short)"},
+      {"a file of the first layout, ending at item 0070", golden.substr(0, item71), nullptr},
       {"empty lines among and after the items",
        golden.substr(0, item30) + "\r\n" + golden.substr(item30) + "\r\n\r\n", nullptr},
   };

@@ -1,7 +1,8 @@
 #pragma once
 // The run of items Save writes into Data.vpd, in its order: 0001 to 0071 without 0058 and 0061
-// (never used). A Data.vpd that misses an item of the run before a later one is damaged, so a
-// test that stores only a few items fills the gap before them.
+// (never used). A Data.vpd that misses an item of the run before a later one is damaged, and one
+// whose items end before 0070 was cut short, so a test that stores only a few items fills the
+// rest of the run.
 
 #include <algorithm>
 #include <vector>
@@ -18,11 +19,12 @@ inline std::vector<int> SaveRun() {
   return run;
 }
 
-// The given items, in the run's order, with every item of the run before the last one given
-// added with a value the window takes as it stands: "0" for a list, check box or option (the
-// first entry, clear, the first option), empty for a text.
-inline std::vector<VpdItem> WithTheRunBefore(const std::vector<VpdItem>& given) {
-  int last = 0;
+// The given items, in the run's order, with every other item of the run up to 0070 (where a
+// whole file of the first layout ends; later items only when given) added with a value the window
+// takes as it stands: "0" for a list, check box or option (the first entry, clear, the first
+// option), empty for a text.
+inline std::vector<VpdItem> WithTheWholeRun(const std::vector<VpdItem>& given) {
+  int last = 70;
   for (const VpdItem& item : given) last = std::max(last, item.number);
   std::vector<VpdItem> items;
   for (int n : SaveRun()) {

@@ -89,7 +89,7 @@ TEST_F(BrowserTest, ProjectListWithASixthFieldLeavesTheGridEmpty) {
 // highlighted (not inside the project, among its backups).
 TEST_F(BrowserTest, StartsOnTheLastProjectWithItsPreviewAndLsOpensIt) {
   const fs::path p = MakeProject("Bridge12",
-                                   WithTheRunBefore({{1, "  Bridge at km 12 "}, {5, "3"}, {6, "10.5"}}));
+                                   WithTheWholeRun({{1, "  Bridge at km 12 "}, {5, "3"}, {6, "10.5"}}));
   fs::create_directories(p / "Bak001");
   MakeProject("Another", {{1, "Another bridge"}});
   PutBytes(LastProject(), p.string() + "/\r\nignored\r\n");
@@ -175,7 +175,7 @@ TEST_F(BrowserTest, StartFolderFallsBack) {
 TEST_F(BrowserTest, FolderListOpensWhereItWasLastUsed) {
   const fs::path elsewhere = dir_ / "bridges" / "district";
   fs::create_directories(elsewhere / "Culvert7" / "Bak001");
-  WriteProjectFiles(elsewhere / "Culvert7", {{kVpdFile, VpdFileText({{1, "Culvert at km 7"}})}});
+  WriteProjectFiles(elsewhere / "Culvert7", {{kVpdFile, VpdFileText(WithTheWholeRun({{1, "Culvert at km 7"}}))}});
   fs::create_directories(elsewhere / "Other");
   auto& b = Browser();
   EXPECT_EQ(b.Dir(), home_);
@@ -233,7 +233,7 @@ TEST_F(BrowserTest, FolderListOpensWhereItWasLastUsed) {
 }
 
 TEST_F(BrowserTest, PreviewFollowsTheFolderList) {
-  MakeProject("Full", WithTheRunBefore({{1, "Bridge at km 12"}, {5, "3"}, {6, "10.5"}}));
+  MakeProject("Full", WithTheWholeRun({{1, "Bridge at km 12"}, {5, "3"}, {6, "10.5"}}));
   const fs::path fresh = home_ / "Fresh";
   fs::create_directories(fresh);
   WriteNewProjectVpd(fresh, "New work", "Div", "Sub");
@@ -297,9 +297,9 @@ TEST_F(BrowserTest, PreviewFollowsTheFolderList) {
 // blank, the text and filler lines in another encoding, items in UTF-8; a Data.vpd that the load
 // refuses is not previewed. Each folder is shown after a project that fills both labels.
 TEST_F(BrowserTest, PreviewReadsData_vpdAsTheLoadDoes) {
-  MakeProject("Full", WithTheRunBefore({{1, "Bridge at km 12"}, {5, "3"}, {6, "10.5"}}));
+  MakeProject("Full", WithTheWholeRun({{1, "Bridge at km 12"}, {5, "3"}, {6, "10.5"}}));
   const std::string saved = textfile::Utf8ToCp1252(
-      VpdFileText(WithTheRunBefore({{1, "Nala \xE2\x80\x93 km 4"}, {5, "2"}, {6, "8"}})));
+      VpdFileText(WithTheWholeRun({{1, "Nala \xE2\x80\x93 km 4"}, {5, "2"}, {6, "8"}})));
   auto replaced = [&](const std::string& from, const std::string& to) {
     std::string bytes = saved;
     bytes.replace(bytes.find(from), from.size(), to);

@@ -104,7 +104,7 @@ class LeavingQt : public ::testing::Test {
     InstallWorkspace();
     project_ = home_ / "A";
     fs::create_directories(project_);
-    WriteProjectFiles(project_, {{kVpdFile, VpdFileText(WithTheRunBefore({{1, "Work A"}, {21, "101.5"}}))}});
+    WriteProjectFiles(project_, {{kVpdFile, VpdFileText(WithTheWholeRun({{1, "Work A"}, {21, "101.5"}}))}});
     PutBytes(dir_ / "user" / "Vorlen.tmp", project_.string() + "/\r\n");
 
     QObject::connect(&answerer_, &QTimer::timeout, [this] { AnswerBox(); });
@@ -306,7 +306,7 @@ TEST_F(LeavingQt, BrowserExitAsksAboutTheTypedInputsFirst) {
 TEST_F(LeavingQt, AnUnreadableProjectIsToldAndTheProgramStays) {
   const fs::path cut = home_ / "Cut";
   fs::create_directories(cut);
-  WriteProjectFiles(cut, {{kVpdFile, VpdFileText({{1, "Work Cut"}})}});
+  WriteProjectFiles(cut, {{kVpdFile, VpdFileText(WithTheWholeRun({{1, "Work Cut"}}))}});
   PutBytes(cut / kVd2File, "G0004\r\n00001.0000,12");  // cut short in its first row
   const fs::path empty = home_ / "Empty";
   fs::create_directories(empty);
@@ -624,7 +624,7 @@ TEST_F(LeavingQt, AFileChangedByAnotherProgramIsAskedAboutBeforeSave) {
   auto& data = ShowDesignWindow();
   QWidget* hfl = TypeOver(data.Txt("txtHFL"), "123.45");
   ASSERT_NE(hfl, nullptr);
-  WriteProjectFiles(project_, {{kVpdFile, VpdFileText(WithTheRunBefore({{1, "Work of B"}}))}});
+  WriteProjectFiles(project_, {{kVpdFile, VpdFileText(WithTheWholeRun({{1, "Work of B"}}))}});
   const std::string theirs = Bytes(project_ / kVpdFile);
   const std::string question = (project_ / kVpdFile).string() +
                                " was changed by another program since it was opened. Save over it?";
