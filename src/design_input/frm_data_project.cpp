@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/backup.h"
+#include "app/folder_lock.h"
 #include "design_input/frm_data.h"
 #include "design_input/placeholders.h"
 #include "design_input/project_files.h"
@@ -234,7 +236,7 @@ bool SaveProject(FrmData& f) {
 
 // The project as the question before leaving names it: its folder without the separator at the
 // end.
-std::string ProjectNameForQuestion(FrmData& f) { return FolderAsShown(f.Txt("txtProjDir").Text()); }
+std::string ProjectNameForQuestion(FrmData& f) { return app::FolderAsShown(f.Txt("txtProjDir").Text()); }
 
 // ---- Loading ----------------------------------------------------------------------------------
 
@@ -418,11 +420,12 @@ void FrmData::ImpData() {
       // The files are read under the folder's lock, so never half-way through another copy's
       // Save. A save stopped half-way (the program killed, the power cut) is completed or
       // undone before anything is read, so the files read belong to one save.
-      std::optional<ProjectFolderLock> lock;
+      std::optional<app::FolderLock> lock;
       if (!folder.empty()) {
         lock.emplace(folder);
         if (lock->waited()) fk::SetWaitCursor(true);  // the wait put the hourglass away
         FinishInterruptedSave(folder);
+        app::RemoveBackupLeftovers(folder);
       }
       // Taken before the files are read: a change made from here on is told by the next Save.
       RecordProjectFiles(proj_dir);

@@ -1,7 +1,6 @@
 #include "design_input/project_files.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,20 +8,16 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
-#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <iterator>
 #include <limits>
-#include <map>
 #include <new>
 #include <system_error>
-#include <thread>
 #include <utility>
 
+#include "app/folder_lock.h"
 #include "app/startup.h"
-#include "platform/formkit/host.h"
-#include "platform/formkit/prompts.h"
 #include "platform/textfile/textfile.h"
 #include "platform/vb/error.h"
 #include "platform/vb/number.h"
@@ -168,8 +163,6 @@ constexpr const char* kJournalTargets[] = {kVpdFile, kVd1File, kVd2File, kVd3Fil
 
 constexpr std::string_view kJournalHeader = "Pontivo save journal 1";
 constexpr std::string_view kJournalEnd = "end";
-constexpr std::string_view kTempInfix = ".tmp-";
-constexpr std::size_t kTempSuffixLength = 6;  // the XXXXXX of mkstemp
 
 [[noreturn]] void ThrowErrno(int err, const fs::path& path) {
   const int number = textfile::FileErrorNumber(err, /*reading=*/false);
@@ -212,19 +205,6 @@ bool IsJournalTarget(std::string_view name) {
   return false;
 }
 
-// "." + name + ".tmp-" + six letters or digits: the temporary file of `name`.
-bool IsTemporaryOf(std::string_view file, std::string_view name) {
-  const std::size_t expected = 1 + name.size() + kTempInfix.size() + kTempSuffixLength;
-  if (file.size() != expected || file[0] != '.' || file.substr(1, name.size()) != name ||
-      file.substr(1 + name.size(), kTempInfix.size()) != kTempInfix) {
-    return false;
-  }
-  for (char c : file.substr(expected - kTempSuffixLength)) {
-    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
-  }
-  return true;
-}
-
 bool ParseUnsigned(std::string_view text, std::uint64_t& value) {
   if (text.empty() || text.size() > 20) return false;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -256,7 +236,7 @@ std::optional<std::vector<JournalEntry>> ParseJournal(std::string_view text) {
     JournalEntry e;
     e.temp = fields[0];
     e.target = fields[1];
-    if (!IsJournalTarget(e.target) || !IsTemporaryOf(e.temp, e.target) ||
+    if (!IsJournalTarget(e.target) || !textfile::IsWriterTemporaryOf(e.temp, e.target) ||
         !ParseUnsigned(fields[2], e.size) || !ParseUnsigned(fields[3], e.checksum)) {
       return std::nullopt;
     }
@@ -324,8 +304,8 @@ void RemoveStaleTemporaryFiles(const fs::path& folder) {
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
     if (name.empty() || name[0] != '.') continue;
-    bool ours = IsTemporaryOf(name, kSaveJournalFile) || IsTemporaryOf(name, kProjectDrawingFile);
-    for (const char* t : kJournalTargets) ours = ours || IsTemporaryOf(name, t);
+    bool ours = textfile::IsWriterTemporaryOf(name, kSaveJournalFile) || textfile::IsWriterTemporaryOf(name, kProjectDrawingFile);
+    for (const char* t : kJournalTargets) ours = ours || textfile::IsWriterTemporaryOf(name, t);
     std::error_code type_ec;
     if (ours && it->symlink_status(type_ec).type() == fs::file_type::regular) {
       stale.push_back(it->path());
@@ -354,7 +334,7 @@ class StagedSet {
                         vb::ErrorDescription(vb::kPathFileAccessError) + ": " + target.string());
     }
     std::string pattern = (target.parent_path() /
-                           ("." + target.filename().string() + std::string(kTempInfix) + "XXXXXX"))
+                           textfile::WriterTemporaryPattern(target.filename().string()))
                               .string();
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) ThrowErrno(errno, target);
@@ -933,8 +913,7 @@ void RequireStorableFolderName(std::string_view proj_dir) {
                           shown + "\"");
   }
   // The longest name a save puts into the folder: a temporary file of the project drawing.
-  constexpr std::size_t kLongestFileInside = std::char_traits<char>::length(kProjectDrawingFile) +
-                                             1 + kTempInfix.size() + kTempSuffixLength;
+  const std::size_t kLongestFileInside = textfile::WriterTemporaryPattern(kProjectDrawingFile).size();
   bool too_long = proj_dir.size() + 1 + kLongestFileInside >= PATH_MAX;
   for (const auto& part : fs::path(proj_dir)) {
     if (part.string().size() > NAME_MAX) too_long = true;
@@ -963,97 +942,6 @@ fs::path PrepareProjectFolder(std::string_view proj_dir) {
   return folder;
 }
 
-// ---- The folder's lock --------------------------------------------------------------------------
-
-namespace {
-
-// How long a lock is waited for before the engineer is asked, and how often it is tried.
-constexpr std::chrono::seconds kLockPatience{5};
-constexpr std::chrono::milliseconds kLockRetry{20};
-
-// The locks this process holds, by the folder's device and inode, with how often each is taken.
-std::map<std::string, int>& HeldLocks() {
-  static std::map<std::string, int> held;
-  return held;
-}
-
-std::string FolderKey(const struct stat& st) {
-  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
-}
-
-}  // namespace
-
-std::string FolderAsShown(const fs::path& folder) {
-  std::string text = folder.string();
-  while (text.size() > 1 && text.back() == '/') text.pop_back();
-  return text;
-}
-
-ProjectFolderLock::ProjectFolderLock(const fs::path& folder, const SaveStepHook& at_step) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;  // not there or not readable: the work that follows tells what is wrong
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    ::close(fd);
-    return;
-  }
-  const std::string key = FolderKey(st);
-  if (auto held = HeldLocks().find(key); held != HeldLocks().end()) {
-    ++held->second;  // this process holds it already
-    ::close(fd);
-    key_ = key;
-    return;
-  }
-  bool waiting = false;
-  auto asked_at = std::chrono::steady_clock::now();
-  for (;;) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) break;
-    if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) {
-      // A file system without such locks: the late look before the renames still guards.
-      if (waiting) formkit::SetWaitCursor(false);
-      ::close(fd);
-      return;
-    }
-    if (!waiting) {
-      waiting = true;
-      formkit::SetWaitCursor(true);
-      if (at_step) at_step(SaveStep::kLockBusy, folder);
-    }
-    if (std::chrono::steady_clock::now() - asked_at >= kLockPatience) {
-      formkit::SetWaitCursor(false);
-      const formkit::Answer answer = formkit::MsgBox(
-          "Another copy of the program is saving or opening the project in " +
-              FolderAsShown(folder) + ". Wait until it has finished?",
-          formkit::MsgButtons::kRetryCancel, formkit::MsgIcon::kExclamation);
-      if (answer != formkit::Answer::kRetry) {
-        ::close(fd);
-        throw vb::VbError(vb::kPermissionDenied,
-                          vb::ErrorDescription(vb::kPermissionDenied) +
-                              ": another copy of the program is saving or opening the project "
-                              "in " +
-                              FolderAsShown(folder) +
-                              ", and nothing was done here. Try again when it has finished.");
-      }
-      formkit::SetWaitCursor(true);
-      asked_at = std::chrono::steady_clock::now();
-    }
-    std::this_thread::sleep_for(kLockRetry);
-  }
-  if (waiting) formkit::SetWaitCursor(false);
-  waited_ = waiting;
-  fd_ = fd;
-  key_ = key;
-  HeldLocks()[key] = 1;
-}
-
-ProjectFolderLock::~ProjectFolderLock() {
-  if (key_.empty()) return;
-  auto held = HeldLocks().find(key_);
-  if (held != HeldLocks().end() && --held->second == 0) HeldLocks().erase(held);
-  if (fd_ >= 0) ::close(fd_);  // closing the descriptor releases the lock
-}
-
 bool SameProjectFolder(const std::string& a, const std::string& b) {
   std::error_code ec;
   if (fs::equivalent(a, b, ec)) return true;
@@ -1074,7 +962,7 @@ bool WriteProjectFiles(const fs::path& folder, const std::vector<ProjectFile>& f
   const auto step = [&](SaveStep s, const fs::path& file) {
     if (at_step) at_step(s, file);
   };
-  const ProjectFolderLock lock(folder, at_step);
+  const app::FolderLock lock(folder, [&] { step(SaveStep::kLockBusy, folder); });
   // A save stopped earlier is finished (or undone) before this one starts, so that its
   // journal never names files of two saves.
   FinishInterruptedSave(folder);
@@ -1119,7 +1007,7 @@ bool WriteProjectFiles(const fs::path& folder, const std::vector<ProjectFile>& f
 }
 
 void FinishInterruptedSave(const fs::path& folder) {
-  const ProjectFolderLock lock(folder);
+  const app::FolderLock lock(folder);
   const fs::path journal = folder / kSaveJournalFile;
   std::error_code ec;
   if (fs::is_regular_file(fs::symlink_status(journal, ec))) {

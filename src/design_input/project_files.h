@@ -286,40 +286,12 @@ using SaveStepHook = std::function<void(SaveStep step, const std::filesystem::pa
 
 // ---- The folder's lock ----------------------------------------------------------------------
 //
-// A Save holds the project folder's lock from its look at the files on disc (the question about
-// another program's work) through its last rename, and whatever finishes a stopped save or
-// removes temporary files (FinishInterruptedSave, so every load and Save) holds it as well: no
-// other copy of the program, on this machine or over a share that keeps such locks, sees a
-// Save's files half-written, writes between its look and its renames, or removes its temporary
-// files. The lock is the file system's lock (flock) on the folder itself, held through an open
-// descriptor, so nothing is left behind when the program is killed. A folder that cannot be
-// locked (not there, not readable, a file system without such locks) is used without the lock;
-// programs that take no lock (an editor) are not kept out either, so a Save looks at the files
-// once more just before its first rename.
-//
-// Within one process the lock nests: a Save that holds it finishes a stopped save without
-// waiting for itself. The program takes it from one thread.
-class ProjectFolderLock {
- public:
-  // Takes the lock of `folder`. While another process holds it, the hourglass shows and the
-  // lock is waited for (`at_step` is told kLockBusy once); after some seconds the engineer is
-  // asked whether to wait on, and Cancel raises vb::VbError 70 naming the folder.
-  explicit ProjectFolderLock(const std::filesystem::path& folder,
-                             const SaveStepHook& at_step = {});
-  ~ProjectFolderLock();
-  ProjectFolderLock(const ProjectFolderLock&) = delete;
-  ProjectFolderLock& operator=(const ProjectFolderLock&) = delete;
-  // Whether another process held the lock and it was waited for (the hourglass is then off).
-  bool waited() const { return waited_; }
-
- private:
-  bool waited_ = false;
-  int fd_ = -1;        // the folder, locked: only the outermost lock of a process has one
-  std::string key_;    // the folder's device and inode, when locked
-};
-
-// A folder as messages name it: without the separator at the end.
-std::string FolderAsShown(const std::filesystem::path& folder);
+// A Save holds the project folder's lock (app::FolderLock) from its look at the files on disc
+// (the question about another program's work) through its last rename, and whatever finishes a
+// stopped save or removes temporary files (FinishInterruptedSave, so every load and Save) holds
+// it as well: no other copy of the program sees a Save's files half-written, writes between its
+// look and its renames, or removes its temporary files. Programs that take no lock (an editor)
+// are not kept out, so a Save looks at the files once more just before its first rename.
 
 // Whether the folder texts name the same folder, however written: the same folder on disc (a
 // separator at the end or not, "/./", "a/../b", "//", a link), else the same normal form

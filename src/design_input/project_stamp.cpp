@@ -11,6 +11,7 @@
 #include <optional>
 #include <utility>
 
+#include "app/folder_lock.h"
 #include "platform/formkit/prompts.h"
 #include "platform/textfile/textfile.h"
 #include "platform/vb/error.h"
@@ -251,7 +252,7 @@ std::string OverwriteQuestion(const std::string& proj_dir,
     if (changed[i].how == ChangedFile::How::kMade) names += " (new)";
     if (changed[i].how == ChangedFile::How::kRemoved) names += " (removed)";
   }
-  return names + " in " + FolderAsShown(proj_dir) +
+  return names + " in " + app::FolderAsShown(proj_dir) +
          " were changed by another program since the project was opened. Save over them?";
 }
 
@@ -281,15 +282,18 @@ bool MayWriteOver(const std::string& proj_dir, const std::vector<ProjectFile>& f
 bool SaveProjectFiles(const std::string& proj_dir, const std::vector<ProjectFile>& files,
                       const std::function<void()>& prepare, const SaveStepHook& at_step) {
   const fs::path folder(proj_dir);
-  std::optional<ProjectFolderLock> lock;
+  const auto on_wait = [&] {
+    if (at_step) at_step(SaveStep::kLockBusy, folder);
+  };
+  std::optional<app::FolderLock> lock;
   std::error_code ec;
-  if (fs::is_directory(folder, ec)) lock.emplace(folder, at_step);
+  if (fs::is_directory(folder, ec)) lock.emplace(folder, on_wait);
   // What the first look saw: the last look tells what changed after it, even in a file the
   // engineer has just agreed to write over.
   const std::vector<FileStamp> seen = StampsOf(folder, files);
   if (!MayWriteOver(proj_dir, files)) return false;
   PrepareProjectFolder(proj_dir);
-  if (!lock) lock.emplace(folder, at_step);
+  if (!lock) lock.emplace(folder, on_wait);
   if (prepare) prepare();
   const bool written = WriteProjectFiles(folder, files, at_step, [&] {
     const std::vector<FileStamp> now = StampsOf(folder, files);
@@ -308,16 +312,16 @@ void RequireWritableProjectFolder(std::string_view proj_dir) {
   std::error_code ec;
   if (fs::exists(folder, ec)) {
     if (auto why = WriteRefusal(folder)) {
-      RefuseReadOnly("The project folder " + FolderAsShown(folder) + " is read-only (" + *why +
+      RefuseReadOnly("The project folder " + app::FolderAsShown(folder) + " is read-only (" + *why +
                      "): the project cannot be saved there");
     }
     return;
   }
   // Save makes the folder: the folder that is to hold it must take it.
-  const fs::path parent = fs::path(FolderAsShown(folder)).parent_path();
+  const fs::path parent = fs::path(app::FolderAsShown(folder)).parent_path();
   if (auto why = WriteRefusal(parent)) {
-    RefuseReadOnly("The folder " + FolderAsShown(parent) + " is read-only (" + *why +
-                   "): the project folder " + FolderAsShown(folder) + " cannot be made there");
+    RefuseReadOnly("The folder " + app::FolderAsShown(parent) + " is read-only (" + *why +
+                   "): the project folder " + app::FolderAsShown(folder) + " cannot be made there");
   }
 }
 

@@ -78,7 +78,7 @@ std::string OverwriteQuestion(const std::string& proj_dir, const std::vector<Cha
 bool MayWriteOver(const std::string& proj_dir, const std::vector<ProjectFile>& files);
 
 // Save's writing of `files` into `proj_dir` as one step that no other copy of the program
-// enters: the folder's lock (ProjectFolderLock) is held from the look at the files on disc
+// enters: the folder's lock (app::FolderLock) is held from the look at the files on disc
 // through the last rename, so another copy's Save waits and then finds this one's files changed
 // and asks. In order: the lock (when the folder is there), MayWriteOver, the folder made when
 // it is not there (PrepareProjectFolder) and locked, `prepare` (the drawing), the files staged,
