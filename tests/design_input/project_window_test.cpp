@@ -28,6 +28,7 @@
 #include "frm_data_fixture.h"
 #include "platform/textfile/textfile.h"
 #include "platform/vb/number.h"
+#include "cursor_watch.h"
 #include "save_run.h"
 #include "stopped_save.h"
 
@@ -1889,41 +1890,6 @@ TEST_F(ProjectWindowTest, AFailureWhileAFileIsTakenInNamesThatFileAndSaveNamesIt
   }
 }
 
-// A host that keeps the hourglass's changes, each with the number of messages shown by then.
-class CursorWatch final : public fk::Host {
- public:
-  explicit CursorWatch(const fk::testing::ScriptedPrompts& prompts)
-      : prompts_(prompts), inner_(fk::CurrentHost()) {
-    fk::InstallHost(this);
-  }
-  ~CursorWatch() override { fk::InstallHost(&inner_); }
-  CursorWatch(const CursorWatch&) = delete;
-  CursorWatch& operator=(const CursorWatch&) = delete;
-
-  struct Change {
-    bool busy;
-    std::size_t messages;
-    bool operator==(const Change&) const = default;
-  };
-  std::vector<Change> changes;
-
-  void SetWaitCursor(bool busy, fk::WaitCursor) override {
-    changes.push_back({busy, prompts_.Messages().size()});
-  }
-  void ShowForm(fk::Form& form, bool modal) override { inner_.ShowForm(form, modal); }
-  void HideForm(fk::Form& form) override { inner_.HideForm(form); }
-  void UnloadForm(fk::Form& form) override { inner_.UnloadForm(form); }
-  void TimerChanged(fk::Timer& timer) override { inner_.TimerChanged(timer); }
-  void TimerRemoved(fk::Timer& timer) override { inner_.TimerRemoved(timer); }
-  void Post(std::function<void()> task) override { inner_.Post(std::move(task)); }
-  void EventsDone() override { inner_.EventsDone(); }
-  void DoEvents() override { inner_.DoEvents(); }
-
- private:
-  const fk::testing::ScriptedPrompts& prompts_;
-  fk::Host& inner_;
-};
-
 // The hourglass shows while a project is read and put into the window, and is gone before the
 // load says anything.
 TEST_F(ProjectWindowTest, TheHourglassShowsWhileAProjectLoadsAndGoesBeforeAnyMessage) {
@@ -1934,12 +1900,14 @@ TEST_F(ProjectWindowTest, TheHourglassShowsWhileAProjectLoadsAndGoesBeforeAnyMes
   for (const std::string& p : {golden, damaged, Folder("nothing")}) {
     SCOPED_TRACE(p);
     const std::size_t before = desk_.prompts().Messages().size();
-    CursorWatch watch(desk_.prompts());
+    // Each change of the hourglass with the number of messages shown by then.
+    std::vector<std::pair<bool, std::size_t>> changes;
+    CursorWatch watch([&](bool busy) { changes.emplace_back(busy, desk_.prompts().Messages().size()); });
     desk_.prompts().AnswerMsgBox();
     Load(f, p);
     // Takes the answer when the load said nothing.
     if (desk_.prompts().Messages().size() == before) fk::MsgBox("end of the case");
-    EXPECT_EQ(watch.changes, (std::vector<CursorWatch::Change>{{true, before}, {false, before}}));
+    EXPECT_EQ(changes, (std::vector<std::pair<bool, std::size_t>>{{true, before}, {false, before}}));
   }
 }
 }  // namespace

@@ -8,12 +8,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <ostream>
 
 #include "app/frm_help.h"
 #include "app/startup.h"
 #include "app/paths.h"
 #include "platform/textfile/textfile.h"
 #include "platform/vb/error.h"
+#include "cursor_watch.h"
 #include "save_run.h"
 #include "workspace_fixture.h"
 
@@ -455,6 +457,49 @@ TEST_F(BrowserTest, NewOpenFromTheDesignWindowLoadsTheOtherProject) {
   NewFromTheDesignWindow("C", "Work C").Cmd("cmdOK").Click();
   EXPECT_EQ(ProjDir(), (home_ / "C").string() + "/");
   EXPECT_EQ(data.Txt("txtName").Text(), "Work C");
+}
+
+// The design window when the hourglass comes or goes.
+struct SeenAtTheHourglass {
+  bool busy;
+  bool shown;
+  std::string name;  // what txtName holds then
+  bool operator==(const SeenAtTheHourglass&) const = default;
+  friend std::ostream& operator<<(std::ostream& out, const SeenAtTheHourglass& s) {
+    return out << (s.busy ? "busy" : "idle") << (s.shown ? ", shown, " : ", not shown, ") << '"'
+               << s.name << '"';
+  }
+};
+
+// Another project opened from the design window's New/Open: while its files are read a design
+// window is on the screen with the hourglass (the old one is gone, the new one is shown with its
+// defaults first), and the project comes in before the hourglass goes. The open also removes
+// what a backup killed during its copy left in the project's backup folders, and nothing else.
+TEST_F(BrowserTest, ADesignWindowIsOnTheScreenWithTheHourglassWhileAnotherProjectLoads) {
+  const fs::path a = MakeProject("A", {{1, "Work A"}});
+  const fs::path b = MakeProject("B", {{1, "Work B"}});
+  fs::create_directories(b / "Bak000");
+  PutBytes(b / "Bak000" / ".Data.vd3.tmp-Ab12Cd", "part of the rep");
+  PutBytes(b / "Bak000" / "Data.vpd", "the backup's copy");
+  PutBytes(b / "Bak000" / ".notes.tmp-ab", "the engineer's");
+  PutBytes(LastProject(), a.string() + "/\r\n");
+  auto& data = fk::Forms::Get<FrmData>();
+  data.Show();
+  ASSERT_EQ(data.Txt("txtName").Text(), "Work A");
+
+  std::vector<SeenAtTheHourglass> seen;
+  {
+    CursorWatch watch([&](bool busy) {
+      seen.push_back({busy, data.Loaded() && data.Shown(),
+                      data.Loaded() ? data.Txt("txtName").Text() : "<not loaded>"});
+    });
+    NewOpenFromTheDesignWindow(b);
+  }
+  EXPECT_EQ(seen, (std::vector<SeenAtTheHourglass>{{true, true, ""}, {false, true, "Work B"}}));
+  EXPECT_EQ(data.Txt("txtName").Text(), "Work B");
+  EXPECT_FALSE(fs::exists(b / "Bak000" / ".Data.vd3.tmp-Ab12Cd"));
+  EXPECT_TRUE(fs::exists(b / "Bak000" / "Data.vpd"));
+  EXPECT_TRUE(fs::exists(b / "Bak000" / ".notes.tmp-ab"));
 }
 
 TEST_F(BrowserTest, PasswordAndHelpFromTheDesignWindow) {
