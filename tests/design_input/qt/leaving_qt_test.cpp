@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QPixmap>
 #include <QTest>
 #include <QTimer>
@@ -213,6 +214,8 @@ class LeavingQt : public ::testing::Test {
     if (box == nullptr || !box->isVisible() || box->property("answered").toBool()) return;
     box->setProperty("answered", true);
     messages_.push_back(box->text().toStdString());
+    defaults_.push_back(box->defaultButton() == nullptr ? QMessageBox::NoButton
+                                                        : box->standardButton(box->defaultButton()));
     ended_while_asking_ = ended_while_asking_ || host_->Ended();
     if (!grab_as_.empty()) {
       // For review: the box as the engineer sees it.
@@ -240,6 +243,7 @@ class LeavingQt : public ::testing::Test {
   QTimer answerer_;
   std::deque<QMessageBox::StandardButton> answers_;
   std::vector<std::string> messages_;
+  std::vector<QMessageBox::StandardButton> defaults_;  // each box's default button
   bool ended_while_asking_ = false;
   std::string grab_as_;  // the file name of the next box's picture, if any
 };
@@ -631,9 +635,13 @@ TEST_F(LeavingQt, AFileChangedByAnotherProgramIsAskedAboutBeforeSave) {
 
   answers_ = {QMessageBox::No};
   grab_as_ = "changed_on_disc_question.png";
+  defaults_.clear();
   ClickOn(data.Cmd("cmdSave"));
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_EQ(messages_[0], question);
+  // A reflexive Enter keeps the other program's work.
+  ASSERT_EQ(defaults_.size(), 1u);
+  EXPECT_EQ(defaults_[0], QMessageBox::No);
   EXPECT_EQ(Bytes(project_ / kVpdFile), theirs);
 
   answers_ = {QMessageBox::Yes, QMessageBox::No};
@@ -641,6 +649,8 @@ TEST_F(LeavingQt, AFileChangedByAnotherProgramIsAskedAboutBeforeSave) {
   ASSERT_EQ(messages_.size(), 3u);
   EXPECT_EQ(messages_[1], "Save changes to " + project_.string() + "?");
   EXPECT_EQ(messages_[2], question);
+  EXPECT_EQ(defaults_[1], QMessageBox::Yes);  // other questions keep their first button
+  EXPECT_EQ(defaults_[2], QMessageBox::No);
   PumpQt([this] { return host_->Ended(); }, 1);
   ASSERT_FALSE(host_->Ended());
   ASSERT_TRUE(data.Shown());
