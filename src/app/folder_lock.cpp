@@ -77,10 +77,10 @@ FolderLock::FolderLock(const fs::path& folder, const std::function<void()>& on_w
     }
     if (std::chrono::steady_clock::now() - asked_at >= kLockPatience) {
       formkit::SetWaitCursor(false);
-      const formkit::Answer answer = formkit::MsgBox(
-          "Another copy of the program is working on the project in " + FolderAsShown(folder) +
-              ". Wait until it has finished?",
-          formkit::MsgButtons::kRetryCancel, formkit::MsgIcon::kExclamation);
+      const formkit::Answer answer =
+          formkit::MsgBox("Another copy of the program is working on the project in " +
+                              FolderAsShown(folder) + ". Wait until it has finished?",
+                          formkit::MsgButtons::kRetryCancel, formkit::MsgIcon::kExclamation);
       if (answer != formkit::Answer::kRetry) {
         ::close(fd);
         throw vb::VbError(vb::kPermissionDenied,

@@ -7,8 +7,8 @@
 #include <system_error>
 
 #include "app/folder_lock.h"
-#include "component_drawing/resume_next.h"
 #include "cad/errors.h"
+#include "component_drawing/resume_next.h"
 #include "platform/formkit/prompts.h"
 #include "platform/vb/number.h"
 #include "platform/vb/text.h"

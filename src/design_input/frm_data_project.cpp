@@ -236,7 +236,9 @@ bool SaveProject(FrmData& f) {
 
 // The project as the question before leaving names it: its folder without the separator at the
 // end.
-std::string ProjectNameForQuestion(FrmData& f) { return app::FolderAsShown(f.Txt("txtProjDir").Text()); }
+std::string ProjectNameForQuestion(FrmData& f) {
+  return app::FolderAsShown(f.Txt("txtProjDir").Text());
+}
 
 // ---- Loading ----------------------------------------------------------------------------------
 

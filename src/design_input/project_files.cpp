@@ -304,7 +304,8 @@ void RemoveStaleTemporaryFiles(const fs::path& folder) {
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
     if (name.empty() || name[0] != '.') continue;
-    bool ours = textfile::IsWriterTemporaryOf(name, kSaveJournalFile) || textfile::IsWriterTemporaryOf(name, kProjectDrawingFile);
+    bool ours = textfile::IsWriterTemporaryOf(name, kSaveJournalFile) ||
+                textfile::IsWriterTemporaryOf(name, kProjectDrawingFile);
     for (const char* t : kJournalTargets) ours = ours || textfile::IsWriterTemporaryOf(name, t);
     std::error_code type_ec;
     if (ours && it->symlink_status(type_ec).type() == fs::file_type::regular) {
@@ -333,9 +334,9 @@ class StagedSet {
       throw vb::VbError(vb::kPathFileAccessError,
                         vb::ErrorDescription(vb::kPathFileAccessError) + ": " + target.string());
     }
-    std::string pattern = (target.parent_path() /
-                           textfile::WriterTemporaryPattern(target.filename().string()))
-                              .string();
+    std::string pattern =
+        (target.parent_path() / textfile::WriterTemporaryPattern(target.filename().string()))
+            .string();
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) ThrowErrno(errno, target);
     temps_.emplace_back(pattern);
@@ -913,7 +914,8 @@ void RequireStorableFolderName(std::string_view proj_dir) {
                           shown + "\"");
   }
   // The longest name a save puts into the folder: a temporary file of the project drawing.
-  const std::size_t kLongestFileInside = textfile::WriterTemporaryPattern(kProjectDrawingFile).size();
+  const std::size_t kLongestFileInside =
+      textfile::WriterTemporaryPattern(kProjectDrawingFile).size();
   bool too_long = proj_dir.size() + 1 + kLongestFileInside >= PATH_MAX;
   for (const auto& part : fs::path(proj_dir)) {
     if (part.string().size() > NAME_MAX) too_long = true;

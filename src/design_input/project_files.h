@@ -317,8 +317,8 @@ bool WriteProjectFiles(const std::filesystem::path& folder, const std::vector<Pr
 // one. When one of them is neither (a temporary file missing or damaged), no rename is done:
 // the temporary files go and the project stays the previous one. A journal that does not read
 // as one names nothing and is removed. Afterwards every temporary file of a project file, of
-// the project drawing and of the journal left in the folder by a stopped writer is removed. Raises vb::VbError when a
-// listed rename fails; removals that fail are left for the next time.
+// the project drawing and of the journal left in the folder by a stopped writer is removed. Raises
+// vb::VbError when a listed rename fails; removals that fail are left for the next time.
 void FinishInterruptedSave(const std::filesystem::path& folder);
 
 // The template drawing: "Pontiv.dxf" in the program folder unless another file was set (an

@@ -153,8 +153,8 @@ inline constexpr int kFirstLayoutLastItem = 70;
 std::optional<std::string> CutItems(const std::vector<VpdItem>& items);
 
 // The items of a Data.vpd, checked: every value a control of the window can take, no item line
-// lost from a writer's run, no damaged line from the first item on, not cut short (CutItems). Raises DamagedProjectFile
-// naming the file when it cannot be read or is damaged.
+// lost from a writer's run, no damaged line from the first item on, not cut short (CutItems).
+// Raises DamagedProjectFile naming the file when it cannot be read or is damaged.
 std::vector<VpdItem> ReadCheckedItems(const std::filesystem::path& vpd, const ItemTarget& target);
 
 // A project as its files hold it.

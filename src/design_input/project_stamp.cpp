@@ -88,7 +88,6 @@ Record StampsOnDisc(const std::string& proj_dir) {
   return record;
 }
 
-
 // Why the existing folder refuses a save's files, or nothing.
 std::optional<std::string> WriteRefusal(const fs::path& folder) {
   struct stat st {};
@@ -224,7 +223,8 @@ std::vector<ChangedFile> ChangedSinceRecorded(const std::string& proj_dir,
   for (const ProjectFile& file : files) {
     const auto recorded = record->files.find(file.name);
     if (recorded == record->files.end()) continue;
-    if (auto how = HowChanged(recorded->second, StampOfFile(fs::path(proj_dir) / file.name), file)) {
+    if (auto how =
+            HowChanged(recorded->second, StampOfFile(fs::path(proj_dir) / file.name), file)) {
       changed.push_back({file.name, *how});
     }
   }
@@ -299,7 +299,8 @@ bool SaveProjectFiles(const std::string& proj_dir, const std::vector<ProjectFile
     const std::vector<FileStamp> now = StampsOf(folder, files);
     std::vector<ChangedFile> changed;
     for (std::size_t i = 0; i < files.size(); ++i) {
-      if (auto how = HowChanged(seen[i], now[i], files[i])) changed.push_back({files[i].name, *how});
+      if (auto how = HowChanged(seen[i], now[i], files[i]))
+        changed.push_back({files[i].name, *how});
     }
     return AskToWriteOver(proj_dir, changed);
   });

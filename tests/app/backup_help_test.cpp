@@ -119,15 +119,15 @@ TEST_F(BackupTest, TheNextBackupRemovesWhatAKilledBackupLeft) {
   ASSERT_EQ(left.size(), 1u);
 
   const std::set<std::string> kept_in_bak000 = {
-      ".notes.tmp-abc",           // not six letters or digits
-      ".notes.tmp-abc$ef",        // nor here
-      "Data.vpd.tmp-abcdef",      // not hidden
-      "..hidden.tmp-abcdef",      // the temporary file of a hidden file, which no backup copies
-      ".link.tmp-abcdef",         // a link
-      ".folder.tmp-abcdef",       // a folder
+      ".notes.tmp-abc",       // not six letters or digits
+      ".notes.tmp-abc$ef",    // nor here
+      "Data.vpd.tmp-abcdef",  // not hidden
+      "..hidden.tmp-abcdef",  // the temporary file of a hidden file, which no backup copies
+      ".link.tmp-abcdef",     // a link
+      ".folder.tmp-abcdef",   // a folder
   };
-  for (const char* name : {".notes.tmp-abc", ".notes.tmp-abc$ef", "Data.vpd.tmp-abcdef",
-                           "..hidden.tmp-abcdef"}) {
+  for (const char* name :
+       {".notes.tmp-abc", ".notes.tmp-abc$ef", "Data.vpd.tmp-abcdef", "..hidden.tmp-abcdef"}) {
     WriteFile(project_ / "Bak000" / name, "the engineer's");
   }
   fs::create_symlink(project_ / "Data.vpd", project_ / "Bak000" / ".link.tmp-abcdef");

@@ -4,6 +4,8 @@
 // that begins with a number no item has is passed over; a byte-order mark at the start of any
 // project file and blanks after the last cell of a grid line are no part of the file, while real
 // damage is still refused.
+#include "design_input/project_read.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,7 +18,6 @@
 
 #include "design_input/frm_open.h"
 #include "design_input/project_files.h"
-#include "design_input/project_read.h"
 #include "platform/textfile/textfile.h"
 #include "save_run.h"
 #include "support/temp_dir.h"
@@ -110,8 +111,8 @@ TEST(CutData_vpd, TheLoadAndThePreviewRefuseItNamingTheLastItem) {
        saved.substr(0, saved.find("0001. ")) + "2024-03-12 checked by RK\r\n" +
            saved.substr(saved.find("0001. ")),
        std::nullopt},
-      {"a note after the first item", saved.substr(0, item2) + "2024-03-12 checked\r\n" +
-                                          saved.substr(item2),
+      {"a note after the first item",
+       saved.substr(0, item2) + "2024-03-12 checked\r\n" + saved.substr(item2),
        "is not an item line"},
       {"a note that begins with the number of an item", "12 March, checked\r\n" + saved,
        "line 1 is not an item line"},
@@ -141,7 +142,8 @@ TEST(ProjectFileEdges, AByteOrderMarkAndBlanksAfterTheLastCellAreNoPartOfTheFile
   const std::string bom = "\xEF\xBB\xBF";
   SectionGrids grids;
   for (int g = 0; g < kSectionGridCount; ++g) {
-    grids[static_cast<std::size_t>(g)] = {{"1", "0", "95.5"}, {"2", "12.5", std::to_string(90 + g)}};
+    grids[static_cast<std::size_t>(g)] = {{"1", "0", "95.5"},
+                                          {"2", "12.5", std::to_string(90 + g)}};
   }
   const std::vector<GradientRow> gradient = {{"1", "0", "100", "10", "99.5", "", ""},
                                              {"2", "20", "99", "30", "98.25", "", ""}};

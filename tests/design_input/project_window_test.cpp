@@ -22,13 +22,13 @@
 #include <string>
 #include <vector>
 
+#include "cursor_watch.h"
 #include "design_input/placeholders.h"
 #include "design_input/project_files.h"
-#include "platform/formkit/host.h"
 #include "frm_data_fixture.h"
+#include "platform/formkit/host.h"
 #include "platform/textfile/textfile.h"
 #include "platform/vb/number.h"
-#include "cursor_watch.h"
 #include "save_run.h"
 #include "stopped_save.h"
 
@@ -1902,12 +1902,14 @@ TEST_F(ProjectWindowTest, TheHourglassShowsWhileAProjectLoadsAndGoesBeforeAnyMes
     const std::size_t before = desk_.prompts().Messages().size();
     // Each change of the hourglass with the number of messages shown by then.
     std::vector<std::pair<bool, std::size_t>> changes;
-    CursorWatch watch([&](bool busy) { changes.emplace_back(busy, desk_.prompts().Messages().size()); });
+    CursorWatch watch(
+        [&](bool busy) { changes.emplace_back(busy, desk_.prompts().Messages().size()); });
     desk_.prompts().AnswerMsgBox();
     Load(f, p);
     // Takes the answer when the load said nothing.
     if (desk_.prompts().Messages().size() == before) fk::MsgBox("end of the case");
-    EXPECT_EQ(changes, (std::vector<std::pair<bool, std::size_t>>{{true, before}, {false, before}}));
+    EXPECT_EQ(changes,
+              (std::vector<std::pair<bool, std::size_t>>{{true, before}, {false, before}}));
   }
 }
 }  // namespace

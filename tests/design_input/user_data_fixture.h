@@ -21,8 +21,8 @@ inline void WriteLastProjectFile(const std::filesystem::path& dir, const std::st
 
 // Makes the existing folder `dir` the per-user data folder, its last-project file naming the
 // folder "Bridge7" inside it, whose "Data.vpd" is a new project's with an empty name of work (the
-// load finds a project and keeps every stored default), and creates the number helper. Returns the project
-// folder as ProjDir is written (ending with "/").
+// load finds a project and keeps every stored default), and creates the number helper. Returns the
+// project folder as ProjDir is written (ending with "/").
 inline std::string UseUserDataWithEmptyProject(const std::filesystem::path& dir) {
   SetUserDataDir(dir);
   const std::string project = (dir / "Bridge7").string() + "/";

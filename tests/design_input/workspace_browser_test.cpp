@@ -11,11 +11,11 @@
 #include <ostream>
 
 #include "app/frm_help.h"
-#include "app/startup.h"
 #include "app/paths.h"
+#include "app/startup.h"
+#include "cursor_watch.h"
 #include "platform/textfile/textfile.h"
 #include "platform/vb/error.h"
-#include "cursor_watch.h"
 #include "save_run.h"
 #include "workspace_fixture.h"
 
@@ -90,8 +90,8 @@ TEST_F(BrowserTest, ProjectListWithASixthFieldLeavesTheGridEmpty) {
 // The folder list starts in the folder that holds the last project, with that project
 // highlighted (not inside the project, among its backups).
 TEST_F(BrowserTest, StartsOnTheLastProjectWithItsPreviewAndLsOpensIt) {
-  const fs::path p = MakeProject("Bridge12",
-                                   WithTheWholeRun({{1, "  Bridge at km 12 "}, {5, "3"}, {6, "10.5"}}));
+  const fs::path p =
+      MakeProject("Bridge12", WithTheWholeRun({{1, "  Bridge at km 12 "}, {5, "3"}, {6, "10.5"}}));
   fs::create_directories(p / "Bak001");
   MakeProject("Another", {{1, "Another bridge"}});
   PutBytes(LastProject(), p.string() + "/\r\nignored\r\n");
@@ -177,7 +177,8 @@ TEST_F(BrowserTest, StartFolderFallsBack) {
 TEST_F(BrowserTest, FolderListOpensWhereItWasLastUsed) {
   const fs::path elsewhere = dir_ / "bridges" / "district";
   fs::create_directories(elsewhere / "Culvert7" / "Bak001");
-  WriteProjectFiles(elsewhere / "Culvert7", {{kVpdFile, VpdFileText(WithTheWholeRun({{1, "Culvert at km 7"}}))}});
+  WriteProjectFiles(elsewhere / "Culvert7",
+                    {{kVpdFile, VpdFileText(WithTheWholeRun({{1, "Culvert at km 7"}}))}});
   fs::create_directories(elsewhere / "Other");
   auto& b = Browser();
   EXPECT_EQ(b.Dir(), home_);

@@ -89,8 +89,7 @@ void SetAppTitle(std::string title);
 const std::string& AppTitle();
 
 Answer MsgBox(std::string_view text, MsgButtons buttons = MsgButtons::kOk,
-              MsgIcon icon = MsgIcon::kNone, std::string_view title = {},
-              int default_button = 1);
+              MsgIcon icon = MsgIcon::kNone, std::string_view title = {}, int default_button = 1);
 
 // Shows a failure as the design side reports a trapped run-time error: its description for a
 // vb::VbError, else what(); OK only, the application title.

@@ -18,8 +18,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -34,6 +34,7 @@
 #include <thread>
 #include <vector>
 
+#include "../save_run.h"
 #include "app/frm_help.h"
 #include "app/frm_login.h"
 #include "app/num_helper.h"
@@ -50,7 +51,6 @@
 #include "platform/qt/form_window.h"
 #include "platform/qt/qt_host.h"
 #include "platform/qt/qt_prompts.h"
-#include "../save_run.h"
 
 namespace pontivo::design_input::test {
 namespace {
@@ -105,7 +105,8 @@ class LeavingQt : public ::testing::Test {
     InstallWorkspace();
     project_ = home_ / "A";
     fs::create_directories(project_);
-    WriteProjectFiles(project_, {{kVpdFile, VpdFileText(WithTheWholeRun({{1, "Work A"}, {21, "101.5"}}))}});
+    WriteProjectFiles(project_,
+                      {{kVpdFile, VpdFileText(WithTheWholeRun({{1, "Work A"}, {21, "101.5"}}))}});
     PutBytes(dir_ / "user" / "Vorlen.tmp", project_.string() + "/\r\n");
 
     QObject::connect(&answerer_, &QTimer::timeout, [this] { AnswerBox(); });
@@ -214,8 +215,9 @@ class LeavingQt : public ::testing::Test {
     if (box == nullptr || !box->isVisible() || box->property("answered").toBool()) return;
     box->setProperty("answered", true);
     messages_.push_back(box->text().toStdString());
-    defaults_.push_back(box->defaultButton() == nullptr ? QMessageBox::NoButton
-                                                        : box->standardButton(box->defaultButton()));
+    defaults_.push_back(box->defaultButton() == nullptr
+                            ? QMessageBox::NoButton
+                            : box->standardButton(box->defaultButton()));
     ended_while_asking_ = ended_while_asking_ || host_->Ended();
     if (!grab_as_.empty()) {
       // For review: the box as the engineer sees it.
