@@ -213,22 +213,37 @@ std::optional<ChangedFile::How> HowChanged(const FileStamp& before, const FileSt
   return ChangedFile::How::kChanged;
 }
 
+
+// ChangedSinceRecorded with the files' stamps on disc (in the order of `files`) already taken.
+std::vector<ChangedFile> ChangedFromRecord(const std::string& proj_dir,
+                                           const std::vector<ProjectFile>& files,
+                                           const std::vector<FileStamp>& on_disc) {
+  std::vector<ChangedFile> changed;
+  const Record* record = RecordOf(proj_dir);
+  if (record == nullptr) return changed;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const auto recorded = record->files.find(files[i].name);
+    if (recorded == record->files.end()) continue;
+    if (auto how = HowChanged(recorded->second, on_disc[i], files[i])) {
+      changed.push_back({files[i].name, *how});
+    }
+  }
+  return changed;
+}
+
+// The stamps of `files` in the folder as they are on disc now.
+std::vector<FileStamp> StampsOf(const fs::path& folder, const std::vector<ProjectFile>& files) {
+  std::vector<FileStamp> stamps;
+  for (const ProjectFile& file : files) stamps.push_back(StampOfFile(folder / file.name));
+  return stamps;
+}
+
 }  // namespace
 
 std::vector<ChangedFile> ChangedSinceRecorded(const std::string& proj_dir,
                                               const std::vector<ProjectFile>& files) {
-  std::vector<ChangedFile> changed;
-  const Record* record = RecordOf(proj_dir);
-  if (record == nullptr) return changed;
-  for (const ProjectFile& file : files) {
-    const auto recorded = record->files.find(file.name);
-    if (recorded == record->files.end()) continue;
-    if (auto how =
-            HowChanged(recorded->second, StampOfFile(fs::path(proj_dir) / file.name), file)) {
-      changed.push_back({file.name, *how});
-    }
-  }
-  return changed;
+  if (RecordOf(proj_dir) == nullptr) return {};
+  return ChangedFromRecord(proj_dir, files, StampsOf(fs::path(proj_dir), files));
 }
 
 std::string OverwriteQuestion(const std::string& proj_dir,
@@ -266,13 +281,6 @@ bool AskToWriteOver(const std::string& proj_dir, const std::vector<ChangedFile>&
                          formkit::MsgIcon::kExclamation, {}, kNoButton) == formkit::Answer::kYes;
 }
 
-// The stamps of `files` in the folder as they are on disc now.
-std::vector<FileStamp> StampsOf(const fs::path& folder, const std::vector<ProjectFile>& files) {
-  std::vector<FileStamp> stamps;
-  for (const ProjectFile& file : files) stamps.push_back(StampOfFile(folder / file.name));
-  return stamps;
-}
-
 }  // namespace
 
 bool MayWriteOver(const std::string& proj_dir, const std::vector<ProjectFile>& files) {
@@ -291,7 +299,7 @@ bool SaveProjectFiles(const std::string& proj_dir, const std::vector<ProjectFile
   // What the first look saw: the last look tells what changed after it, even in a file the
   // engineer has just agreed to write over.
   const std::vector<FileStamp> seen = StampsOf(folder, files);
-  if (!MayWriteOver(proj_dir, files)) return false;
+  if (!AskToWriteOver(proj_dir, ChangedFromRecord(proj_dir, files, seen))) return false;
   PrepareProjectFolder(proj_dir);
   if (!lock) lock.emplace(folder, on_wait);
   if (prepare) prepare();
