@@ -1068,7 +1068,9 @@ void CopyTemplateDrawing(const fs::path& folder) {
                       vb::ErrorDescription(vb::kFileNotFound) + ": " + kTemplateDrawingFile);
   }
   // The text layer maps every byte to a character and back unchanged, so this is a byte copy;
-  // the writer's temporary file makes it whole or nothing.
+  // the writer's temporary file makes it whole or nothing, and the folder's lock keeps another
+  // copy's clean-up from removing it.
+  const app::FolderLock lock(folder);
   textfile::WriteAllText(target, textfile::ReadAllText(source));
 }
 
