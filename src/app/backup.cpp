@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <exception>
@@ -12,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/folder_lock.h"
 #include "app/paths.h"
 #include "platform/formkit/prompts.h"
 #include "platform/formkit/trap.h"
@@ -67,9 +69,45 @@ void CopyWhole(const fs::path& file, const fs::path& copy) {
   throw vb::VbError(e.number(), text);
 }
 
+// "Bak" followed by three or more digits: a backup folder's name.
+bool IsBackupFolderName(std::string_view name) {
+  if (name.size() < 6 || name.substr(0, 3) != "Bak") return false;
+  for (char c : name.substr(3)) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
+void RemoveBackupLeftovers(const fs::path& projDir) {
+  const FolderLock lock(projDir);
+  std::error_code ec;
+  std::vector<fs::path> leftovers;
+  for (fs::directory_iterator it(projDir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code type_ec;
+    if (!IsBackupFolderName(it->path().filename().string()) ||
+        it->symlink_status(type_ec).type() != fs::file_type::directory) {
+      continue;
+    }
+    std::error_code inner_ec;
+    for (fs::directory_iterator file(it->path(), inner_ec), none; !inner_ec && file != none;
+         file.increment(inner_ec)) {
+      const std::string name = file->path().filename().string();
+      const std::string_view target = textfile::WriterTemporaryTarget(name);
+      if (target.empty() || target.front() == '.') continue;  // a backup copies no hidden file
+      if (file->symlink_status(type_ec).type() == fs::file_type::regular) {
+        leftovers.push_back(file->path());
+      }
+    }
+  }
+  for (const fs::path& file : leftovers) ::unlink(file.c_str());
+}
+
 fs::path TakeBackup(const fs::path& projDir) {
+  // No other copy's backup or save is under way while this one lists, makes and copies.
+  const FolderLock lock(projDir);
+  RemoveBackupLeftovers(projDir);
   std::error_code ec;
 
   // The counter is a 16-bit whole number: past 32767 the backup stops with an overflow.

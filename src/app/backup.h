@@ -6,7 +6,8 @@
 //
 // Only plain, visible files are copied: folders (earlier backups among them), symbolic links
 // and hidden files (names beginning with ".") are left out. A backup folder, once made, is
-// never touched again.
+// never touched again, but for the temporary file a backup killed during its copy left in it.
+// A backup holds the project folder's lock (folder_lock.h) from its listing to its last copy.
 
 #include <filesystem>
 #include <string>
@@ -25,6 +26,15 @@ std::string BackupFolderName(int counter);
 // untouched. The folder and the files copied whole so far stay; a copy cut short is never
 // left (each file is written to a temporary file and renamed once whole).
 std::filesystem::path TakeBackup(const std::filesystem::path& projDir);
+
+// Removes what a backup stopped during its copy (the program killed, the power cut) left in the
+// backup folders of the project folder: the hidden temporary file of the copy under way, named
+// as the file writer names it (".Data.vpd.tmp-XXXXXX"). Only plain files of exactly that name
+// for a file a backup copies (a visible name), directly inside a folder "Bak" followed by three
+// or more digits, are removed; nothing else is touched. Holds the folder's lock (FolderLock), so
+// never while another copy's backup is under way. Failures are passed over (left for the next
+// time). The next backup and the next load of the project run it.
+void RemoveBackupLeftovers(const std::filesystem::path& projDir);
 
 // TakeBackup, then a message box with the folder's full path followed by ", Folder is Created",
 // or with the failure's description.

@@ -6,8 +6,9 @@
 #include <optional>
 #include <system_error>
 
-#include "component_drawing/resume_next.h"
+#include "app/folder_lock.h"
 #include "cad/errors.h"
+#include "component_drawing/resume_next.h"
 #include "platform/formkit/prompts.h"
 #include "platform/vb/number.h"
 #include "platform/vb/text.h"
@@ -179,7 +180,12 @@ bool LTypeExists(const std::string& Name) {
 
 void SaveDrawing() {
   if (gCadDoc == nullptr) throw vb::VbError(vb::kObjectVariableNotSet);
-  gCadDoc->Save();
+  {
+    // Under the project folder's lock: another copy's load or Save, which removes the temporary
+    // files stopped writers left there, waits for the drawing's.
+    const app::FolderLock lock(std::filesystem::path(gCadDoc->FullName()).parent_path());
+    gCadDoc->Save();
+  }
   Held& h = TheHeld();
   if (gCadDoc == &App().ActiveDocument()) h.stamp = StampOf(gCadDoc->FullName());
 }

@@ -10,6 +10,7 @@
 #include "design_input/placeholders.h"
 #include "design_input/project_files.h"
 #include "platform/formkit/forms.h"
+#include "platform/formkit/host.h"
 #include "platform/formkit/prompts.h"
 #include "platform/formkit/trap.h"
 #include "platform/vb/error.h"
@@ -122,9 +123,31 @@ void FrmData::FormLoad() {
     Cbo("cboStrata").SetListIndex(0);
 
     ReadLastProject();
-    ImpData();
+    if (project_after_show_) {
+      project_pending_ = true;
+    } else {
+      ImpData();
+    }
   });
   // Whatever the load put into the window is what "unchanged" means until the next Save.
+  MarkInputsSaved();
+}
+
+void FrmData::ShowThenLoadProject() {
+  project_after_show_ = true;
+  project_pending_ = false;
+  try {
+    Show();
+  } catch (...) {
+    project_after_show_ = false;
+    throw;
+  }
+  project_after_show_ = false;
+  if (!project_pending_ || !Loaded()) return;
+  project_pending_ = false;
+  fk::DoEvents();  // the window is drawn before the files are read
+  if (!Loaded()) return;
+  fk::Trapped([&] { ImpData(); });
   MarkInputsSaved();
 }
 

@@ -72,6 +72,10 @@ class FrmData : public formkit::Form {
   // loading (see placeholders.cpp until they are).
   // Loads the project files of ProjDir into the window.
   void ImpData();
+  // Loads the window and shows it, then puts the project back into it (ImpData): a long load
+  // keeps the window on the screen, with its defaults and the hourglass, while the files are
+  // read. Used where the window replaces the one of another project, which is gone by then.
+  void ShowThenLoadProject();
   // Catchment area of txtCatchment in square miles (lblCASM), then EnGl.
   void AConv();
   // Catchment discharge CatchDis by the chosen formula.
@@ -171,6 +175,8 @@ class FrmData : public formkit::Form {
                               std::span<const char* const> items);
 
   std::string saved_inputs_;  // what Save keeps, as the last load or Save left it
+  bool project_after_show_ = false;  // the load step leaves ImpData to ShowThenLoadProject
+  bool project_pending_ = false;     // the load step got as far as ImpData and left it
   std::string place_;
   int place_index_ = formkit::kNoIndex;
   int place_page_ = -1;

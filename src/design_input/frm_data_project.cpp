@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/backup.h"
+#include "app/folder_lock.h"
 #include "design_input/frm_data.h"
 #include "design_input/placeholders.h"
 #include "design_input/project_files.h"
@@ -68,21 +70,6 @@ class WaitCursorWhile {
   WaitCursorWhile(const WaitCursorWhile&) = delete;
   WaitCursorWhile& operator=(const WaitCursorWhile&) = delete;
 };
-
-// Whether two folder texts name the same folder: the same folder on disc, however written (a
-// trailing separator or not, "/./", "//", a link); folders that are not there are compared by
-// their normal form.
-bool SameFolder(const std::string& a, const std::string& b) {
-  std::error_code ec;
-  if (fs::equivalent(a, b, ec)) return true;
-  if (!ec) return false;
-  auto normal = [](const std::string& text) {
-    std::string n = fs::path(text).lexically_normal().string();
-    while (n.size() > 1 && n.back() == '/') n.pop_back();
-    return n;
-  };
-  return normal(a) == normal(b);
-}
 
 // ---- Save -------------------------------------------------------------------------------------
 
@@ -246,7 +233,7 @@ bool SaveProject(FrmData& f) {
   try {
     const std::string proj_dir = f.Txt("txtProjDir").Text();
     const RefusedProject& refused = DamagedProject();
-    if (!refused.proj_dir.empty() && SameFolder(proj_dir, refused.proj_dir)) {
+    if (!refused.proj_dir.empty() && SameProjectFolder(proj_dir, refused.proj_dir)) {
       throw vb::VbError(vb::kPermissionDenied, refused.refusal);
     }
     RequireStorableFolderName(proj_dir);
@@ -268,11 +255,8 @@ bool SaveProject(FrmData& f) {
     files.push_back({kVd3File, ReportFileText(report)});
     files.push_back(
         {kVd4File, FoundationFileText(CollectFoundation(f, FileText(folder / kVd4File)))});
-    if (!MayWriteOver(proj_dir, files)) return false;
-    PrepareProjectFolder(proj_dir);
-    CopyTemplateDrawing(folder);
-    WriteProjectFiles(folder, files);
-    RecordOwnSave(proj_dir, files);
+    // The look at the files on disc and the writes are one step no other copy enters.
+    if (!SaveProjectFiles(proj_dir, files, [&] { CopyTemplateDrawing(folder); })) return false;
   } catch (const std::exception& e) {
     fk::MsgBoxError(e);
     return false;
@@ -283,9 +267,7 @@ bool SaveProject(FrmData& f) {
 // The project as the question before leaving names it: its folder without the separator at the
 // end.
 std::string ProjectNameForQuestion(FrmData& f) {
-  std::string folder = f.Txt("txtProjDir").Text();
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  return folder;
+  return app::FolderAsShown(f.Txt("txtProjDir").Text());
 }
 
 // ---- Loading ----------------------------------------------------------------------------------
@@ -499,9 +481,16 @@ void FrmData::ImpData() {
 
       DamagedProject() = {};
       const fs::path folder = ExistingProjectFolder(proj_dir);
-      // A save stopped half-way (the program killed, the power cut) is completed or undone
-      // before anything is read, so the files read belong to one save.
-      if (!folder.empty()) FinishInterruptedSave(folder);
+      // The files are read under the folder's lock, so never half-way through another copy's
+      // Save. A save stopped half-way (the program killed, the power cut) is completed or
+      // undone before anything is read, so the files read belong to one save.
+      std::optional<app::FolderLock> lock;
+      if (!folder.empty()) {
+        lock.emplace(folder);
+        if (lock->waited()) fk::SetWaitCursor(true);  // the wait put the hourglass away
+        FinishInterruptedSave(folder);
+        app::RemoveBackupLeftovers(folder);
+      }
       // Taken before the files are read: a change made from here on is told by the next Save.
       RecordProjectFiles(proj_dir);
       if (folder.empty() || !HasProjectFiles(folder)) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "app/folder_lock.h"
 #include "app/num_helper.h"
 #include "design_input/design_globals.h"
 #include "design_input/detail/dialogs.h"
@@ -193,6 +194,8 @@ void FrmHGrade2::Calculate(bool into_design_window) {
       const std::filesystem::path file = detail::ProjectFileForWriting(kVd1File);
       const std::string text = GradientFileText(rows);
       // Another program's Data.vd1 is not replaced without a word; No leaves it and the grid.
+      // The look and the write are one step no other copy of the program enters.
+      const app::FolderLock lock(file.parent_path());
       if (!MayWriteOver(ProjDir(), {{kVd1File, text}})) return;
       textfile::WriteAllText(file, text);
       RecordOwnWrite(file, text);  // the project's Save does not take it for another's work

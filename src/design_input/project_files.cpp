@@ -16,6 +16,7 @@
 #include <system_error>
 #include <utility>
 
+#include "app/folder_lock.h"
 #include "app/startup.h"
 #include "platform/textfile/textfile.h"
 #include "platform/vb/error.h"
@@ -162,8 +163,6 @@ constexpr const char* kJournalTargets[] = {kVpdFile, kVd1File, kVd2File, kVd3Fil
 
 constexpr std::string_view kJournalHeader = "Pontivo save journal 1";
 constexpr std::string_view kJournalEnd = "end";
-constexpr std::string_view kTempInfix = ".tmp-";
-constexpr std::size_t kTempSuffixLength = 6;  // the XXXXXX of mkstemp
 
 [[noreturn]] void ThrowErrno(int err, const fs::path& path) {
   const int number = textfile::FileErrorNumber(err, /*reading=*/false);
@@ -206,19 +205,6 @@ bool IsJournalTarget(std::string_view name) {
   return false;
 }
 
-// "." + name + ".tmp-" + six letters or digits: the temporary file of `name`.
-bool IsTemporaryOf(std::string_view file, std::string_view name) {
-  const std::size_t expected = 1 + name.size() + kTempInfix.size() + kTempSuffixLength;
-  if (file.size() != expected || file[0] != '.' || file.substr(1, name.size()) != name ||
-      file.substr(1 + name.size(), kTempInfix.size()) != kTempInfix) {
-    return false;
-  }
-  for (char c : file.substr(expected - kTempSuffixLength)) {
-    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
-  }
-  return true;
-}
-
 bool ParseUnsigned(std::string_view text, std::uint64_t& value) {
   if (text.empty() || text.size() > 20) return false;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -250,7 +236,7 @@ std::optional<std::vector<JournalEntry>> ParseJournal(std::string_view text) {
     JournalEntry e;
     e.temp = fields[0];
     e.target = fields[1];
-    if (!IsJournalTarget(e.target) || !IsTemporaryOf(e.temp, e.target) ||
+    if (!IsJournalTarget(e.target) || !textfile::IsWriterTemporaryOf(e.temp, e.target) ||
         !ParseUnsigned(fields[2], e.size) || !ParseUnsigned(fields[3], e.checksum)) {
       return std::nullopt;
     }
@@ -318,8 +304,9 @@ void RemoveStaleTemporaryFiles(const fs::path& folder) {
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
     if (name.empty() || name[0] != '.') continue;
-    bool ours = IsTemporaryOf(name, kSaveJournalFile) || IsTemporaryOf(name, kProjectDrawingFile);
-    for (const char* t : kJournalTargets) ours = ours || IsTemporaryOf(name, t);
+    bool ours = textfile::IsWriterTemporaryOf(name, kSaveJournalFile) ||
+                textfile::IsWriterTemporaryOf(name, kProjectDrawingFile);
+    for (const char* t : kJournalTargets) ours = ours || textfile::IsWriterTemporaryOf(name, t);
     std::error_code type_ec;
     if (ours && it->symlink_status(type_ec).type() == fs::file_type::regular) {
       stale.push_back(it->path());
@@ -347,9 +334,9 @@ class StagedSet {
       throw vb::VbError(vb::kPathFileAccessError,
                         vb::ErrorDescription(vb::kPathFileAccessError) + ": " + target.string());
     }
-    std::string pattern = (target.parent_path() /
-                           ("." + target.filename().string() + std::string(kTempInfix) + "XXXXXX"))
-                              .string();
+    std::string pattern =
+        (target.parent_path() / textfile::WriterTemporaryPattern(target.filename().string()))
+            .string();
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) ThrowErrno(errno, target);
     temps_.emplace_back(pattern);
@@ -501,6 +488,15 @@ std::optional<std::string> GapInRun(const std::vector<int>& run, const std::vect
   return std::nullopt;
 }
 
+// Whether an item of one of the writers' runs has that number: a line before the first item
+// that begins with another number ("2024-03-12 checked by RK") is a note, passed over.
+bool NumberOfAnItem(int number, const std::vector<int>& saved_items) {
+  return number != 0 &&
+         (std::find(saved_items.begin(), saved_items.end(), number) != saved_items.end() ||
+          std::find(std::begin(kNewProjectItems), std::end(kNewProjectItems), number) !=
+              std::end(kNewProjectItems));
+}
+
 }  // namespace
 
 std::optional<std::string> VpdDamage(const std::vector<std::string>& lines,
@@ -511,9 +507,10 @@ std::optional<std::string> VpdDamage(const std::vector<std::string>& lines,
     const std::string& line = lines[i];
     const int number = VpdItemNumber(line);
     // Before the first item every line that holds no item is passed over, whatever it holds:
-    // the text and filler lines in any encoding, a note typed above them, a byte-order mark. A
-    // first item line damaged into such a line leaves its item missing from the run.
-    if (!in_items && number == 0) continue;
+    // the text and filler lines in any encoding, a note typed above them (one that begins with
+    // a number no item has too), a byte-order mark. A first item line damaged into such a line
+    // leaves its item missing from the run.
+    if (!in_items && !NumberOfAnItem(number, saved_items)) continue;
     const std::string where = "line " + std::to_string(i + 1);
     if (line.find('\0') != std::string::npos) return where + " holds NUL characters";
     if (number != 0) {
@@ -528,12 +525,14 @@ std::optional<std::string> VpdDamage(const std::vector<std::string>& lines,
   return GapInRun({std::begin(kNewProjectItems), std::end(kNewProjectItems)}, present);
 }
 
-std::size_t VpdItemsStart(std::string_view text) {
+std::size_t VpdItemsStart(std::string_view text, const std::vector<int>& saved_items) {
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = text.find_first_of("\r\n", start);
     if (end == std::string_view::npos) end = text.size();
-    if (VpdItemNumber(std::string(text.substr(start, end - start))) != 0) return start;
+    if (NumberOfAnItem(VpdItemNumber(std::string(text.substr(start, end - start))), saved_items)) {
+      return start;
+    }
     if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') {
       ++end;
     }
@@ -643,20 +642,29 @@ std::string ProjectText(const fs::path& path, std::string bytes) {
   return text;
 }
 
+// The text of a project file: without the byte-order mark an editor that saved it as UTF-8 put
+// at its start; read as UTF-8 when it is valid UTF-8 throughout and `utf8_without_mark` or the
+// mark was there, as Windows-1252 otherwise.
+std::string ProjectFileText(const fs::path& path, bool utf8_without_mark) {
+  std::string bytes = ReadProjectBytes(path);
+  bool utf8 = utf8_without_mark;
+  if (std::string_view(bytes).starts_with(kUtf8ByteOrderMark)) {
+    bytes.erase(0, kUtf8ByteOrderMark.size());
+    utf8 = true;
+  }
+  if (!utf8 || !textfile::IsValidUtf8(bytes)) return ProjectText(path, std::move(bytes));
+  bytes.resize(WithoutEndOfFileMark(bytes).size());
+  return bytes;
+}
+
 }  // namespace
 
 std::string ReadProjectFile(const fs::path& path) {
-  return ProjectText(path, ReadProjectBytes(path));
+  return ProjectFileText(path, /*utf8_without_mark=*/false);
 }
 
 std::string ReadVpdFile(const fs::path& path) {
-  std::string bytes = ReadProjectBytes(path);
-  if (std::string_view(bytes).starts_with(kUtf8ByteOrderMark)) {
-    bytes.erase(0, kUtf8ByteOrderMark.size());
-  }
-  if (!textfile::IsValidUtf8(bytes)) return ProjectText(path, std::move(bytes));
-  bytes.resize(WithoutEndOfFileMark(bytes).size());
-  return bytes;
+  return ProjectFileText(path, /*utf8_without_mark=*/true);
 }
 
 std::string ReadProjectFileText(const fs::path& path) {
@@ -686,6 +694,8 @@ std::string GridCellLine(const std::vector<std::string>& cells) {
 }
 
 std::optional<std::vector<std::string>> SplitGridCellLine(std::string_view line) {
+  // Blanks after the last comma (an editor's, or a copy's padding) hold no cell.
+  line = line.substr(0, line.find_last_not_of(" \t") + 1);
   if (line.empty() || line.back() != ',') return std::nullopt;
   std::vector<std::string> cells;
   std::size_t start = 0;
@@ -904,8 +914,8 @@ void RequireStorableFolderName(std::string_view proj_dir) {
                           shown + "\"");
   }
   // The longest name a save puts into the folder: a temporary file of the project drawing.
-  constexpr std::size_t kLongestFileInside = std::char_traits<char>::length(kProjectDrawingFile) +
-                                             1 + kTempInfix.size() + kTempSuffixLength;
+  const std::size_t kLongestFileInside =
+      textfile::WriterTemporaryPattern(kProjectDrawingFile).size();
   bool too_long = proj_dir.size() + 1 + kLongestFileInside >= PATH_MAX;
   for (const auto& part : fs::path(proj_dir)) {
     if (part.string().size() > NAME_MAX) too_long = true;
@@ -934,11 +944,27 @@ fs::path PrepareProjectFolder(std::string_view proj_dir) {
   return folder;
 }
 
-void WriteProjectFiles(const fs::path& folder, const std::vector<ProjectFile>& files,
-                       const SaveStepHook& at_step) {
+bool SameProjectFolder(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  if (fs::equivalent(a, b, ec)) return true;
+  if (!ec) return false;
+  auto normal = [](const std::string& text) {
+    std::error_code canonical_ec;
+    fs::path path = fs::weakly_canonical(fs::path(text), canonical_ec);
+    if (canonical_ec) path = fs::path(text);
+    std::string n = path.lexically_normal().string();
+    while (n.size() > 1 && n.back() == '/') n.pop_back();
+    return n;
+  };
+  return normal(a) == normal(b);
+}
+
+bool WriteProjectFiles(const fs::path& folder, const std::vector<ProjectFile>& files,
+                       const SaveStepHook& at_step, const std::function<bool()>& before_renames) {
   const auto step = [&](SaveStep s, const fs::path& file) {
     if (at_step) at_step(s, file);
   };
+  const app::FolderLock lock(folder, [&] { step(SaveStep::kLockBusy, folder); });
   // A save stopped earlier is finished (or undone) before this one starts, so that its
   // journal never names files of two saves.
   FinishInterruptedSave(folder);
@@ -954,6 +980,8 @@ void WriteProjectFiles(const fs::path& folder, const std::vector<ProjectFile>& f
     entries.push_back({temp.filename().string(), file.name, bytes.size(), Checksum(bytes)});
     step(SaveStep::kStaged, target);
   }
+  // The last look before anything is replaced; No removes the temporary files.
+  if (before_renames && !before_renames()) return false;
 
   // 2. The journal, itself whole or not there at all.
   const fs::path journal = folder / kSaveJournalFile;
@@ -977,9 +1005,11 @@ void WriteProjectFiles(const fs::path& folder, const std::vector<ProjectFile>& f
   ::unlink(journal.c_str());
   SyncFolder(folder);
   step(SaveStep::kJournalRemoved, journal);
+  return true;
 }
 
 void FinishInterruptedSave(const fs::path& folder) {
+  const app::FolderLock lock(folder);
   const fs::path journal = folder / kSaveJournalFile;
   std::error_code ec;
   if (fs::is_regular_file(fs::symlink_status(journal, ec))) {
@@ -1038,7 +1068,9 @@ void CopyTemplateDrawing(const fs::path& folder) {
                       vb::ErrorDescription(vb::kFileNotFound) + ": " + kTemplateDrawingFile);
   }
   // The text layer maps every byte to a character and back unchanged, so this is a byte copy;
-  // the writer's temporary file makes it whole or nothing.
+  // the writer's temporary file makes it whole or nothing, and the folder's lock keeps another
+  // copy's clean-up from removing it.
+  const app::FolderLock lock(folder);
   textfile::WriteAllText(target, textfile::ReadAllText(source));
 }
 

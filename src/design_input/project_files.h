@@ -86,7 +86,9 @@ inline constexpr int kNewProjectItems[] = {1, 101, 102};
 
 // Where the lines of a Data.vpd show that the file is damaged. The lines before the first item
 // are passed over as the readers pass them over, whatever they hold (the text and filler lines
-// in another encoding, a note typed above them); from the first item on:
+// in another encoding, a note typed above them); the first item is the first line whose number
+// an item of Save's run or the new project's has, so a note that begins with another number
+// ("2024-03-12 checked by RK", "1234567 job number") is passed over too. From the first item on:
 //   - a line holding a NUL character (a block of them is what a write cut short leaves behind);
 //   - a line that is neither blank nor an item line (the number as ReadVpdItems reads it), or an
 //     item line not written as one ("0014. " and the value), before the first item too;
@@ -113,8 +115,9 @@ std::string_view WithoutEndOfFileMark(std::string_view text);
 std::optional<std::string> ProjectTextDamage(std::string_view text, std::size_t nul_from = 0);
 
 // Where the first item line of a Data.vpd's text begins (the text's size without one): what
-// comes before it the readers pass over, whatever it holds.
-std::size_t VpdItemsStart(std::string_view text);
+// comes before it the readers pass over, whatever it holds. As in VpdDamage, a line before it
+// whose number no item of the writers' runs has is a note, not the first item.
+std::size_t VpdItemsStart(std::string_view text, const std::vector<int>& saved_items);
 
 // What keeps the entry `path` of a project folder from being read as a project file, when it is
 // there at all: a link to nothing or a link loop, a folder, a pipe, a device, a socket, or an
@@ -122,7 +125,9 @@ std::size_t VpdItemsStart(std::string_view text);
 // path with no entry.
 std::optional<std::string> ProjectEntryProblem(const std::filesystem::path& path);
 
-// The text of a project file as it is read (UTF-8, line ends kept, without an end-of-file mark).
+// The text of a project file as it is read (UTF-8, line ends kept, without an end-of-file mark
+// and without the UTF-8 byte-order mark an editor may put at its start; a file that has that mark
+// and is valid UTF-8 throughout is read as UTF-8).
 // Raises vb::VbError "<file>: <what is wrong>" when it cannot be read: ProjectEntryProblem (75),
 // a read error (the reader's number), too large for memory (7).
 std::string ReadProjectFile(const std::filesystem::path& path);
@@ -151,7 +156,7 @@ std::string GridCellText(std::string_view cell);
 // The cells, each followed by ",".
 std::string GridCellLine(const std::vector<std::string>& cells);
 // The texts between the commas of a line; nullopt when the line does not end with a comma (a
-// line cut short).
+// line cut short). Blanks and tabs after the last comma are no part of the line.
 std::optional<std::vector<std::string>> SplitGridCellLine(std::string_view line);
 // A stored cell as the grid shows it: empty stays empty (a point without a level is not a
 // point at level 0); any other as the plain number text of its leading number.
@@ -272,6 +277,8 @@ inline constexpr const char* kSaveJournalFile = ".Data.jnl";
 
 // The points of a save after which a test may stop it, in their order.
 enum class SaveStep {
+  kLockBusy,        // another copy of the program holds the folder's lock: the save waits for
+                    // it (`file`: the folder); only when the lock is held
   kStaged,          // one file is complete in its temporary file (`file`: its target)
   kJournalWritten,  // the journal is on disc (`file`: the journal)
   kRenamed,         // one temporary file has replaced its target (`file`: the target)
@@ -280,21 +287,41 @@ enum class SaveStep {
 };
 using SaveStepHook = std::function<void(SaveStep step, const std::filesystem::path& file)>;
 
-// Writes the files into `folder` as one save (steps above). A failure before the journal is
-// written (raised as vb::VbError) leaves every project file as it was and no temporary file
-// behind; a failure after it leaves the journal for FinishInterruptedSave. `at_step` lets a test
-// fail or stop the save at each of its steps.
-void WriteProjectFiles(const std::filesystem::path& folder, const std::vector<ProjectFile>& files,
-                       const SaveStepHook& at_step = {});
+// ---- The folder's lock ----------------------------------------------------------------------
+//
+// A Save holds the project folder's lock (app::FolderLock) from its look at the files on disc
+// (the question about another program's work) through its last rename, and whatever finishes a
+// stopped save or removes temporary files (FinishInterruptedSave, so every load and Save) holds
+// it as well: no other copy of the program sees a Save's files half-written, writes between its
+// look and its renames, or removes its temporary files. Programs that take no lock (an editor)
+// are not kept out, so a Save looks at the files once more just before its first rename.
 
-// Puts right what a stopped save left in `folder`. When a journal is there, each file it lists
+// Whether the folder texts name the same folder, however written: the same folder on disc (a
+// separator at the end or not, "/./", "a/../b", "//", a link), else the same normal form
+// (lexical, with the links of the part that is there resolved).
+bool SameProjectFolder(const std::string& a, const std::string& b);
+
+// Writes the files into `folder` as one save (steps above), holding the folder's lock. A
+// failure before the journal is written (raised as vb::VbError) leaves every project file as it
+// was and no temporary file behind; a failure after it leaves the journal for
+// FinishInterruptedSave. `before_renames`, when given, is asked once every file is staged and
+// just before the journal and the renames: false leaves every project file as it was, removes
+// the temporary files and returns false. `at_step` lets a test fail or stop the save at each
+// of its steps. Returns whether the files were written.
+bool WriteProjectFiles(const std::filesystem::path& folder, const std::vector<ProjectFile>& files,
+                       const SaveStepHook& at_step = {},
+                       const std::function<bool()>& before_renames = {});
+
+// Puts right what a stopped save left in `folder`, holding the folder's lock (so never while
+// another copy's Save is under way: the temporary files it removes are those of a writer that
+// stopped). When a journal is there, each file it lists
 // must be either its whole new content in its temporary file or already in place at its target
 // (size and checksum as listed); then the remaining renames are done and the project is the new
 // one. When one of them is neither (a temporary file missing or damaged), no rename is done:
 // the temporary files go and the project stays the previous one. A journal that does not read
 // as one names nothing and is removed. Afterwards every temporary file of a project file, of
-// the project drawing and of the journal left in the folder by a stopped writer is removed. Raises vb::VbError when a
-// listed rename fails; removals that fail are left for the next time.
+// the project drawing and of the journal left in the folder by a stopped writer is removed. Raises
+// vb::VbError when a listed rename fails; removals that fail are left for the next time.
 void FinishInterruptedSave(const std::filesystem::path& folder);
 
 // The template drawing: "Pontiv.dxf" in the program folder unless another file was set (an

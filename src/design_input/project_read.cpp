@@ -1,5 +1,6 @@
 #include "design_input/project_read.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 #include <string_view>
@@ -354,6 +355,57 @@ std::string FailureText(const std::exception& e) {
   return e.what();
 }
 
+namespace {
+
+// Whether the items hold one that a writer's run has (not only numbers no item has).
+bool HoldsAnItemOfARun(const std::vector<VpdItem>& items) {
+  for (const VpdItem& item : items) {
+    if (FindProjectItem(item.number) != nullptr) return true;
+    for (int number : kNewProjectItems) {
+      if (item.number == number) return true;
+    }
+  }
+  return false;
+}
+
+// Where a whole file's items may end: Save's run ends at item 0070 in the first layout and at
+// 0071 since the lane standard; a file that holds any later item runs to the last item Save
+// writes now.
+std::vector<int> WholeRunEnds() {
+  std::vector<int> ends;
+  for (int end : {kFirstLayoutLastItem, kLaneStandardItem, SavedItemNumbers().back()}) {
+    if (std::find(ends.begin(), ends.end(), end) == ends.end()) ends.push_back(end);
+  }
+  return ends;
+}
+
+}  // namespace
+
+std::optional<std::string> CutItems(const std::vector<VpdItem>& items) {
+  const std::vector<int>& run = SavedItemNumbers();
+  std::size_t held = 0;  // the items of Save's run held, from its start (VpdDamage: no gap)
+  for (std::size_t i = 0; i < run.size(); ++i) {
+    if (LastValue(items, run[i])) held = i + 1;
+  }
+  if (held == 0) return std::nullopt;
+  const int last = run[held - 1];
+  // The new project's form: item 0001, then 0101 and 0102.
+  if (last == run.front()) {
+    bool whole = true;
+    for (int number : kNewProjectItems) whole = whole && LastValue(items, number).has_value();
+    if (whole) return std::nullopt;
+  }
+  const std::vector<int> ends = WholeRunEnds();
+  if (std::find(ends.begin(), ends.end(), last) != ends.end()) return std::nullopt;
+  std::string whole_ends;
+  for (std::size_t i = 0; i < ends.size(); ++i) {
+    if (i > 0) whole_ends += i + 1 == ends.size() ? " or " : ", ";
+    whole_ends += vb::Format(static_cast<std::int32_t>(ends[i]), "0000");
+  }
+  return "the items end at " + ItemName(last) + ", where every Save writes them to item " +
+         whole_ends + " (the file was cut short)";
+}
+
 // A file without any item is told first: it is most often one in another encoding or format
 // rather than one cut short.
 std::vector<VpdItem> ReadCheckedItems(const fs::path& path, const ItemTarget& target) {
@@ -362,17 +414,18 @@ std::vector<VpdItem> ReadCheckedItems(const fs::path& path, const ItemTarget& ta
   return Guarded(file, [&] {
     const std::vector<std::string> lines = textfile::SplitLines(text);
     std::vector<VpdItem> items = ReadVpdItems(lines);
-    if (items.empty()) {
+    if (!HoldsAnItemOfARun(items)) {
       Refuse(vb::kTypeMismatch,
              file +
                  ": no line of the file is an item of a project (a damaged file, or one in "
                  "another encoding or format)",
              file);
     }
-    if (const auto damage = ProjectTextDamage(text, VpdItemsStart(text))) {
+    if (const auto damage = ProjectTextDamage(text, VpdItemsStart(text, SavedItemNumbers()))) {
       RefuseDamaged(file, *damage);
     }
     if (const auto damage = VpdDamage(lines, SavedItemNumbers())) RefuseDamaged(file, *damage);
+    if (const auto cut = CutItems(items)) RefuseDamaged(file, *cut);
     const auto lane_standard = LastValue(items, kLaneStandardItem);
     const bool new_lanes = lane_standard ? WholeIn(*lane_standard, 1, 1) : target.new_lanes;
     for (const VpdItem& stored : items) {

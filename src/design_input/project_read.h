@@ -9,7 +9,8 @@
 // project all of whose files are sound is returned. A file that cannot be read or that would
 // lose or change a value (cut short, NUL characters among its values, a bad header, a cell that
 // is no number, a value no control can take, an item line lost from Save's run) refuses the
-// project, naming the file. What no reader uses is not compared with anything: the lines before
+// project, naming the file; so do items that end before Save's run does (a file cut exactly at
+// a line end). What no reader uses is not compared with anything: the lines before
 // the first item of Data.vpd and the serial cells of the grid files.
 
 #include <array>
@@ -177,9 +178,18 @@ struct ItemTarget {
   bool new_lanes = true;
 };
 
+// The last item Save wrote in the first layout of Data.vpd; later items were added after it.
+inline constexpr int kFirstLayoutLastItem = 70;
+
+// What shows that the items of a sound Data.vpd (no gap in a run, VpdDamage) were cut short
+// at a line end: Save's run ends before item 0070, or after 0071 but before the last item Save
+// writes. The new project's form (0001, 0101, 0102) is whole. Returns what is wrong, naming the
+// last item the file holds, or nothing.
+std::optional<std::string> CutItems(const std::vector<VpdItem>& items);
+
 // The items of a Data.vpd, checked: every value a control of the window can take, no item line
-// lost from a writer's run, no damaged line from the first item on. Raises DamagedProjectFile
-// naming the file when it cannot be read or is damaged.
+// lost from a writer's run, no damaged line from the first item on, not cut short (CutItems).
+// Raises DamagedProjectFile naming the file when it cannot be read or is damaged.
 std::vector<VpdItem> ReadCheckedItems(const std::filesystem::path& vpd, const ItemTarget& target);
 
 // A project as its files hold it.

@@ -11,6 +11,7 @@
 #include <optional>
 #include <utility>
 
+#include "app/folder_lock.h"
 #include "platform/formkit/prompts.h"
 #include "platform/textfile/textfile.h"
 #include "platform/vb/error.h"
@@ -65,16 +66,26 @@ struct Record {
   std::map<std::string, FileStamp> files;
 };
 
-Record& TheRecord() {
-  static Record record;
-  return record;
+// The records: the loaded folder's first, then those of the folders saved into since.
+std::vector<Record>& TheRecords() {
+  static std::vector<Record> records;
+  return records;
 }
 
-// The folder as messages name it: without the separator at the end.
-std::string Shown(const fs::path& folder) {
-  std::string text = folder.string();
-  while (text.size() > 1 && text.back() == '/') text.pop_back();
-  return text;
+// The record of the folder `proj_dir` names, or nullptr.
+Record* RecordOf(const std::string& proj_dir) {
+  if (proj_dir.empty()) return nullptr;
+  for (Record& record : TheRecords()) {
+    if (SameProjectFolder(record.proj_dir, proj_dir)) return &record;
+  }
+  return nullptr;
+}
+
+Record StampsOnDisc(const std::string& proj_dir) {
+  Record record;
+  record.proj_dir = proj_dir;
+  for (const char* name : kSavedFiles) record.files[name] = StampOfFile(fs::path(proj_dir) / name);
+  return record;
 }
 
 // Why the existing folder refuses a save's files, or nothing.
@@ -152,30 +163,29 @@ FileStamp StampOfBytes(std::string_view bytes) {
 }
 
 void RecordProjectFiles(const std::string& proj_dir) {
-  Record record;
-  record.proj_dir = proj_dir;
-  for (const char* name : kSavedFiles) record.files[name] = StampOfFile(fs::path(proj_dir) / name);
-  TheRecord() = std::move(record);
+  TheRecords().clear();
+  TheRecords().push_back(StampsOnDisc(proj_dir));
 }
 
 void RecordOwnSave(const std::string& proj_dir, const std::vector<ProjectFile>& files) {
-  Record& record = TheRecord();
-  if (record.proj_dir != proj_dir) RecordProjectFiles(proj_dir);
+  Record* record = RecordOf(proj_dir);
+  if (record == nullptr) {
+    TheRecords().push_back(StampsOnDisc(proj_dir));
+    record = &TheRecords().back();
+  }
   for (const ProjectFile& file : files) {
-    record.files[file.name] = StampOfBytes(textfile::Utf8ToCp1252(file.text));
+    record->files[file.name] = StampOfBytes(textfile::Utf8ToCp1252(file.text));
   }
 }
 
 namespace {
 
-// The recorded stamp of `file`, or nothing when it is no project file of the recorded folder.
+// The recorded stamp of `file`, or nothing when it is no project file of a recorded folder.
 FileStamp* RecordedStamp(const fs::path& file) {
-  Record& record = TheRecord();
-  if (record.proj_dir.empty()) return nullptr;
-  for (auto& [name, stamp] : record.files) {
-    if (fs::path(record.proj_dir) / name == file) return &stamp;
-  }
-  return nullptr;
+  Record* record = RecordOf(file.parent_path().string());
+  if (record == nullptr) return nullptr;
+  const auto stamp = record->files.find(file.filename().string());
+  return stamp == record->files.end() ? nullptr : &stamp->second;
 }
 
 }  // namespace
@@ -188,25 +198,52 @@ void RecordRead(const fs::path& file) {
   if (FileStamp* stamp = RecordedStamp(file)) *stamp = StampOfFile(file);
 }
 
-std::vector<ChangedFile> ChangedSinceRecorded(const std::string& proj_dir,
-                                              const std::vector<ProjectFile>& files) {
+namespace {
+
+// How a file that was `before` and is `now` on disc was changed by another program, when a save
+// of `file` would lose that program's work.
+std::optional<ChangedFile::How> HowChanged(const FileStamp& before, const FileStamp& now,
+                                           const ProjectFile& file) {
+  // A folder or the like in the way: the write refuses it and names it.
+  if (now == before || now.kind == FileStamp::Kind::kNotAFile) return std::nullopt;
+  // Another program wrote what this save writes: nothing of its work would be lost.
+  if (now == StampOfBytes(textfile::Utf8ToCp1252(file.text))) return std::nullopt;
+  if (before.kind == FileStamp::Kind::kMissing) return ChangedFile::How::kMade;
+  if (now.kind == FileStamp::Kind::kMissing) return ChangedFile::How::kRemoved;
+  return ChangedFile::How::kChanged;
+}
+
+
+// ChangedSinceRecorded with the files' stamps on disc (in the order of `files`) already taken.
+std::vector<ChangedFile> ChangedFromRecord(const std::string& proj_dir,
+                                           const std::vector<ProjectFile>& files,
+                                           const std::vector<FileStamp>& on_disc) {
   std::vector<ChangedFile> changed;
-  const Record& record = TheRecord();
-  if (record.proj_dir.empty() || record.proj_dir != proj_dir) return changed;
-  for (const ProjectFile& file : files) {
-    const auto recorded = record.files.find(file.name);
-    if (recorded == record.files.end()) continue;
-    const FileStamp now = StampOfFile(fs::path(proj_dir) / file.name);
-    // A folder or the like in the way: the write refuses it and names it.
-    if (now == recorded->second || now.kind == FileStamp::Kind::kNotAFile) continue;
-    // Another program wrote what this save writes: nothing of its work would be lost.
-    if (now == StampOfBytes(textfile::Utf8ToCp1252(file.text))) continue;
-    ChangedFile::How how = ChangedFile::How::kChanged;
-    if (recorded->second.kind == FileStamp::Kind::kMissing) how = ChangedFile::How::kMade;
-    if (now.kind == FileStamp::Kind::kMissing) how = ChangedFile::How::kRemoved;
-    changed.push_back({file.name, how});
+  const Record* record = RecordOf(proj_dir);
+  if (record == nullptr) return changed;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const auto recorded = record->files.find(files[i].name);
+    if (recorded == record->files.end()) continue;
+    if (auto how = HowChanged(recorded->second, on_disc[i], files[i])) {
+      changed.push_back({files[i].name, *how});
+    }
   }
   return changed;
+}
+
+// The stamps of `files` in the folder as they are on disc now.
+std::vector<FileStamp> StampsOf(const fs::path& folder, const std::vector<ProjectFile>& files) {
+  std::vector<FileStamp> stamps;
+  for (const ProjectFile& file : files) stamps.push_back(StampOfFile(folder / file.name));
+  return stamps;
+}
+
+}  // namespace
+
+std::vector<ChangedFile> ChangedSinceRecorded(const std::string& proj_dir,
+                                              const std::vector<ProjectFile>& files) {
+  if (RecordOf(proj_dir) == nullptr) return {};
+  return ChangedFromRecord(proj_dir, files, StampsOf(fs::path(proj_dir), files));
 }
 
 std::string OverwriteQuestion(const std::string& proj_dir,
@@ -230,15 +267,53 @@ std::string OverwriteQuestion(const std::string& proj_dir,
     if (changed[i].how == ChangedFile::How::kMade) names += " (new)";
     if (changed[i].how == ChangedFile::How::kRemoved) names += " (removed)";
   }
-  return names + " in " + Shown(proj_dir) +
+  return names + " in " + app::FolderAsShown(proj_dir) +
          " were changed by another program since the project was opened. Save over them?";
 }
 
-bool MayWriteOver(const std::string& proj_dir, const std::vector<ProjectFile>& files) {
-  const std::vector<ChangedFile> changed = ChangedSinceRecorded(proj_dir, files);
+namespace {
+
+// Asks about the files another program changed (none: nothing to ask); No is the default button.
+bool AskToWriteOver(const std::string& proj_dir, const std::vector<ChangedFile>& changed) {
+  constexpr int kNoButton = 2;
   return changed.empty() ||
          formkit::MsgBox(OverwriteQuestion(proj_dir, changed), formkit::MsgButtons::kYesNo,
-                         formkit::MsgIcon::kExclamation) == formkit::Answer::kYes;
+                         formkit::MsgIcon::kExclamation, {}, kNoButton) == formkit::Answer::kYes;
+}
+
+}  // namespace
+
+bool MayWriteOver(const std::string& proj_dir, const std::vector<ProjectFile>& files) {
+  return AskToWriteOver(proj_dir, ChangedSinceRecorded(proj_dir, files));
+}
+
+bool SaveProjectFiles(const std::string& proj_dir, const std::vector<ProjectFile>& files,
+                      const std::function<void()>& prepare, const SaveStepHook& at_step) {
+  const fs::path folder(proj_dir);
+  const auto on_wait = [&] {
+    if (at_step) at_step(SaveStep::kLockBusy, folder);
+  };
+  std::optional<app::FolderLock> lock;
+  std::error_code ec;
+  if (fs::is_directory(folder, ec)) lock.emplace(folder, on_wait);
+  // What the first look saw: the last look tells what changed after it, even in a file the
+  // engineer has just agreed to write over.
+  const std::vector<FileStamp> seen = StampsOf(folder, files);
+  if (!AskToWriteOver(proj_dir, ChangedFromRecord(proj_dir, files, seen))) return false;
+  PrepareProjectFolder(proj_dir);
+  if (!lock) lock.emplace(folder, on_wait);
+  if (prepare) prepare();
+  const bool written = WriteProjectFiles(folder, files, at_step, [&] {
+    const std::vector<FileStamp> now = StampsOf(folder, files);
+    std::vector<ChangedFile> changed;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      if (auto how = HowChanged(seen[i], now[i], files[i]))
+        changed.push_back({files[i].name, *how});
+    }
+    return AskToWriteOver(proj_dir, changed);
+  });
+  if (written) RecordOwnSave(proj_dir, files);
+  return written;
 }
 
 void RequireWritableProjectFolder(std::string_view proj_dir) {
@@ -246,16 +321,16 @@ void RequireWritableProjectFolder(std::string_view proj_dir) {
   std::error_code ec;
   if (fs::exists(folder, ec)) {
     if (auto why = WriteRefusal(folder)) {
-      RefuseReadOnly("The project folder " + Shown(folder) + " is read-only (" + *why +
+      RefuseReadOnly("The project folder " + app::FolderAsShown(folder) + " is read-only (" + *why +
                      "): the project cannot be saved there");
     }
     return;
   }
   // Save makes the folder: the folder that is to hold it must take it.
-  const fs::path parent = fs::path(Shown(folder)).parent_path();
+  const fs::path parent = fs::path(app::FolderAsShown(folder)).parent_path();
   if (auto why = WriteRefusal(parent)) {
-    RefuseReadOnly("The folder " + Shown(parent) + " is read-only (" + *why +
-                   "): the project folder " + Shown(folder) + " cannot be made there");
+    RefuseReadOnly("The folder " + app::FolderAsShown(parent) + " is read-only (" + *why +
+                   "): the project folder " + app::FolderAsShown(folder) + " cannot be made there");
   }
 }
 

@@ -10,10 +10,13 @@
 // - Whether the folder can take the files at all: a read-only folder is told as such, naming
 //   the folder, before anything is asked or written.
 //
-// The stamps are kept for one project folder, the design window's (there is one design window).
+// The stamps are kept for the project folder the design window loaded (there is one design
+// window) and for every folder it has saved into since, each found again however its name is
+// typed (SameProjectFolder).
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,10 +39,11 @@ FileStamp StampOfBytes(std::string_view bytes);
 
 // Records the stamps of the files a Save writes (Data.vpd, .vd1 to .vd4) in the folder `proj_dir`
 // (the text of ProjDir) as they are on disc now; the load takes them before it reads the files,
-// so that a change made while it reads is told too. Replaces the record of any other folder.
+// so that a change made while it reads is told too. Replaces the records of every folder.
 void RecordProjectFiles(const std::string& proj_dir);
 // Records that the program itself has just written the files (their text as Save gives it to
 // WriteProjectFiles) into `proj_dir`, so that they are never taken for another program's work.
+// A folder without a record yet gets one (its other files as they are on disc now).
 void RecordOwnSave(const std::string& proj_dir, const std::vector<ProjectFile>& files);
 // The same for one file written on its own (the gradient dialog's Data.vd1); `text` as given to
 // the text writer. A file outside the recorded folder is passed over.
@@ -69,8 +73,21 @@ std::vector<ChangedFile> ChangedSinceRecorded(const std::string& proj_dir,
 std::string OverwriteQuestion(const std::string& proj_dir, const std::vector<ChangedFile>& changed);
 
 // Whether `files` may be written into `proj_dir`: when another program changed any of them
-// (ChangedSinceRecorded), the engineer is asked (OverwriteQuestion, Yes and No) and No means no.
+// (ChangedSinceRecorded), the engineer is asked (OverwriteQuestion, Yes and No, No the default
+// so that a reflexive Enter keeps the other program's work) and No means no.
 bool MayWriteOver(const std::string& proj_dir, const std::vector<ProjectFile>& files);
+
+// Save's writing of `files` into `proj_dir` as one step that no other copy of the program
+// enters: the folder's lock (app::FolderLock) is held from the look at the files on disc
+// through the last rename, so another copy's Save waits and then finds this one's files changed
+// and asks. In order: the lock (when the folder is there), MayWriteOver, the folder made when
+// it is not there (PrepareProjectFolder) and locked, `prepare` (the drawing), the files staged,
+// one more look just before the renames for programs that take no lock (a file changed since
+// the first look is asked about again, and No writes nothing), the renames, and the record of
+// the program's own save. Returns false when the engineer answered No: nothing was written.
+// Raises vb::VbError as WriteProjectFiles does.
+bool SaveProjectFiles(const std::string& proj_dir, const std::vector<ProjectFile>& files,
+                      const std::function<void()>& prepare = {}, const SaveStepHook& at_step = {});
 
 // Raises vb::VbError 70 when the project folder, or the folder that is to hold it when it is not
 // there yet, cannot be written: its file system is mounted read-only, the user may not write

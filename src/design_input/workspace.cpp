@@ -25,10 +25,12 @@ bool gReopenPending = false;
 
 // Another project replaces the one open; the engineer has been asked about its changed inputs
 // (DesignWindowMayBeReplaced) before the other project was recorded as the last one.
+// The new window is on the screen while the project's files are read (a large report takes a
+// while): the old one is gone by then.
 void ReopenDesignWindow() {
   auto& data = fk::Forms::Get<FrmData>();
   data.Unload();
-  data.Show();
+  data.ShowThenLoadProject();
 }
 
 void AttachCommands(fk::Form& data) {

@@ -1,6 +1,8 @@
 // Backup of a project folder and the help window.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +14,7 @@
 #include "app/frm_help.h"
 #include "platform/formkit/forms.h"
 #include "platform/formkit/testing/gtest_desktop.h"
+#include "platform/textfile/textfile.h"
 #include "sqlite_fixture.h"
 
 namespace pontivo::app {
@@ -91,6 +94,59 @@ TEST_F(BackupTest, CounterSkipsTakenNamesAndReusesFreedOnes) {
   // Bak000 deleted by hand while later ones exist: the next backup is Bak000 again.
   fs::remove_all(project_ / "Bak000");
   EXPECT_EQ(TakeBackup(ProjDir()), project_ / "Bak000");
+}
+
+// A backup killed during its copy leaves the hidden temporary file of the copy under way in its
+// folder; the next backup removes it, and only it: look-alikes of the engineer's (another
+// pattern, no backup folder, a folder, a link, a hidden file's name) stay.
+TEST_F(BackupTest, TheNextBackupRemovesWhatAKilledBackupLeft) {
+  ASSERT_EQ(TakeBackup(ProjDir()), project_ / "Bak000");
+  fs::remove(project_ / "Bak000" / "Data.vd2");
+  // The copy of Data.vd2 cut short: its writer killed before it was whole.
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    textfile::TextWriter out(project_ / "Bak000" / "Data.vd2");
+    out.WriteRaw("part of the gr");
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  std::set<std::string> left;
+  for (const std::string& name : Names(project_ / "Bak000")) {
+    if (name.starts_with(".Data.vd2.tmp-")) left.insert(name);
+  }
+  ASSERT_EQ(left.size(), 1u);
+
+  const std::set<std::string> kept_in_bak000 = {
+      ".notes.tmp-abc",       // not six letters or digits
+      ".notes.tmp-abc$ef",    // nor here
+      "Data.vpd.tmp-abcdef",  // not hidden
+      "..hidden.tmp-abcdef",  // the temporary file of a hidden file, which no backup copies
+      ".link.tmp-abcdef",     // a link
+      ".folder.tmp-abcdef",   // a folder
+  };
+  for (const char* name :
+       {".notes.tmp-abc", ".notes.tmp-abc$ef", "Data.vpd.tmp-abcdef", "..hidden.tmp-abcdef"}) {
+    WriteFile(project_ / "Bak000" / name, "the engineer's");
+  }
+  fs::create_symlink(project_ / "Data.vpd", project_ / "Bak000" / ".link.tmp-abcdef");
+  fs::create_directory(project_ / "Bak000" / ".folder.tmp-abcdef");
+  // The same name outside a backup folder.
+  for (const char* folder : {"Drawings", "Bak", "Bak01", "Backup000"}) {
+    fs::create_directories(project_ / folder);
+    WriteFile(project_ / folder / ".Data.vd2.tmp-abcdef", "the engineer's");
+  }
+
+  EXPECT_EQ(TakeBackup(ProjDir()), project_ / "Bak001");
+  std::set<std::string> expected = {"Data.vpd", "Pontivo.dwg"};
+  expected.insert(kept_in_bak000.begin(), kept_in_bak000.end());
+  EXPECT_EQ(Names(project_ / "Bak000"), expected);
+  for (const char* folder : {"Drawings", "Bak", "Bak01", "Backup000"}) {
+    EXPECT_TRUE(fs::exists(project_ / folder / ".Data.vd2.tmp-abcdef")) << folder;
+  }
+  EXPECT_EQ(Names(project_ / "Bak001"),
+            (std::set<std::string>{"Data.vpd", "Data.vd2", "Pontivo.dwg"}));
 }
 
 TEST_F(BackupTest, MenuItemShowsTheFolderOrTheFailure) {

@@ -56,7 +56,7 @@ class ChangedOnDiscTest : public WorkspaceTest {
   // there and are the window's own.
   FrmData& OpenSavedProject() {
     fs::remove_all(home_ / "A");
-    project_ = MakeProject("A", WithTheRunBefore({{1, "Work A"}, {21, "101.5"}}));
+    project_ = MakeProject("A", WithTheWholeRun({{1, "Work A"}, {21, "101.5"}}));
     PutBytes(LastProject(), project_.string() + "/\r\n");
     auto& data = fk::Forms::Get<FrmData>();
     const std::size_t shown = desk_.prompts().Shown().size();
@@ -105,7 +105,7 @@ std::vector<Change> Changes() {
   return {
       {"Data.vpd saved by a second copy",
        [](const fs::path& p) {
-         WriteProjectFiles(p, {{kVpdFile, VpdFileText(WithTheRunBefore({{1, "Work of B"}}))}});
+         WriteProjectFiles(p, {{kVpdFile, VpdFileText(WithTheWholeRun({{1, "Work of B"}}))}});
        },
        Changed(kVpdFile)},
       {"Data.vd2 changed in place within the same second",
@@ -266,7 +266,7 @@ TEST_F(ChangedOnDiscTest, NoOnTheWayOutKeepsTheTypedInputs) {
     SCOPED_TRACE(name);
     auto& data = OpenSavedProject();
     data.Txt("txtName").SetText("Work A, typed");
-    WriteProjectFiles(project_, {{kVpdFile, VpdFileText(WithTheRunBefore({{1, "Work of B"}}))}});
+    WriteProjectFiles(project_, {{kVpdFile, VpdFileText(WithTheWholeRun({{1, "Work of B"}}))}});
     const std::string theirs = Bytes(project_ / kVpdFile);
     desk_.prompts()
         .ExpectMsgBox(Question(), fk::Answer::kYes)
@@ -379,7 +379,7 @@ TEST_F(ChangedOnDiscTest, AFolderOnAReadOnlyFileSystemIsCalledReadOnly) {
         ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=1m") != 0) {
       answer("skip: no tmpfs");
     }
-    WriteProjectFiles(folder, {{kVpdFile, VpdFileText(WithTheRunBefore({{1, "Work M"}}))}});
+    WriteProjectFiles(folder, {{kVpdFile, VpdFileText(WithTheWholeRun({{1, "Work M"}}))}});
     if (::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
       answer("skip: no read-only remount");
     }

@@ -23,11 +23,12 @@
 #include <string>
 #include <vector>
 
+#include "cursor_watch.h"
 #include "design_input/placeholders.h"
 #include "design_input/project_files.h"
 #include "design_input/project_read.h"
-#include "platform/formkit/host.h"
 #include "frm_data_fixture.h"
+#include "platform/formkit/host.h"
 #include "platform/textfile/textfile.h"
 #include "platform/vb/number.h"
 #include "save_run.h"
@@ -914,13 +915,15 @@ TEST_F(ProjectWindowTest, AData_vpdWithoutAnyItemIsRefusedAndNeverOverwritten) {
 
 // A Data.vpd damaged part of the way (a block of NUL characters, a line among the items that is
 // no item, a write cut short) is refused as a whole: loading what can be read would let the next
-// Save write defaults over the rest. Save stays refused however the same folder is written. A
-// file that simply has fewer items, as older versions wrote, still loads.
+// Save write defaults over the rest. Save stays refused however the same folder is written. So is
+// a file cut exactly at a line end: its items end before 0070, where every Save wrote them to. A
+// file that ends at 0070, as the first layout's Save wrote it, still loads.
 TEST_F(ProjectWindowTest, AData_vpdDamagedPartOfTheWayIsRefusedUnderEverySpellingOfItsFolder) {
   const std::string golden = Bytes(GoldenDir() / "Data.vpd");
   const std::size_t item30 = golden.find("\r\n0030. ") + 2;
   const std::size_t item40 = golden.find("\r\n0040. ") + 2;
   const std::size_t item60 = golden.find("\r\n0060. ") + 2;
+  const std::size_t item71 = golden.find("\r\n0071. ") + 2;
   ASSERT_NE(item30, std::string::npos);
   std::string nul_block = golden;
   nul_block.replace(item30, 300, std::string(300, '\0'));
@@ -940,9 +943,14 @@ TEST_F(ProjectWindowTest, AData_vpdDamagedPartOfTheWayIsRefusedUnderEverySpellin
        "its last line ends without a line end"},
       {"the last item cut inside its value", golden.substr(0, item40 + 8),
        "its last line ends without a line end"},
-      // Its last line whole, ended by CR alone: the end of the run missing, as in an older file.
-      {"the last item cut between CR and LF", golden.substr(0, item60 - 1), nullptr},
-      {"an older file with fewer items", golden.substr(0, item60), nullptr},
+      // Its last line whole (ended by CR alone) or cut at a line end: the end of the run missing.
+      {"the last item cut between CR and LF", golden.substr(0, item60 - 1),
+       "the items end at item 0059, where every Save writes them to item 0070, 0071 or 0107 (the file "
+       "was cut short)"},
+      {"cut at a line end", golden.substr(0, item60),
+       "the items end at item 0059, where every Save writes them to item 0070, 0071 or 0107 (the file "
+       "was cut short)"},
+      {"a file of the first layout, ending at item 0070", golden.substr(0, item71), nullptr},
       {"empty lines among and after the items",
        golden.substr(0, item30) + "\r\n" + golden.substr(item30) + "\r\n\r\n", nullptr},
   };
@@ -1981,41 +1989,6 @@ TEST_F(ProjectWindowTest, AFailureWhileAFileIsTakenInNamesThatFileAndSaveNamesIt
   }
 }
 
-// A host that keeps the hourglass's changes, each with the number of messages shown by then.
-class CursorWatch final : public fk::Host {
- public:
-  explicit CursorWatch(const fk::testing::ScriptedPrompts& prompts)
-      : prompts_(prompts), inner_(fk::CurrentHost()) {
-    fk::InstallHost(this);
-  }
-  ~CursorWatch() override { fk::InstallHost(&inner_); }
-  CursorWatch(const CursorWatch&) = delete;
-  CursorWatch& operator=(const CursorWatch&) = delete;
-
-  struct Change {
-    bool busy;
-    std::size_t messages;
-    bool operator==(const Change&) const = default;
-  };
-  std::vector<Change> changes;
-
-  void SetWaitCursor(bool busy, fk::WaitCursor) override {
-    changes.push_back({busy, prompts_.Messages().size()});
-  }
-  void ShowForm(fk::Form& form, bool modal) override { inner_.ShowForm(form, modal); }
-  void HideForm(fk::Form& form) override { inner_.HideForm(form); }
-  void UnloadForm(fk::Form& form) override { inner_.UnloadForm(form); }
-  void TimerChanged(fk::Timer& timer) override { inner_.TimerChanged(timer); }
-  void TimerRemoved(fk::Timer& timer) override { inner_.TimerRemoved(timer); }
-  void Post(std::function<void()> task) override { inner_.Post(std::move(task)); }
-  void EventsDone() override { inner_.EventsDone(); }
-  void DoEvents() override { inner_.DoEvents(); }
-
- private:
-  const fk::testing::ScriptedPrompts& prompts_;
-  fk::Host& inner_;
-};
-
 // The hourglass shows while a project is read and put into the window, and is gone before the
 // load says anything.
 TEST_F(ProjectWindowTest, TheHourglassShowsWhileAProjectLoadsAndGoesBeforeAnyMessage) {
@@ -2026,12 +1999,16 @@ TEST_F(ProjectWindowTest, TheHourglassShowsWhileAProjectLoadsAndGoesBeforeAnyMes
   for (const std::string& p : {golden, damaged, Folder("nothing")}) {
     SCOPED_TRACE(p);
     const std::size_t before = desk_.prompts().Messages().size();
-    CursorWatch watch(desk_.prompts());
+    // Each change of the hourglass with the number of messages shown by then.
+    std::vector<std::pair<bool, std::size_t>> changes;
+    CursorWatch watch(
+        [&](bool busy) { changes.emplace_back(busy, desk_.prompts().Messages().size()); });
     desk_.prompts().AnswerMsgBox();
     Load(f, p);
     // Takes the answer when the load said nothing.
     if (desk_.prompts().Messages().size() == before) fk::MsgBox("end of the case");
-    EXPECT_EQ(watch.changes, (std::vector<CursorWatch::Change>{{true, before}, {false, before}}));
+    EXPECT_EQ(changes,
+              (std::vector<std::pair<bool, std::size_t>>{{true, before}, {false, before}}));
   }
 }
 }  // namespace

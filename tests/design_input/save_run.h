@@ -1,7 +1,9 @@
 #pragma once
 // The run of items Save writes into Data.vpd, in its order: 0001 to 0107 without 0058 and 0061
-// (never used) and 0101 and 0102 (the new project's). A Data.vpd that misses an item of the run before a later one is damaged, so a
-// test that stores only a few items fills the gap before them.
+// (never used) and 0101 and 0102 (the new project's). A Data.vpd that misses an item of the run
+// before a later one is damaged, and one whose items end before 0070, or between 0071 and the
+// last item of the run, was cut short, so a test that stores only a few items fills the rest of
+// the run.
 
 #include <algorithm>
 #include <vector>
@@ -18,13 +20,15 @@ inline std::vector<int> SaveRun() {
   return run;
 }
 
-// The given items, in the run's order, with every item of the run before the last one given
-// added with a value the window takes as it stands: "0" for a list, check box or option (the
-// first entry, clear, the first option), a single row of empty cells for an area grid, empty for
-// a text.
-inline std::vector<VpdItem> WithTheRunBefore(const std::vector<VpdItem>& given) {
-  int last = 0;
+// The given items, in the run's order, with every other item of the run up to 0070 (where a
+// whole file of the first layout ends), or up to the run's last item when a later one than 0071
+// is given, added with a value the window takes as it stands: "0" for a list, check box or
+// option (the first entry, clear, the first option), a single row of empty cells for an area
+// grid, empty for a text.
+inline std::vector<VpdItem> WithTheWholeRun(const std::vector<VpdItem>& given) {
+  int last = 70;
   for (const VpdItem& item : given) last = std::max(last, item.number);
+  if (last > 71) last = SaveRun().back();
   std::vector<VpdItem> items;
   for (int n : SaveRun()) {
     if (n > last) break;
@@ -36,7 +40,8 @@ inline std::vector<VpdItem> WithTheRunBefore(const std::vector<VpdItem>& given) 
     }
     constexpr int kNumbered[] = {3,  7,  8,  10, 12, 14, 16, 20, 23, 27, 34, 42, 53, 56, 66, 70,
                                  71, 72, 73, 74, 79, 80, 81, 83, 84, 85, 86, 88, 89, 91, 92};
-    const bool numbered = std::find(std::begin(kNumbered), std::end(kNumbered), n) != std::end(kNumbered);
+    const bool numbered =
+        std::find(std::begin(kNumbered), std::end(kNumbered), n) != std::end(kNumbered);
     const bool area_grid = n >= 93 && n <= 96;
     items.push_back({n, numbered ? "0" : area_grid ? "1,,," : ""});
   }

@@ -16,6 +16,8 @@ namespace pontivo::design_input::test {
 
 inline const char* SaveStepName(SaveStep step) {
   switch (step) {
+    case SaveStep::kLockBusy:
+      return "lock busy";
     case SaveStep::kStaged:
       return "staged";
     case SaveStep::kJournalWritten:

@@ -19,7 +19,7 @@ class UnsavedChangesTest : public WorkspaceTest {
  protected:
   void SetUp() override {
     WorkspaceTest::SetUp();
-    project_ = MakeProject("A", WithTheRunBefore({{1, "Work A"}, {21, "101.5"}}));
+    project_ = MakeProject("A", WithTheWholeRun({{1, "Work A"}, {21, "101.5"}}));
     PutBytes(LastProject(), project_.string() + "/\r\n");
   }
 
@@ -82,7 +82,7 @@ TEST_F(UnsavedChangesTest, ChangedInputsAskBeforeTheWindowGoes) {
   };
   for (const LeaveCase& c : cases) {
     SCOPED_TRACE(c.name);
-    WriteProjectFiles(project_, {{kVpdFile, VpdFileText(WithTheRunBefore({{1, "Work A"}, {21, "101.5"}}))}});
+    WriteProjectFiles(project_, {{kVpdFile, VpdFileText(WithTheWholeRun({{1, "Work A"}, {21, "101.5"}}))}});
     auto& data = OpenDesignWindow();
     data.Txt("txtName").SetText("Work A, typed");
 

@@ -20,14 +20,14 @@ inline void WriteLastProjectFile(const std::filesystem::path& dir, const std::st
 }
 
 // Makes the existing folder `dir` the per-user data folder, its last-project file naming the
-// folder "Bridge7" inside it, whose "Data.vpd" holds only an empty name of work (the load finds
-// a project and keeps every stored default), and creates the number helper. Returns the project
-// folder as ProjDir is written (ending with "/").
+// folder "Bridge7" inside it, whose "Data.vpd" is a new project's with an empty name of work (the
+// load finds a project and keeps every stored default), and creates the number helper. Returns the
+// project folder as ProjDir is written (ending with "/").
 inline std::string UseUserDataWithEmptyProject(const std::filesystem::path& dir) {
   SetUserDataDir(dir);
   const std::string project = (dir / "Bridge7").string() + "/";
   std::filesystem::create_directories(project);
-  WriteProjectFiles(project, {{kVpdFile, VpdFileText({{1, ""}})}});
+  WriteProjectFiles(project, {{kVpdFile, NewProjectVpdText("", "", "")}});
   WriteLastProjectFile(dir, project + "\r\n");
   app::gNumHelper = std::make_unique<app::NumHelper>();
   return project;

@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <ostream>
 
 #include "app/frm_help.h"
-#include "app/startup.h"
 #include "app/paths.h"
+#include "app/startup.h"
+#include "cursor_watch.h"
 #include "platform/textfile/textfile.h"
 #include "platform/vb/error.h"
 #include "save_run.h"
@@ -88,8 +90,8 @@ TEST_F(BrowserTest, ProjectListWithASixthFieldLeavesTheGridEmpty) {
 // The folder list starts in the folder that holds the last project, with that project
 // highlighted (not inside the project, among its backups).
 TEST_F(BrowserTest, StartsOnTheLastProjectWithItsPreviewAndLsOpensIt) {
-  const fs::path p = MakeProject("Bridge12",
-                                   WithTheRunBefore({{1, "  Bridge at km 12 "}, {5, "3"}, {6, "10.5"}}));
+  const fs::path p =
+      MakeProject("Bridge12", WithTheWholeRun({{1, "  Bridge at km 12 "}, {5, "3"}, {6, "10.5"}}));
   fs::create_directories(p / "Bak001");
   MakeProject("Another", {{1, "Another bridge"}});
   PutBytes(LastProject(), p.string() + "/\r\nignored\r\n");
@@ -175,7 +177,8 @@ TEST_F(BrowserTest, StartFolderFallsBack) {
 TEST_F(BrowserTest, FolderListOpensWhereItWasLastUsed) {
   const fs::path elsewhere = dir_ / "bridges" / "district";
   fs::create_directories(elsewhere / "Culvert7" / "Bak001");
-  WriteProjectFiles(elsewhere / "Culvert7", {{kVpdFile, VpdFileText({{1, "Culvert at km 7"}})}});
+  WriteProjectFiles(elsewhere / "Culvert7",
+                    {{kVpdFile, VpdFileText(WithTheWholeRun({{1, "Culvert at km 7"}}))}});
   fs::create_directories(elsewhere / "Other");
   auto& b = Browser();
   EXPECT_EQ(b.Dir(), home_);
@@ -233,7 +236,7 @@ TEST_F(BrowserTest, FolderListOpensWhereItWasLastUsed) {
 }
 
 TEST_F(BrowserTest, PreviewFollowsTheFolderList) {
-  MakeProject("Full", WithTheRunBefore({{1, "Bridge at km 12"}, {5, "3"}, {6, "10.5"}}));
+  MakeProject("Full", WithTheWholeRun({{1, "Bridge at km 12"}, {5, "3"}, {6, "10.5"}}));
   const fs::path fresh = home_ / "Fresh";
   fs::create_directories(fresh);
   WriteNewProjectVpd(fresh, "New work", "Div", "Sub");
@@ -297,9 +300,9 @@ TEST_F(BrowserTest, PreviewFollowsTheFolderList) {
 // blank, the text and filler lines in another encoding, items in UTF-8; a Data.vpd that the load
 // refuses is not previewed. Each folder is shown after a project that fills both labels.
 TEST_F(BrowserTest, PreviewReadsData_vpdAsTheLoadDoes) {
-  MakeProject("Full", WithTheRunBefore({{1, "Bridge at km 12"}, {5, "3"}, {6, "10.5"}}));
+  MakeProject("Full", WithTheWholeRun({{1, "Bridge at km 12"}, {5, "3"}, {6, "10.5"}}));
   const std::string saved = textfile::Utf8ToCp1252(
-      VpdFileText(WithTheRunBefore({{1, "Nala \xE2\x80\x93 km 4"}, {5, "2"}, {6, "8"}})));
+      VpdFileText(WithTheWholeRun({{1, "Nala \xE2\x80\x93 km 4"}, {5, "2"}, {6, "8"}})));
   auto replaced = [&](const std::string& from, const std::string& to) {
     std::string bytes = saved;
     bytes.replace(bytes.find(from), from.size(), to);
@@ -455,6 +458,49 @@ TEST_F(BrowserTest, NewOpenFromTheDesignWindowLoadsTheOtherProject) {
   NewFromTheDesignWindow("C", "Work C").Cmd("cmdOK").Click();
   EXPECT_EQ(ProjDir(), (home_ / "C").string() + "/");
   EXPECT_EQ(data.Txt("txtName").Text(), "Work C");
+}
+
+// The design window when the hourglass comes or goes.
+struct SeenAtTheHourglass {
+  bool busy;
+  bool shown;
+  std::string name;  // what txtName holds then
+  bool operator==(const SeenAtTheHourglass&) const = default;
+  friend std::ostream& operator<<(std::ostream& out, const SeenAtTheHourglass& s) {
+    return out << (s.busy ? "busy" : "idle") << (s.shown ? ", shown, " : ", not shown, ") << '"'
+               << s.name << '"';
+  }
+};
+
+// Another project opened from the design window's New/Open: while its files are read a design
+// window is on the screen with the hourglass (the old one is gone, the new one is shown with its
+// defaults first), and the project comes in before the hourglass goes. The open also removes
+// what a backup killed during its copy left in the project's backup folders, and nothing else.
+TEST_F(BrowserTest, ADesignWindowIsOnTheScreenWithTheHourglassWhileAnotherProjectLoads) {
+  const fs::path a = MakeProject("A", {{1, "Work A"}});
+  const fs::path b = MakeProject("B", {{1, "Work B"}});
+  fs::create_directories(b / "Bak000");
+  PutBytes(b / "Bak000" / ".Data.vd3.tmp-Ab12Cd", "part of the rep");
+  PutBytes(b / "Bak000" / "Data.vpd", "the backup's copy");
+  PutBytes(b / "Bak000" / ".notes.tmp-ab", "the engineer's");
+  PutBytes(LastProject(), a.string() + "/\r\n");
+  auto& data = fk::Forms::Get<FrmData>();
+  data.Show();
+  ASSERT_EQ(data.Txt("txtName").Text(), "Work A");
+
+  std::vector<SeenAtTheHourglass> seen;
+  {
+    CursorWatch watch([&](bool busy) {
+      seen.push_back({busy, data.Loaded() && data.Shown(),
+                      data.Loaded() ? data.Txt("txtName").Text() : "<not loaded>"});
+    });
+    NewOpenFromTheDesignWindow(b);
+  }
+  EXPECT_EQ(seen, (std::vector<SeenAtTheHourglass>{{true, true, ""}, {false, true, "Work B"}}));
+  EXPECT_EQ(data.Txt("txtName").Text(), "Work B");
+  EXPECT_FALSE(fs::exists(b / "Bak000" / ".Data.vd3.tmp-Ab12Cd"));
+  EXPECT_TRUE(fs::exists(b / "Bak000" / "Data.vpd"));
+  EXPECT_TRUE(fs::exists(b / "Bak000" / ".notes.tmp-ab"));
 }
 
 TEST_F(BrowserTest, PasswordAndHelpFromTheDesignWindow) {

@@ -23,6 +23,7 @@
 #include "platform/formkit/forms.h"
 #include "platform/formkit/settings.h"
 #include "platform/formkit/testing/gtest_desktop.h"
+#include "save_run.h"
 
 namespace pontivo::design_input::test {
 
@@ -74,11 +75,11 @@ class WorkspaceTest : public ::testing::Test {
 
   fs::path LastProject() const { return dir_ / "user" / "Vorlen.tmp"; }
 
-  // A project folder whose Data.vpd holds the given items.
+  // A project folder whose Data.vpd holds the given items, in a whole file (WithTheWholeRun).
   fs::path MakeProject(const std::string& name, const std::vector<VpdItem>& items) {
     const fs::path p = home_ / name;
     fs::create_directories(p);
-    WriteProjectFiles(p, {{kVpdFile, VpdFileText(items)}});
+    WriteProjectFiles(p, {{kVpdFile, VpdFileText(WithTheWholeRun(items))}});
     return p;
   }
 

@@ -65,8 +65,10 @@ Answer DismissAnswer(MsgButtons buttons) {
   return Answer::kCancel;
 }
 
-Answer MsgBox(std::string_view text, MsgButtons buttons, MsgIcon icon, std::string_view title) {
-  return CurrentPrompts().Message({std::string(text), TitleOr(title), buttons, icon});
+Answer MsgBox(std::string_view text, MsgButtons buttons, MsgIcon icon, std::string_view title,
+              int default_button) {
+  return CurrentPrompts().Message(
+      {std::string(text), TitleOr(title), buttons, icon, default_button});
 }
 
 void MsgBoxError(const std::exception& error) {

@@ -45,6 +45,9 @@ struct MessageRequest {
   std::string title;  // never empty: the application title stands in
   MsgButtons buttons = MsgButtons::kOk;
   MsgIcon icon = MsgIcon::kNone;
+  // The button that Enter presses, counted from 1 in the set's order (Yes, No, Cancel ...), as
+  // the classic runtime's vbDefaultButton1 to 3; one the set does not have is the first.
+  int default_button = 1;
 };
 
 struct InputRequest {
@@ -86,7 +89,7 @@ void SetAppTitle(std::string title);
 const std::string& AppTitle();
 
 Answer MsgBox(std::string_view text, MsgButtons buttons = MsgButtons::kOk,
-              MsgIcon icon = MsgIcon::kNone, std::string_view title = {});
+              MsgIcon icon = MsgIcon::kNone, std::string_view title = {}, int default_button = 1);
 
 // Shows a failure as the design side reports a trapped run-time error: its description for a
 // vb::VbError, else what(); OK only, the application title.

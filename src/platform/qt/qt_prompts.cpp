@@ -90,7 +90,10 @@ Answer QtPrompts::Message(const formkit::MessageRequest& request) {
   }
   QMessageBox box(icon, Q(request.title), Q(request.text), QMessageBox::NoButton, Owner());
   for (const auto& [button, answer] : buttons) box.addButton(button);
-  box.setDefaultButton(buttons.front().first);
+  const bool in_set = request.default_button >= 1 &&
+                      static_cast<std::size_t>(request.default_button) <= buttons.size();
+  box.setDefaultButton(
+      buttons[in_set ? static_cast<std::size_t>(request.default_button) - 1 : 0].first);
   box.exec();
   const auto clicked = box.standardButton(box.clickedButton());
   for (const auto& [button, answer] : buttons) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -182,6 +183,31 @@ std::vector<std::string> SplitLines(std::string_view text) {
   return lines;
 }
 
+namespace {
+constexpr std::string_view kTemporaryInfix = ".tmp-";
+constexpr std::size_t kTemporarySuffixLength = 6;  // the XXXXXX of mkstemp
+}  // namespace
+
+std::string WriterTemporaryPattern(std::string_view name) {
+  return "." + std::string(name) + std::string(kTemporaryInfix) +
+         std::string(kTemporarySuffixLength, 'X');
+}
+
+std::string_view WriterTemporaryTarget(std::string_view file) {
+  const std::size_t fixed = 1 + kTemporaryInfix.size() + kTemporarySuffixLength;
+  if (file.size() <= fixed || file[0] != '.') return {};
+  const std::size_t infix = file.size() - kTemporarySuffixLength - kTemporaryInfix.size();
+  if (file.substr(infix, kTemporaryInfix.size()) != kTemporaryInfix) return {};
+  for (char c : file.substr(file.size() - kTemporarySuffixLength)) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) return {};
+  }
+  return file.substr(1, infix - 1);
+}
+
+bool IsWriterTemporaryOf(std::string_view file, std::string_view name) {
+  return !name.empty() && WriterTemporaryTarget(file) == name;
+}
+
 TextWriter::TextWriter(std::filesystem::path target) : target_(std::move(target)) {
   std::filesystem::path folder = target_.parent_path();
   if (folder.empty()) folder = ".";
@@ -190,7 +216,7 @@ TextWriter::TextWriter(std::filesystem::path target) : target_(std::move(target)
     throw vb::VbError(vb::kPathFileAccessError,
                       vb::ErrorDescription(vb::kPathFileAccessError) + ": " + PathText(target_));
   }
-  std::string pattern = (folder / ("." + target_.filename().string() + ".tmp-XXXXXX")).string();
+  std::string pattern = (folder / WriterTemporaryPattern(target_.filename().string())).string();
   fd_ = ::mkstemp(pattern.data());
   if (fd_ < 0) ThrowErrno(errno, target_, /*reading=*/false);
   temp_ = pattern;

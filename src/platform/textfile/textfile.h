@@ -58,6 +58,14 @@ int FileErrorNumber(int err, bool reading);
 // {"a", "b"}; "" has no lines; "a\r\n\r\n" is {"a", ""}.
 std::vector<std::string> SplitLines(std::string_view text);
 
+// The temporary file a writer of `target` writes beside it: "." + its name + ".tmp-XXXXXX", the
+// XXXXXX six letters or digits (mkstemp's). WriterTemporaryPattern gives the pattern as mkstemp
+// takes it; IsWriterTemporaryOf tells whether a file name is one of them for the target `name`,
+// and WriterTemporaryTarget the target's name for any such file name (empty when it is none).
+std::string WriterTemporaryPattern(std::string_view name);
+bool IsWriterTemporaryOf(std::string_view file, std::string_view name);
+std::string_view WriterTemporaryTarget(std::string_view file);
+
 // The writer. Text goes to the temporary file as it is written; Commit() makes it the target.
 // A writer destroyed without Commit() (an error on the way, for instance) removes its
 // temporary file and leaves the target untouched.

@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -33,6 +34,7 @@
 #include <thread>
 #include <vector>
 
+#include "../save_run.h"
 #include "app/frm_help.h"
 #include "app/frm_login.h"
 #include "app/num_helper.h"
@@ -49,7 +51,6 @@
 #include "platform/qt/form_window.h"
 #include "platform/qt/qt_host.h"
 #include "platform/qt/qt_prompts.h"
-#include "../save_run.h"
 
 namespace pontivo::design_input::test {
 namespace {
@@ -104,7 +105,8 @@ class LeavingQt : public ::testing::Test {
     InstallWorkspace();
     project_ = home_ / "A";
     fs::create_directories(project_);
-    WriteProjectFiles(project_, {{kVpdFile, VpdFileText(WithTheRunBefore({{1, "Work A"}, {21, "101.5"}}))}});
+    WriteProjectFiles(project_,
+                      {{kVpdFile, VpdFileText(WithTheWholeRun({{1, "Work A"}, {21, "101.5"}}))}});
     PutBytes(dir_ / "user" / "Vorlen.tmp", project_.string() + "/\r\n");
 
     QObject::connect(&answerer_, &QTimer::timeout, [this] { AnswerBox(); });
@@ -213,6 +215,9 @@ class LeavingQt : public ::testing::Test {
     if (box == nullptr || !box->isVisible() || box->property("answered").toBool()) return;
     box->setProperty("answered", true);
     messages_.push_back(box->text().toStdString());
+    defaults_.push_back(box->defaultButton() == nullptr
+                            ? QMessageBox::NoButton
+                            : box->standardButton(box->defaultButton()));
     ended_while_asking_ = ended_while_asking_ || host_->Ended();
     if (!grab_as_.empty()) {
       // For review: the box as the engineer sees it.
@@ -240,6 +245,7 @@ class LeavingQt : public ::testing::Test {
   QTimer answerer_;
   std::deque<QMessageBox::StandardButton> answers_;
   std::vector<std::string> messages_;
+  std::vector<QMessageBox::StandardButton> defaults_;  // each box's default button
   bool ended_while_asking_ = false;
   std::string grab_as_;  // the file name of the next box's picture, if any
 };
@@ -306,7 +312,7 @@ TEST_F(LeavingQt, BrowserExitAsksAboutTheTypedInputsFirst) {
 TEST_F(LeavingQt, AnUnreadableProjectIsToldAndTheProgramStays) {
   const fs::path cut = home_ / "Cut";
   fs::create_directories(cut);
-  WriteProjectFiles(cut, {{kVpdFile, VpdFileText({{1, "Work Cut"}})}});
+  WriteProjectFiles(cut, {{kVpdFile, VpdFileText(WithTheWholeRun({{1, "Work Cut"}}))}});
   PutBytes(cut / kVd2File, "G0004\r\n00001.0000,12");  // cut short in its first row
   const fs::path empty = home_ / "Empty";
   fs::create_directories(empty);
@@ -624,16 +630,20 @@ TEST_F(LeavingQt, AFileChangedByAnotherProgramIsAskedAboutBeforeSave) {
   auto& data = ShowDesignWindow();
   QWidget* hfl = TypeOver(data.Txt("txtHFL"), "123.45");
   ASSERT_NE(hfl, nullptr);
-  WriteProjectFiles(project_, {{kVpdFile, VpdFileText(WithTheRunBefore({{1, "Work of B"}}))}});
+  WriteProjectFiles(project_, {{kVpdFile, VpdFileText(WithTheWholeRun({{1, "Work of B"}}))}});
   const std::string theirs = Bytes(project_ / kVpdFile);
   const std::string question = (project_ / kVpdFile).string() +
                                " was changed by another program since it was opened. Save over it?";
 
   answers_ = {QMessageBox::No};
   grab_as_ = "changed_on_disc_question.png";
+  defaults_.clear();
   ClickOn(data.Cmd("cmdSave"));
   ASSERT_EQ(messages_.size(), 1u);
   EXPECT_EQ(messages_[0], question);
+  // A reflexive Enter keeps the other program's work.
+  ASSERT_EQ(defaults_.size(), 1u);
+  EXPECT_EQ(defaults_[0], QMessageBox::No);
   EXPECT_EQ(Bytes(project_ / kVpdFile), theirs);
 
   answers_ = {QMessageBox::Yes, QMessageBox::No};
@@ -641,6 +651,8 @@ TEST_F(LeavingQt, AFileChangedByAnotherProgramIsAskedAboutBeforeSave) {
   ASSERT_EQ(messages_.size(), 3u);
   EXPECT_EQ(messages_[1], "Save changes to " + project_.string() + "?");
   EXPECT_EQ(messages_[2], question);
+  EXPECT_EQ(defaults_[1], QMessageBox::Yes);  // other questions keep their first button
+  EXPECT_EQ(defaults_[2], QMessageBox::No);
   PumpQt([this] { return host_->Ended(); }, 1);
   ASSERT_FALSE(host_->Ended());
   ASSERT_TRUE(data.Shown());

@@ -177,8 +177,14 @@ std::optional<ScriptedPrompts::Scripted> ScriptedPrompts::Take(PromptKind kind,
 }
 
 Answer ScriptedPrompts::Message(const MessageRequest& request) {
-  shown_.push_back(
-      {PromptKind::kMessage, request.text, request.title, request.buttons, request.icon, {}, {}});
+  shown_.push_back({PromptKind::kMessage,
+                    request.text,
+                    request.title,
+                    request.buttons,
+                    request.icon,
+                    {},
+                    {},
+                    request.default_button});
   auto s = Take(PromptKind::kMessage, request.text, request.title);
   return s ? s->answer : DismissAnswer(request.buttons);
 }

@@ -96,6 +96,7 @@ struct PromptRecord {
   MsgIcon icon = MsgIcon::kNone;
   std::string default_text;  // input box default; file dialog filter
   std::string start;         // file and folder dialogs: initial folder or default path
+  int default_button = 1;    // message box: the button Enter presses (MessageRequest)
 };
 
 class ScriptedPrompts : public Prompts {

@@ -1,0 +1,42 @@
+#pragma once
+// The lock of a project folder, which every copy of the program takes before it writes into the
+// folder or removes what a writer left there (a Save, the finishing of a stopped save on a load,
+// a backup): no copy then sees another's files half-written or removes its temporary files. It
+// is the file system's lock (flock) on the folder itself, held through an open descriptor, so a
+// killed program leaves nothing behind. A folder that cannot be locked (not there, not readable,
+// a file system without such locks) is used without the lock.
+//
+//   const app::FolderLock lock(folder);   // waits while another copy holds it
+//
+// Within one process the lock nests: a Save that holds it finishes a stopped save without
+// waiting for itself. The program takes it from one thread.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace pontivo::app {
+
+class FolderLock {
+ public:
+  // Takes the lock of `folder`. While another process holds it, the hourglass shows and the
+  // lock is waited for (`on_wait` is called once, when the wait begins); after some seconds the
+  // engineer is asked whether to wait on, and Cancel raises vb::VbError 70 naming the folder.
+  explicit FolderLock(const std::filesystem::path& folder,
+                      const std::function<void()>& on_wait = {});
+  ~FolderLock();
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  // Whether another process held the lock and it was waited for (the hourglass is then off).
+  bool waited() const { return waited_; }
+
+ private:
+  int fd_ = -1;      // the folder, locked: only the outermost lock of a process has one
+  std::string key_;  // the folder's device and inode, when locked
+  bool waited_ = false;
+};
+
+// A folder as messages name it: without the separator at the end.
+std::string FolderAsShown(const std::filesystem::path& folder);
+
+}  // namespace pontivo::app
