@@ -51,8 +51,6 @@ class CalculateTwice : public SessionTest {
     }
     return out;
   }
-
-  fs::path folder_now_;
 };
 
 // The seeds of the set that runs every time: three of each kind of the generator, which
