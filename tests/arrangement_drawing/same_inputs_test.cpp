@@ -314,6 +314,13 @@ TEST_F(SameInputs, AnAbutmentWithoutATableRowKeepsNoEarlierSection) {
   const Design round_trip = RoundTrip(p, MovedText("road level", "txtRTL", -1, 0.5));
   const std::string changed = Lines(Compare(fresh, round_trip));
   EXPECT_EQ(changed, "") << "the round trip left:" << changed;
+  // With scripts/render-drawings: the sheet drawn after the round trip as
+  // build/tests/arrangement_drawing/round_trip_abutment.png, to be looked at.
+  if (cad::test::RenderRequested()) {
+    cad::test::RenderForLooking(
+        (folder_now_ / "Pontivo.dxf").string(),
+        std::string(PONTIVO_DRAW_OUT_DIR) + "/round_trip_abutment.png");
+  }
 }
 
 // The long runs: PONTIVO_SAME_COUNT projects from seed PONTIVO_SAME_SEED on, every change on

@@ -92,6 +92,13 @@ class SaveReopen : public SessionTest {
     const Press second = PressCalculate(reopened, prompts);
     for (const std::string& d : Differences(first, second, Compare::kNumbers)) out.push_back(d);
     const std::string drawn = Drawn(reopened);
+    // With scripts/render-drawings: the reopened project's sheet as
+    // build/tests/arrangement_drawing/reopened_<seed>.png, to be looked at.
+    if (cad::test::RenderRequested() && !drawn.empty()) {
+      cad::test::RenderForLooking(
+          (folder_now_ / "Pontivo.dxf").string(),
+          std::string(PONTIVO_DRAW_OUT_DIR) + "/reopened_" + std::to_string(p.seed) + ".png");
+    }
     if (drawn_typed.empty()) out.push_back("not drawn as typed");
     if (drawn != drawn_typed) out.push_back("drawing: " + WhereTheyDiffer(drawn_typed, drawn));
     return out;
