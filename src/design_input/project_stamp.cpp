@@ -200,35 +200,42 @@ void RecordRead(const fs::path& file) {
 
 namespace {
 
-// How a file that was `before` and is `now` on disc was changed by another program, when a save
-// of `file` would lose that program's work.
-std::optional<ChangedFile::How> HowChanged(const FileStamp& before, const FileStamp& now,
-                                           const ProjectFile& file) {
-  // A folder or the like in the way: the write refuses it and names it.
-  if (now == before || now.kind == FileStamp::Kind::kNotAFile) return std::nullopt;
-  // Another program wrote what this save writes: nothing of its work would be lost.
-  if (now == StampOfBytes(textfile::Utf8ToCp1252(file.text))) return std::nullopt;
-  if (before.kind == FileStamp::Kind::kMissing) return ChangedFile::How::kMade;
-  if (now.kind == FileStamp::Kind::kMissing) return ChangedFile::How::kRemoved;
-  return ChangedFile::How::kChanged;
+// The files of `files` (with their stamps `now` on disc, in the same order) that another program
+// changed since `before` gave their stamps (nullptr: not known), when a save would lose that
+// program's work.
+std::vector<ChangedFile> ChangedBetween(
+    const std::vector<ProjectFile>& files,
+    const std::function<const FileStamp*(const ProjectFile&, std::size_t)>& before,
+    const std::vector<FileStamp>& now) {
+  std::vector<ChangedFile> changed;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const FileStamp* was = before(files[i], i);
+    // Unknown, unchanged, or a folder or the like in the way (the write refuses it and names
+    // it).
+    if (was == nullptr || now[i] == *was || now[i].kind == FileStamp::Kind::kNotAFile) continue;
+    // Another program wrote what this save writes: nothing of its work would be lost.
+    if (now[i] == StampOfBytes(textfile::Utf8ToCp1252(files[i].text))) continue;
+    ChangedFile::How how = ChangedFile::How::kChanged;
+    if (was->kind == FileStamp::Kind::kMissing) how = ChangedFile::How::kMade;
+    if (now[i].kind == FileStamp::Kind::kMissing) how = ChangedFile::How::kRemoved;
+    changed.push_back({files[i].name, how});
+  }
+  return changed;
 }
-
 
 // ChangedSinceRecorded with the files' stamps on disc (in the order of `files`) already taken.
 std::vector<ChangedFile> ChangedFromRecord(const std::string& proj_dir,
                                            const std::vector<ProjectFile>& files,
                                            const std::vector<FileStamp>& on_disc) {
-  std::vector<ChangedFile> changed;
   const Record* record = RecordOf(proj_dir);
-  if (record == nullptr) return changed;
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    const auto recorded = record->files.find(files[i].name);
-    if (recorded == record->files.end()) continue;
-    if (auto how = HowChanged(recorded->second, on_disc[i], files[i])) {
-      changed.push_back({files[i].name, *how});
-    }
-  }
-  return changed;
+  if (record == nullptr) return {};
+  return ChangedBetween(
+      files,
+      [record](const ProjectFile& file, std::size_t) -> const FileStamp* {
+        const auto recorded = record->files.find(file.name);
+        return recorded == record->files.end() ? nullptr : &recorded->second;
+      },
+      on_disc);
 }
 
 // The stamps of `files` in the folder as they are on disc now.
@@ -304,13 +311,8 @@ bool SaveProjectFiles(const std::string& proj_dir, const std::vector<ProjectFile
   if (!lock) lock.emplace(folder, on_wait);
   if (prepare) prepare();
   const bool written = WriteProjectFiles(folder, files, at_step, [&] {
-    const std::vector<FileStamp> now = StampsOf(folder, files);
-    std::vector<ChangedFile> changed;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-      if (auto how = HowChanged(seen[i], now[i], files[i]))
-        changed.push_back({files[i].name, *how});
-    }
-    return AskToWriteOver(proj_dir, changed);
+    const auto as_seen = [&seen](const ProjectFile&, std::size_t i) { return &seen[i]; };
+    return AskToWriteOver(proj_dir, ChangedBetween(files, as_seen, StampsOf(folder, files)));
   });
   if (written) RecordOwnSave(proj_dir, files);
   return written;
