@@ -162,10 +162,9 @@ TEST_F(SaveReopen, TheSeedsHoldEveryKindAndChoice) {
   }
   EXPECT_EQ(kinds, kEveryKind);
   EXPECT_EQ(choices, (std::set<std::string>{
-                         "box size", "box cells", "box road level", "typed box size",
-                         "PCC piers", "PCC walls", "no L/R mirror", "no U/D mirror", "railing",
-                         "re-calculate", "fixed constant", "SBC", "layer", "CAD program",
-                         "no weighted area"}));
+                         "box size", "box cells", "box road level", "typed box size", "PCC piers",
+                         "PCC walls", "no L/R mirror", "no U/D mirror", "railing", "re-calculate",
+                         "fixed constant", "SBC", "layer", "CAD program", "no weighted area"}));
 }
 
 // The obstruction page as the area imports left it (both grids of both levels, their totals and
@@ -248,8 +247,9 @@ TEST_F(SaveReopen, OlderFilesOpenWithTheDefaultsAndDamagedItemsAreRefused) {
     int number;
     const char* value;
   };
-  const Case damaged[] = {{72, "2"}, {72, "abc"}, {73, "4"}, {74, "6"}, {74, "-1"}, {80, "2"},
-                          {83, "1.5"}, {91, "3"}, {93, "1,Span-1,"}, {95, "1,Abtmt LS,3.25"}};
+  const Case damaged[] = {
+      {72, "2"}, {72, "abc"}, {73, "4"}, {74, "6"},         {74, "-1"},
+      {80, "2"}, {83, "1.5"}, {91, "3"}, {93, "1,Span-1,"}, {95, "1,Abtmt LS,3.25"}};
   for (const Case& c : damaged) {
     SCOPED_TRACE(c.number);
     std::vector<design_input::VpdItem> items = saved;
@@ -265,6 +265,69 @@ TEST_F(SaveReopen, OlderFilesOpenWithTheDefaultsAndDamagedItemsAreRefused) {
       EXPECT_NE(e.description().find(design_input::ItemName(c.number)), std::string::npos)
           << e.description();
     }
+  }
+}
+
+// A project passed on to another engineer: saved, its folder copied under a name in another
+// script (Cyrillic, Devanagari) and every project file's line ends turned into LF alone, as a
+// copy through another system leaves them, then opened there by the browser's OK. Its
+// Calculate shows what the first one showed, the folder apart, and a Save writes into that
+// folder and makes no other.
+TEST_F(SaveReopen, AProjectCopiedIntoAFolderOfAnotherScriptWithLfLineEndsOpensAsSaved) {
+  const struct {
+    int seed;
+    const char* folder;
+  } cases[] = {
+      {3, "\xD0\x9C\xD0\xBE\xD1\x81\xD1\x82 \xE2\x84\x96 7"},  // Мост № 7: a box culvert
+      {9, "\xE0\xA4\xAA\xE0\xA5\x81\xE0\xA4\xB2"},             // पुल: a submersible bridge
+      {14, "\xD0\x91\xD1\x80\xD0\xBE\xD0\xB4/\xE0\xA4\xAA\xE0\xA5\x81\xE0\xA4\xB2"},  // Брод/पुल:
+                                                                                      // deep piers
+  };
+  for (const auto& c : cases) {
+    const GeneratedProject p = WithFurtherChoices(static_cast<std::uint64_t>(c.seed));
+    SCOPED_TRACE(p.Describe());
+    AnyAnswerPrompts prompts;
+    FrmData& typed = Typed(p, prompts, /*further=*/true);
+    const Press first = PressCalculate(typed, prompts);
+    prompts.messages.clear();
+    typed.Cmd("cmdSave").Click();
+    ASSERT_EQ(prompts.messages, std::vector<std::string>{});
+
+    const fs::path copy = folder_.path() / "passed on" / fs::path(c.folder);
+    fs::create_directories(copy);
+    for (const char* name : {design_input::kVpdFile, design_input::kVd1File, design_input::kVd2File,
+                             design_input::kVd3File, design_input::kVd4File}) {
+      std::string bytes = textfile::ReadAllBytes(folder_now_ / name);
+      std::string lf;
+      for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+        lf += bytes[i];
+      }
+      std::ofstream(copy / name, std::ios::binary) << lf;
+    }
+    FrmData& reopened = Reopened(copy);
+    ASSERT_EQ(prompts.messages, std::vector<std::string>{});
+    ASSERT_TRUE(reopened.Loaded());
+    EXPECT_EQ(fs::path(reopened.Txt("txtProjDir").Text()), copy / "");
+    Press second = PressCalculate(reopened, prompts);
+    Press expected = first;
+    expected.seen.erase("frmData.txtProjDir");
+    second.seen.erase("frmData.txtProjDir");
+    std::string changed;
+    for (const std::string& d : Differences(expected, second, Compare::kNumbers)) {
+      changed += "\n  " + d;
+    }
+    EXPECT_EQ(changed, "") << "the copied project differs:" << changed;
+
+    prompts.messages.clear();
+    const std::size_t entries_before =
+        std::distance(fs::directory_iterator(copy.parent_path()), fs::directory_iterator());
+    reopened.Cmd("cmdSave").Click();
+    EXPECT_EQ(prompts.messages, std::vector<std::string>{});
+    EXPECT_EQ(std::distance(fs::directory_iterator(copy.parent_path()), fs::directory_iterator()),
+              static_cast<std::ptrdiff_t>(entries_before));
+    EXPECT_NE(textfile::ReadAllBytes(copy / design_input::kVpdFile).find("\r\n0107. "),
+              std::string::npos);
   }
 }
 
