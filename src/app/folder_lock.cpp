@@ -21,8 +21,13 @@ namespace fs = std::filesystem;
 namespace {
 
 // How long a lock is waited for before the engineer is asked, and how often it is tried.
-constexpr std::chrono::seconds kLockPatience{5};
+constexpr std::chrono::milliseconds kDefaultLockPatience{5000};
 constexpr std::chrono::milliseconds kLockRetry{20};
+
+std::chrono::milliseconds& LockPatience() {
+  static std::chrono::milliseconds patience = kDefaultLockPatience;
+  return patience;
+}
 
 // The locks this process holds, by the folder's device and inode, with how often each is taken.
 std::map<std::string, int>& HeldLocks() {
@@ -35,6 +40,10 @@ std::string FolderKey(const struct stat& st) {
 }
 
 }  // namespace
+
+void SetLockPatience(std::chrono::milliseconds patience) {
+  LockPatience() = patience.count() > 0 ? patience : kDefaultLockPatience;
+}
 
 std::string FolderAsShown(const fs::path& folder) {
   std::string text = folder.string();
@@ -75,7 +84,7 @@ FolderLock::FolderLock(const fs::path& folder, const std::function<void()>& on_w
       formkit::SetWaitCursor(true);
       if (on_wait) on_wait();
     }
-    if (std::chrono::steady_clock::now() - asked_at >= kLockPatience) {
+    if (std::chrono::steady_clock::now() - asked_at >= LockPatience()) {
       formkit::SetWaitCursor(false);
       const formkit::Answer answer =
           formkit::MsgBox("Another copy of the program is working on the project in " +

@@ -11,6 +11,7 @@
 // Within one process the lock nests: a Save that holds it finishes a stopped save without
 // waiting for itself. The program takes it from one thread.
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -35,6 +36,10 @@ class FolderLock {
   std::string key_;  // the folder's device and inode, when locked
   bool waited_ = false;
 };
+
+// How long a lock is waited for before the engineer is asked whether to wait on: 5 seconds
+// unless set (0 puts the default back). Tests shorten it.
+void SetLockPatience(std::chrono::milliseconds patience);
 
 // A folder as messages name it: without the separator at the end.
 std::string FolderAsShown(const std::filesystem::path& folder);

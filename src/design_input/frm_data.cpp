@@ -25,6 +25,7 @@ std::string ProjDir() { return fk::Forms::Get<FrmData>().Txt("txtProjDir").Text(
 void FrmData::Build() {
   next_caption_ = 0;
   saved_inputs_.clear();
+  record_ = {};
   // The figures of the last run belong to the project the window showed before: the report
   // rebuilt after an area import of the next project, before its first run, must not read them.
   DisDiff = 0;
@@ -123,6 +124,8 @@ void FrmData::FormLoad() {
     Cbo("cboStrata").SetListIndex(0);
 
     ReadLastProject();
+    // Until ImpData has read the project, Save refuses its folder: the window holds defaults.
+    record_.BeginLoad(Txt("txtProjDir").Text());
     if (project_after_show_) {
       project_pending_ = true;
     } else {

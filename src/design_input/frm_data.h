@@ -30,6 +30,7 @@
 #include <utility>
 #include <vector>
 
+#include "design_input/project_stamp.h"
 #include "platform/formkit/form.h"
 
 namespace pontivo::design_input {
@@ -96,6 +97,11 @@ class FrmData : public formkit::Form {
   // Yes, No and Cancel; Yes saves. Returns whether the window may go: false after Cancel or a
   // failed save (its message shown), so nothing typed is lost.
   bool AskToSaveChanges();
+
+  // What this window knows of the project it opened and the folders it has written
+  // (project_stamp.h): Save, the question before leaving, the gradient dialog and the backup
+  // consult it. A fresh load of the window begins with an empty record.
+  ProjectRecord& Record() { return record_; }
 
  protected:
   // Creates every control from its stored default and attaches the handlers.
@@ -175,6 +181,7 @@ class FrmData : public formkit::Form {
                               std::span<const char* const> items);
 
   std::string saved_inputs_;  // what Save keeps, as the last load or Save left it
+  ProjectRecord record_;
   bool project_after_show_ = false;  // the load step leaves ImpData to ShowThenLoadProject
   bool project_pending_ = false;     // the load step got as far as ImpData and left it
   std::string place_;

@@ -32,19 +32,6 @@ namespace {
 
 std::string FileText(const fs::path& file) { return file.string(); }
 
-// The folder whose files the last load refused, and the file it could not read. Save does not
-// write into that folder: the window then holds defaults, and saving them would overwrite the
-// engineer's files.
-struct RefusedProject {
-  std::string proj_dir;  // empty: the last load refused nothing
-  std::string file;      // the file that could not be read, as the messages name it
-  std::string refusal;   // what Save says
-};
-RefusedProject& DamagedProject() {
-  static RefusedProject refused;
-  return refused;
-}
-
 // Save's refusal after a load that refused a file.
 std::string RefusedSave(const DamagedProjectFile& e) {
   return e.file() + " could not be read when the project was opened" +
@@ -60,6 +47,13 @@ std::string RefusedSaveAfterPart(const std::string& file, const std::string& wha
          "): Save is refused for this folder, since saving would overwrite the project's files "
          "with what the window holds. " +
          (memory ? kMemoryAdvice : kRepairAdvice);
+}
+
+// What follows a load that read nothing of the project, after the failure's own text.
+std::string NotOpenedNote(const std::string& proj_dir) {
+  return "The project was not opened: the window shows its defaults, and Save is refused for " +
+         app::FolderAsShown(proj_dir) +
+         " until the project is opened again (File > New/Open, or Exit and open it).";
 }
 
 // The hourglass for as long as it lives.
@@ -186,30 +180,25 @@ std::string InputsState(FrmData& f) {
 // The dialog stays loaded, hidden, after the save or the main window has read it, also when the
 // engineer leaves the design window for another project. Its grid then still holds the section
 // of the project it was loaded for, which must never reach another project's Data.vd1: the
-// dialog is unloaded whenever the design window loads a project, and a save unloads it when it
-// was loaded for another folder than the one being saved, so that reading the grid loads it
-// afresh from the right project.
+// dialog is unloaded whenever the design window loads a project, and a save unloads it when the
+// window's record has it loaded for another folder than the one being saved, so that reading
+// the grid loads it afresh from the right project.
 
-std::string& GradientProject() {
-  static std::string proj_dir;
-  return proj_dir;
-}
-
-void ForgetGradientOfPreviousProject(const std::string& proj_dir) {
+// From here on the dialog is loaded for `proj_dir`; one that stays loaded is of no known folder.
+void ForgetGradientOfPreviousProject(ProjectRecord& record, const std::string& proj_dir) {
   fk::Form& dialog = LinkedWindow("frmHGrade2");
-  if (dialog.Loaded() && !dialog.Unload()) {
-    GradientProject().clear();  // still loaded: whose grid it holds is unknown
-    return;
-  }
-  GradientProject() = proj_dir;
+  if (!dialog.Loaded() || dialog.Unload()) record.SetGradientFolder(proj_dir);
 }
 
 // The gradient grid's data rows for Data.vd1, or nothing when the dialog has fewer than two
 // data rows (or none of its own yet), in which case an existing Data.vd1 stays as it is.
-std::optional<std::vector<GradientRow>> GradientRowsToSave(const std::string& proj_dir) {
+std::optional<std::vector<GradientRow>> GradientRowsToSave(ProjectRecord& record,
+                                                           const std::string& proj_dir) {
   fk::Form& dialog = LinkedWindow("frmHGrade2");
-  if (dialog.Loaded() && GradientProject() != proj_dir && !dialog.Unload()) return std::nullopt;
-  GradientProject() = proj_dir;
+  const bool of_this_folder =
+      !record.GradientFolder().empty() && SameProjectFolder(record.GradientFolder(), proj_dir);
+  if (dialog.Loaded() && !of_this_folder && !dialog.Unload()) return std::nullopt;
+  record.SetGradientFolder(proj_dir);
   if (!dialog.Has("MSFG")) return std::nullopt;  // loads the dialog, hidden, when it is not
   fk::FlexGrid& grid = dialog.Grid("MSFG");
   if (grid.Rows() <= 3) return std::nullopt;
@@ -226,16 +215,16 @@ std::optional<std::vector<GradientRow>> GradientRowsToSave(const std::string& pr
 
 // Save (cmdSave). Every file is built first and written through temporary files that replace
 // the project's files only when all of them are complete, so a failed save leaves the project
-// as the previous save left it. A file that another program wrote since the load (or since this
-// window's last save) is named and the engineer asked first; No writes nothing. Returns whether
-// the files were written; a failure has been shown.
+// as the previous save left it. A folder whose project the window's load did not read is
+// refused. A file that another program wrote since the load (or since this window's last save)
+// is named and the engineer asked first, and so is a folder that holds another project; No
+// writes nothing. Returns whether the files were written; a failure has been shown.
 bool SaveProject(FrmData& f) {
   try {
     const std::string proj_dir = f.Txt("txtProjDir").Text();
-    const RefusedProject& refused = DamagedProject();
-    if (!refused.proj_dir.empty() && SameProjectFolder(proj_dir, refused.proj_dir)) {
-      throw vb::VbError(vb::kPermissionDenied, refused.refusal);
-    }
+    ProjectRecord& record = f.Record();
+    // A folder whose project the window did not read is never written with what it holds.
+    record.RequireMayWrite(proj_dir);
     RequireStorableFolderName(proj_dir);
     RequireWritableProjectFolder(proj_dir);
     const fs::path folder(proj_dir);
@@ -246,7 +235,7 @@ bool SaveProject(FrmData& f) {
     // Data.vpd is made before the gradient dialog is looked at: its load may work the gradient
     // out afresh and write txtGradent, and item 0065 keeps the value as it was.
     files.push_back({kVpdFile, VpdFileText(CollectItems(f, FileText(folder / kVpdFile)))});
-    if (auto rows = GradientRowsToSave(proj_dir)) {
+    if (auto rows = GradientRowsToSave(record, proj_dir)) {
       files.push_back({kVd1File, GradientFileText(*rows)});
     }
     files.push_back({kVd2File, SectionFileText(CollectSections(f))});
@@ -255,8 +244,10 @@ bool SaveProject(FrmData& f) {
     files.push_back({kVd3File, ReportFileText(report)});
     files.push_back(
         {kVd4File, FoundationFileText(CollectFoundation(f, FileText(folder / kVd4File)))});
-    // The look at the files on disc and the writes are one step no other copy enters.
-    if (!SaveProjectFiles(proj_dir, files, [&] { CopyTemplateDrawing(folder); })) return false;
+    // The looks at the files on disc and their questions, then the writes under the lock.
+    if (!SaveProjectFiles(record, proj_dir, files, [&] { CopyTemplateDrawing(folder); })) {
+      return false;
+    }
   } catch (const std::exception& e) {
     fk::MsgBoxError(e);
     return false;
@@ -465,72 +456,86 @@ void FrmData::FormQueryUnload(int& cancel, fk::UnloadMode mode) {
 // Puts the project files of ProjDir back into the controls. Runs once per load of the window;
 // reports its own failures. Every file is read and checked before anything is applied
 // (project_read.h): a project with a file that cannot be read or is damaged is not loaded at
-// all, and Save stays refused for its folder. A folder without Data.vpd but with other project
-// files has those loaded, so that the next Save keeps them. Any failure names the file being
-// taken in, and Save's refusal names the same file. The hourglass shows while the files are
-// read and applied (a long report takes a while).
+// all. The window's record of its project (project_stamp.h) refuses Save for the folder from
+// the start, before the folder's lock is taken, and is settled only once the project is in the
+// window whole: whatever ends the load before (Cancel while another copy holds the lock, a
+// stopped save that cannot be finished, a damaged file, a failure of any kind) leaves Save
+// refused for the folder, and the message says so. A folder without Data.vpd but with other
+// project files has those loaded, so that the next Save keeps them. Any failure names the file
+// being taken in, and Save's refusal names the same file. The lock is held only while the files
+// are read: putting them into the window (a long report takes a while) keeps no other copy
+// waiting. The hourglass shows while the files are read and applied.
 void FrmData::ImpData() {
   bool items_read = false;
   const std::string proj_dir = Txt("txtProjDir").Text();
+  record_.BeginLoad(proj_dir);
   std::string file;  // the file being taken in
   std::optional<std::string> message;
   {
     const WaitCursorWhile busy;
     try {
-      ForgetGradientOfPreviousProject(proj_dir);
+      ForgetGradientOfPreviousProject(record_, proj_dir);
 
-      DamagedProject() = {};
       const fs::path folder = ExistingProjectFolder(proj_dir);
-      // The files are read under the folder's lock, so never half-way through another copy's
-      // Save. A save stopped half-way (the program killed, the power cut) is completed or
-      // undone before anything is read, so the files read belong to one save.
-      std::optional<app::FolderLock> lock;
-      if (!folder.empty()) {
-        lock.emplace(folder);
-        if (lock->waited()) fk::SetWaitCursor(true);  // the wait put the hourglass away
-        FinishInterruptedSave(folder);
-        app::RemoveBackupLeftovers(folder);
+      std::optional<StoredProject> project;
+      {
+        // The files are read under the folder's lock, so never half-way through another copy's
+        // Save. A save stopped half-way (the program killed, the power cut) is completed or
+        // undone before anything is read, so the files read belong to one save.
+        std::optional<app::FolderLock> lock;
+        if (!folder.empty()) {
+          lock.emplace(folder);
+          if (lock->waited()) fk::SetWaitCursor(true);  // the wait put the hourglass away
+          FinishInterruptedSave(folder);
+          app::RemoveBackupLeftovers(folder);
+        }
+        // Taken before the files are read: a change made from here on is told by the next Save.
+        record_.TakeStamps();
+        if (!folder.empty() && HasProjectFiles(folder)) {
+          project = ReadStoredProject(
+              folder, {.new_lanes = Chk("chkNew").Value() == fk::CheckBox::kChecked});
+        }
       }
-      // Taken before the files are read: a change made from here on is told by the next Save.
-      RecordProjectFiles(proj_dir);
-      if (folder.empty() || !HasProjectFiles(folder)) {
+      if (!project) {
         message = "There is no data in this project DIR";
       } else {
-        StoredProject project = ReadStoredProject(
-            folder, {.new_lanes = Chk("chkNew").Value() == fk::CheckBox::kChecked});
         items_read = true;
         file = FileText(folder / kVpdFile);
-        ApplyItems(*this, project.items);
+        ApplyItems(*this, project->items);
         file = FileText(folder / kVd2File);
-        if (project.sections) ApplySections(*this, *project.sections);
+        if (project->sections) ApplySections(*this, *project->sections);
         file = FileText(folder / kVd3File);
-        if (project.report) ApplyReport(*this, std::move(*project.report));
+        if (project->report) ApplyReport(*this, std::move(*project->report));
         file = FileText(folder / kVd4File);
-        if (project.foundation) ApplyFoundation(*this, *project.foundation);
-        if (!project.has_items) {
+        if (project->foundation) ApplyFoundation(*this, *project->foundation);
+        if (!project->has_items) {
           message = "There is no " + std::string(kVpdFile) +
                     " in this project DIR: the other project files are loaded, and the inputs "
                     "kept in " +
                     kVpdFile + " have their defaults until Save writes it.";
         }
       }
+      record_.Settle();
     } catch (const DamagedProjectFile& e) {
-      DamagedProject() = {proj_dir, e.file(), RefusedSave(e)};
+      record_.Refuse(RefusedSave(e));
       message = e.description();
     } catch (const std::exception& e) {
+      const std::string what = FailureText(e);
       if (items_read) {
         // Every value was checked before it was applied: the window itself failed to take the
         // file (memory above all). What was applied stays on view, and Save must not write it
         // over the files.
         const bool memory = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
-        const std::string what = FailureText(e);
-        DamagedProject() = {proj_dir, file, RefusedSaveAfterPart(file, what, memory)};
+        record_.Refuse(RefusedSaveAfterPart(file, what, memory));
         message = file + ": the file could not be put into the window (" + what +
                   "). The project is loaded only in part, and Save is refused for this folder so "
                   "that its files stay as they are. " +
                   (memory ? kMemoryAdvice : kRepairAdvice);
       } else {
-        message = FailureText(e);
+        // Nothing of the project was read (Cancel while another copy works on it, a stopped
+        // save that cannot be finished): the window keeps its defaults, and the record keeps
+        // Save refused for the folder.
+        message = what + " " + NotOpenedNote(proj_dir);
       }
     }
   }

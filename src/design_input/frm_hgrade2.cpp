@@ -132,6 +132,7 @@ void FrmHGrade2::Build() {
 // The load sequence: headings, then the section of Data.vd1 and its calculation.
 void FrmHGrade2::FormLoad() {
   loaded_for_ = ProjDir();
+  fk::Forms::Get<FrmData>().Record().SetGradientFolder(loaded_for_);
   auto& g = Grid("MSFG");
   g.SetMergeCells(fk::FlexGrid::kMergeFree);
   g.SetMergeRow(0, true);
@@ -156,7 +157,7 @@ void FrmHGrade2::LoadGrade() {
   std::error_code ec;
   if (file.empty() || !std::filesystem::exists(file, ec)) return;
   bool calculate = false;
-  RecordRead(file);
+  fk::Forms::Get<FrmData>().Record().RecordRead(file);
   const bool read = fk::Trapped([&] {
     const GradientSection section =
         ReadGradientFile(textfile::SplitLines(ReadProjectFileText(file)), file.string());
@@ -191,14 +192,21 @@ void FrmHGrade2::Calculate(bool into_design_window) {
     // Only "&Cal" writes the file: a load works the grid out from the file it has just read,
     // and the project save writes Data.vd1 with the other files, all or nothing.
     if (into_design_window) {
+      ProjectRecord& record = fk::Forms::Get<FrmData>().Record();
+      const std::string proj_dir = ProjDir();
+      // Not into a folder whose project the design window did not read.
+      record.RequireMayWrite(proj_dir);
       const std::filesystem::path file = detail::ProjectFileForWriting(kVd1File);
-      const std::string text = GradientFileText(rows);
-      // Another program's Data.vd1 is not replaced without a word; No leaves it and the grid.
-      // The look and the write are one step no other copy of the program enters.
+      const std::vector<ProjectFile> written = {{kVd1File, GradientFileText(rows)}};
+      // Another program's Data.vd1, or another project's folder, is not written over without a
+      // word; No leaves the file and the grid. The question is asked without the folder's lock,
+      // and asked again under it only when the file changed meanwhile.
+      WriteLooks looks(record, proj_dir, written);
+      if (!looks.First()) return;
       const app::FolderLock lock(file.parent_path());
-      if (!MayWriteOver(ProjDir(), {{kVd1File, text}})) return;
-      textfile::WriteAllText(file, text);
-      RecordOwnWrite(file, text);  // the project's Save does not take it for another's work
+      if (!looks.Again()) return;
+      textfile::WriteAllText(file, written[0].text);
+      record.RecordOwnWrite(file, written[0].text);  // Save does not take it for another's work
     }
 
     for (std::size_t i = 0; i < rows.size(); ++i) {

@@ -31,7 +31,9 @@ fk::Form& GradientDialog() {
   if (dialog.Loaded() && !dialog.Shown()) {
     fk::Form* data = fk::Forms::Find("frmData");
     // Reading the project folder must not load the design window as a side effect.
-    if (data != nullptr && data->Loaded() && dialog.LoadedFor() != ProjDir()) dialog.Unload();
+    if (data != nullptr && data->Loaded() && !SameProjectFolder(dialog.LoadedFor(), ProjDir())) {
+      dialog.Unload();
+    }
   }
   return dialog;
 }

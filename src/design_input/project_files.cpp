@@ -952,9 +952,7 @@ bool SameProjectFolder(const std::string& a, const std::string& b) {
     std::error_code canonical_ec;
     fs::path path = fs::weakly_canonical(fs::path(text), canonical_ec);
     if (canonical_ec) path = fs::path(text);
-    std::string n = path.lexically_normal().string();
-    while (n.size() > 1 && n.back() == '/') n.pop_back();
-    return n;
+    return app::FolderAsShown(path.lexically_normal());
   };
   return normal(a) == normal(b);
 }

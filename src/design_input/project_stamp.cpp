@@ -12,6 +12,8 @@
 #include <utility>
 
 #include "app/folder_lock.h"
+#include "design_input/frm_open.h"
+#include "design_input/project_read.h"
 #include "platform/formkit/prompts.h"
 #include "platform/textfile/textfile.h"
 #include "platform/vb/error.h"
@@ -61,31 +63,11 @@ class Hasher {
   std::uint64_t size_ = 0;
 };
 
-struct Record {
-  std::string proj_dir;  // empty: nothing recorded
+// The stamps of the files a Save writes in the folder `proj_dir`, as they are on disc now.
+std::map<std::string, FileStamp> StampsOnDisc(const std::string& proj_dir) {
   std::map<std::string, FileStamp> files;
-};
-
-// The records: the loaded folder's first, then those of the folders saved into since.
-std::vector<Record>& TheRecords() {
-  static std::vector<Record> records;
-  return records;
-}
-
-// The record of the folder `proj_dir` names, or nullptr.
-Record* RecordOf(const std::string& proj_dir) {
-  if (proj_dir.empty()) return nullptr;
-  for (Record& record : TheRecords()) {
-    if (SameProjectFolder(record.proj_dir, proj_dir)) return &record;
-  }
-  return nullptr;
-}
-
-Record StampsOnDisc(const std::string& proj_dir) {
-  Record record;
-  record.proj_dir = proj_dir;
-  for (const char* name : kSavedFiles) record.files[name] = StampOfFile(fs::path(proj_dir) / name);
-  return record;
+  for (const char* name : kSavedFiles) files[name] = StampOfFile(fs::path(proj_dir) / name);
+  return files;
 }
 
 // Why the existing folder refuses a save's files, or nothing.
@@ -162,40 +144,98 @@ FileStamp StampOfBytes(std::string_view bytes) {
   return {FileStamp::Kind::kFile, bytes.size(), hasher.Result()};
 }
 
-void RecordProjectFiles(const std::string& proj_dir) {
-  TheRecords().clear();
-  TheRecords().push_back(StampsOnDisc(proj_dir));
+// ---- The record of a design window's project ----------------------------------------------------
+
+void ProjectRecord::BeginLoad(const std::string& proj_dir, std::string refusal) {
+  opened_ = proj_dir;
+  read_whole_ = false;
+  refusal_ = refusal.empty() ? "The project in " + app::FolderAsShown(proj_dir) +
+                                   " was not opened: Save is refused for this folder, since "
+                                   "saving would overwrite the project's files with what the "
+                                   "window holds. Open the project again (File > New/Open)."
+                             : std::move(refusal);
+  folders_.clear();
+  gradient_folder_.clear();
 }
 
-void RecordOwnSave(const std::string& proj_dir, const std::vector<ProjectFile>& files) {
-  Record* record = RecordOf(proj_dir);
-  if (record == nullptr) {
-    TheRecords().push_back(StampsOnDisc(proj_dir));
-    record = &TheRecords().back();
+void ProjectRecord::TakeStamps() {
+  folders_.clear();
+  folders_.push_back({opened_, StampsOnDisc(opened_)});
+}
+
+void ProjectRecord::Settle() {
+  read_whole_ = true;
+  refusal_.clear();
+}
+
+void ProjectRecord::Refuse(std::string refusal) {
+  read_whole_ = false;
+  refusal_ = std::move(refusal);
+}
+
+void ProjectRecord::RequireMayWrite(const std::string& proj_dir) const {
+  if (!read_whole_ && !opened_.empty() && SameProjectFolder(proj_dir, opened_)) {
+    throw vb::VbError(vb::kPermissionDenied, refusal_);
+  }
+}
+
+bool ProjectRecord::Knows(const std::string& proj_dir) const {
+  if (read_whole_ && !opened_.empty() && SameProjectFolder(proj_dir, opened_)) return true;
+  // The opened folder's stamps are there before its load has read it: it counts only once read.
+  for (const Folder& folder : folders_) {
+    if (SameProjectFolder(folder.proj_dir, proj_dir) &&
+        (read_whole_ || !SameProjectFolder(folder.proj_dir, opened_))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+ProjectRecord::Folder* ProjectRecord::Find(const std::string& proj_dir) {
+  if (proj_dir.empty()) return nullptr;
+  for (Folder& folder : folders_) {
+    if (SameProjectFolder(folder.proj_dir, proj_dir)) return &folder;
+  }
+  return nullptr;
+}
+
+const ProjectRecord::Folder* ProjectRecord::Find(const std::string& proj_dir) const {
+  return const_cast<ProjectRecord*>(this)->Find(proj_dir);
+}
+
+void ProjectRecord::RecordOwnSave(const std::string& proj_dir,
+                                  const std::vector<ProjectFile>& files) {
+  Folder* folder = Find(proj_dir);
+  if (folder == nullptr) {
+    folders_.push_back({proj_dir, StampsOnDisc(proj_dir)});
+    folder = &folders_.back();
   }
   for (const ProjectFile& file : files) {
-    record->files[file.name] = StampOfBytes(textfile::Utf8ToCp1252(file.text));
+    folder->files[file.name] = StampOfBytes(textfile::Utf8ToCp1252(file.text));
   }
 }
 
-namespace {
-
-// The recorded stamp of `file`, or nothing when it is no project file of a recorded folder.
-FileStamp* RecordedStamp(const fs::path& file) {
-  Record* record = RecordOf(file.parent_path().string());
-  if (record == nullptr) return nullptr;
-  const auto stamp = record->files.find(file.filename().string());
-  return stamp == record->files.end() ? nullptr : &stamp->second;
+const FileStamp* ProjectRecord::Recorded(const std::string& proj_dir,
+                                         const std::string& name) const {
+  const Folder* folder = Find(proj_dir);
+  if (folder == nullptr) return nullptr;
+  const auto stamp = folder->files.find(name);
+  return stamp == folder->files.end() ? nullptr : &stamp->second;
 }
 
-}  // namespace
-
-void RecordOwnWrite(const fs::path& file, std::string_view text) {
-  if (FileStamp* stamp = RecordedStamp(file)) *stamp = StampOfBytes(textfile::Utf8ToCp1252(text));
+FileStamp* ProjectRecord::StampOf(const fs::path& file) {
+  Folder* folder = Find(file.parent_path().string());
+  if (folder == nullptr) return nullptr;
+  const auto stamp = folder->files.find(file.filename().string());
+  return stamp == folder->files.end() ? nullptr : &stamp->second;
 }
 
-void RecordRead(const fs::path& file) {
-  if (FileStamp* stamp = RecordedStamp(file)) *stamp = StampOfFile(file);
+void ProjectRecord::RecordOwnWrite(const fs::path& file, std::string_view text) {
+  if (FileStamp* stamp = StampOf(file)) *stamp = StampOfBytes(textfile::Utf8ToCp1252(text));
+}
+
+void ProjectRecord::RecordRead(const fs::path& file) {
+  if (FileStamp* stamp = StampOf(file)) *stamp = StampOfFile(file);
 }
 
 namespace {
@@ -224,17 +264,12 @@ std::vector<ChangedFile> ChangedBetween(
 }
 
 // ChangedSinceRecorded with the files' stamps on disc (in the order of `files`) already taken.
-std::vector<ChangedFile> ChangedFromRecord(const std::string& proj_dir,
+std::vector<ChangedFile> ChangedFromRecord(const ProjectRecord& record, const std::string& proj_dir,
                                            const std::vector<ProjectFile>& files,
                                            const std::vector<FileStamp>& on_disc) {
-  const Record* record = RecordOf(proj_dir);
-  if (record == nullptr) return {};
   return ChangedBetween(
       files,
-      [record](const ProjectFile& file, std::size_t) -> const FileStamp* {
-        const auto recorded = record->files.find(file.name);
-        return recorded == record->files.end() ? nullptr : &recorded->second;
-      },
+      [&](const ProjectFile& file, std::size_t) { return record.Recorded(proj_dir, file.name); },
       on_disc);
 }
 
@@ -247,10 +282,10 @@ std::vector<FileStamp> StampsOf(const fs::path& folder, const std::vector<Projec
 
 }  // namespace
 
-std::vector<ChangedFile> ChangedSinceRecorded(const std::string& proj_dir,
+std::vector<ChangedFile> ChangedSinceRecorded(const ProjectRecord& record,
+                                              const std::string& proj_dir,
                                               const std::vector<ProjectFile>& files) {
-  if (RecordOf(proj_dir) == nullptr) return {};
-  return ChangedFromRecord(proj_dir, files, StampsOf(fs::path(proj_dir), files));
+  return ChangedFromRecord(record, proj_dir, files, StampsOf(fs::path(proj_dir), files));
 }
 
 std::string OverwriteQuestion(const std::string& proj_dir,
@@ -278,43 +313,86 @@ std::string OverwriteQuestion(const std::string& proj_dir,
          " were changed by another program since the project was opened. Save over them?";
 }
 
+std::string AnotherProjectQuestion(const std::string& proj_dir) {
+  const ProjectPreview preview = ReadProjectPreview(fs::path(proj_dir));
+  std::string name;
+  if (!preview.has_data) {
+    name = "without " + std::string(kVpdFile);
+  } else if (preview.refused) {
+    name = "its " + std::string(kVpdFile) + " cannot be read";
+  } else if (!preview.name || preview.name->empty()) {
+    name = "without a name of work";
+  } else {
+    name = *preview.name;
+  }
+  return app::FolderAsShown(proj_dir) + " holds another project (" + name + "). Save over it?";
+}
+
 namespace {
 
-// Asks about the files another program changed (none: nothing to ask); No is the default button.
+constexpr int kNoButton = 2;
+
+// Yes to a question whose default button is No, so that a reflexive Enter keeps the other work.
+bool AnsweredYes(const std::string& question) {
+  return formkit::MsgBox(question, formkit::MsgButtons::kYesNo, formkit::MsgIcon::kExclamation, {},
+                         kNoButton) == formkit::Answer::kYes;
+}
+
+// Asks about the files another program changed (none: nothing to ask).
 bool AskToWriteOver(const std::string& proj_dir, const std::vector<ChangedFile>& changed) {
-  constexpr int kNoButton = 2;
-  return changed.empty() ||
-         formkit::MsgBox(OverwriteQuestion(proj_dir, changed), formkit::MsgButtons::kYesNo,
-                         formkit::MsgIcon::kExclamation, {}, kNoButton) == formkit::Answer::kYes;
+  return changed.empty() || AnsweredYes(OverwriteQuestion(proj_dir, changed));
 }
 
 }  // namespace
 
-bool MayWriteOver(const std::string& proj_dir, const std::vector<ProjectFile>& files) {
-  return AskToWriteOver(proj_dir, ChangedSinceRecorded(proj_dir, files));
+WriteLooks::WriteLooks(const ProjectRecord& record, std::string proj_dir,
+                       const std::vector<ProjectFile>& files)
+    : record_(record), proj_dir_(std::move(proj_dir)), files_(files) {}
+
+bool WriteLooks::First() {
+  const fs::path folder(proj_dir_);
+  seen_ = StampsOf(folder, files_);
+  held_project_ = HasProjectFiles(folder);
+  if (held_project_ && !record_.Knows(proj_dir_))
+    return AnsweredYes(AnotherProjectQuestion(proj_dir_));
+  return AskToWriteOver(proj_dir_, ChangedFromRecord(record_, proj_dir_, files_, seen_));
 }
 
-bool SaveProjectFiles(const std::string& proj_dir, const std::vector<ProjectFile>& files,
-                      const std::function<void()>& prepare, const SaveStepHook& at_step) {
+bool WriteLooks::Again() {
+  const fs::path folder(proj_dir_);
+  std::vector<FileStamp> now = StampsOf(folder, files_);
+  const auto as_seen = [this](const ProjectFile&, std::size_t i) { return &seen_[i]; };
+  const std::vector<ChangedFile> changed = ChangedBetween(files_, as_seen, now);
+  bool yes = true;
+  if (!changed.empty()) {
+    // Another project saved into the folder since the first look found it empty.
+    yes = !held_project_ && !record_.Knows(proj_dir_) && HasProjectFiles(folder)
+              ? AnsweredYes(AnotherProjectQuestion(proj_dir_))
+              : AskToWriteOver(proj_dir_, changed);
+  }
+  seen_ = std::move(now);
+  held_project_ = held_project_ || HasProjectFiles(folder);
+  return yes;
+}
+
+bool SaveProjectFiles(ProjectRecord& record, const std::string& proj_dir,
+                      const std::vector<ProjectFile>& files, const std::function<void()>& prepare,
+                      const SaveStepHook& at_step) {
+  record.RequireMayWrite(proj_dir);
   const fs::path folder(proj_dir);
-  const auto on_wait = [&] {
-    if (at_step) at_step(SaveStep::kLockBusy, folder);
-  };
-  std::optional<app::FolderLock> lock;
-  std::error_code ec;
-  if (fs::is_directory(folder, ec)) lock.emplace(folder, on_wait);
-  // What the first look saw: the last look tells what changed after it, even in a file the
-  // engineer has just agreed to write over.
-  const std::vector<FileStamp> seen = StampsOf(folder, files);
-  if (!AskToWriteOver(proj_dir, ChangedFromRecord(proj_dir, files, seen))) return false;
+  // The first look and its question without the lock: a question left on the screen keeps no
+  // other copy waiting.
+  WriteLooks looks(record, proj_dir, files);
+  if (!looks.First()) return false;
   PrepareProjectFolder(proj_dir);
-  if (!lock) lock.emplace(folder, on_wait);
-  if (prepare) prepare();
-  const bool written = WriteProjectFiles(folder, files, at_step, [&] {
-    const auto as_seen = [&seen](const ProjectFile&, std::size_t i) { return &seen[i]; };
-    return AskToWriteOver(proj_dir, ChangedBetween(files, as_seen, StampsOf(folder, files)));
+  // From the look again through the last rename no other copy writes into the folder.
+  const app::FolderLock lock(folder, [&] {
+    if (at_step) at_step(SaveStep::kLockBusy, folder);
   });
-  if (written) RecordOwnSave(proj_dir, files);
+  if (!looks.Again()) return false;
+  if (prepare) prepare();
+  const bool written = WriteProjectFiles(folder, files, at_step, [&] { return looks.Again(); });
+  if (written) record.RecordOwnSave(proj_dir, files);
   return written;
 }
 

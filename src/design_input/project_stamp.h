@@ -10,15 +10,17 @@
 // - Whether the folder can take the files at all: a read-only folder is told as such, naming
 //   the folder, before anything is asked or written.
 //
-// The stamps are kept for the project folder the design window loaded (there is one design
-// window) and for every folder it has saved into since, each found again however its name is
-// typed (SameProjectFolder).
+// The stamps are kept by the design window's record of its project (ProjectRecord), for the
+// folder it loaded and for every folder it has saved into since, each found again however its
+// name is typed (SameProjectFolder).
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "design_input/project_files.h"
@@ -37,21 +39,81 @@ struct FileStamp {
 FileStamp StampOfFile(const std::filesystem::path& file);
 FileStamp StampOfBytes(std::string_view bytes);
 
-// Records the stamps of the files a Save writes (Data.vpd, .vd1 to .vd4) in the folder `proj_dir`
-// (the text of ProjDir) as they are on disc now; the load takes them before it reads the files,
-// so that a change made while it reads is told too. Replaces the records of every folder.
-void RecordProjectFiles(const std::string& proj_dir);
-// Records that the program itself has just written the files (their text as Save gives it to
-// WriteProjectFiles) into `proj_dir`, so that they are never taken for another program's work.
-// A folder without a record yet gets one (its other files as they are on disc now).
-void RecordOwnSave(const std::string& proj_dir, const std::vector<ProjectFile>& files);
-// The same for one file written on its own (the gradient dialog's Data.vd1); `text` as given to
-// the text writer. A file outside the recorded folder is passed over.
-void RecordOwnWrite(const std::filesystem::path& file, std::string_view text);
-// Records that a window is about to read `file` and hold what it reads in place of what it held
-// (the gradient dialog's load of Data.vd1): written back, it is no other program's work lost.
-// Taken before the read, so that a change made while it reads is told by the next Save.
-void RecordRead(const std::filesystem::path& file);
+// What one design window knows of the project folders on disc: the folder of the project it
+// opened and whether that load read the project whole, and the stamps of the project files as
+// the window last read or wrote them, for that folder and for every folder it has saved into
+// since. Save, the question before leaving, the gradient dialog and the backup consult it, so
+// a window never writes into a folder whose project it did not read:
+//
+//   record.BeginLoad(proj_dir);   // before the folder's lock: Save refuses the folder from here
+//   ... lock, TakeStamps(), read the files, let go of the lock, fill the window ...
+//   record.Settle();              // only when the project is in the window whole
+//
+// A load that ends before (Cancel while another copy holds the lock, a stopped save that
+// cannot be finished, a damaged file, a failure of any kind) leaves the folder refused: Save
+// raises the refusal (RequireMayWrite) until a load of the folder succeeds. Folders are found
+// again however their names are typed (SameProjectFolder).
+class ProjectRecord {
+ public:
+  // A load of the project in `proj_dir` (the text of ProjDir) begins: everything known of any
+  // folder is forgotten, and until Settle the folder is refused with `refusal` (a default that
+  // names the folder when empty).
+  void BeginLoad(const std::string& proj_dir, std::string refusal = {});
+  // The stamps of the opened folder's project files as they are on disc now. Taken under the
+  // folder's lock before the files are read, so that a change made from then on is told by the
+  // next Save.
+  void TakeStamps();
+  // The project of the opened folder is in the window whole (or the folder held none): Save may
+  // write it.
+  void Settle();
+  // The load did not put the project into the window whole: Save's refusal for the folder.
+  void Refuse(std::string refusal);
+
+  // The folder of the last load (empty before any), and whether that load read it whole.
+  const std::string& Opened() const { return opened_; }
+  bool ReadWhole() const { return read_whole_; }
+  // Raises vb::VbError 70 with the refusal when `proj_dir` is the folder of a load that did not
+  // read its project.
+  void RequireMayWrite(const std::string& proj_dir) const;
+  // Whether `proj_dir` is the folder whose project this window read, or one it has saved into.
+  bool Knows(const std::string& proj_dir) const;
+
+  // Records that the program itself has just written the files (their text as Save gives it to
+  // WriteProjectFiles) into `proj_dir`, so that they are never taken for another program's work.
+  // A folder without a record yet gets one (its other files as they are on disc now).
+  void RecordOwnSave(const std::string& proj_dir, const std::vector<ProjectFile>& files);
+  // The same for one file written on its own (the gradient dialog's Data.vd1); `text` as given
+  // to the text writer. A file outside the recorded folders is passed over.
+  void RecordOwnWrite(const std::filesystem::path& file, std::string_view text);
+  // Records that a window is about to read `file` and hold what it reads in place of what it
+  // held (the gradient dialog's load of Data.vd1): written back, it is no other program's work
+  // lost. Taken before the read, so that a change made while it reads is told by the next Save.
+  void RecordRead(const std::filesystem::path& file);
+
+  // The stamp recorded for `name` in the folder `proj_dir`, or nullptr when there is none.
+  const FileStamp* Recorded(const std::string& proj_dir, const std::string& name) const;
+
+  // The folder whose project the gradient dialog's grid holds (empty: none known): the dialog
+  // stays loaded, hidden, after a Save has read its grid, and a Save into another folder loads
+  // it afresh.
+  const std::string& GradientFolder() const { return gradient_folder_; }
+  void SetGradientFolder(std::string proj_dir) { gradient_folder_ = std::move(proj_dir); }
+
+ private:
+  struct Folder {
+    std::string proj_dir;
+    std::map<std::string, FileStamp> files;
+  };
+  Folder* Find(const std::string& proj_dir);
+  const Folder* Find(const std::string& proj_dir) const;
+  FileStamp* StampOf(const std::filesystem::path& file);
+
+  std::string opened_;
+  bool read_whole_ = false;
+  std::string refusal_;
+  std::vector<Folder> folders_;  // the opened folder's, once stamped, and those saved into
+  std::string gradient_folder_;
+};
 
 // A project file that another program wrote since the record, and that a Save would replace by
 // other content.
@@ -62,31 +124,60 @@ struct ChangedFile {
 };
 
 // The files of `files` (about to be written into `proj_dir`) whose content on disc is neither
-// what the record holds nor what the save would write. Empty when the record is of another
-// folder or of none: then nothing is known to compare with. An entry that is no regular file (a
-// folder in the way) is left to the write, which refuses it and names it.
-std::vector<ChangedFile> ChangedSinceRecorded(const std::string& proj_dir,
+// what `record` holds nor what the save would write. Empty when the record knows nothing of the
+// folder: then nothing is known to compare with. An entry that is no regular file (a folder in
+// the way) is left to the write, which refuses it and names it.
+std::vector<ChangedFile> ChangedSinceRecorded(const ProjectRecord& record,
+                                              const std::string& proj_dir,
                                               const std::vector<ProjectFile>& files);
 
 // The question before writing over them, naming the file (or the files and their folder):
 // "<folder>/Data.vpd was changed by another program since it was opened. Save over it?"
 std::string OverwriteQuestion(const std::string& proj_dir, const std::vector<ChangedFile>& changed);
 
-// Whether `files` may be written into `proj_dir`: when another program changed any of them
-// (ChangedSinceRecorded), the engineer is asked (OverwriteQuestion, Yes and No, No the default
-// so that a reflexive Enter keeps the other program's work) and No means no.
-bool MayWriteOver(const std::string& proj_dir, const std::vector<ProjectFile>& files);
+// The question before a write into a folder that holds another project's files, one the window
+// neither loaded nor saved into: "<folder> holds another project (<its name of work>). Save over
+// it?" The name of work is item 0001 of its Data.vpd as the browser's preview reads it.
+std::string AnotherProjectQuestion(const std::string& proj_dir);
 
-// Save's writing of `files` into `proj_dir` as one step that no other copy of the program
-// enters: the folder's lock (app::FolderLock) is held from the look at the files on disc
-// through the last rename, so another copy's Save waits and then finds this one's files changed
-// and asks. In order: the lock (when the folder is there), MayWriteOver, the folder made when
-// it is not there (PrepareProjectFolder) and locked, `prepare` (the drawing), the files staged,
-// one more look just before the renames for programs that take no lock (a file changed since
-// the first look is asked about again, and No writes nothing), the renames, and the record of
-// the program's own save. Returns false when the engineer answered No: nothing was written.
-// Raises vb::VbError as WriteProjectFiles does.
-bool SaveProjectFiles(const std::string& proj_dir, const std::vector<ProjectFile>& files,
+// The looks at the project files on disc before a write into `proj_dir`, and the questions
+// they raise (Yes and No, No the default so that a reflexive Enter keeps the other work).
+// The first look is made without the folder's lock, so that a question left on the screen
+// keeps no other copy of the program waiting: it asks AnotherProjectQuestion when the folder
+// holds project files the window neither loaded nor saved into, else OverwriteQuestion about
+// the files another program changed since the record. The second look is made under the lock,
+// just before the write, and asks again only about what changed since the first.
+class WriteLooks {
+ public:
+  // `record` and `files` must outlive the looks.
+  WriteLooks(const ProjectRecord& record, std::string proj_dir,
+             const std::vector<ProjectFile>& files);
+  // The first look (no lock). False when the engineer answered No: nothing may be written.
+  bool First();
+  // The look again under the lock. False when the engineer answered No.
+  bool Again();
+  // What the last look saw of each file, in the order of `files`.
+  const std::vector<FileStamp>& Seen() const { return seen_; }
+
+ private:
+  const ProjectRecord& record_;
+  std::string proj_dir_;
+  const std::vector<ProjectFile>& files_;
+  std::vector<FileStamp> seen_;
+  bool held_project_ = false;  // the folder held project files at the first look
+};
+
+// Save's writing of `files` into `proj_dir`. In order: the folder refused after a load that did
+// not read it (ProjectRecord::RequireMayWrite); the first look and its question, without the
+// lock; the folder made when it is not there (PrepareProjectFolder); the folder's lock
+// (app::FolderLock), held from here through the last rename; the look again, asking only about
+// what changed since the first; `prepare` (the drawing); the files staged; one more look just
+// before the renames for programs that take no lock (a file changed since the last look is
+// asked about again, and No writes nothing); the renames; and the record of the program's own
+// save. Returns false when the engineer answered No: nothing was written. Raises vb::VbError as
+// WriteProjectFiles does.
+bool SaveProjectFiles(ProjectRecord& record, const std::string& proj_dir,
+                      const std::vector<ProjectFile>& files,
                       const std::function<void()>& prepare = {}, const SaveStepHook& at_step = {});
 
 // Raises vb::VbError 70 when the project folder, or the folder that is to hold it when it is not

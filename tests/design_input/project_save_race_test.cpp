@@ -65,6 +65,15 @@ std::string Question(const fs::path& folder) {
          " was changed by another program since it was opened. Save over it?";
 }
 
+// The record of a design window that has just loaded the project of `proj_dir` whole.
+ProjectRecord LoadedRecord(const std::string& proj_dir) {
+  ProjectRecord record;
+  record.BeginLoad(proj_dir);
+  record.TakeStamps();
+  record.Settle();
+  return record;
+}
+
 // ---- The second copy ----------------------------------------------------------------------------
 
 // Its prompts: waiting on is answered Retry, every other question No (the other copy's work is
@@ -106,11 +115,12 @@ TEST(SaveRace, DISABLED_SecondCopy) {
   const auto waiting = [&] { prompts.Report("w"); };
   try {
     if (std::string(mode) == "save") {
-      RecordProjectFiles(folder.string());
-      const bool written = SaveProjectFiles(folder.string(), VpdOf("Work of the second copy"), {},
-                                            [&](SaveStep step, const fs::path&) {
-                                              if (step == SaveStep::kLockBusy) waiting();
-                                            });
+      ProjectRecord record = LoadedRecord(folder.string());
+      const bool written =
+          SaveProjectFiles(record, folder.string(), VpdOf("Work of the second copy"), {},
+                           [&](SaveStep step, const fs::path&) {
+                             if (step == SaveStep::kLockBusy) waiting();
+                           });
       prompts.Report(written ? "written" : "not written");
     } else {
       const app::FolderLock lock(folder, waiting);
@@ -160,7 +170,7 @@ TEST(SaveRace, ASaveOfAnotherCopyWaitsForTheSaveUnderWayAndThenAsks) {
     const fs::path folder = dir / "Bridge";
     fs::create_directories(folder);
     WriteProjectFiles(folder, VpdOf("Work as loaded"));
-    RecordProjectFiles(folder.string());
+    ProjectRecord record = LoadedRecord(folder.string());
 
     int pipe_fds[2];
     ASSERT_EQ(::pipe(pipe_fds), 0);
@@ -170,13 +180,14 @@ TEST(SaveRace, ASaveOfAnotherCopyWaitsForTheSaveUnderWayAndThenAsks) {
     const std::vector<ProjectFile> ours = VpdOf("Work of the first copy");
     bool written = false;
     try {
-      written = SaveProjectFiles(folder.string(), ours, {}, [&](SaveStep step, const fs::path&) {
-        if (step != SaveStep::kStaged || second != -1) return;
-        second = StartSecondCopy(folder, mode, pipe_fds[1]);
-        ::close(pipe_fds[1]);
-        first_report = ReadLine(pipe_fds[0]);  // "w" once the second copy waits for the lock
-        temps_while_waiting = TemporaryFiles(folder);
-      });
+      written =
+          SaveProjectFiles(record, folder.string(), ours, {}, [&](SaveStep step, const fs::path&) {
+            if (step != SaveStep::kStaged || second != -1) return;
+            second = StartSecondCopy(folder, mode, pipe_fds[1]);
+            ::close(pipe_fds[1]);
+            first_report = ReadLine(pipe_fds[0]);  // "w" once the second copy waits for the lock
+            temps_while_waiting = TemporaryFiles(folder);
+          });
     } catch (const vb::VbError& e) {
       ADD_FAILURE() << "the first copy's Save failed: " << e.description();
     }
@@ -227,13 +238,13 @@ TEST(SaveRace, AnEditorWritingBetweenTheLookAndTheRenamesIsAskedAbout) {
     const fs::path folder = dir / "Bridge";
     fs::create_directories(folder);
     WriteProjectFiles(folder, VpdOf("Work as loaded"));
-    RecordProjectFiles(folder.string());
+    ProjectRecord record = LoadedRecord(folder.string());
     const std::string editors = "0001. typed in an editor\r\n";
     if (c.editor) desk.prompts().ExpectMsgBox(Question(folder), c.answer);
     const std::vector<ProjectFile> ours = VpdOf("Work of the Save");
     bool edited = false;
     const bool written =
-        SaveProjectFiles(folder.string(), ours, {}, [&](SaveStep step, const fs::path&) {
+        SaveProjectFiles(record, folder.string(), ours, {}, [&](SaveStep step, const fs::path&) {
           if (!c.editor || edited || step != SaveStep::kStaged) return;
           edited = true;
           std::ofstream(folder / kVpdFile, std::ios::binary | std::ios::trunc) << editors;
@@ -270,19 +281,21 @@ TEST(SaveRace, TheRecordFollowsTheFolderHoweverItIsTyped) {
     for (const std::string& saved : spellings) {
       SCOPED_TRACE(loaded + " loaded, saved as " + saved);
       WriteProjectFiles(folder, VpdOf("Work as loaded"));
-      RecordProjectFiles(loaded);
-      EXPECT_TRUE(ChangedSinceRecorded(saved, ours).empty());
+      const ProjectRecord record = LoadedRecord(loaded);
+      EXPECT_TRUE(record.Knows(saved));
+      EXPECT_TRUE(ChangedSinceRecorded(record, saved, ours).empty());
       WriteProjectFiles(folder, VpdOf("Work of another program"));
-      EXPECT_EQ(ChangedSinceRecorded(saved, ours).size(), 1u);
+      EXPECT_EQ(ChangedSinceRecorded(record, saved, ours).size(), 1u);
     }
   }
 
   // A Save into another folder and back: the loaded folder's record stays.
   WriteProjectFiles(folder, VpdOf("Work as loaded"));
-  RecordProjectFiles(p + "/");
-  RecordOwnSave((dir / "other").string() + "/", ours);
+  ProjectRecord record = LoadedRecord(p + "/");
+  record.RecordOwnSave((dir / "other").string() + "/", ours);
+  EXPECT_TRUE(record.Knows((dir / "other").string()));
   WriteProjectFiles(folder, VpdOf("Work of another program"));
-  EXPECT_EQ(ChangedSinceRecorded(p, ours).size(), 1u);
+  EXPECT_EQ(ChangedSinceRecorded(record, p, ours).size(), 1u);
 
   const struct {
     std::string a, b;
