@@ -117,25 +117,44 @@ TEST_F(CalculateIITest, ProjectOneSpansSlabScourRoadAndFoundingLevels) {
   EXPECT_EQ(f.Txt("txtSpanDist").Text(), "8");
 }
 
-// A founding level that is not a number (a word, a level behind a byte-order mark, a level with
-// its unit, a dash, a blank, digits split by a blank) decides nothing: its row gets no verdict,
-// also where an earlier run judged it; the rows of numbers are judged as before.
-TEST_F(CalculateIITest, AFoundingLevelThatIsNotANumberGetsNoVerdict) {
-  const char* kNotNumbers[] = {"abc", "\xEF\xBB\xBF" "99.5", "99.5 m", "--", " ", "9 9"};
+// A founding level is judged by its leading number, as the sizing reads it: a level with its
+// unit, or digits split by a blank (read as one number, 9 9 as 99), gets the verdict of that
+// number against the scour levels (abutment 99.87, pier 99.58); a text without a leading number
+// (a word, a level behind a byte-order mark, a dash, a blank) decides nothing: its row gets no
+// verdict, also where an earlier run judged it. The rows of numbers are judged as before.
+TEST_F(CalculateIITest, AFoundingLevelIsJudgedByItsLeadingNumber) {
+  struct Case {
+    const char* text;
+    const char* abutment;  // the verdict in row 1
+    const char* pier;      // and in row 3
+  };
+  // 99.5 behind a byte-order mark
+  const char* const behind_bom =
+      "\xEF\xBB\xBF"
+      "99.5";
+  const Case cases[] = {{"abc", "", ""},
+                        {behind_bom, "", ""},
+                        {"--", "", ""},
+                        {" ", "", ""},
+                        {"99.5 m", "Safe", "Safe"},
+                        {"99.7 m", "Safe", "Unsafe"},
+                        {"100 m", "Unsafe", "Unsafe"},
+                        {"9 9", "Safe", "Safe"},
+                        {"99. 7", "Safe", "Unsafe"}};
   FrmData& f = OpenTrapezoid("1", "101.5");
   RunWithoutSizing(f);
   auto& table = f.Grid("MSFG3");
   const std::vector<RowTexts> judged = Rows(table, 5);
   ASSERT_EQ(judged.size(), 3u);
-  for (const char* text : kNotNumbers) {
+  for (const Case& c : cases) {
     for (int row : {1, 3}) {
-      SCOPED_TRACE("\"" + std::string(text) + "\" in row " + std::to_string(row));
+      SCOPED_TRACE("\"" + std::string(c.text) + "\" in row " + std::to_string(row));
       const std::string level = table.TextMatrix(row, 3);
-      table.SetTextMatrix(row, 3, text);
+      table.SetTextMatrix(row, 3, c.text);
       RunWithoutSizing(f);
       std::vector<RowTexts> expected = judged;
-      expected[static_cast<std::size_t>(row) - 1][3] = text;
-      expected[static_cast<std::size_t>(row) - 1][4] = "";
+      expected[static_cast<std::size_t>(row) - 1][3] = c.text;
+      expected[static_cast<std::size_t>(row) - 1][4] = row == 1 ? c.abutment : c.pier;
       EXPECT_EQ(Rows(table, 5), expected);
       table.SetTextMatrix(row, 3, level);
     }
