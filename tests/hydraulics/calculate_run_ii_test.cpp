@@ -340,7 +340,10 @@ TEST_F(CalculateIITest, ARaftFoundsEverySupportAtItsLevelFromTheFirstPress) {
   }
 }
 
+// The pier columns come back after the single span as the window lays them out: the first at
+// its width, 1000, a further one at the grid's default width, as in a fresh window.
 TEST_F(CalculateIITest, FixedSpansAndTheSlabClamp) {
+  constexpr int kDefault = fk::FlexGrid::kDefaultColWidth;
   struct Case {
     const char* spans;
     const char* span;
@@ -348,11 +351,12 @@ TEST_F(CalculateIITest, FixedSpansAndTheSlabClamp) {
     int pier_cols;
     const char* span_after;
     const char* slab;
+    std::vector<int> pier_widths;  // of the pier columns, from column 1
   };
   // NSlab ("H", 7.50, s): 3 m 320, 12 m 900. 2.5 spans: 4.5 rows round to the even 4.
-  const Case cases[] = {{"1", "2", 3, 1, "3", "0.320"},
-                        {"3", "14", 5, 3, "12", "0.900"},
-                        {"2.5", "5", 4, 2, "5", "0.420"}};
+  const Case cases[] = {{"1", "2", 3, 1, "3", "0.320", {}},
+                        {"3", "14", 5, 3, "12", "0.900", {1000, kDefault}},
+                        {"2.5", "5", 4, 2, "5", "0.420", {1000}}};
   FrmData& f = OpenTrapezoid("1", "101.5");
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.spans) + " x " + c.span);
@@ -364,6 +368,11 @@ TEST_F(CalculateIITest, FixedSpansAndTheSlabClamp) {
     EXPECT_EQ(f.Txt("txtNos", 1).Text(), c.spans);
     EXPECT_EQ(f.Grid("MSFG3").Rows(), c.foundation_rows);
     EXPECT_EQ(f.Grid("MSFGPier").Cols(), c.pier_cols);
+    std::vector<int> widths;
+    for (int col = 1; col < f.Grid("MSFGPier").Cols(); ++col) {
+      widths.push_back(f.Grid("MSFGPier").ColWidth(col));
+    }
+    EXPECT_EQ(widths, c.pier_widths);
     EXPECT_EQ(f.Txt("txtSpanDist").Text(), c.span_after);
     EXPECT_EQ(f.Lbl("lblSlbThkC").Caption(), c.slab);
   }
