@@ -52,6 +52,10 @@ class FrmData : public formkit::Form {
   };
   static constexpr int kPageCount = 8;
 
+  // The width of the pier table MSFGPier's first pier column as the load step lays it out, in
+  // twips; a pier column that a single-span run removed comes back at it.
+  static constexpr int kFirstPierColumnWidth = 1000;
+
   // ---- Form-level state shared with the calculation, the report and the drawing. Like the
   // variables of a classic window, they keep their values across an unload.
   float CatchDis = 0;   // catchment discharge by the chosen formula, m3/s

@@ -172,7 +172,7 @@ void FrmData::LayoutPierTable() {
   auto& g = Grid("MSFGPier");
   g.SetTextMatrix(0, 1, "Pier 1");
   g.SetColWidth(0, 1500);
-  g.SetColWidth(1, 1000);
+  g.SetColWidth(1, kFirstPierColumnWidth);
   WriteColumn(g, 0, 1,
               {"Foundation Level", "Foundation Length", "Foundation Width", "Foundation Depth",
                "B.C. Top R.L.", "Height of Pier"});

@@ -58,12 +58,14 @@ void FoundingLevels(design_input::FrmData& f) {
                                               : vb::CStr(own_proposal()));
   };
 
-  // A founding level that is not a number decides nothing: its row gets no verdict (the
-  // abutment sizing stops the run at such a level of an abutment row).
+  // A founding level is judged by its leading number, the value the sizing founds the support
+  // at ("98.5 m" as 98.5); a text without one decides nothing and its row gets no verdict (the
+  // abutment sizing, which takes the level as a whole, stops the run at such a level of an
+  // abutment row, and at one with a unit too).
   auto judge = [&](int r, float scour) {
     const std::string level = table.TextMatrix(r, kColAsSite);
     table.SetTextMatrix(r, kColResult,
-                        vb::IsNumeric(level) ? FoundingVerdict(scour, ValSng(level)) : "");
+                        vb::HasLeadingNumber(level) ? FoundingVerdict(scour, ValSng(level)) : "");
   };
   for (int r = 1; r <= 2; ++r) {
     table.SetTextMatrix(r, kColScour, a_caption);

@@ -76,6 +76,10 @@ void WaterwaySpans(design_input::FrmData& f, RunContext& run) {
   auto& piers = f.Grid("MSFGPier");
   const int columns = vb::CInt(static_cast<double>(n));
   piers.SetCols(columns);
+  // A single span leaves the table its caption column alone, and a column added again comes
+  // at the grid's default width: the first pier column gets the width the window lays it out
+  // with, as in a fresh window.
+  if (columns > 1) piers.SetColWidth(1, design_input::FrmData::kFirstPierColumnWidth);
   for (int c = 1; c <= columns - 1; ++c) piers.SetTextMatrix(0, c, "Pier" + std::to_string(c));
 
   const float span = fixed ? ValSng(f.Txt("txtSpanDist").Text()) : SpanLengthFor(waterway, n);

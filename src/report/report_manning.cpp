@@ -105,6 +105,11 @@ void WriteCompartmentTable(ReportContext& c, const fk::FlexGrid& grid) {
 void WriteGradient(ReportContext& c) {
   {
     fk::Form& dialog = design_input::LinkedWindow("frmHGrade2");
+    // A dialog left loaded and hidden (by the project save, or by the design window reading its
+    // result) is loaded afresh: its load reads the project's stored section and shows the slope
+    // warnings, so every report, and so every Calculate, shows the warnings of its inputs
+    // whatever was done before it.
+    if (dialog.Loaded() && !dialog.Shown()) dialog.Unload();
     // The dialog is shown only for the time its grid is read; it goes also when reading fails.
     struct UnloadAtEnd {
       fk::Form& form;

@@ -4,26 +4,42 @@
 // that watches or stands in for a routine of the link replaces its entry in Link(). The viewer
 // that a saved drawing is shown with is recorded in viewer_, never started.
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "arrangement_drawing/draw_run.h"
 #include "arrangement_drawing/routines.h"
 #include "cad/document.h"
-#include "component_drawing/cad_link.h"
-#include "component_drawing/drawing_context.h"
 #include "cad_test_support.h"
 #include "calc_fixture.h"
+#include "component_drawing/cad_link.h"
+#include "component_drawing/drawing_context.h"
+#include "component_drawing/recording_launcher.h"
 #include "design_input/input_dialogs.h"
 #include "design_input/placeholders.h"
 #include "design_input/project_files.h"
-#include "component_drawing/recording_launcher.h"
 
 namespace pontivo::arrangement_drawing::test {
 
 namespace fs = std::filesystem;
 using design_input::FrmData;
+
+// Up-stream chainage and level, down-stream chainage and level of one data row of the
+// gradient dialog's section.
+using Bed = std::array<const char*, 4>;
+
+// Data.vd1 of a section, its rows numbered from 1.
+inline std::string Vd1(const std::vector<Bed>& rows) {
+  std::vector<design_input::GradientRow> out;
+  int n = 0;
+  for (const Bed& b : rows) {
+    out.push_back(design_input::GradientRow{std::to_string(++n), b[0], b[1], b[2], b[3], "", ""});
+  }
+  return design_input::GradientFileText(out);
+}
 
 class DrawTest : public hydraulics::test::CalcTest {
  protected:

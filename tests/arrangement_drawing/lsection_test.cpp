@@ -28,7 +28,6 @@ namespace fk = formkit;
 using cad::test::DumpNumbers;
 using cad::test::ParseDump;
 using cad::test::RunChecker;
-using design_input::GradientRow;
 
 constexpr const char* kSteep = "Nalla Bed Slope is Steep, please recheck values.....";
 constexpr const char* kFlat = "Nalla Bed Slope is Flat, please recheck values.....";
@@ -36,23 +35,11 @@ constexpr const char* kName = "Minor bridge at Km 12/400";
 // Stands for the dialog's own message on a damaged Data.vd1 (it names the file).
 constexpr const char* kDamaged = "Data.vd1";
 
-// Up-stream chainage and level, down-stream chainage and level of one data row.
-using Bed = std::array<const char*, 4>;
-
 // Lowest level 98.76 (B = 97), highest 102.5 (T = 103, the half to the even neighbour);
 // up-stream to 200, down-stream to 100: the table runs from -120 to -90, the title at -105.
 // Gradient 1 : 103.09, no message.
 const std::vector<Bed> kTypical = {
     {"200", "102.5", "0", "100"}, {"150", "101.2", "50", "99.5"}, {"100", "100.4", "100", "98.76"}};
-
-std::string Vd1(const std::vector<Bed>& rows) {
-  std::vector<GradientRow> out;
-  int n = 0;
-  for (const Bed& b : rows) {
-    out.push_back(GradientRow{std::to_string(++n), b[0], b[1], b[2], b[3], "", ""});
-  }
-  return design_input::GradientFileText(out);
-}
 
 struct Drawn {
   std::vector<const cad::Text*> texts;

@@ -117,25 +117,44 @@ TEST_F(CalculateIITest, ProjectOneSpansSlabScourRoadAndFoundingLevels) {
   EXPECT_EQ(f.Txt("txtSpanDist").Text(), "8");
 }
 
-// A founding level that is not a number (a word, a level behind a byte-order mark, a level with
-// its unit, a dash, a blank, digits split by a blank) decides nothing: its row gets no verdict,
-// also where an earlier run judged it; the rows of numbers are judged as before.
-TEST_F(CalculateIITest, AFoundingLevelThatIsNotANumberGetsNoVerdict) {
-  const char* kNotNumbers[] = {"abc", "\xEF\xBB\xBF" "99.5", "99.5 m", "--", " ", "9 9"};
+// A founding level is judged by its leading number, as the sizing reads it: a level with its
+// unit, or digits split by a blank (read as one number, 9 9 as 99), gets the verdict of that
+// number against the scour levels (abutment 99.87, pier 99.58); a text without a leading number
+// (a word, a level behind a byte-order mark, a dash, a blank) decides nothing: its row gets no
+// verdict, also where an earlier run judged it. The rows of numbers are judged as before.
+TEST_F(CalculateIITest, AFoundingLevelIsJudgedByItsLeadingNumber) {
+  struct Case {
+    const char* text;
+    const char* abutment;  // the verdict in row 1
+    const char* pier;      // and in row 3
+  };
+  // 99.5 behind a byte-order mark
+  const char* const behind_bom =
+      "\xEF\xBB\xBF"
+      "99.5";
+  const Case cases[] = {{"abc", "", ""},
+                        {behind_bom, "", ""},
+                        {"--", "", ""},
+                        {" ", "", ""},
+                        {"99.5 m", "Safe", "Safe"},
+                        {"99.7 m", "Safe", "Unsafe"},
+                        {"100 m", "Unsafe", "Unsafe"},
+                        {"9 9", "Safe", "Safe"},
+                        {"99. 7", "Safe", "Unsafe"}};
   FrmData& f = OpenTrapezoid("1", "101.5");
   RunWithoutSizing(f);
   auto& table = f.Grid("MSFG3");
   const std::vector<RowTexts> judged = Rows(table, 5);
   ASSERT_EQ(judged.size(), 3u);
-  for (const char* text : kNotNumbers) {
+  for (const Case& c : cases) {
     for (int row : {1, 3}) {
-      SCOPED_TRACE("\"" + std::string(text) + "\" in row " + std::to_string(row));
+      SCOPED_TRACE("\"" + std::string(c.text) + "\" in row " + std::to_string(row));
       const std::string level = table.TextMatrix(row, 3);
-      table.SetTextMatrix(row, 3, text);
+      table.SetTextMatrix(row, 3, c.text);
       RunWithoutSizing(f);
       std::vector<RowTexts> expected = judged;
-      expected[static_cast<std::size_t>(row) - 1][3] = text;
-      expected[static_cast<std::size_t>(row) - 1][4] = "";
+      expected[static_cast<std::size_t>(row) - 1][3] = c.text;
+      expected[static_cast<std::size_t>(row) - 1][4] = row == 1 ? c.abutment : c.pier;
       EXPECT_EQ(Rows(table, 5), expected);
       table.SetTextMatrix(row, 3, level);
     }
@@ -321,7 +340,10 @@ TEST_F(CalculateIITest, ARaftFoundsEverySupportAtItsLevelFromTheFirstPress) {
   }
 }
 
+// The pier columns come back after the single span as the window lays them out: the first at
+// its width, 1000, a further one at the grid's default width, as in a fresh window.
 TEST_F(CalculateIITest, FixedSpansAndTheSlabClamp) {
+  constexpr int kDefault = fk::FlexGrid::kDefaultColWidth;
   struct Case {
     const char* spans;
     const char* span;
@@ -329,11 +351,12 @@ TEST_F(CalculateIITest, FixedSpansAndTheSlabClamp) {
     int pier_cols;
     const char* span_after;
     const char* slab;
+    std::vector<int> pier_widths;  // of the pier columns, from column 1
   };
   // NSlab ("H", 7.50, s): 3 m 320, 12 m 900. 2.5 spans: 4.5 rows round to the even 4.
-  const Case cases[] = {{"1", "2", 3, 1, "3", "0.320"},
-                        {"3", "14", 5, 3, "12", "0.900"},
-                        {"2.5", "5", 4, 2, "5", "0.420"}};
+  const Case cases[] = {{"1", "2", 3, 1, "3", "0.320", {}},
+                        {"3", "14", 5, 3, "12", "0.900", {1000, kDefault}},
+                        {"2.5", "5", 4, 2, "5", "0.420", {1000}}};
   FrmData& f = OpenTrapezoid("1", "101.5");
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.spans) + " x " + c.span);
@@ -345,6 +368,11 @@ TEST_F(CalculateIITest, FixedSpansAndTheSlabClamp) {
     EXPECT_EQ(f.Txt("txtNos", 1).Text(), c.spans);
     EXPECT_EQ(f.Grid("MSFG3").Rows(), c.foundation_rows);
     EXPECT_EQ(f.Grid("MSFGPier").Cols(), c.pier_cols);
+    std::vector<int> widths;
+    for (int col = 1; col < f.Grid("MSFGPier").Cols(); ++col) {
+      widths.push_back(f.Grid("MSFGPier").ColWidth(col));
+    }
+    EXPECT_EQ(widths, c.pier_widths);
     EXPECT_EQ(f.Txt("txtSpanDist").Text(), c.span_after);
     EXPECT_EQ(f.Lbl("lblSlbThkC").Caption(), c.slab);
   }

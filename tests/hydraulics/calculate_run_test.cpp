@@ -20,12 +20,17 @@
 // The deepest point is 100, so the depth below the HFL is 1.5 and the waterway 22.5 / 1.5 = 15.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "calc_fixture.h"
+#include "design_input/project_files.h"
 #include "hydraulics/sizing_phases.h"
 #include "platform/formkit/prompts.h"
+#include "temp_dir.h"
 
 namespace pontivo::hydraulics::test {
 namespace {
@@ -508,6 +513,66 @@ TEST_F(CalculateTest, OflStepStops) {
     EXPECT_EQ(fk::Forms::Get<FrmOFL>().Lbl("lblTotDis").Caption(), "");
     f.Unload();
     fk::Forms::Get<FrmOFL>().Unload();
+  }
+}
+
+// ---- Opening a project
+// ---------------------------------------------------------------------------
+
+// The scour and OFL sheets stay loaded, hidden, when the design window goes, holding the figures
+// of the project it calculated. Opening a project starts them afresh: until its first Calculate
+// their buttons show what they show in a fresh session, not the other project's figures.
+TEST_F(CalculateTest, OpeningAProjectShowsTheResultSheetsAfresh) {
+  const pontivo::test::TempDir user;
+  design_input::SetUserDataDir(user.path());
+  struct Forget {
+    ~Forget() { design_input::SetUserDataDir({}); }
+  } forget;
+  const std::string project = user.ProjDirText() + "Bridge/";
+  std::filesystem::create_directories(project);
+  ASSERT_TRUE(design_input::WriteProjectFiles(
+      project, {{design_input::kVpdFile, design_input::NewProjectVpdText("Bridge", "", "")}}));
+  std::ofstream(user / design_input::kLastProjectFileName, std::ios::binary) << project << "\r\n";
+
+  auto& f = fk::Forms::Get<FrmData>();
+  // What the two sheets show when their buttons are pressed.
+  auto sheets_shown = [&] {
+    f.Cmd("cmdSA").Click();
+    f.Cmd("cmdOFL").Click();
+    std::map<std::string, std::map<std::string, std::string>> seen;
+    for (const char* name : {"frmScore", "frmOFL"}) {
+      fk::Form& sheet = design_input::LinkedWindow(name);
+      EXPECT_TRUE(sheet.Shown()) << name;
+      seen[name] = Snapshot(sheet);
+    }
+    return seen;
+  };
+
+  f.Show(fk::ShowMode::kModeless);
+  const auto fresh = sheets_shown();
+
+  // The trapezoid with an OFL fills both sheets.
+  SetPoints(f.Grid("MSFG1", 0), {kTrapezoid[0], kTrapezoid[1], kTrapezoid[2], kTrapezoid[3]});
+  f.Txt("txtCo", 0).SetText("0.04");
+  f.Txt("txtCatchment").SetText("1");
+  f.Txt("txtHFL").SetText("101.5");
+  f.Chk("chkOFL").SetValue(fk::CheckBox::kChecked);
+  f.Txt("txtOFL").SetText("101");
+  desk_.prompts().ExpectMsgBox(kVelocityRaised);
+  desk_.prompts().ExpectMsgBox("Your Height is less then 4, so it will take 4");
+  Calculate(f);
+  const auto calculated = sheets_shown();
+  for (const char* name : {"frmScore", "frmOFL"}) {
+    EXPECT_FALSE(Changed(fresh.at(name), calculated.at(name)).empty()) << name;
+  }
+
+  // The project opened again in the design window, as the browser's OK opens it.
+  f.Unload();
+  f.Show(fk::ShowMode::kModeless);
+  EXPECT_TRUE(f.Loaded());
+  const auto reopened = sheets_shown();
+  for (const char* name : {"frmScore", "frmOFL"}) {
+    EXPECT_EQ(Changed(fresh.at(name), reopened.at(name)), std::set<std::string>{}) << name;
   }
 }
 

@@ -332,6 +332,14 @@ double Val(std::string_view text) {
   return scan.found ? scan.value : 0.0;
 }
 
+bool HasLeadingNumber(std::string_view text) {
+  try {
+    return detail::ScanNumber(text, 0, /*skip_blanks=*/true).found;
+  } catch (const VbError&) {
+    return true;  // only a number can be too large
+  }
+}
+
 bool TryParseNumber(std::string_view text, double& value) {
   std::size_t b = 0;
   std::size_t e = text.size();

@@ -28,6 +28,11 @@ namespace pontivo::vb {
 // Raises VbError 6 (Overflow) for a number beyond the Double range.
 double Val(std::string_view text);
 
+// Whether Val finds a number at the start of the text (blanks skipped as Val skips them):
+// "98.5 m" and "9 9" have one, "abc", "--" and a blank text none. A number beyond the Double
+// range is a number too (Val raises Overflow for it).
+bool HasLeadingNumber(std::string_view text);
+
 // True when the whole text (leading and trailing blanks allowed) is one number in the grammar
 // of Val without skipped inner blanks; stores it in value. Empty text is not a number.
 bool TryParseNumber(std::string_view text, double& value);

@@ -68,6 +68,22 @@ TEST(Val, ReadsTheLeadingNumber) {
   }
 }
 
+// Whether a text has a leading number at all: Val's 0 for "abc" and for "0" read alike.
+TEST(Val, TellsWhetherATextHasALeadingNumber) {
+  for (const char* text : {"0", "-0", "98.5 m", " 9 9", ".5", "5.", "+7", "&HFF", "1E", "1e-400",
+                           "1e400", "&H123456789", "12,5"}) {
+    SCOPED_TRACE(text);
+    EXPECT_TRUE(HasLeadingNumber(text));
+  }
+  for (const char* text : {"", " ", "abc", "--5", "-", ".", "&Hxyz", "m 12",
+                           "\xEF\xBB\xBF"
+                           "99.5",
+                           "\t"}) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(HasLeadingNumber(text));
+  }
+}
+
 TEST(Val, OverflowBeyondDoubleRange) {
   EXPECT_EQ(ErrorOf([] { Val("1e400"); }), kOverflow);
   EXPECT_EQ(ErrorOf([] { Val("&H123456789"); }), kOverflow);
