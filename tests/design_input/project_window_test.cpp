@@ -244,6 +244,7 @@ const std::vector<Input>& EveryInput() {
       {"lblOArea", 11, Kind::kCaption, "12.5"},
       {"lblOArea", 12, Kind::kCaption, "44.44"},
       {"lblOArea", 13, Kind::kCaption, "0.05"},
+      {"chkNala", kNo, Kind::kCheck, "0"},
   };
   return inputs;
 }
@@ -451,7 +452,7 @@ TEST_F(ProjectWindowTest, EveryInputRoundTripsAndTheSaveReproducesTheGoldenProje
 
   // A few lines pinned here as well, so that a golden file cannot drift unnoticed.
   const std::vector<std::string> vpd = textfile::ReadLines(out + "Data.vpd");
-  ASSERT_EQ(vpd.size(), 158u);
+  ASSERT_EQ(vpd.size(), 159u);
   EXPECT_EQ(vpd[55], "0001. Minor bridge \xE2\x80\x93 Nala at Km 12/400");
   EXPECT_EQ(vpd[55 + 18], "0019. -12.5");
   EXPECT_EQ(vpd[55 + 23], "0024. 12.5");
@@ -467,6 +468,7 @@ TEST_F(ProjectWindowTest, EveryInputRoundTripsAndTheSaveReproducesTheGoldenProje
   EXPECT_EQ(vpd[152], "0100. 49.69");
   EXPECT_EQ(vpd[153], "0103. 0.123");
   EXPECT_EQ(vpd[157], "0107. 0.05");
+  EXPECT_EQ(vpd[158], "0108. 0");
   EXPECT_EQ(Bytes(out + "Data.vd4"), "95.50\r\n95.125\r\n");
   EXPECT_EQ(textfile::ReadLines(out + "Data.vd1")[0], "G0005");
   f.Unload();
@@ -734,12 +736,13 @@ std::vector<DamagedCase> DamagedFiles() {
       "00002.0000,00075.0000,00100.8000,00025.0000,00100.0000,00000.8000,00000.0080,";
   return {
       // Data.vd2
-      {"vd2 cut in the middle of a line", "Data.vd2", CutAt("Data.vd2", "00002.0000,00000.0000", 15),
+      {"vd2 cut in the middle of a line", "Data.vd2",
+       CutAt("Data.vd2", "00002.0000,00000.0000", 15),
        "its last line ends without a line end (the file was cut short)"},
       {"vd2 cut at a line end", "Data.vd2", CutAt("Data.vd2", "00002.0000,00000.0000", 0),
        "grid 4 holds 1 of the 3 rows its header G4004 announces"},
-      {"vd2 with NUL characters", "Data.vd2", Changed("Data.vd2", row, std::string(row.size(), '\0')),
-       "line 3 holds NUL characters"},
+      {"vd2 with NUL characters", "Data.vd2",
+       Changed("Data.vd2", row, std::string(row.size(), '\0')), "line 3 holds NUL characters"},
       {"vd2 with a bad header", "Data.vd2", Changed("Data.vd2", "G1002", "G7002"),
        "line 5 \"G7002\" is not the header of grid 1"},
       {"vd2 with a header count larger than its rows", "Data.vd2",
@@ -779,8 +782,8 @@ std::vector<DamagedCase> DamagedFiles() {
       // Data.vpd
       {"vpd cut in the middle of a line", "Data.vpd", CutAt("Data.vpd", "0040. ", 8),
        "its last line ends without a line end (the file was cut short)"},
-      {"vpd with an item line cut short", "Data.vpd", Changed("Data.vpd", "0014. 1\r\n", "0014\r\n"),
-       "is not an item line"},
+      {"vpd with an item line cut short", "Data.vpd",
+       Changed("Data.vpd", "0014. 1\r\n", "0014\r\n"), "is not an item line"},
       {"vpd with a non-number in item 0014", "Data.vpd",
        Changed("Data.vpd", "0014. 1\r\n", "0014. abc\r\n"), "item 0014 \"abc\" is neither 0 nor 1"},
       {"vpd with a check value of 2 in item 0007", "Data.vpd",
@@ -797,7 +800,7 @@ std::vector<DamagedCase> DamagedFiles() {
        Changed("Data.vpd", "0019. -12.5\r\n", "0019. =12.5\r\n"),
        "item 0019 \"=12.5\" is not the distance of item 0067 with or without \"-\""},
       {"vpd with an item number damaged", "Data.vpd", Changed("Data.vpd", "0015. ", "0051. "),
-       "item 0015 is missing while item 0107 after it is there"},
+       "item 0015 is missing while item 0108 after it is there"},
   };
 }
 
@@ -945,10 +948,12 @@ TEST_F(ProjectWindowTest, AData_vpdDamagedPartOfTheWayIsRefusedUnderEverySpellin
        "its last line ends without a line end"},
       // Its last line whole (ended by CR alone) or cut at a line end: the end of the run missing.
       {"the last item cut between CR and LF", golden.substr(0, item60 - 1),
-       "the items end at item 0059, where every Save writes them to item 0070, 0071 or 0107 (the file "
+       "the items end at item 0059, where every Save writes them to item 0070, 0071, 0107 or 0108 "
+       "(the file "
        "was cut short)"},
       {"cut at a line end", golden.substr(0, item60),
-       "the items end at item 0059, where every Save writes them to item 0070, 0071 or 0107 (the file "
+       "the items end at item 0059, where every Save writes them to item 0070, 0071, 0107 or 0108 "
+       "(the file "
        "was cut short)"},
       {"a file of the first layout, ending at item 0070", golden.substr(0, item71), nullptr},
       {"empty lines among and after the items",
@@ -963,10 +968,14 @@ TEST_F(ProjectWindowTest, AData_vpdDamagedPartOfTheWayIsRefusedUnderEverySpellin
     auto& f = FreshWindow(Folder("empty"));
     const std::size_t before = desk_.prompts().Messages().size();
     if (c.damage == nullptr) {
+      // The first layout does not hold the lane standard, and the golden project's typed widths
+      // do not tell it: the load says which standard it took.
+      const bool lane_notice = c.bytes.find("\r\n0071. ") == std::string::npos;
+      if (lane_notice) desk_.prompts().AnswerMsgBox();
       Load(f, p);
       EXPECT_EQ(f.Txt("txtName").Text(), "Minor bridge \xE2\x80\x93 Nala at Km 12/400");
       f.Cmd("cmdSave").Click();
-      EXPECT_EQ(desk_.prompts().Messages().size(), before);
+      EXPECT_EQ(desk_.prompts().Messages().size(), before + (lane_notice ? 1 : 0));
       const auto saved = textfile::ReadLines(p + "Data.vpd");
       EXPECT_FALSE(VpdDamage(saved, SaveRun()));
       EXPECT_EQ(ReadVpdItems(saved).back().number, SaveRun().back());  // written whole
@@ -1652,7 +1661,7 @@ TEST_F(ProjectWindowTest, AProjectFileThatCannotBeReadIsRefusedAndNeverWaitedFor
 TEST_F(ProjectWindowTest, ItemLinesDamagedLostOrJoinedInsideTheRunAreRefused) {
   const std::string golden = Bytes(GoldenDir() / "Data.vpd");
   const std::string name = "0001. Minor bridge";
-  const std::string first_missing = "item 0001 is missing while item 0107 after it is there";
+  const std::string first_missing = "item 0001 is missing while item 0108 after it is there";
   const struct {
     const char* name;
     std::string bytes;
@@ -1664,9 +1673,9 @@ TEST_F(ProjectWindowTest, ItemLinesDamagedLostOrJoinedInsideTheRunAreRefused) {
       {"00p1. (one bit flipped)", Changed("Data.vpd", name, "00p1" + name.substr(4)),
        first_missing},
       {"0006. 8.5 lost", Changed("Data.vpd", "0006. 8.5\r\n", ""),
-       "item 0006 is missing while item 0107 after it is there"},
+       "item 0006 is missing while item 0108 after it is there"},
       {"0021 and 0022 joined", Changed("Data.vpd", "100.75\r\n0022.", "100.750022."),
-       "item 0022 is missing while item 0107 after it is there"},
+       "item 0022 is missing while item 0108 after it is there"},
       {"an older file without 0071 and the items after it",
        golden.substr(0, golden.find("0071. 0\r\n")), ""},
   };
@@ -1679,8 +1688,13 @@ TEST_F(ProjectWindowTest, ItemLinesDamagedLostOrJoinedInsideTheRunAreRefused) {
     const auto fresh = StoredState(f);
     const std::size_t before = desk_.prompts().Messages().size();
     if (c.damage.empty()) {
+      // Loaded, with a word on the lane standard, which the golden project's typed widths do not
+      // tell.
+      desk_.prompts().AnswerMsgBox();
       Load(f, p);
-      EXPECT_EQ(desk_.prompts().Messages().size(), before);
+      ASSERT_EQ(desk_.prompts().Messages().size(), before + 1);
+      EXPECT_NE(desk_.prompts().Messages().back().find("did not keep the lane standard"),
+                std::string::npos);
       EXPECT_EQ(f.Txt("txtHFL").Text(), "100.75");
       f.Unload();
       continue;
@@ -1775,7 +1789,7 @@ TEST_F(ProjectWindowTest, ValuesBeyondEveryNumberLoadWholeOrAreRefusedBeforeAnyt
     std::string damage;
   } refused[] = {
       {"a line beginning with 1e400", Bytes(GoldenDir() / "Data.vpd") + "1e400 and more\r\n",
-       "line 159 is not an item line"},
+       "line 160 is not an item line"},
       {"a list index of 1e400", Changed("Data.vpd", "0070. 2\r\n", "0070. 1e400\r\n"),
        "item 0070 \"1e400\" is not the number of an entry of the list cmbArea"},
       {"a check value of -1e400", Changed("Data.vpd", "0020. 1\r\n", "0020. -1e400\r\n"),
@@ -1837,7 +1851,7 @@ TEST_F(ProjectWindowTest, LinesBeforeTheFirstItemArePassedOverWhateverTheyHold) 
       {"no lines before the items", WithHead(""), ""},
       {"UTF-8 with the first item line damaged",
        textfile::Cp1252ToUtf8(Changed("Data.vpd", "0001. Minor", "O001. Minor")),
-       "item 0001 is missing while item 0107 after it is there (an item line lost, damaged or "
+       "item 0001 is missing while item 0108 after it is there (an item line lost, damaged or "
        "joined with the line before)"},
       {"a note that begins with a number", "12/3 checked by RK\r\n" + golden,
        "line 1 is not an item line"},
