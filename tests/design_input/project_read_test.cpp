@@ -231,5 +231,37 @@ TEST(ProjectFileEdges, AByteOrderMarkAndBlanksAfterTheLastCellAreNoPartOfTheFile
   }
 }
 
+// An area grid's item is read as a grid file's line is: blanks and tabs after its last "," are no
+// cell (an editor's padding), as after a grid line's; anything else that is no whole row of
+// three cells is no grid. What Save writes reads back as the rows it was written from.
+TEST(AreaGridItem, ItsCellsAreSplitAsAGridFilesLine) {
+  using Rows = std::vector<std::vector<std::string>>;
+  const Rows two_spans = {
+      {"1", "Span-1", "25.00"}, {"2", "Span-2", "44.13"}, {"", "Total", "69.13"}};
+  const std::string saved = AreaGridItemText(two_spans);
+  ASSERT_EQ(saved, "1,Span-1,25.00,2,Span-2,44.13,,Total,69.13,");
+  const struct {
+    const char* name;
+    std::string value;
+    std::optional<Rows> rows;
+  } cases[] = {
+      {"as Save writes it", saved, two_spans},
+      {"blanks after the last cell", saved + "   ", two_spans},
+      {"a tab after the last cell", saved + "\t", two_spans},
+      {"one empty row", "1,,,", Rows{{"1", "", ""}}},
+      {"cut short inside a cell", saved.substr(0, saved.size() - 3), std::nullopt},
+      {"not a whole row", "1,Span-1,", std::nullopt},
+      {"empty", "", std::nullopt},
+      {"blanks only", "   ", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ReadAreaGridItem(c.value), c.rows);
+    if (c.rows) {
+      EXPECT_EQ(ReadAreaGridItem(AreaGridItemText(*c.rows)), c.rows);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pontivo::design_input::test

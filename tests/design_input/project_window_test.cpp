@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "cursor_watch.h"
+#include "design_input/frm_open.h"
 #include "design_input/placeholders.h"
 #include "design_input/project_files.h"
 #include "design_input/project_read.h"
@@ -377,6 +379,22 @@ void NeutralRules(FrmData& f) {
   f.OnChange("txtCatchment", [] {});
 }
 
+// The lane-list part of the new-standard rule, in place of the no-op.
+void LaneListRule(FrmData& f) {
+  f.OnClick("chkNew", [&f] {
+    auto& lanes = f.Cbo("cboBridgeLane");
+    lanes.Clear();
+    if (f.Chk("chkNew").Value() == 1) {
+      for (const char* lane : {"7.5", "10", "11"}) lanes.AddItem(lane);
+    } else {
+      for (const char* lane : {"Singal", "Intermidate", "Double", "12m.", "Other"}) {
+        lanes.AddItem(lane);
+      }
+    }
+    lanes.SetListIndex(0);
+  });
+}
+
 class ProjectWindowTest : public FrmDataTest {
  protected:
   void SetUp() override {
@@ -562,19 +580,7 @@ TEST_F(ProjectWindowTest, TheLaneStandardIsStoredAndAppliedBeforeTheLane) {
   const auto files = FolderBytes(p);
 
   auto& f = FreshWindow(Folder("empty"));
-  // The lane-list part of the new-standard rule.
-  f.OnClick("chkNew", [&f] {
-    auto& lanes = f.Cbo("cboBridgeLane");
-    lanes.Clear();
-    if (f.Chk("chkNew").Value() == 1) {
-      for (const char* lane : {"7.5", "10", "11"}) lanes.AddItem(lane);
-    } else {
-      for (const char* lane : {"Singal", "Intermidate", "Double", "12m.", "Other"}) {
-        lanes.AddItem(lane);
-      }
-    }
-    lanes.SetListIndex(0);
-  });
+  LaneListRule(f);
   Load(f, p);
   EXPECT_EQ(f.Chk("chkNew").Value(), 0);
   EXPECT_EQ(f.Cbo("cboBridgeLane").Text(), "12m.");
@@ -582,6 +588,150 @@ TEST_F(ProjectWindowTest, TheLaneStandardIsStoredAndAppliedBeforeTheLane) {
 
   f.Cmd("cmdSave").Click();
   EXPECT_EQ(Bytes(p + "Data.vpd"), vpd);
+}
+
+// A Data.vpd of the first layout (items to 0070) does not hold the lane standard. It is never
+// refused for its lane: a lane only the old standard's list has, or the widths the lane rule
+// writes for the lane in one standard only, tell the standard, and the project opens with it;
+// where neither tells (widths typed over the rule's, no lane), the window's standard, the new
+// one, stands and the engineer is told. The browser's preview shows every one of them. Through
+// the window's own rules.
+TEST_F(ProjectWindowTest, AFirstLayoutDataVpdOpensWithTheLaneStandardItTells) {
+  const struct {
+    const char* name;
+    const char* type;  // 0008: "1" submersible
+    const char* lane;  // 0010
+    const char* clear;
+    const char* overall;
+    int new_ticked;
+    const char* lane_text;  // the new standard's as the window's list shows it ("7.50")
+    bool told;              // the engineer is told which standard was taken
+  } cases[] = {
+      // The old standard, every lane, widths as its lane rule wrote them.
+      {"Singal", "0", "0", "4.25", "5.00", 0, "Singal", false},
+      {"Intermidate", "0", "1", "6.00", "6.75", 0, "Intermidate", false},
+      {"Double", "0", "2", "7.50", "8.25", 0, "Double", false},
+      {"12m.", "0", "3", "11.25", "12.0", 0, "12m.", false},
+      {"Other", "0", "4", "5.5", "5.95", 0, "Other", false},
+      {"Double, submersible", "1", "2", "7.50", "7.95", 0, "Double", false},
+      // The new standard, every lane.
+      {"7.5", "0", "0", "7.50", "8.50", 1, "7.50", false},
+      {"10", "0", "1", "10.00", "11.00", 1, "10.00", false},
+      {"11", "0", "2", "11.00", "12.00", 1, "11.00", false},
+      {"7.5, submersible", "1", "0", "7.50", "7.95", 1, "7.50", false},
+      // Widths typed over the rule's: only a lane the old list alone has tells.
+      {"12m., widths typed", "0", "3", "11.5", "12.5", 0, "12m.", false},
+      {"Other, widths typed", "0", "4", "6", "6.5", 0, "Other", false},
+      {"second lane, widths typed", "0", "1", "9.75", "10.45", 1, "10.00", true},
+      {"no lane", "0", "-1", "7.50", "8.25", 1, "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string p = Folder(std::string("lane-") + std::to_string(&c - cases));
+    std::vector<VpdItem> items;
+    for (VpdItem& item : WithTheWholeRun({{1, std::string("Bridge ") + c.name},
+                                          {5, "3"},
+                                          {6, "10.5"},
+                                          {8, c.type},
+                                          {10, c.lane},
+                                          {68, c.clear},
+                                          {69, c.overall}})) {
+      if (item.number <= 70) items.push_back(std::move(item));
+    }
+    WriteProjectFiles(p, {{kVpdFile, VpdFileText(items)}});
+
+    const ProjectPreview preview = ReadProjectPreview(p);
+    EXPECT_FALSE(preview.refused);
+    EXPECT_EQ(preview.name, std::string("Bridge ") + c.name);
+    EXPECT_EQ(preview.span_count, "3");
+    EXPECT_EQ(preview.span_length, "10.5");
+
+    WriteLastProject(p + "\r\n");
+    const std::size_t before = desk_.prompts().Messages().size();
+    if (c.told) desk_.prompts().AnswerMsgBox();
+    auto& f = Open();
+    ASSERT_EQ(desk_.prompts().Messages().size(), before + (c.told ? 1 : 0));
+    if (c.told) {
+      const std::string said = desk_.prompts().Messages().back();
+      EXPECT_EQ(said.rfind(p + "Data.vpd was saved by an earlier version", 0), 0u) << said;
+      EXPECT_NE(said.find("opened as a New-standard one (\"New\" ticked)"), std::string::npos)
+          << said;
+    }
+    EXPECT_EQ(f.Txt("txtName").Text(), std::string("Bridge ") + c.name);
+    EXPECT_EQ(f.Chk("chkNew").Value(), c.new_ticked);
+    EXPECT_EQ(f.Cbo("cboBridgeLane").Text(), c.lane_text);
+    EXPECT_EQ(f.Lbl("lblBW").Caption(), c.clear);
+    EXPECT_EQ(f.Lbl("lblOW").Caption(), c.overall);
+    // Save keeps the standard from now on.
+    f.Cmd("cmdSave").Click();
+    EXPECT_EQ(LastValue(ReadVpdItems(textfile::ReadLines(p + "Data.vpd")), kLaneStandardItem),
+              std::to_string(c.new_ticked));
+    f.Unload();
+  }
+}
+
+// Every layout of Data.vpd a shipped Save has written (data/project/layouts/<its last item>,
+// kept as written and never rewritten from the present Save) opens as it was saved: Save writes
+// back every value the file holds. A new layout of Save's needs its end in the fixed list and a
+// fixture here.
+TEST_F(ProjectWindowTest, EveryLayoutASaveHasWrittenOpensAsSaved) {
+  EXPECT_EQ(std::end(kWholeRunEnds)[-1], SavedItemNumbers().back())
+      << "the layout the present Save writes is not among the whole files' ends";
+  for (const int end : kWholeRunEnds) {
+    const std::string layout = vb::Format(static_cast<std::int32_t>(end), "0000");
+    SCOPED_TRACE(layout);
+    const fs::path fixture = FixtureDir() / "layouts" / layout / "Data.vpd";
+    ASSERT_TRUE(fs::exists(fixture)) << "no fixture of the layout ending at " << layout;
+    const std::vector<VpdItem> held = ReadCheckedItems(fixture, {});
+    EXPECT_EQ(held.back().number, end);
+
+    const std::string p = Folder("layout-" + layout);
+    fs::copy_file(fixture, p + "Data.vpd");
+    auto& f = FreshWindow(Folder("empty"));
+    LaneListRule(f);
+    const std::size_t before = desk_.prompts().Messages().size();
+    Load(f, p);
+    EXPECT_EQ(desk_.prompts().Messages().size(), before);
+    const std::string out = Folder("saved-" + layout);
+    f.Txt("txtProjDir").SetText(out);
+    f.Cmd("cmdSave").Click();
+    const std::vector<VpdItem> saved = ReadVpdItems(textfile::ReadLines(out + "Data.vpd"));
+    for (const VpdItem& item : held) {
+      const ProjectItem* row = FindProjectItem(item.number);
+      // The first obstruction captions are written for older readers and never put back.
+      if (row == nullptr || row->restore == Restore::kNone) continue;
+      EXPECT_EQ(LastValue(saved, item.number), item.value) << ItemName(item.number);
+    }
+    f.Unload();
+  }
+}
+
+// The items whose rules set other controls are put back first, in their order: a box culvert
+// on an open foundation, with a box arrangement and size and a cell height typed over the box
+// table's, opens so, though ticking the box culvert selects a raft and choosing the box size
+// fills the cell heights. Through the window's own rules.
+TEST_F(ProjectWindowTest, ABoxCulvertOnAnOpenFoundationOpensAsSaved) {
+  const std::string p = Folder("box");
+  WriteLastProject(p + "\r\n");
+  desk_.prompts().ExpectMsgBox("There is no data in this project DIR");
+  auto& f = Open();
+  f.Chk("chkBoxCell").SetValue(1);
+  ASSERT_TRUE(f.Opt("optRaft", 1).Value()) << "the box culvert's rule selects a raft";
+  f.Opt("optRaft", 0).SetValue(true);
+  f.Opt("optBoxCell", 2).SetValue(true);
+  f.Opt("optBoxSize", 4).SetValue(true);
+  ASSERT_NE(f.Txt("txtBoxCellHht").Text(), "5.25");
+  f.Txt("txtBoxCellHht").SetText("5.25");
+  f.Cmd("cmdSave").Click();
+  f.Unload();
+
+  auto& g = Open();
+  EXPECT_EQ(g.Chk("chkBoxCell").Value(), 1);
+  EXPECT_TRUE(g.Opt("optRaft", 0).Value());
+  EXPECT_FALSE(g.Opt("optRaft", 1).Value());
+  EXPECT_TRUE(g.Opt("optBoxCell", 2).Value());
+  EXPECT_TRUE(g.Opt("optBoxSize", 4).Value());
+  EXPECT_EQ(g.Txt("txtBoxCellHht").Text(), "5.25");
 }
 
 // Loading puts the stored additional discharge and its remark back without asking: the rule of
