@@ -132,6 +132,11 @@ void FrmData::BuildPagePier() {
   Field("txtDSA", fk::kNoIndex, 120, 4440, 1200).SetVisible(false);
   Field("txtSBx", fk::kNoIndex, 1440, 4440, 1200).SetVisible(false);
   Field("txtPDia", fk::kNoIndex, 2760, 4440, 1200).SetVisible(false);
+  // "Nala is confined" of the scour sheet (frmScore), a choice of the project kept here, hidden,
+  // so that Save keeps it with the other inputs: the sheet shows it when it loads and writes
+  // the engineer's change back.
+  Check("chkNala", fk::kNoIndex, 4080, 4440, 1440, "Nala is confined", fk::CheckBox::kChecked)
+      .SetVisible(false);
 }
 
 void FrmData::BuildPageAbutment() {

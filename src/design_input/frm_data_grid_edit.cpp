@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,39 @@ void FoundationKeyPress(fk::FlexGrid& g, int key) {
 
 // ---- Obstruction areas -----------------------------------------------------------------------
 
+}  // namespace
+
+void WriteAreaGrid(fk::FlexGrid& g, int fresh_rows, int row_count, const std::vector<AreaRow>& rows,
+                   const std::optional<std::string>& total) {
+  g.SetRows(fresh_rows);
+  g.SetRows(row_count);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const int r = static_cast<int>(i) + 1;
+    g.SetTextMatrix(r, 0, rows[i].number);
+    g.SetTextMatrix(r, 1, rows[i].name);
+    g.SetTextMatrix(r, 2, rows[i].area);
+    // A data row loses the bold font that a total row of an earlier import left there.
+    for (int col : {1, 2}) {
+      if (g.CellAt(r, col).bold) {
+        g.SetRow(r);
+        g.SetCol(col);
+        g.SetCellFontBold(false);
+      }
+    }
+  }
+  if (!total) return;
+  const int last = g.Rows() - 1;
+  g.SetTextMatrix(last, 1, "Total");
+  g.SetTextMatrix(last, 2, *total);
+  g.SetRow(last);
+  g.SetCol(1);
+  g.SetCellFontBold(true);
+  g.SetCol(2);
+  g.SetCellFontBold(true);
+}
+
+namespace {
+
 // One import button: its file, grid, layout, flood-level set and checks.
 struct AreaImport {
   const char* button;
@@ -188,34 +222,11 @@ std::string OflTotalText() {
 
 // Writes the rows read into the grid: first cut to its fresh size (heading and one row, or
 // heading and the two abutment rows and the pier row), then grown to hold the rows and one last
-// row. Data rows lose the bold font that a total row of an earlier import left there.
-void WriteAreaRows(fk::FlexGrid& g, AreaLayout layout, const std::vector<AreaRow>& rows) {
-  g.SetRows(AreaGridRows(layout, 0));
-  g.SetRows(AreaGridRows(layout, static_cast<int>(rows.size())));
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const int r = static_cast<int>(i) + 1;
-    g.SetTextMatrix(r, 0, rows[i].number);
-    g.SetTextMatrix(r, 1, rows[i].name);
-    g.SetTextMatrix(r, 2, rows[i].area);
-    for (int col : {1, 2}) {
-      if (g.CellAt(r, col).bold) {
-        g.SetRow(r);
-        g.SetCol(col);
-        g.SetCellFontBold(false);
-      }
-    }
-  }
-}
-
-void WriteTotalRow(fk::FlexGrid& g, double sum) {
-  const int last = g.Rows() - 1;
-  g.SetTextMatrix(last, 1, "Total");
-  g.SetTextMatrix(last, 2, vb::Format(sum, "#0.00"));
-  g.SetRow(last);
-  g.SetCol(1);
-  g.SetCellFontBold(true);
-  g.SetCol(2);
-  g.SetCellFontBold(true);
+// row, the total row when the whole file was read.
+void WriteAreaRows(fk::FlexGrid& g, AreaLayout layout, const std::vector<AreaRow>& rows,
+                   const std::optional<double>& sum) {
+  WriteAreaGrid(g, AreaGridRows(layout, 0), AreaGridRows(layout, static_cast<int>(rows.size())),
+                rows, sum ? std::optional<std::string>(vb::Format(*sum, "#0.00")) : std::nullopt);
 }
 
 // The obstruction percentage of a set from its obstructed-area label. Returns whether the
@@ -256,11 +267,10 @@ void ImportAreas(FrmData& f, const AreaImport& imp) {
     try {
       ReadAreaLines(lines, imp.layout, imp.file, rows, sum);
     } catch (...) {
-      WriteAreaRows(g, imp.layout, rows);
+      WriteAreaRows(g, imp.layout, rows, std::nullopt);
       throw;
     }
-    WriteAreaRows(g, imp.layout, rows);
-    WriteTotalRow(g, sum);
+    WriteAreaRows(g, imp.layout, rows, sum);
 
     if (vb::Val(f.Lbl("lblTotWetArea").Caption()) <= 0) {
       fk::MsgBox("Press Calculate to calculate Total Area");

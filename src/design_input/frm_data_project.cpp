@@ -3,9 +3,9 @@
 // project_read.h; this file maps them onto the window's controls.
 #include <algorithm>
 #include <cstdint>
-#include <iterator>
 #include <exception>
 #include <filesystem>
+#include <iterator>
 #include <new>
 #include <optional>
 #include <string>
@@ -14,6 +14,8 @@
 
 #include "app/backup.h"
 #include "app/folder_lock.h"
+#include "design_input/area_import.h"
+#include "design_input/detail/grid_edit.h"
 #include "design_input/frm_data.h"
 #include "design_input/placeholders.h"
 #include "design_input/project_files.h"
@@ -294,24 +296,18 @@ class StoredAnswers final : public fk::Prompts {
   fk::Prompts* previous_ = nullptr;
 };
 
-// An area grid as its item holds it: the rows after the heading, a total row (the import's last
-// row, named "Total") in bold as the import shows it.
-void RestoreAreaGrid(fk::FlexGrid& grid, const std::vector<std::vector<std::string>>& rows) {
-  grid.SetRows(static_cast<int>(rows.size()) + 1);
-  for (std::size_t k = 0; k < rows.size(); ++k) {
-    const int r = static_cast<int>(k) + 1;
-    for (int c = 0; c < kAreaGridColumns && c < grid.Cols(); ++c) {
-      grid.SetTextMatrix(r, c, rows[k][static_cast<std::size_t>(c)]);
-    }
+// An area grid as its item holds it: the rows after the heading, the last one, when it is named
+// "Total", the total row of the import (in bold, as the import shows it).
+void RestoreAreaGrid(fk::FlexGrid& grid, const std::vector<std::vector<std::string>>& cells) {
+  std::vector<AreaRow> rows;
+  for (const std::vector<std::string>& row : cells) rows.push_back({row[0], row[1], row[2]});
+  std::optional<std::string> total;
+  if (!rows.empty() && rows.back().name == "Total") {
+    total = rows.back().area;
+    rows.pop_back();
   }
-  const int last = grid.Rows() - 1;
-  if (last >= 1 && grid.TextMatrix(last, 1) == "Total") {
-    grid.SetRow(last);
-    for (int c : {1, 2}) {
-      grid.SetCol(c);
-      grid.SetCellFontBold(true);
-    }
-  }
+  const int row_count = static_cast<int>(cells.size()) + 1;
+  WriteAreaGrid(grid, row_count, row_count, rows, total);
 }
 
 void RestoreItem(FrmData& f, const ProjectItem& item, const std::string& value) {
@@ -356,18 +352,17 @@ void ApplyItem(FrmData& f, const VpdItem& stored, const std::vector<VpdItem>& al
   const ProjectItem* item = FindProjectItem(stored.number);
   if (item == nullptr) return;  // numbers without a rule: 0101, 0102 and any unknown one
   try {
-    // Ticking the additional-discharge box asks for the discharge and its remark; the project
-    // file holds both, so the rule gets them from there and the engineer is not asked.
+    // The questions the control's rule asks (the additional discharge and its remark, the area
+    // constant) are answered from the items that hold the answers, or with what their controls
+    // hold when the file has no such item; the engineer is not asked.
     std::optional<StoredAnswers> answers;
-    if (stored.number == kAddDischargeItem) {
-      answers.emplace(std::vector<std::string>{
-          LastValue(all, kAddDischargeValueItem).value_or(f.Lbl("lblForDischarge", 2).Caption()),
-          LastValue(all, kAddDischargeRemarkItem).value_or(f.Txt("txtAddDis").Text())});
-    }
-    // Ticking the area-constant box asks for the constant: the one saved (0087).
-    if (stored.number == kFixedAreaConstantItem) {
-      answers.emplace(std::vector<std::string>{
-          LastValue(all, kAreaConstantItem).value_or(f.Lbl("lblConst").Caption())});
+    if (item->answers[0] != 0) {
+      std::vector<std::string> values;
+      for (const int number : item->answers) {
+        if (number == 0) break;
+        values.push_back(LastValue(all, number).value_or(StoredValue(f, *FindProjectItem(number))));
+      }
+      answers.emplace(std::move(values));
     }
     RestoreItem(f, *item, stored.value);
   } catch (const vb::VbError& e) {
@@ -378,18 +373,23 @@ void ApplyItem(FrmData& f, const VpdItem& stored, const std::vector<VpdItem>& al
 
 // ---- Putting a checked project into the window -------------------------------------------------
 
-// The items in file order, except that those of kFirstAppliedItems come first, in that order:
-// the rules they run set controls that later items hold.
-void ApplyItems(FrmData& f, const std::vector<VpdItem>& items) {
-  auto applied_first = [](int number) {
-    return std::find(std::begin(kFirstAppliedItems), std::end(kFirstAppliedItems), number) !=
-           std::end(kFirstAppliedItems);
-  };
-  for (const int number : kFirstAppliedItems) {
+// The items in file order, except that those put back first (FirstAppliedItems) come before
+// them, in their order: the rules they run set controls that later items hold. A file that does
+// not hold the lane standard gets the one its lane or widths tell (FileLaneStandard) before
+// anything else.
+void ApplyItems(FrmData& f, const std::vector<VpdItem>& items, const LaneStandard& standard) {
+  if (standard.from != LaneStandardFrom::kItem) {
+    f.Chk("chkNew").SetValue(standard.new_lanes ? fk::CheckBox::kChecked
+                                                : fk::CheckBox::kUnchecked);
+  }
+  const std::vector<int>& first = FirstAppliedItems();
+  for (const int number : first) {
     if (auto value = LastValue(items, number)) ApplyItem(f, {number, *value}, items);
   }
   for (const VpdItem& item : items) {
-    if (!applied_first(item.number)) ApplyItem(f, item, items);
+    if (std::find(first.begin(), first.end(), item.number) == first.end()) {
+      ApplyItem(f, item, items);
+    }
   }
 }
 
@@ -501,7 +501,8 @@ void FrmData::ImpData() {
       } else {
         items_read = true;
         file = FileText(folder / kVpdFile);
-        ApplyItems(*this, project->items);
+        ApplyItems(*this, project->items, project->lane_standard);
+        message = LaneStandardNotice(project->lane_standard, project->items, file);
         file = FileText(folder / kVd2File);
         if (project->sections) ApplySections(*this, *project->sections);
         file = FileText(folder / kVd3File);

@@ -685,9 +685,16 @@ std::string GridCellText(std::string_view cell) {
 }
 
 std::string GridCellLine(const std::vector<std::string>& cells) {
+  std::vector<std::string> written;
+  written.reserve(cells.size());
+  for (const std::string& cell : cells) written.push_back(GridCellText(cell));
+  return CellTextsLine(written);
+}
+
+std::string CellTextsLine(const std::vector<std::string>& texts) {
   std::string line;
-  for (const std::string& cell : cells) {
-    line += GridCellText(cell);
+  for (const std::string& text : texts) {
+    line += text;
     line += ',';
   }
   return line;

@@ -155,6 +155,8 @@ void RequireNoNulCharacter(std::string_view text, std::string_view what, std::st
 std::string GridCellText(std::string_view cell);
 // The cells, each followed by ",".
 std::string GridCellLine(const std::vector<std::string>& cells);
+// The texts as they stand, each followed by "," (GridCellLine of cells already written).
+std::string CellTextsLine(const std::vector<std::string>& texts);
 // The texts between the commas of a line; nullopt when the line does not end with a comma (a
 // line cut short). Blanks and tabs after the last comma are no part of the line.
 std::optional<std::vector<std::string>> SplitGridCellLine(std::string_view line);

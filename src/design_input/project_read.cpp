@@ -20,19 +20,35 @@ namespace {
 constexpr int kNo = formkit::kNoIndex;
 constexpr int kOutOfMemory = 7;  // the run-time error "Out of memory"
 
+template <std::size_t N>
+constexpr int Entries(const std::array<const char*, N>&) {
+  return static_cast<int>(N);
+}
+
+// The columns after the control: how the item is written and put back, the choices of its list
+// or option group, its place among the items put back first, and the items answering its rule's
+// questions (ProjectItem).
+//
+// Put back first, in this order: the lane standard (its lane list must be in place before item
+// 0010 selects a lane in it), then the choices whose rules set other controls that later items
+// hold: the box culvert selects a foundation (0027 then puts back the one saved), the box
+// arrangement and size fill the box sizes (0075 to 0077 then put back the ones saved), and the
+// area constant is in place before its box is ticked, whose rule asks for it. Ticking the
+// additional discharge (0023) asks for the discharge and its remark (0024, 0026), ticking the
+// fixed area constant (0086) for the constant (0087).
 const std::vector<ProjectItem> kItems = {
     {1, "txtName", kNo, Stored::kText, Restore::kText},
     {2, "txtCatchment", kNo, Stored::kText, Restore::kText},
-    {3, "cboFormula", kNo, Stored::kIndex, Restore::kIndex},
+    {3, "cboFormula", kNo, Stored::kIndex, Restore::kIndex, Entries(kFormulas)},
     {4, "txtSiltFactor", kNo, Stored::kText, Restore::kText},
     {5, "txtNos", 1, Stored::kText, Restore::kText},
     {6, "txtSpanDist", kNo, Stored::kText, Restore::kText},
     {7, "chkFix", 0, Stored::kCheck, Restore::kCheck},
-    {8, "optSubmurge", kNo, Stored::kOption, Restore::kBridgeType},
+    {8, "optSubmurge", kNo, Stored::kOption, Restore::kBridgeType, 2},
     {9, "txtRTL", kNo, Stored::kText, Restore::kText},
-    {10, "cboBridgeLane", kNo, Stored::kIndex, Restore::kIndex},
+    {10, "cboBridgeLane", kNo, Stored::kIndex, Restore::kIndex, kLaneEntries},
     {11, "txtSBC", kNo, Stored::kText, Restore::kText},
-    {12, "cboStrata", kNo, Stored::kIndex, Restore::kIndex},
+    {12, "cboStrata", kNo, Stored::kIndex, Restore::kIndex, Entries(kStrata)},
     {13, "txtWearCrse", kNo, Stored::kText, Restore::kText},
     {14, "chkGL", kNo, Stored::kCheck, Restore::kWholeCheck},
     {15, "txtVClr", 0, Stored::kText, Restore::kText},
@@ -43,11 +59,11 @@ const std::vector<ProjectItem> kItems = {
     {20, "chkOFL", kNo, Stored::kCheck, Restore::kCheck},
     {21, "txtHFL", kNo, Stored::kText, Restore::kText},
     {22, "txtOFL", kNo, Stored::kText, Restore::kText},
-    {23, "chkAddDis", kNo, Stored::kCheck, Restore::kCheck},
+    {23, "chkAddDis", kNo, Stored::kCheck, Restore::kCheck, 0, 0, {24, 26}},
     {24, "lblForDischarge", 2, Stored::kCaption, Restore::kCaption},
     {25, "lblForDischarge", 3, Stored::kCaption, Restore::kCaption},
     {26, "txtAddDis", kNo, Stored::kText, Restore::kText},
-    {27, "optRaft", kNo, Stored::kOption, Restore::kWholeOption},
+    {27, "optRaft", kNo, Stored::kOption, Restore::kWholeOption, 2},
     {28, "txtRaftThk", kNo, Stored::kText, Restore::kText},
     {29, "txtCutoffDep", kNo, Stored::kText, Restore::kText},
     {30, "txtCutWallThk", kNo, Stored::kText, Restore::kText},
@@ -62,7 +78,7 @@ const std::vector<ProjectItem> kItems = {
     {39, "lblScore", kNo, Stored::kCaption, Restore::kCaption},
     {40, "txtAScore", kNo, Stored::kText, Restore::kText},
     {41, "txtPScore", kNo, Stored::kText, Restore::kText},
-    {42, "optReturn", kNo, Stored::kOption, Restore::kWholeOption},
+    {42, "optReturn", kNo, Stored::kOption, Restore::kWholeOption, 2},
     {43, "txtRW", 0, Stored::kText, Restore::kText},
     {44, "txtRW", 1, Stored::kText, Restore::kText},
     {45, "txtRW", 2, Stored::kText, Restore::kText},
@@ -84,34 +100,34 @@ const std::vector<ProjectItem> kItems = {
     {63, "lblOArea", 3, Stored::kCaption, Restore::kNone},
     {64, "txtC", kNo, Stored::kText, Restore::kText},
     {65, "txtGradent", kNo, Stored::kText, Restore::kText},
-    {66, "cboFormula", kNo, Stored::kIndex, Restore::kIndex},
+    {66, "cboFormula", kNo, Stored::kIndex, Restore::kIndex, Entries(kFormulas)},
     {67, "txtDist", kNo, Stored::kText, Restore::kText},
     {68, "lblBW", kNo, Stored::kCaption, Restore::kCaption},
     {69, "lblOW", kNo, Stored::kCaption, Restore::kCaption},
-    {70, "cmbArea", kNo, Stored::kIndex, Restore::kIndex},
-    {71, "chkNew", kNo, Stored::kCheck, Restore::kCheck},
+    {70, "cmbArea", kNo, Stored::kIndex, Restore::kIndex, Entries(kAreaUnits)},
+    {71, "chkNew", kNo, Stored::kCheck, Restore::kCheck, 0, 1},
     // Added after 0071: values a reader that predates them never sees, so each is taken only in
     // the form Save writes it.
-    {72, "chkBoxCell", kNo, Stored::kCheck, Restore::kWholeCheck},
-    {73, "optBoxCell", kNo, Stored::kOptionIndex, Restore::kWholeOption},
-    {74, "optBoxSize", kNo, Stored::kOptionIndex, Restore::kWholeOption},
+    {72, "chkBoxCell", kNo, Stored::kCheck, Restore::kWholeCheck, 0, 2},
+    {73, "optBoxCell", kNo, Stored::kOptionIndex, Restore::kWholeOption, kBoxArrangements, 3},
+    {74, "optBoxSize", kNo, Stored::kOptionIndex, Restore::kWholeOption, kBoxSizes, 4},
     {75, "txtBoxCellNo", kNo, Stored::kText, Restore::kText},
     {76, "txtBoxCellHht", kNo, Stored::kText, Restore::kText},
     {77, "txtBoxCellHgt2", kNo, Stored::kText, Restore::kText},
     {78, "txtBoxRTL", kNo, Stored::kText, Restore::kText},
     {79, "chkPCC", kNo, Stored::kCheck, Restore::kWholeCheck},
-    {80, "optRet", kNo, Stored::kOptionIndex, Restore::kWholeOption},
+    {80, "optRet", kNo, Stored::kOptionIndex, Restore::kWholeOption, 2},
     {81, "chkCheck", kNo, Stored::kCheck, Restore::kWholeCheck},
     {82, "cboSBC", kNo, Stored::kText, Restore::kText},
     {83, "chkMirLtoR", kNo, Stored::kCheck, Restore::kWholeCheck},
     {84, "chkMirUtoD", kNo, Stored::kCheck, Restore::kWholeCheck},
     {85, "chkRailing", kNo, Stored::kCheck, Restore::kWholeCheck},
-    {86, "chkFixAC", kNo, Stored::kCheck, Restore::kWholeCheck},
-    {87, "lblConst", kNo, Stored::kCaption, Restore::kCaption},
+    {86, "chkFixAC", kNo, Stored::kCheck, Restore::kWholeCheck, 0, 6, {87}},
+    {87, "lblConst", kNo, Stored::kCaption, Restore::kCaption, 0, 5},
     {88, "chkWArea", kNo, Stored::kCheck, Restore::kWholeCheck},
     {89, "chkLSect", kNo, Stored::kCheck, Restore::kWholeCheck},
     {90, "txtLayer", kNo, Stored::kText, Restore::kText},
-    {91, "cmbApplication", kNo, Stored::kIndex, Restore::kIndex},
+    {91, "cmbApplication", kNo, Stored::kIndex, Restore::kIndex, Entries(kCadApplications)},
     {92, "chkObst", kNo, Stored::kCheck, Restore::kWholeCheck},
     {93, "MSFGO", kNo, Stored::kGrid, Restore::kGrid},
     {94, "MSFGO1", kNo, Stored::kGrid, Restore::kGrid},
@@ -126,6 +142,7 @@ const std::vector<ProjectItem> kItems = {
     {105, "lblOArea", 11, Stored::kCaption, Restore::kCaption},
     {106, "lblOArea", 12, Stored::kCaption, Restore::kCaption},
     {107, "lblOArea", 13, Stored::kCaption, Restore::kCaption},
+    {108, "chkNala", kNo, Stored::kCheck, Restore::kWholeCheck},
 };
 
 std::string FileText(const fs::path& file) { return file.string(); }
@@ -183,27 +200,6 @@ auto ReadChecked(const fs::path& path, Parse parse) {
   });
 }
 
-// The entries of the list an index item selects in.
-int ListEntries(const ProjectItem& item, bool new_lanes) {
-  const std::string_view list = item.control;
-  if (list == "cboBridgeLane") {
-    return static_cast<int>(new_lanes ? kNewLanes.size() : kOldLanes.size());
-  }
-  if (list == "cboFormula") return static_cast<int>(kFormulas.size());
-  if (list == "cboStrata") return static_cast<int>(kStrata.size());
-  if (list == "cmbArea") return static_cast<int>(kAreaUnits.size());
-  if (list == "cmbApplication") return static_cast<int>(kCadApplications.size());
-  return 0;
-}
-
-// The members of the option group an option item selects in.
-int OptionMembers(const ProjectItem& item) {
-  const std::string_view group = item.control;
-  if (group == "optBoxCell") return kBoxArrangements;
-  if (group == "optBoxSize") return kBoxSizes;
-  return 2;  // optRaft, optReturn, optRet
-}
-
 // Why the window cannot take an item's value as it stands, or nothing. `new_lanes`: the lane
 // standard the load applies first is the new one (it decides the lane list).
 std::optional<std::string> ItemFault(const ProjectItem& item, const std::string& value,
@@ -216,7 +212,7 @@ std::optional<std::string> ItemFault(const ProjectItem& item, const std::string&
     // Read as a leading number and rounded ("abc" reads 0): only a number out of range is a
     // fault.
     case Restore::kIndex:
-      if (RoundedIn(value, -1, ListEntries(item, new_lanes) - 1)) return std::nullopt;
+      if (RoundedIn(value, -1, ChoicesOf(item, new_lanes) - 1)) return std::nullopt;
       return "is not the number of an entry of the list " + std::string(item.control);
     case Restore::kCheck:
       if (RoundedIn(value, 0, 1)) return std::nullopt;
@@ -228,8 +224,8 @@ std::optional<std::string> ItemFault(const ProjectItem& item, const std::string&
       if (WholeIn(value, 0, 1)) return std::nullopt;
       return "is neither 0 nor 1";
     case Restore::kWholeOption:
-      if (WholeIn(value, 0, OptionMembers(item) - 1)) return std::nullopt;
-      if (OptionMembers(item) == 2) return "is neither 0 nor 1";
+      if (WholeIn(value, 0, ChoicesOf(item, new_lanes) - 1)) return std::nullopt;
+      if (ChoicesOf(item, new_lanes) == 2) return "is neither 0 nor 1";
       return "is not the number of a member of the option group " + std::string(item.control);
     case Restore::kGrid:
       if (ReadAreaGridItem(value)) return std::nullopt;
@@ -266,14 +262,35 @@ const std::vector<int>& SavedItemNumbers() {
   return numbers;
 }
 
+const std::vector<int>& FirstAppliedItems() {
+  static const std::vector<int> numbers = [] {
+    std::vector<const ProjectItem*> first;
+    for (const ProjectItem& item : kItems) {
+      if (item.put_back_first > 0) first.push_back(&item);
+    }
+    std::sort(first.begin(), first.end(), [](const ProjectItem* a, const ProjectItem* b) {
+      return a->put_back_first < b->put_back_first;
+    });
+    std::vector<int> n;
+    for (const ProjectItem* item : first) n.push_back(item->number);
+    return n;
+  }();
+  return numbers;
+}
+
+int ChoicesOf(const ProjectItem& item, bool new_lanes) {
+  if (item.choices != kLaneEntries) return item.choices;
+  return static_cast<int>(new_lanes ? kNewLanes.size() : kOldLanes.size());
+}
+
 std::string AreaGridItemText(const std::vector<std::vector<std::string>>& rows) {
-  std::string text;
+  std::vector<std::string> cells;
   for (const std::vector<std::string>& row : rows) {
     for (std::size_t c = 0; c < static_cast<std::size_t>(kAreaGridColumns); ++c) {
-      text += (c < row.size() ? row[c] : std::string()) + ",";
+      cells.push_back(c < row.size() ? row[c] : std::string());
     }
   }
-  return text;
+  return CellTextsLine(cells);
 }
 
 void RequireStorableAreaGrid(const std::vector<std::vector<std::string>>& rows,
@@ -289,14 +306,9 @@ void RequireStorableAreaGrid(const std::vector<std::vector<std::string>>& rows,
 }
 
 std::optional<std::vector<std::vector<std::string>>> ReadAreaGridItem(std::string_view value) {
-  if (value.empty() || value.back() != ',') return std::nullopt;
-  std::vector<std::string> cells;
-  std::size_t from = 0;
-  for (std::size_t comma = value.find(','); comma != std::string_view::npos;
-       comma = value.find(',', from)) {
-    cells.emplace_back(value.substr(from, comma - from));
-    from = comma + 1;
-  }
+  const std::optional<std::vector<std::string>> split = SplitGridCellLine(value);
+  if (!split) return std::nullopt;
+  const std::vector<std::string>& cells = *split;
   const auto columns = static_cast<std::size_t>(kAreaGridColumns);
   if (cells.size() % columns != 0) return std::nullopt;
   std::vector<std::vector<std::string>> rows;
@@ -368,18 +380,56 @@ bool HoldsAnItemOfARun(const std::vector<VpdItem>& items) {
   return false;
 }
 
-// Where a whole file's items may end: Save's run ends at item 0070 in the first layout and at
-// 0071 since the lane standard; a file that holds any later item runs to the last item Save
-// writes now.
-std::vector<int> WholeRunEnds() {
-  std::vector<int> ends;
-  for (int end : {kFirstLayoutLastItem, kLaneStandardItem, SavedItemNumbers().back()}) {
-    if (std::find(ends.begin(), ends.end(), end) == ends.end()) ends.push_back(end);
-  }
-  return ends;
+// Whether the widths are those the lane rule writes for the lane of that standard.
+template <class Lanes>
+bool LaneRuleWidths(const Lanes& lanes, int position, bool submersible, const std::string& clear,
+                    const std::string& overall) {
+  const LaneWidths& w = lanes[static_cast<std::size_t>(position)].widths;
+  return submersible ? clear == w.clear_submersible && overall == w.overall_submersible
+                     : clear == w.clear_high && overall == w.overall_high;
 }
 
 }  // namespace
+
+LaneStandard FileLaneStandard(const std::vector<VpdItem>& items, bool window_new_lanes) {
+  if (const auto stored = LastValue(items, kLaneStandardItem)) {
+    return {WholeIn(*stored, 1, 1), LaneStandardFrom::kItem};
+  }
+  const auto lane = LastValue(items, kLaneItem);
+  const std::optional<int> position =
+      lane ? RoundedIn(*lane, -1, static_cast<int>(kOldLanes.size()) - 1) : std::nullopt;
+  if (position && *position >= static_cast<int>(kNewLanes.size())) {
+    return {false, LaneStandardFrom::kLane};
+  }
+  const auto clear = LastValue(items, kClearWidthItem);
+  const auto overall = LastValue(items, kOverallWidthItem);
+  if (position && *position >= 0 && clear && overall) {
+    const bool submersible = LeadingNumber(LastValue(items, kBridgeTypeItem).value_or("")) == 1.0;
+    const bool old_widths = LaneRuleWidths(kOldLanes, *position, submersible, *clear, *overall);
+    const bool new_widths = LaneRuleWidths(kNewLanes, *position, submersible, *clear, *overall);
+    if (old_widths != new_widths) return {new_widths, LaneStandardFrom::kWidths};
+  }
+  return {window_new_lanes, LaneStandardFrom::kDefault};
+}
+
+std::optional<std::string> LaneStandardNotice(const LaneStandard& standard,
+                                              const std::vector<VpdItem>& items,
+                                              const std::string& file) {
+  // The new project's form holds no lane: there is nothing of a standard to tell.
+  if (standard.from != LaneStandardFrom::kDefault || !LastValue(items, kLaneItem)) {
+    return std::nullopt;
+  }
+  const std::string taken = standard.new_lanes ? "a New-standard one (\"New\" ticked)"
+                                               : "a standard one (\"New\" unticked)";
+  const std::string instead = standard.new_lanes ? "the standard lane list, untick \"New\""
+                                                 : "the New lane list, tick \"New\"";
+  return file +
+         " was saved by an earlier version, which did not keep the lane standard, and neither "
+         "its lane nor its deck widths tell it: the project is opened as " +
+         taken + ". If it was designed to " + instead +
+         ", choose its lane again and check the deck widths before Calculate; Save then keeps "
+         "the standard.";
+}
 
 std::optional<std::string> CutItems(const std::vector<VpdItem>& items) {
   const std::vector<int>& run = SavedItemNumbers();
@@ -395,12 +445,15 @@ std::optional<std::string> CutItems(const std::vector<VpdItem>& items) {
     for (int number : kNewProjectItems) whole = whole && LastValue(items, number).has_value();
     if (whole) return std::nullopt;
   }
-  const std::vector<int> ends = WholeRunEnds();
-  if (std::find(ends.begin(), ends.end(), last) != ends.end()) return std::nullopt;
+  if (std::find(std::begin(kWholeRunEnds), std::end(kWholeRunEnds), last) !=
+      std::end(kWholeRunEnds)) {
+    return std::nullopt;
+  }
   std::string whole_ends;
-  for (std::size_t i = 0; i < ends.size(); ++i) {
-    if (i > 0) whole_ends += i + 1 == ends.size() ? " or " : ", ";
-    whole_ends += vb::Format(static_cast<std::int32_t>(ends[i]), "0000");
+  const std::size_t count = std::size(kWholeRunEnds);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0) whole_ends += i + 1 == count ? " or " : ", ";
+    whole_ends += vb::Format(static_cast<std::int32_t>(kWholeRunEnds[i]), "0000");
   }
   return "the items end at " + ItemName(last) + ", where every Save writes them to item " +
          whole_ends + " (the file was cut short)";
@@ -426,8 +479,7 @@ std::vector<VpdItem> ReadCheckedItems(const fs::path& path, const ItemTarget& ta
     }
     if (const auto damage = VpdDamage(lines, SavedItemNumbers())) RefuseDamaged(file, *damage);
     if (const auto cut = CutItems(items)) RefuseDamaged(file, *cut);
-    const auto lane_standard = LastValue(items, kLaneStandardItem);
-    const bool new_lanes = lane_standard ? WholeIn(*lane_standard, 1, 1) : target.new_lanes;
+    const bool new_lanes = FileLaneStandard(items, target.new_lanes).new_lanes;
     for (const VpdItem& stored : items) {
       const ProjectItem* item = FindProjectItem(stored.number);
       if (item == nullptr) continue;
@@ -441,8 +493,10 @@ std::vector<VpdItem> ReadCheckedItems(const fs::path& path, const ItemTarget& ta
 
 StoredProject ReadStoredProject(const fs::path& folder, const ItemTarget& target) {
   StoredProject project;
+  project.lane_standard = {target.new_lanes, LaneStandardFrom::kDefault};
   if (HasProjectEntry(folder / kVpdFile)) {
     project.items = ReadCheckedItems(folder / kVpdFile, target);
+    project.lane_standard = FileLaneStandard(project.items, target.new_lanes);
     project.has_items = true;
   }
   if (HasProjectEntry(folder / kVd1File)) {

@@ -57,19 +57,34 @@ enum class Restore {
   kNone,         // stored for the record only
 };
 
+// A row of the item table: everything about one item of Data.vpd.
 struct ProjectItem {
   int number;
   const char* control;  // the control of the design window
   int index;            // its index in a control array, or formkit::kNoIndex
   Stored stored;
   Restore restore;
+  // The entries of the list or the members of the option group the item selects in
+  // (kLaneEntries: the lane list, whose entries the lane standard decides); 0 for other items.
+  int choices = 0;
+  // 0: put back in file order. 1, 2, ...: put back before all other items, in this order, since
+  // its rule sets controls that later items hold (FirstAppliedItems).
+  int put_back_first = 0;
+  // The items whose values answer the questions the control's rule asks when the item is put
+  // back, in the order the rule asks them (0: no more). The engineer is not asked: the file
+  // holds the answers.
+  std::array<int, 2> answers{};
 };
 
+// The choices of the lane list: its standard's entries (lanes.h).
+inline constexpr int kLaneEntries = -1;
+
 // The items in the order Save writes them. 0058 and 0061 were never used. 0071, the lane
-// standard, and 0072 to 0107 were added later (the box-cell page, the pier and return-wall
-// choices, the area constant, the drawing's choices, the obstruction page); readers that predate
-// them ignore numbers above 70, and a file without them loads with the window's defaults for
-// them. 0101 and 0102 are the new project's (kNewProjectItems): Save's run passes over them.
+// standard, 0072 to 0107 (the box-cell page, the pier and return-wall choices, the area
+// constant, the drawing's choices, the obstruction page) and 0108 (the scour sheet's "Nala is
+// confined") were added later; readers that predate them ignore numbers above 70, and a file
+// without them loads with the window's defaults for them. 0101 and 0102 are the new project's
+// (kNewProjectItems): Save's run passes over them.
 const std::vector<ProjectItem>& ProjectItems();
 // The item of that number, or nullptr for a number without a rule (0101, 0102, any unknown).
 const ProjectItem* FindProjectItem(int number);
@@ -78,26 +93,24 @@ const std::vector<int>& SavedItemNumbers();
 // "item 0014".
 std::string ItemName(int number);
 
-inline constexpr int kAddDischargeItem = 23;
-inline constexpr int kAddDischargeValueItem = 24;
-inline constexpr int kAddDischargeRemarkItem = 26;
+inline constexpr int kLaneItem = 10;
+inline constexpr int kBridgeTypeItem = 8;
+inline constexpr int kClearWidthItem = 68;
+inline constexpr int kOverallWidthItem = 69;
 inline constexpr int kLaneStandardItem = 71;
-inline constexpr int kFixedAreaConstantItem = 86;
-inline constexpr int kAreaConstantItem = 87;
 
-// The items put back before all others, in this order: the lane standard (its lane list must be
-// in place before item 0010 selects a lane in it), then the choices whose rules set other
-// controls that later items hold: the box culvert selects a foundation (0027 then puts back the
-// one saved), the box arrangement and size fill the box sizes (0075 to 0077 then put back the
-// ones saved), and the area constant is in place before its box is ticked, whose rule asks for
-// it.
-inline constexpr int kFirstAppliedItems[] = {71, 72, 73, 74, 87, 86};
+// The items put back before all others, in their order (the column put_back_first).
+const std::vector<int>& FirstAppliedItems();
+// The entries of the list or the members of the option group an item selects in; `new_lanes`:
+// the lane standard is the new one.
+int ChoicesOf(const ProjectItem& item, bool new_lanes);
 
 // The area grids of the obstruction page (items 0093 to 0096): three cells a row.
 inline constexpr int kFirstAreaGridItem = 93;
 inline constexpr int kAreaGridColumns = 3;
 // The text of an area grid's item: every cell of the rows after the heading, row by row, each
-// followed by "," ("1,Span-1,25.00,2,Span-2,44.13,,Total,69.13,"). The cells are what the area
+// followed by "," ("1,Span-1,25.00,2,Span-2,44.13,,Total,69.13,"), joined as the cells of a grid
+// file's line are (CellTextsLine). The cells are what the area
 // import writes (serial numbers, fixed names, areas through "#0.00"), which never hold a ",";
 // Save refuses a grid that does (RequireStorableAreaGrid).
 std::string AreaGridItemText(const std::vector<std::vector<std::string>>& rows);
@@ -106,7 +119,8 @@ std::string AreaGridItemText(const std::vector<std::vector<std::string>>& rows);
 void RequireStorableAreaGrid(const std::vector<std::vector<std::string>>& rows,
                              std::string_view what, std::string_view file);
 // The rows of an area grid's item, or nothing when the value is no such text (not ending with
-// ",", or a number of cells that is not a whole number of rows, or no row at all).
+// ",", or a number of cells that is not a whole number of rows, or no row at all). The cells are
+// split as a grid file's line is (SplitGridCellLine): blanks after the last "," are no cell.
 std::optional<std::vector<std::vector<std::string>>> ReadAreaGridItem(std::string_view value);
 
 // The fixed lists of the design window whose selected entry an item keeps (0070, 0003 and
@@ -173,18 +187,45 @@ std::string FailureText(const std::exception& e);
 
 // What the checks of the items need to know of the window that takes them.
 struct ItemTarget {
-  // The lane standard (chkNew ticked: the new one) when Data.vpd holds no item 0071; it decides
-  // the entries of the lane list. The window's stored default is the new standard.
+  // The lane standard (chkNew ticked: the new one) the window holds before the load; it stands
+  // when Data.vpd cannot tell the project's (FileLaneStandard). The window's stored default is
+  // the new standard.
   bool new_lanes = true;
 };
 
-// The last item Save wrote in the first layout of Data.vpd; later items were added after it.
-inline constexpr int kFirstLayoutLastItem = 70;
+// How the lane standard of a Data.vpd is known.
+enum class LaneStandardFrom {
+  kItem,     // item 0071 holds it
+  kLane,     // a file without 0071 whose lane (0010) only the old standard's list has
+  kWidths,   // a file without 0071 whose clear and overall widths (0068, 0069) are those the
+             // lane rule writes for its lane and bridge type (0008) in one standard only
+  kDefault,  // the file cannot tell: the window's standard stands
+};
+struct LaneStandard {
+  bool new_lanes = true;
+  LaneStandardFrom from = LaneStandardFrom::kDefault;
+};
+// The lane standard of the items of a Data.vpd. Files of the first layout (items to 0070) do not
+// hold it; their lane and widths tell it where they fit one list only (a width typed over the
+// lane rule's tells nothing), and otherwise the window's standard `window_new_lanes` is taken.
+LaneStandard FileLaneStandard(const std::vector<VpdItem>& items, bool window_new_lanes);
+// What the engineer is told when a saved project's standard was not told by its file (the
+// window's was taken), or nothing. `file` names the Data.vpd.
+std::optional<std::string> LaneStandardNotice(const LaneStandard& standard,
+                                              const std::vector<VpdItem>& items,
+                                              const std::string& file);
+
+// Where the items of a whole Data.vpd end, for every layout a shipped Save has written, oldest
+// first: the first layout (to 0070), the lane standard (0071), the further design inputs (to
+// 0107), the scour sheet's choice (0108). These are facts of the format: when an item is added,
+// the end of Save's new layout is added here (and a fixture of it to the tests), and the ends
+// before it stay.
+inline constexpr int kWholeRunEnds[] = {70, 71, 107, 108};
 
 // What shows that the items of a sound Data.vpd (no gap in a run, VpdDamage) were cut short
-// at a line end: Save's run ends before item 0070, or after 0071 but before the last item Save
-// writes. The new project's form (0001, 0101, 0102) is whole. Returns what is wrong, naming the
-// last item the file holds, or nothing.
+// at a line end: Save's run ends anywhere but at one of kWholeRunEnds. The new project's form
+// (0001, 0101, 0102) is whole. Returns what is wrong, naming the last item the file holds, or
+// nothing.
 std::optional<std::string> CutItems(const std::vector<VpdItem>& items);
 
 // The items of a Data.vpd, checked: every value a control of the window can take, no item line
@@ -196,6 +237,7 @@ std::vector<VpdItem> ReadCheckedItems(const std::filesystem::path& vpd, const It
 struct StoredProject {
   bool has_items = false;  // Data.vpd was there (and read)
   std::vector<VpdItem> items;
+  LaneStandard lane_standard;  // the project's lane standard (FileLaneStandard)
   std::optional<SectionGrids> sections;
   std::optional<std::string> report;
   std::optional<std::vector<std::string>> foundation;

@@ -61,6 +61,12 @@ float SurfaceLengthAtHfl(FrmData& f) {
   return Sng(static_cast<double>(right) - left);
 }
 
+// The design window when it is loaded; the sheet never loads it.
+fk::Form* LoadedDesignWindow() {
+  fk::Form* f = fk::Forms::Find("frmData");
+  return f != nullptr && f->Loaded() ? f : nullptr;
+}
+
 }  // namespace
 
 void ComputeScour(const ScourInputs& in, ScourSheet& s) {
@@ -157,11 +163,17 @@ void FrmScore::Build() {
   int y = 660;
   for (int i = 0; i < 5; ++i) {
     if (i == 4) {
+      // The choice is the project's, kept by the design window with its inputs: the sheet
+      // shows it and gives the engineer's change back.
+      fk::Form* design = LoadedDesignWindow();
       Add<fk::CheckBox>("chkNala")
           .SetCaption("Nala is confined")
-          .SetValue(fk::CheckBox::kChecked)
+          .SetValue(design != nullptr ? design->Chk("chkNala").Value() : fk::CheckBox::kChecked)
           .SetFontSize(9.75)
           .Move(120, y, 2400, 285);
+      OnClick("chkNala", [this] {
+        if (fk::Form* f = LoadedDesignWindow()) f->Chk("chkNala").SetValue(Chk("chkNala").Value());
+      });
       y += kRow;
     }
     auto& c = cap(left[i], 120, y, 4500);

@@ -10,7 +10,8 @@
 //   lblA(0..9)    scour sheet: W, P, D1, D2, D3, final D, cut-off RL, Dr, adopted RL at the
 //                 defined section, adopted RL at the actual section; lblA(1) is the linear
 //                 waterway, written by the tally
-//   chkNala       "Nala is confined" (ticked when the sheet loads)
+//   chkNala       "Nala is confined": the project's choice, kept by the design window (its
+//                 hidden chkNala, saved with the project); shown at load, a change written back
 //   lblTG         the level shift dH between the defined and the actual section (the tally)
 //   txtBRL        the cut-off wall bottom level to adopt ("Say")
 //   lblG(0..15)   afflux sheet: Wa, Q, h, Len, Aa, Ab, Ac, Wa + Aa, Vm, Va, ha, H, Qa, Qb, Qc,

@@ -208,6 +208,51 @@ TEST_F(SaveReopen, TheObstructionPageComesBack) {
   EXPECT_EQ(reopened.Lbl("lblOArea", 1).Caption(), "40.5");
 }
 
+// "Nala is confined" unticked on the scour sheet is the project's choice: after Calculate and
+// Save, the project reopened in a fresh session calculates the same cut-off wall level (and
+// everything else the first Calculate showed). A file of an earlier version (to 0107) takes the
+// window's default, ticked.
+TEST_F(SaveReopen, TheScourSheetsNalaChoiceComesBackWithTheProject) {
+  const GeneratedProject p = WithFurtherChoices(5);
+  SCOPED_TRACE(p.Describe());
+  AnyAnswerPrompts prompts;
+  FrmData& typed = Typed(p, prompts, /*further=*/true);
+  typed.Cmd("cmdCal").Click();
+  auto& sheet = fk::Forms::Get<hydraulics::FrmScore>();
+  ASSERT_EQ(sheet.Chk("chkNala").Value(), 1);
+  const std::string confined = sheet.Lbl("lblA", 6).Caption();
+  sheet.Chk("chkNala").SetValue(0);  // the engineer's click
+  const Press first = PressCalculate(typed, prompts);
+  const std::string open_nala = fk::Forms::Get<hydraulics::FrmScore>().Lbl("lblA", 6).Caption();
+  ASSERT_NE(open_nala, confined) << "D3 decides nothing in this project";
+  typed.Cmd("cmdSave").Click();
+  const fs::path vpd = folder_now_ / design_input::kVpdFile;
+  const std::vector<design_input::VpdItem> saved =
+      design_input::ReadVpdItems(textfile::SplitLines(design_input::ReadVpdFile(vpd)));
+  EXPECT_EQ(design_input::LastValue(saved, 108), "0");
+
+  FrmData& reopened = Reopened(folder_now_);
+  const Press second = PressCalculate(reopened, prompts);
+  EXPECT_EQ(fk::Forms::Get<hydraulics::FrmScore>().Chk("chkNala").Value(), 0);
+  EXPECT_EQ(second.seen.at("frmScore.lblA(6)"), open_nala);
+  std::string changed;
+  for (const std::string& d : Differences(first, second, Compare::kNumbers)) changed += "\n  " + d;
+  EXPECT_EQ(changed, "") << "the reopened project differs:" << changed;
+
+  // The file as the previous version wrote it: no item 0108.
+  std::vector<design_input::VpdItem> older = saved;
+  older.pop_back();
+  ASSERT_EQ(older.back().number, 107);
+  design_input::WriteProjectFiles(folder_now_,
+                                  {{design_input::kVpdFile, design_input::VpdFileText(older)}});
+  prompts.messages.clear();
+  FrmData& older_reopened = Reopened(folder_now_);
+  EXPECT_EQ(prompts.messages, std::vector<std::string>{});
+  older_reopened.Cmd("cmdCal").Click();
+  EXPECT_EQ(fk::Forms::Get<hydraulics::FrmScore>().Chk("chkNala").Value(), 1);
+  EXPECT_EQ(fk::Forms::Get<hydraulics::FrmScore>().Lbl("lblA", 6).Caption(), confined);
+}
+
 // Save writes the further items after 0071 in the order of SavedItemNumbers, which names every
 // item Save writes; a file of an older version without them opens with the window's defaults
 // for them, and a damaged value of one of them refuses the file as any other damaged item does.
@@ -326,7 +371,7 @@ TEST_F(SaveReopen, AProjectCopiedIntoAFolderOfAnotherScriptWithLfLineEndsOpensAs
     EXPECT_EQ(prompts.messages, std::vector<std::string>{});
     EXPECT_EQ(std::distance(fs::directory_iterator(copy.parent_path()), fs::directory_iterator()),
               static_cast<std::ptrdiff_t>(entries_before));
-    EXPECT_NE(textfile::ReadAllBytes(copy / design_input::kVpdFile).find("\r\n0107. "),
+    EXPECT_NE(textfile::ReadAllBytes(copy / design_input::kVpdFile).find("\r\n0108. "),
               std::string::npos);
   }
 }

@@ -232,7 +232,7 @@ TEST(VpdItems, DamageAmongTheItemsIsFoundWhereItIs) {
     return text.replace(at, n, by);
   };
   const std::string missing1 =
-      "item 0001 is missing while item 0107 after it is there (an item line lost, damaged or "
+      "item 0001 is missing while item 0108 after it is there (an item line lost, damaged or "
       "joined with the line before)";
   const struct {
     const char* name;
@@ -251,8 +251,8 @@ TEST(VpdItems, DamageAmongTheItemsIsFoundWhereItIs) {
        std::nullopt},
       {"an item twice (the later wins)", saved + "0003. 0\r\n", std::nullopt},
       {"items out of order", with(saved, item6, 18, "0007. 1\r\n0006. 0\r\n"), std::nullopt},
-      {"two filler lines joined", with(saved, 0, saved.find("\r\n") + 2, saved.substr(0, saved.find("\r\n"))),
-       std::nullopt},
+      {"two filler lines joined",
+       with(saved, 0, saved.find("\r\n") + 2, saved.substr(0, saved.find("\r\n"))), std::nullopt},
       {"a filler line lost", saved.substr(saved.find("\r\n") + 2), std::nullopt},
       // Before the first item nothing is compared with anything.
       {"NUL characters among the filler lines", std::string(2, '\0') + "\r\n" + saved,
@@ -266,11 +266,13 @@ TEST(VpdItems, DamageAmongTheItemsIsFoundWhereItIs) {
       {"a line that is no item", saved.substr(0, item2) + "garbage\r\n" + saved.substr(item2),
        "line 57 is not an item line"},
       {"an item cut short", saved.substr(0, item2 + 3), "line 57 is not an item line"},
-      {"a blank item number", saved.substr(0, item2) + "      x\r\n", "line 57 is not an item line"},
-      {"an item not written as one", with(saved, item2, 6, "0002.x"), "line 57 is not an item line"},
+      {"a blank item number", saved.substr(0, item2) + "      x\r\n",
+       "line 57 is not an item line"},
+      {"an item not written as one", with(saved, item2, 6, "0002.x"),
+       "line 57 is not an item line"},
       {"a filler line that reads as an item", "1" + saved.substr(1), "line 1 is not an item line"},
       {"a line beginning with 1e400 among the items", saved + "1e400\r\n",
-       "line 159 is not an item line"},
+       "line 160 is not an item line"},
       // The first item line damaged into a line the readers pass over: its item is missing.
       {"x001.", with(saved, item1, 1, "x"), missing1},
       {"0000.", with(saved, item1, 4, "0000"), missing1},
@@ -282,10 +284,10 @@ TEST(VpdItems, DamageAmongTheItemsIsFoundWhereItIs) {
        "joined with the line before)"},
       // Items missing inside the run.
       {"item 0006 lost", with(saved, item6, item7 - item6, ""),
-       "item 0006 is missing while item 0107 after it is there (an item line lost, damaged or "
+       "item 0006 is missing while item 0108 after it is there (an item line lost, damaged or "
        "joined with the line before)"},
       {"0021 and 0022 joined", with(saved, item22 - 2, 2, ""),
-       "item 0022 is missing while item 0107 after it is there (an item line lost, damaged or "
+       "item 0022 is missing while item 0108 after it is there (an item line lost, damaged or "
        "joined with the line before)"},
       {"item 0001 lost", with(saved, item1, item2 - item1, ""), missing1},
       {"0001 and 0101 of a new project joined", with(fresh, fresh101 - 2, 2, ""),

@@ -36,7 +36,7 @@ void PutBytes(const fs::path& file, const std::string& bytes) {
 std::vector<VpdItem> RunTo(int last) {
   std::vector<VpdItem> items;
   const int run_end = SavedItemNumbers().back();
-  for (const VpdItem& item : WithTheWholeRun({{1, "Bridge at km 12"}, {run_end, ""}})) {
+  for (const VpdItem& item : WithTheWholeRun({{1, "Bridge at km 12"}, {run_end, "1"}})) {
     if (item.number <= last) items.push_back(item);
   }
   return items;
@@ -53,15 +53,16 @@ std::optional<std::string> Refusal(const fs::path& vpd) {
   return std::nullopt;
 }
 
-// Every prefix of Save's run: only those that end where a whole file ends are no cut file (0070
-// in the first layout, 0071 with the lane standard, and the last item Save writes now).
+// Every prefix of Save's run: only those that end where a whole file of a shipped layout ends
+// are no cut file (0070 in the first layout, 0071 with the lane standard, 0107 with the further
+// design inputs, and the last item Save writes now, 0108).
 TEST(CutData_vpd, OnlyAWholeRunOrTheNewProjectsFormIsWhole) {
   const std::vector<int>& run = SavedItemNumbers();
   for (std::size_t n = 1; n <= run.size(); ++n) {
     const int last = run[n - 1];
     SCOPED_TRACE(ItemName(last));
     const std::optional<std::string> cut = CutItems(RunTo(last));
-    const bool whole = last == 70 || last == 71 || last == run.back();
+    const bool whole = last == 70 || last == 71 || last == 107 || last == 108;
     EXPECT_EQ(cut.has_value(), !whole);
     if (cut) {
       EXPECT_EQ(cut->rfind("the items end at " + ItemName(last) + ", ", 0), 0u) << *cut;
@@ -107,9 +108,8 @@ TEST(CutData_vpd, TheLoadAndThePreviewRefuseItNamingTheLastItem) {
        "the items end at item 0080"},
       {"as a new project writes it", NewProjectVpdText("New", "Div", "Sub"), std::nullopt},
       {"cut after 0001.", saved.substr(0, item2),
-       "Data.vpd: the items end at item 0001, where every Save writes them to item 0070, 0071 or "
-       "0107 "
-       "(the file was cut short) (a damaged file)"},
+       "Data.vpd: the items end at item 0001, where every Save writes them to item 0070, 0071, "
+       "0107 or 0108 (the file was cut short) (a damaged file)"},
       {"cut after 0059.", saved.substr(0, item60), "the items end at item 0059"},
       {"a dated note above the items", "2024-03-12 checked by RK\r\n" + saved, std::nullopt},
       {"a job number above the items", "1234567 job number\r\n" + saved, std::nullopt},
@@ -227,6 +227,38 @@ TEST(ProjectFileEdges, AByteOrderMarkAndBlanksAfterTheLastCellAreNoPartOfTheFile
     } catch (const DamagedProjectFile& e) {
       EXPECT_EQ(e.file(), (folder / d.file).string());
       EXPECT_NE(e.description().find(d.told), std::string::npos) << e.description();
+    }
+  }
+}
+
+// An area grid's item is read as a grid file's line is: blanks and tabs after its last "," are no
+// cell (an editor's padding), as after a grid line's; anything else that is no whole row of
+// three cells is no grid. What Save writes reads back as the rows it was written from.
+TEST(AreaGridItem, ItsCellsAreSplitAsAGridFilesLine) {
+  using Rows = std::vector<std::vector<std::string>>;
+  const Rows two_spans = {
+      {"1", "Span-1", "25.00"}, {"2", "Span-2", "44.13"}, {"", "Total", "69.13"}};
+  const std::string saved = AreaGridItemText(two_spans);
+  ASSERT_EQ(saved, "1,Span-1,25.00,2,Span-2,44.13,,Total,69.13,");
+  const struct {
+    const char* name;
+    std::string value;
+    std::optional<Rows> rows;
+  } cases[] = {
+      {"as Save writes it", saved, two_spans},
+      {"blanks after the last cell", saved + "   ", two_spans},
+      {"a tab after the last cell", saved + "\t", two_spans},
+      {"one empty row", "1,,,", Rows{{"1", "", ""}}},
+      {"cut short inside a cell", saved.substr(0, saved.size() - 3), std::nullopt},
+      {"not a whole row", "1,Span-1,", std::nullopt},
+      {"empty", "", std::nullopt},
+      {"blanks only", "   ", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ReadAreaGridItem(c.value), c.rows);
+    if (c.rows) {
+      EXPECT_EQ(ReadAreaGridItem(AreaGridItemText(*c.rows)), c.rows);
     }
   }
 }

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "cursor_watch.h"
+#include "design_input/frm_open.h"
 #include "design_input/placeholders.h"
 #include "design_input/project_files.h"
 #include "design_input/project_read.h"
@@ -244,6 +246,7 @@ const std::vector<Input>& EveryInput() {
       {"lblOArea", 11, Kind::kCaption, "12.5"},
       {"lblOArea", 12, Kind::kCaption, "44.44"},
       {"lblOArea", 13, Kind::kCaption, "0.05"},
+      {"chkNala", kNo, Kind::kCheck, "0"},
   };
   return inputs;
 }
@@ -376,6 +379,22 @@ void NeutralRules(FrmData& f) {
   f.OnChange("txtCatchment", [] {});
 }
 
+// The lane-list part of the new-standard rule, in place of the no-op.
+void LaneListRule(FrmData& f) {
+  f.OnClick("chkNew", [&f] {
+    auto& lanes = f.Cbo("cboBridgeLane");
+    lanes.Clear();
+    if (f.Chk("chkNew").Value() == 1) {
+      for (const char* lane : {"7.5", "10", "11"}) lanes.AddItem(lane);
+    } else {
+      for (const char* lane : {"Singal", "Intermidate", "Double", "12m.", "Other"}) {
+        lanes.AddItem(lane);
+      }
+    }
+    lanes.SetListIndex(0);
+  });
+}
+
 class ProjectWindowTest : public FrmDataTest {
  protected:
   void SetUp() override {
@@ -451,7 +470,7 @@ TEST_F(ProjectWindowTest, EveryInputRoundTripsAndTheSaveReproducesTheGoldenProje
 
   // A few lines pinned here as well, so that a golden file cannot drift unnoticed.
   const std::vector<std::string> vpd = textfile::ReadLines(out + "Data.vpd");
-  ASSERT_EQ(vpd.size(), 158u);
+  ASSERT_EQ(vpd.size(), 159u);
   EXPECT_EQ(vpd[55], "0001. Minor bridge \xE2\x80\x93 Nala at Km 12/400");
   EXPECT_EQ(vpd[55 + 18], "0019. -12.5");
   EXPECT_EQ(vpd[55 + 23], "0024. 12.5");
@@ -467,6 +486,7 @@ TEST_F(ProjectWindowTest, EveryInputRoundTripsAndTheSaveReproducesTheGoldenProje
   EXPECT_EQ(vpd[152], "0100. 49.69");
   EXPECT_EQ(vpd[153], "0103. 0.123");
   EXPECT_EQ(vpd[157], "0107. 0.05");
+  EXPECT_EQ(vpd[158], "0108. 0");
   EXPECT_EQ(Bytes(out + "Data.vd4"), "95.50\r\n95.125\r\n");
   EXPECT_EQ(textfile::ReadLines(out + "Data.vd1")[0], "G0005");
   f.Unload();
@@ -560,19 +580,7 @@ TEST_F(ProjectWindowTest, TheLaneStandardIsStoredAndAppliedBeforeTheLane) {
   const auto files = FolderBytes(p);
 
   auto& f = FreshWindow(Folder("empty"));
-  // The lane-list part of the new-standard rule.
-  f.OnClick("chkNew", [&f] {
-    auto& lanes = f.Cbo("cboBridgeLane");
-    lanes.Clear();
-    if (f.Chk("chkNew").Value() == 1) {
-      for (const char* lane : {"7.5", "10", "11"}) lanes.AddItem(lane);
-    } else {
-      for (const char* lane : {"Singal", "Intermidate", "Double", "12m.", "Other"}) {
-        lanes.AddItem(lane);
-      }
-    }
-    lanes.SetListIndex(0);
-  });
+  LaneListRule(f);
   Load(f, p);
   EXPECT_EQ(f.Chk("chkNew").Value(), 0);
   EXPECT_EQ(f.Cbo("cboBridgeLane").Text(), "12m.");
@@ -580,6 +588,150 @@ TEST_F(ProjectWindowTest, TheLaneStandardIsStoredAndAppliedBeforeTheLane) {
 
   f.Cmd("cmdSave").Click();
   EXPECT_EQ(Bytes(p + "Data.vpd"), vpd);
+}
+
+// A Data.vpd of the first layout (items to 0070) does not hold the lane standard. It is never
+// refused for its lane: a lane only the old standard's list has, or the widths the lane rule
+// writes for the lane in one standard only, tell the standard, and the project opens with it;
+// where neither tells (widths typed over the rule's, no lane), the window's standard, the new
+// one, stands and the engineer is told. The browser's preview shows every one of them. Through
+// the window's own rules.
+TEST_F(ProjectWindowTest, AFirstLayoutDataVpdOpensWithTheLaneStandardItTells) {
+  const struct {
+    const char* name;
+    const char* type;  // 0008: "1" submersible
+    const char* lane;  // 0010
+    const char* clear;
+    const char* overall;
+    int new_ticked;
+    const char* lane_text;  // the new standard's as the window's list shows it ("7.50")
+    bool told;              // the engineer is told which standard was taken
+  } cases[] = {
+      // The old standard, every lane, widths as its lane rule wrote them.
+      {"Singal", "0", "0", "4.25", "5.00", 0, "Singal", false},
+      {"Intermidate", "0", "1", "6.00", "6.75", 0, "Intermidate", false},
+      {"Double", "0", "2", "7.50", "8.25", 0, "Double", false},
+      {"12m.", "0", "3", "11.25", "12.0", 0, "12m.", false},
+      {"Other", "0", "4", "5.5", "5.95", 0, "Other", false},
+      {"Double, submersible", "1", "2", "7.50", "7.95", 0, "Double", false},
+      // The new standard, every lane.
+      {"7.5", "0", "0", "7.50", "8.50", 1, "7.50", false},
+      {"10", "0", "1", "10.00", "11.00", 1, "10.00", false},
+      {"11", "0", "2", "11.00", "12.00", 1, "11.00", false},
+      {"7.5, submersible", "1", "0", "7.50", "7.95", 1, "7.50", false},
+      // Widths typed over the rule's: only a lane the old list alone has tells.
+      {"12m., widths typed", "0", "3", "11.5", "12.5", 0, "12m.", false},
+      {"Other, widths typed", "0", "4", "6", "6.5", 0, "Other", false},
+      {"second lane, widths typed", "0", "1", "9.75", "10.45", 1, "10.00", true},
+      {"no lane", "0", "-1", "7.50", "8.25", 1, "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string p = Folder(std::string("lane-") + std::to_string(&c - cases));
+    std::vector<VpdItem> items;
+    for (VpdItem& item : WithTheWholeRun({{1, std::string("Bridge ") + c.name},
+                                          {5, "3"},
+                                          {6, "10.5"},
+                                          {8, c.type},
+                                          {10, c.lane},
+                                          {68, c.clear},
+                                          {69, c.overall}})) {
+      if (item.number <= 70) items.push_back(std::move(item));
+    }
+    WriteProjectFiles(p, {{kVpdFile, VpdFileText(items)}});
+
+    const ProjectPreview preview = ReadProjectPreview(p);
+    EXPECT_FALSE(preview.refused);
+    EXPECT_EQ(preview.name, std::string("Bridge ") + c.name);
+    EXPECT_EQ(preview.span_count, "3");
+    EXPECT_EQ(preview.span_length, "10.5");
+
+    WriteLastProject(p + "\r\n");
+    const std::size_t before = desk_.prompts().Messages().size();
+    if (c.told) desk_.prompts().AnswerMsgBox();
+    auto& f = Open();
+    ASSERT_EQ(desk_.prompts().Messages().size(), before + (c.told ? 1 : 0));
+    if (c.told) {
+      const std::string said = desk_.prompts().Messages().back();
+      EXPECT_EQ(said.rfind(p + "Data.vpd was saved by an earlier version", 0), 0u) << said;
+      EXPECT_NE(said.find("opened as a New-standard one (\"New\" ticked)"), std::string::npos)
+          << said;
+    }
+    EXPECT_EQ(f.Txt("txtName").Text(), std::string("Bridge ") + c.name);
+    EXPECT_EQ(f.Chk("chkNew").Value(), c.new_ticked);
+    EXPECT_EQ(f.Cbo("cboBridgeLane").Text(), c.lane_text);
+    EXPECT_EQ(f.Lbl("lblBW").Caption(), c.clear);
+    EXPECT_EQ(f.Lbl("lblOW").Caption(), c.overall);
+    // Save keeps the standard from now on.
+    f.Cmd("cmdSave").Click();
+    EXPECT_EQ(LastValue(ReadVpdItems(textfile::ReadLines(p + "Data.vpd")), kLaneStandardItem),
+              std::to_string(c.new_ticked));
+    f.Unload();
+  }
+}
+
+// Every layout of Data.vpd a shipped Save has written (data/project/layouts/<its last item>,
+// kept as written and never rewritten from the present Save) opens as it was saved: Save writes
+// back every value the file holds. A new layout of Save's needs its end in the fixed list and a
+// fixture here.
+TEST_F(ProjectWindowTest, EveryLayoutASaveHasWrittenOpensAsSaved) {
+  EXPECT_EQ(std::end(kWholeRunEnds)[-1], SavedItemNumbers().back())
+      << "the layout the present Save writes is not among the whole files' ends";
+  for (const int end : kWholeRunEnds) {
+    const std::string layout = vb::Format(static_cast<std::int32_t>(end), "0000");
+    SCOPED_TRACE(layout);
+    const fs::path fixture = FixtureDir() / "layouts" / layout / "Data.vpd";
+    ASSERT_TRUE(fs::exists(fixture)) << "no fixture of the layout ending at " << layout;
+    const std::vector<VpdItem> held = ReadCheckedItems(fixture, {});
+    EXPECT_EQ(held.back().number, end);
+
+    const std::string p = Folder("layout-" + layout);
+    fs::copy_file(fixture, p + "Data.vpd");
+    auto& f = FreshWindow(Folder("empty"));
+    LaneListRule(f);
+    const std::size_t before = desk_.prompts().Messages().size();
+    Load(f, p);
+    EXPECT_EQ(desk_.prompts().Messages().size(), before);
+    const std::string out = Folder("saved-" + layout);
+    f.Txt("txtProjDir").SetText(out);
+    f.Cmd("cmdSave").Click();
+    const std::vector<VpdItem> saved = ReadVpdItems(textfile::ReadLines(out + "Data.vpd"));
+    for (const VpdItem& item : held) {
+      const ProjectItem* row = FindProjectItem(item.number);
+      // The first obstruction captions are written for older readers and never put back.
+      if (row == nullptr || row->restore == Restore::kNone) continue;
+      EXPECT_EQ(LastValue(saved, item.number), item.value) << ItemName(item.number);
+    }
+    f.Unload();
+  }
+}
+
+// The items whose rules set other controls are put back first, in their order: a box culvert
+// on an open foundation, with a box arrangement and size and a cell height typed over the box
+// table's, opens so, though ticking the box culvert selects a raft and choosing the box size
+// fills the cell heights. Through the window's own rules.
+TEST_F(ProjectWindowTest, ABoxCulvertOnAnOpenFoundationOpensAsSaved) {
+  const std::string p = Folder("box");
+  WriteLastProject(p + "\r\n");
+  desk_.prompts().ExpectMsgBox("There is no data in this project DIR");
+  auto& f = Open();
+  f.Chk("chkBoxCell").SetValue(1);
+  ASSERT_TRUE(f.Opt("optRaft", 1).Value()) << "the box culvert's rule selects a raft";
+  f.Opt("optRaft", 0).SetValue(true);
+  f.Opt("optBoxCell", 2).SetValue(true);
+  f.Opt("optBoxSize", 4).SetValue(true);
+  ASSERT_NE(f.Txt("txtBoxCellHht").Text(), "5.25");
+  f.Txt("txtBoxCellHht").SetText("5.25");
+  f.Cmd("cmdSave").Click();
+  f.Unload();
+
+  auto& g = Open();
+  EXPECT_EQ(g.Chk("chkBoxCell").Value(), 1);
+  EXPECT_TRUE(g.Opt("optRaft", 0).Value());
+  EXPECT_FALSE(g.Opt("optRaft", 1).Value());
+  EXPECT_TRUE(g.Opt("optBoxCell", 2).Value());
+  EXPECT_TRUE(g.Opt("optBoxSize", 4).Value());
+  EXPECT_EQ(g.Txt("txtBoxCellHht").Text(), "5.25");
 }
 
 // Loading puts the stored additional discharge and its remark back without asking: the rule of
@@ -734,12 +886,13 @@ std::vector<DamagedCase> DamagedFiles() {
       "00002.0000,00075.0000,00100.8000,00025.0000,00100.0000,00000.8000,00000.0080,";
   return {
       // Data.vd2
-      {"vd2 cut in the middle of a line", "Data.vd2", CutAt("Data.vd2", "00002.0000,00000.0000", 15),
+      {"vd2 cut in the middle of a line", "Data.vd2",
+       CutAt("Data.vd2", "00002.0000,00000.0000", 15),
        "its last line ends without a line end (the file was cut short)"},
       {"vd2 cut at a line end", "Data.vd2", CutAt("Data.vd2", "00002.0000,00000.0000", 0),
        "grid 4 holds 1 of the 3 rows its header G4004 announces"},
-      {"vd2 with NUL characters", "Data.vd2", Changed("Data.vd2", row, std::string(row.size(), '\0')),
-       "line 3 holds NUL characters"},
+      {"vd2 with NUL characters", "Data.vd2",
+       Changed("Data.vd2", row, std::string(row.size(), '\0')), "line 3 holds NUL characters"},
       {"vd2 with a bad header", "Data.vd2", Changed("Data.vd2", "G1002", "G7002"),
        "line 5 \"G7002\" is not the header of grid 1"},
       {"vd2 with a header count larger than its rows", "Data.vd2",
@@ -779,8 +932,8 @@ std::vector<DamagedCase> DamagedFiles() {
       // Data.vpd
       {"vpd cut in the middle of a line", "Data.vpd", CutAt("Data.vpd", "0040. ", 8),
        "its last line ends without a line end (the file was cut short)"},
-      {"vpd with an item line cut short", "Data.vpd", Changed("Data.vpd", "0014. 1\r\n", "0014\r\n"),
-       "is not an item line"},
+      {"vpd with an item line cut short", "Data.vpd",
+       Changed("Data.vpd", "0014. 1\r\n", "0014\r\n"), "is not an item line"},
       {"vpd with a non-number in item 0014", "Data.vpd",
        Changed("Data.vpd", "0014. 1\r\n", "0014. abc\r\n"), "item 0014 \"abc\" is neither 0 nor 1"},
       {"vpd with a check value of 2 in item 0007", "Data.vpd",
@@ -797,7 +950,7 @@ std::vector<DamagedCase> DamagedFiles() {
        Changed("Data.vpd", "0019. -12.5\r\n", "0019. =12.5\r\n"),
        "item 0019 \"=12.5\" is not the distance of item 0067 with or without \"-\""},
       {"vpd with an item number damaged", "Data.vpd", Changed("Data.vpd", "0015. ", "0051. "),
-       "item 0015 is missing while item 0107 after it is there"},
+       "item 0015 is missing while item 0108 after it is there"},
   };
 }
 
@@ -945,10 +1098,12 @@ TEST_F(ProjectWindowTest, AData_vpdDamagedPartOfTheWayIsRefusedUnderEverySpellin
        "its last line ends without a line end"},
       // Its last line whole (ended by CR alone) or cut at a line end: the end of the run missing.
       {"the last item cut between CR and LF", golden.substr(0, item60 - 1),
-       "the items end at item 0059, where every Save writes them to item 0070, 0071 or 0107 (the file "
+       "the items end at item 0059, where every Save writes them to item 0070, 0071, 0107 or 0108 "
+       "(the file "
        "was cut short)"},
       {"cut at a line end", golden.substr(0, item60),
-       "the items end at item 0059, where every Save writes them to item 0070, 0071 or 0107 (the file "
+       "the items end at item 0059, where every Save writes them to item 0070, 0071, 0107 or 0108 "
+       "(the file "
        "was cut short)"},
       {"a file of the first layout, ending at item 0070", golden.substr(0, item71), nullptr},
       {"empty lines among and after the items",
@@ -963,10 +1118,14 @@ TEST_F(ProjectWindowTest, AData_vpdDamagedPartOfTheWayIsRefusedUnderEverySpellin
     auto& f = FreshWindow(Folder("empty"));
     const std::size_t before = desk_.prompts().Messages().size();
     if (c.damage == nullptr) {
+      // The first layout does not hold the lane standard, and the golden project's typed widths
+      // do not tell it: the load says which standard it took.
+      const bool lane_notice = c.bytes.find("\r\n0071. ") == std::string::npos;
+      if (lane_notice) desk_.prompts().AnswerMsgBox();
       Load(f, p);
       EXPECT_EQ(f.Txt("txtName").Text(), "Minor bridge \xE2\x80\x93 Nala at Km 12/400");
       f.Cmd("cmdSave").Click();
-      EXPECT_EQ(desk_.prompts().Messages().size(), before);
+      EXPECT_EQ(desk_.prompts().Messages().size(), before + (lane_notice ? 1 : 0));
       const auto saved = textfile::ReadLines(p + "Data.vpd");
       EXPECT_FALSE(VpdDamage(saved, SaveRun()));
       EXPECT_EQ(ReadVpdItems(saved).back().number, SaveRun().back());  // written whole
@@ -1652,7 +1811,7 @@ TEST_F(ProjectWindowTest, AProjectFileThatCannotBeReadIsRefusedAndNeverWaitedFor
 TEST_F(ProjectWindowTest, ItemLinesDamagedLostOrJoinedInsideTheRunAreRefused) {
   const std::string golden = Bytes(GoldenDir() / "Data.vpd");
   const std::string name = "0001. Minor bridge";
-  const std::string first_missing = "item 0001 is missing while item 0107 after it is there";
+  const std::string first_missing = "item 0001 is missing while item 0108 after it is there";
   const struct {
     const char* name;
     std::string bytes;
@@ -1664,9 +1823,9 @@ TEST_F(ProjectWindowTest, ItemLinesDamagedLostOrJoinedInsideTheRunAreRefused) {
       {"00p1. (one bit flipped)", Changed("Data.vpd", name, "00p1" + name.substr(4)),
        first_missing},
       {"0006. 8.5 lost", Changed("Data.vpd", "0006. 8.5\r\n", ""),
-       "item 0006 is missing while item 0107 after it is there"},
+       "item 0006 is missing while item 0108 after it is there"},
       {"0021 and 0022 joined", Changed("Data.vpd", "100.75\r\n0022.", "100.750022."),
-       "item 0022 is missing while item 0107 after it is there"},
+       "item 0022 is missing while item 0108 after it is there"},
       {"an older file without 0071 and the items after it",
        golden.substr(0, golden.find("0071. 0\r\n")), ""},
   };
@@ -1679,8 +1838,13 @@ TEST_F(ProjectWindowTest, ItemLinesDamagedLostOrJoinedInsideTheRunAreRefused) {
     const auto fresh = StoredState(f);
     const std::size_t before = desk_.prompts().Messages().size();
     if (c.damage.empty()) {
+      // Loaded, with a word on the lane standard, which the golden project's typed widths do not
+      // tell.
+      desk_.prompts().AnswerMsgBox();
       Load(f, p);
-      EXPECT_EQ(desk_.prompts().Messages().size(), before);
+      ASSERT_EQ(desk_.prompts().Messages().size(), before + 1);
+      EXPECT_NE(desk_.prompts().Messages().back().find("did not keep the lane standard"),
+                std::string::npos);
       EXPECT_EQ(f.Txt("txtHFL").Text(), "100.75");
       f.Unload();
       continue;
@@ -1775,7 +1939,7 @@ TEST_F(ProjectWindowTest, ValuesBeyondEveryNumberLoadWholeOrAreRefusedBeforeAnyt
     std::string damage;
   } refused[] = {
       {"a line beginning with 1e400", Bytes(GoldenDir() / "Data.vpd") + "1e400 and more\r\n",
-       "line 159 is not an item line"},
+       "line 160 is not an item line"},
       {"a list index of 1e400", Changed("Data.vpd", "0070. 2\r\n", "0070. 1e400\r\n"),
        "item 0070 \"1e400\" is not the number of an entry of the list cmbArea"},
       {"a check value of -1e400", Changed("Data.vpd", "0020. 1\r\n", "0020. -1e400\r\n"),
@@ -1837,7 +2001,7 @@ TEST_F(ProjectWindowTest, LinesBeforeTheFirstItemArePassedOverWhateverTheyHold) 
       {"no lines before the items", WithHead(""), ""},
       {"UTF-8 with the first item line damaged",
        textfile::Cp1252ToUtf8(Changed("Data.vpd", "0001. Minor", "O001. Minor")),
-       "item 0001 is missing while item 0107 after it is there (an item line lost, damaged or "
+       "item 0001 is missing while item 0108 after it is there (an item line lost, damaged or "
        "joined with the line before)"},
       {"a note that begins with a number", "12/3 checked by RK\r\n" + golden,
        "line 1 is not an item line"},

@@ -21,9 +21,12 @@
 #error "design_input/detail/ is private to its library"
 #endif
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "design_input/area_import.h"
 #include "platform/formkit/grid.h"
 
 namespace pontivo::design_input {
@@ -82,5 +85,13 @@ void InsertMarkedRow(formkit::FlexGrid& g, int r);
 // on the GRL cell of its last row, the next grid's on the GRL cell of row 1. Returns false (and
 // changes nothing) when `next` has two or more data rows.
 bool CarryOver(formkit::FlexGrid& previous, formkit::FlexGrid& next);
+
+// The rows of an area grid of the obstruction page (MSFGO to MSFGO3) after its heading, as an
+// import writes them and a reopened project puts them back: the grid is cut to `fresh_rows`
+// (what an earlier import left below them goes) and then holds `row_count` rows; `rows` fill
+// rows 1, 2, ... in plain font, and `total`, when given, goes into the last row: "Total" and the
+// sum, both bold.
+void WriteAreaGrid(formkit::FlexGrid& g, int fresh_rows, int row_count,
+                   const std::vector<AreaRow>& rows, const std::optional<std::string>& total);
 
 }  // namespace pontivo::design_input
