@@ -19,6 +19,7 @@
 #include "design_input/project_files.h"
 #include "design_input/project_read.h"
 #include "design_input/project_stamp.h"
+#include "design_input/return_walls.h"
 #include "platform/formkit/prompts.h"
 #include "platform/vb/error.h"
 #include "platform/vb/number.h"
@@ -500,7 +501,7 @@ void FrmData::ImpData() {
             folder, {.new_lanes = Chk("chkNew").Value() == fk::CheckBox::kChecked});
         items_read = true;
         file = FileText(folder / kVpdFile);
-        ApplyItems(*this, project.items);
+        PutBackThenDeriveReturnWalls(*this, [&] { ApplyItems(*this, project.items); });
         file = FileText(folder / kVd2File);
         if (project.sections) ApplySections(*this, *project.sections);
         file = FileText(folder / kVd3File);
