@@ -24,6 +24,7 @@
 #include "design_input/frm_data.h"
 #include "design_input/placeholders.h"
 #include "design_input/project_files.h"
+#include "design_input/return_walls.h"
 #include "platform/formkit/forms.h"
 #include "platform/formkit/prompts.h"
 #include "platform/vb/number.h"
@@ -194,20 +195,16 @@ void TakeInDrawn(const cad::Block& space, int from) {
 
 void ApplyBoxReturnDefaults(FrmData& f) {
   Skip([&] {
-    if (vb::Val(f.Txt("txtNCell").Text()) == 0) f.Txt("txtNCell").SetText("2");
+    if (vb::Val(f.Txt("txtNCell").Text()) == 0) {
+      f.Txt("txtNCell").SetText(design_input::kBoxReturnDefaultCells);
+    }
   });
   Skip([&] {
-    if (vb::Val(f.Txt("txtHCell").Text()) == 0) f.Txt("txtHCell").SetText("3.2");
+    if (vb::Val(f.Txt("txtHCell").Text()) == 0) {
+      f.Txt("txtHCell").SetText(design_input::kBoxReturnDefaultCellHeight);
+    }
   });
-  Skip([&] {
-    if (!f.Opt("optReturn", 1).Value()) return;
-    const double length = vb::Int(vb::Val(f.Txt("txtNCell").Text())) * 2.74 + 2 * 0.61;
-    const std::string text = vb::CStr(length);
-    f.Txt("txtRW", 0).SetText(text);
-    f.Txt("txtRW", 1).SetText(text);
-    const std::string height = f.Txt("txtHCell").Text();
-    for (int i : {2, 3, 6, 7}) f.Txt("txtRW", i).SetText(height);
-  });
+  Skip([&] { design_input::DeriveReturnWalls(f); });
 }
 
 void RunDraw(FrmData& f) {

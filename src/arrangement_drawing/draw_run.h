@@ -66,9 +66,9 @@ inline constexpr const char* kViewMaterial = "material table";
 inline constexpr const char* kViewNotes = "general notes";
 
 // The box-return defaults the run writes into the window before it draws: txtNCell "2" and
-// txtHCell "3.2" when their value is 0; with "Box Return" selected, the up-stream lengths
-// txtRW(0), (1) from the number of cells and the four heights txtRW(2), (3), (6), (7) from
-// txtHCell.
+// txtHCell "3.2" when their value is 0, and the return walls derived from them
+// (design_input/return_walls.h). The window's rules have derived them already as they were
+// typed, so this finds nothing to change.
 void ApplyBoxReturnDefaults(design_input::FrmData& f);
 
 // The message shown when Draw is pressed before a Calculate has completed.

@@ -2,11 +2,11 @@
 // The check before a drawing run, on the return-wall fields txtRW(0) to txtRW(7) of the design
 // window (lengths 0, 1, 4, 5 and heights 2, 3, 6, 7 of the U/S left, U/S right, D/S left and D/S
 // right walls):
-//   1. the mirror options copy field texts (chkMirUtoD upstream to downstream, chkMirLtoR left
-//      to right, both: everything from the U/S left wall);
+//   1. the walls derived from the mirrors and a box return's cells (design_input/return_walls.h;
+//      the window has derived them already, so this normally changes nothing);
 //   2. a length below 3.6 is warned about (the drawing goes on);
 //   3. a height of 0 is refused: its message, the focus on that field.
-// Returns whether drawing may go on (no height refused). The copies stay either way.
+// Returns whether drawing may go on (no height refused). What step 1 wrote stays either way.
 
 #include <array>
 

@@ -21,6 +21,7 @@
 #include "design_input/project_files.h"
 #include "design_input/project_read.h"
 #include "design_input/project_stamp.h"
+#include "design_input/return_walls.h"
 #include "platform/formkit/prompts.h"
 #include "platform/vb/error.h"
 #include "platform/vb/number.h"
@@ -501,7 +502,8 @@ void FrmData::ImpData() {
       } else {
         items_read = true;
         file = FileText(folder / kVpdFile);
-        ApplyItems(*this, project->items, project->lane_standard);
+        PutBackThenDeriveReturnWalls(
+            *this, [&] { ApplyItems(*this, project->items, project->lane_standard); });
         message = LaneStandardNotice(project->lane_standard, project->items, file);
         file = FileText(folder / kVd2File);
         if (project->sections) ApplySections(*this, *project->sections);

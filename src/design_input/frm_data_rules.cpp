@@ -21,6 +21,7 @@
 #include "design_input/frm_data.h"
 #include "design_input/lanes.h"
 #include "design_input/placeholders.h"
+#include "design_input/return_walls.h"
 #include "platform/formkit/forms.h"
 #include "platform/formkit/prompts.h"
 #include "platform/formkit/trap.h"
@@ -166,31 +167,34 @@ void AreaConstantRule(FrmData& f) {
 
 // ---- Return walls, sections, clearance, foundation, box cell ---------------------------------
 
-// A ticked mirror disables the boxes that the drawing fills from their mirror partners: the
-// right side (1, 3, 5, 7) or the downstream side (4 to 7). A box that either mirror covers stays
-// disabled.
+// A ticked mirror disables the boxes that it fills from their mirror partners: the right side
+// (1, 3, 5, 7) or the downstream side (4 to 7), and fills them at once (return_walls.h), so they
+// show what will be designed. A box that either mirror covers stays disabled. Unticking copies
+// nothing: the boxes it frees keep what they show.
 void MirrorLeftToRightRule(FrmData& f) {
   fk::Trapped([&] {
     if (Ticked(f.Chk("chkMirLtoR"))) {
       for (int i : {1, 3, 5, 7}) f.Ctl("txtRW", i).SetEnabled(false);
-      return;
+    } else {
+      for (int i : {1, 3}) f.Ctl("txtRW", i).SetEnabled(true);
+      if (!Ticked(f.Chk("chkMirUtoD"))) {
+        for (int i : {5, 7}) f.Ctl("txtRW", i).SetEnabled(true);
+      }
     }
-    for (int i : {1, 3}) f.Ctl("txtRW", i).SetEnabled(true);
-    if (!Ticked(f.Chk("chkMirUtoD"))) {
-      for (int i : {5, 7}) f.Ctl("txtRW", i).SetEnabled(true);
-    }
+    DeriveReturnWalls(f);
   });
 }
 
 void MirrorUpToDownRule(FrmData& f) {
   if (Ticked(f.Chk("chkMirUtoD"))) {
     for (int i : {4, 5, 6, 7}) f.Ctl("txtRW", i).SetEnabled(false);
-    return;
+  } else {
+    for (int i : {4, 6}) f.Ctl("txtRW", i).SetEnabled(true);
+    if (!Ticked(f.Chk("chkMirLtoR"))) {
+      for (int i : {5, 7}) f.Ctl("txtRW", i).SetEnabled(true);
+    }
   }
-  for (int i : {4, 6}) f.Ctl("txtRW", i).SetEnabled(true);
-  if (!Ticked(f.Chk("chkMirLtoR"))) {
-    for (int i : {5, 7}) f.Ctl("txtRW", i).SetEnabled(true);
-  }
+  DeriveReturnWalls(f);
 }
 
 // The ordinary-flood-level case: its inputs, the Manning discharge at HFL beside the OFL
@@ -233,6 +237,7 @@ void BoxCellRule(FrmData& f) {
   f.Opt("optRaft", Ticked(f.Chk("chkBoxCell")) ? 1 : 0).SetValue(true);
 }
 
+// The return type's frame; a box return sizes the walls from its cells at once.
 void ReturnTypeRule(FrmData& f) {
   if (f.Opt("optReturn", 0).Value()) {
     f.Ctl("fra", 0).SetVisible(true);
@@ -241,6 +246,7 @@ void ReturnTypeRule(FrmData& f) {
     f.Ctl("fra", 0).SetVisible(false);
     f.Ctl("fra", 7).SetVisible(true);
   }
+  DeriveReturnWalls(f);
 }
 
 void BoxSizeRule(FrmData& f) {
@@ -391,6 +397,14 @@ void FrmData::AttachOptionRules() {
   OnClick("optRaft", [this] { FoundationRule(*this); });
   OnClick("chkBoxCell", [this] { BoxCellRule(*this); });
   OnClick("optReturn", [this] { ReturnTypeRule(*this); });
+  // A wall typed, or a box return's cells: the walls that follow it. A cells box left empty or
+  // at 0 shows its default when the engineer leaves it.
+  for (const char* source : {"txtRW", "txtNCell", "txtHCell"}) {
+    OnChange(source, [this] { DeriveReturnWalls(*this); });
+  }
+  for (const char* cells : {"txtNCell", "txtHCell"}) {
+    OnLostFocus(cells, [this] { DeriveReturnWalls(*this); });
+  }
   OnClick("optBoxCell", [this](int index) {
     gBoxArrange = static_cast<std::int16_t>(index);
     BoxSizeRule(*this);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "arrangement_drawing/skip.h"
+#include "design_input/return_walls.h"
 #include "draw_fixture.h"
 #include "platform/vb/error.h"
 #include "support/processes.h"
@@ -65,27 +66,22 @@ TEST_F(CalculatedDrawTest, FailedReturnWallCheckConnectsAndChangesNothing) {
   FrmData& f = Calculated();
   ProjectFolder(f);
   WatchConnections();
-  f.Txt("txtNCell").SetText("0");
-  f.Opt("optReturn", 1).SetValue(true);
+  f.Opt("optReturn", 0).SetValue(true);
   f.Chk("chkMirUtoD").SetValue(fk::CheckBox::kChecked);
   f.Txt("txtRW", 2).SetText("0");
+  // The height is mirrored to the right and to the down-stream side as it is typed: all four
+  // are 0.
+  EXPECT_EQ(f.Txt("txtRW", 7).Text(), "0");
   const auto before = FolderBytes(folder_.path());
   const auto window = Snapshot(f);
-  // The height is mirrored to the right and to the down-stream side: all four are 0.
   for (const char* wall : {"U/S Left", "U/S Right", "D/S Left", "D/S Right"}) {
     desk_.prompts().ExpectMsgBox(std::string("Enter Valid Height of ") + wall +
                                  " Side Return Wall");
   }
   RunDraw(f);
   EXPECT_TRUE(connected_paths_.empty());
-  // Only the mirror copies (left to right, up-stream to down-stream).
-  for (const std::string& changed : Changed(window, Snapshot(f))) {
-    EXPECT_TRUE(changed == "txtRW(1)" || changed == "txtRW(3)" || changed == "txtRW(4)" ||
-                changed == "txtRW(5)" || changed == "txtRW(6)" || changed == "txtRW(7)")
-        << changed;
-  }
-  EXPECT_EQ(f.Txt("txtRW", 6).Text(), "0");
-  EXPECT_EQ(f.Txt("txtNCell").Text(), "0");
+  // Nothing is left to copy; the box-return defaults are not reached.
+  EXPECT_TRUE(Changed(window, Snapshot(f)).empty());
   EXPECT_EQ(FolderBytes(folder_.path()), before);
 }
 
@@ -354,38 +350,48 @@ TEST_F(CalculatedDrawTest, ViewersLeftOpenHoldNoCopyOfTheProgram) {
   design_input::SetDrawHandler({});
 }
 
+// The window as other code left it, around the rules (which derive the same as they are
+// typed): the run's defaults and the walls derived from them.
 TEST_F(DrawTest, BoxReturnDefaults) {
   struct Case {
     const char* ncell;
     const char* hcell;
     bool box_return;
+    bool mirrors;  // both ticked, else neither
     const char* want_ncell;
     const char* want_hcell;
     const char* want_length;  // txtRW(0) and (1)
     const char* want_height;  // txtRW(2), (3), (6), (7)
+    const char* want_ds;      // txtRW(4) and (5)
   };
   const Case cases[] = {
-      {"0", "0", true, "2", "3.2", "6.7", "3.2"},
-      {"", "2.5", true, "2", "2.5", "6.7", "2.5"},
-      {"1", "3", true, "1", "3", "3.96", "3"},
-      {"0", "", false, "2", "3.2", "5", "4"},
+      {"0", "0", true, true, "2", "3.2", "6.7", "3.2", "6.7"},
+      {"", "2.5", true, false, "2", "2.5", "6.7", "2.5", "5"},
+      {"1", "3", true, true, "1", "3", "3.96", "3", "3.96"},
+      {"0", "", false, false, "2", "3.2", "5", "4", "5"},
   };
   FrmData& f = Open();
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.ncell) + "/" + c.hcell + (c.box_return ? " box" : " solid"));
-    for (int i = 0; i < 8; ++i) f.Txt("txtRW", i).SetText(i % 4 < 2 ? "5" : "4");
-    f.Txt("txtNCell").SetText(c.ncell);
-    f.Txt("txtHCell").SetText(c.hcell);
-    f.Opt("optReturn", c.box_return ? 1 : 0).SetValue(true);
+    SCOPED_TRACE(std::string(c.ncell) + "/" + c.hcell + (c.box_return ? " box" : " solid") +
+                 (c.mirrors ? ", mirrors" : ""));
+    {
+      const design_input::ReturnWallRulesHeld held;
+      for (int i = 0; i < 8; ++i) f.Txt("txtRW", i).SetText(i % 4 < 2 ? "5" : "4");
+      f.Txt("txtNCell").SetText(c.ncell);
+      f.Txt("txtHCell").SetText(c.hcell);
+      f.Opt("optReturn", c.box_return ? 1 : 0).SetValue(true);
+      for (const char* mirror : {"chkMirLtoR", "chkMirUtoD"})
+        f.Chk(mirror).SetValue(c.mirrors ? 1 : 0);
+    }
     ApplyBoxReturnDefaults(f);
     EXPECT_EQ(f.Txt("txtNCell").Text(), c.want_ncell);
     EXPECT_EQ(f.Txt("txtHCell").Text(), c.want_hcell);
     EXPECT_EQ(f.Txt("txtRW", 0).Text(), c.want_length);
     EXPECT_EQ(f.Txt("txtRW", 1).Text(), c.want_length);
     for (int i : {2, 3, 6, 7}) EXPECT_EQ(f.Txt("txtRW", i).Text(), c.want_height) << i;
-    // The down-stream lengths are never touched.
-    EXPECT_EQ(f.Txt("txtRW", 4).Text(), "5");
-    EXPECT_EQ(f.Txt("txtRW", 5).Text(), "5");
+    // The down-stream lengths follow the mirrors only.
+    EXPECT_EQ(f.Txt("txtRW", 4).Text(), c.want_ds);
+    EXPECT_EQ(f.Txt("txtRW", 5).Text(), c.want_ds);
   }
 }
 

@@ -229,6 +229,8 @@ TEST_F(ElevationTest, FoundationsOpenAndRaft) {
   Link().DrawDim = [&](int h, double a, double b, double c, float off) {
     dims.emplace_back(h, a, b, c, off);
   };
+  f.Chk("chkMirLtoR").SetValue(0);
+  f.Chk("chkMirUtoD").SetValue(0);  // walls typed one by one
   f.Txt("txtRW", 0).SetText("5");
   f.Txt("txtRW", 1).SetText("4");
   f.Txt("txtSpanDist").SetText("10");

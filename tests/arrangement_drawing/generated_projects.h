@@ -106,6 +106,16 @@ struct GeneratedProject {
     std::string box_width, box_height;  // typed over the box page's sizes (empty: as it shows)
   } further;
 
+  // What WithTypedReturnWalls adds and TypeProject types after the return type: the mirrors, the
+  // walls typed into the boxes they leave open, and the cells of a box return as typed (empty
+  // and 0 among them). Not given: the window's walls.
+  struct Walls {
+    bool given = false;
+    bool mirror_left_to_right = true, mirror_up_to_down = true;
+    std::array<std::string, 8> typed;  // txtRW(0..7)
+    std::string cells, cell_height;    // txtNCell (not for a box culvert), txtHCell
+  } walls;
+
   // One line that names the project and how to draw it again.
   std::string Describe() const {
     std::ostringstream o;
@@ -122,6 +132,13 @@ struct GeneratedProject {
         << (further.recalculate ? ", re-calculate" : "")
         << (further.fixed_area_constant ? ", fixed constant " + further.area_constant : "")
         << ", SBC " << further.sbc;
+    }
+    if (walls.given) {
+      o << ", walls";
+      for (const std::string& w : walls.typed) o << " " << (w.empty() ? "\"\"" : w);
+      o << (walls.mirror_left_to_right ? "" : ", no L/R mirror")
+        << (walls.mirror_up_to_down ? "" : ", no U/D mirror") << ", cells \"" << walls.cells
+        << "\" of height \"" << walls.cell_height << "\"";
     }
     o << ")";
     return o.str();
@@ -293,6 +310,34 @@ inline GeneratedProject WithFurtherChoices(std::uint64_t seed) {
   return p;
 }
 
+// The project of the seed with return walls typed, from a stream of their own (Generate's
+// project is the seed's as always): each mirror ticked or not, the walls typed into the boxes
+// the mirrors leave open (some shorter than 3.6 m), and the cells and cell height of a box return
+// as the engineer may leave them, empty or 0 among them.
+inline GeneratedProject WithTypedReturnWalls(std::uint64_t seed) {
+  GeneratedProject p = Generate(seed);
+  std::mt19937_64 rng(seed * 0x94D049BB133111EBULL + 4242);
+  auto uni = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
+  auto pick = [&](int n) {
+    return static_cast<int>(std::uniform_int_distribution<int>(0, n - 1)(rng));
+  };
+  using generated_detail::Text;
+  GeneratedProject::Walls& w = p.walls;
+  w.given = true;
+  w.mirror_left_to_right = pick(2) == 0;
+  w.mirror_up_to_down = pick(2) == 0;
+  for (int k = 0; k < 8; ++k) {
+    const bool length = k % 4 < 2;
+    w.typed[static_cast<std::size_t>(k)] =
+        Text(std::round((length ? uni(2.5, 8) : uni(2, 6)) * 10) / 10, 1);
+  }
+  const char* cells[] = {"", "0", "1", "2", "3"};
+  w.cells = cells[pick(5)];
+  const int height = pick(4);
+  w.cell_height = height == 0 ? "" : height == 1 ? "0" : Text(std::round(uni(2, 5) * 10) / 10, 1);
+  return p;
+}
+
 // The projects of a long run: `count_variable` of them (200 when unset) from seed
 // `seed_variable` on (1000 when unset), both read from the environment.
 struct LongRunSeeds {
@@ -362,6 +407,17 @@ inline void WriteGeneratedGradient(const GeneratedProject& p, const std::filesys
       << design_input::GradientFileText(rows);
 }
 
+// Ticks the mirrors as given and types the walls into the boxes they leave open.
+inline void TypeMirrorsAndWalls(design_input::FrmData& f, bool left_to_right, bool up_to_down,
+                                const std::array<std::string, 8>& walls) {
+  f.Chk("chkMirLtoR").SetValue(left_to_right ? 1 : 0);
+  f.Chk("chkMirUtoD").SetValue(up_to_down ? 1 : 0);
+  for (int k = 0; k < 8; ++k) {
+    auto& box = f.Txt("txtRW", k);
+    if (box.Enabled()) box.SetText(walls[static_cast<std::size_t>(k)]);
+  }
+}
+
 // The design window of the project, typed in as the engineer types it (the window must be
 // shown).
 inline void TypeProject(design_input::FrmData& f, const GeneratedProject& p,
@@ -407,6 +463,11 @@ inline void TypeProject(design_input::FrmData& f, const GeneratedProject& p,
   f.Chk("chkPCC").SetValue(p.pcc ? 1 : 0);
   f.Opt("optRet", p.rcc_walls ? 0 : 1).SetValue(true);
   f.Opt("optReturn", p.solid_return ? 0 : 1).SetValue(true);
+  if (p.walls.given) {
+    TypeMirrorsAndWalls(f, p.walls.mirror_left_to_right, p.walls.mirror_up_to_down, p.walls.typed);
+    if (!p.box) f.Txt("txtNCell").SetText(p.walls.cells);
+    f.Txt("txtHCell").SetText(p.walls.cell_height);
+  }
   if (p.ofl) {
     f.Chk("chkOFL").SetValue(1);
     f.Txt("txtOFL").SetText(Text(p.hfl - p.ofl_under_hfl));
@@ -426,12 +487,9 @@ inline void TypeFurtherChoices(design_input::FrmData& f, const GeneratedProject&
   using generated_detail::Text;
   const GeneratedProject::Further& m = p.further;
   if (!m.given) return;
-  f.Chk("chkMirLtoR").SetValue(m.mirror_left_to_right ? 1 : 0);
-  f.Chk("chkMirUtoD").SetValue(m.mirror_up_to_down ? 1 : 0);
-  for (int k = 0; k < 8; ++k) {
-    auto& box = f.Txt("txtRW", k);
-    if (box.Enabled()) box.SetText(Text(m.return_walls[static_cast<std::size_t>(k)]));
-  }
+  std::array<std::string, 8> walls;
+  for (std::size_t k = 0; k < walls.size(); ++k) walls[k] = Text(m.return_walls[k]);
+  TypeMirrorsAndWalls(f, m.mirror_left_to_right, m.mirror_up_to_down, walls);
   f.Chk("chkRailing").SetValue(m.railing ? 1 : 0);
   f.Chk("chkCheck").SetValue(m.recalculate ? 1 : 0);
   f.Chk("chkWArea").SetValue(m.weighted_area ? 1 : 0);

@@ -104,6 +104,14 @@ class SaveReopen : public SessionTest {
     return out;
   }
 
+  // The round trip of `p` shows no difference.
+  void ExpectReopenedAsSaved(const GeneratedProject& p) {
+    SCOPED_TRACE(p.Describe());
+    std::string changed;
+    for (const std::string& d : RoundTrip(p, nullptr)) changed += "\n  " + d;
+    EXPECT_EQ(changed, "") << "the reopened project differs:" << changed;
+  }
+
   fk::MemorySettings settings_;
   fk::SettingsStore* previous_settings_ = nullptr;
 };
@@ -116,14 +124,23 @@ constexpr int kSeeds = 2 * kProjectKinds;
 class EachReopened : public SaveReopen, public ::testing::WithParamInterface<int> {};
 
 TEST_P(EachReopened, TheReopenedProjectCalculatesAsSaved) {
-  const GeneratedProject p = WithFurtherChoices(static_cast<std::uint64_t>(GetParam()));
-  SCOPED_TRACE(p.Describe());
-  std::string changed;
-  for (const std::string& d : RoundTrip(p, nullptr)) changed += "\n  " + d;
-  EXPECT_EQ(changed, "") << "the reopened project differs:" << changed;
+  ExpectReopenedAsSaved(WithFurtherChoices(static_cast<std::uint64_t>(GetParam())));
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, EachReopened, ::testing::Range(kFirstSeed, kFirstSeed + kSeeds),
+                         ::testing::PrintToStringParamName());
+
+// The same seeds with the return walls typed instead (WithTypedReturnWalls: each mirror ticked
+// or not, solid and box returns, a box return's cells left empty or 0): the walls the reopened
+// window shows and designs are those saved.
+class EachReopenedWithTypedWalls : public SaveReopen, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EachReopenedWithTypedWalls, TheReopenedProjectCalculatesAsSaved) {
+  ExpectReopenedAsSaved(WithTypedReturnWalls(static_cast<std::uint64_t>(GetParam())));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, EachReopenedWithTypedWalls,
+                         ::testing::Range(kFirstSeed, kFirstSeed + kSeeds),
                          ::testing::PrintToStringParamName());
 
 // The choices a seed's project makes beyond the window's defaults.

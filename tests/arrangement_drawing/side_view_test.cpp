@@ -183,6 +183,8 @@ TEST_F(SideViewTest, ElevationWallsStripsAndTitleStandardAndNew) {
     f.AbtLY.at(6) = 102;
     f.AbtRX.at(2) = 10;
     f.AbtRY.at(6) = 102;
+    f.Chk("chkMirLtoR").SetValue(0);
+    f.Chk("chkMirUtoD").SetValue(0);  // walls typed one by one
     for (int i = 0; i < 4; ++i) f.Txt("txtRW", i).SetText(std::vector<std::string>{"5", "4", "3", "2"}[i]);
     f.Chk("chkNew").SetValue(c.new_type ? 1 : 0);
     f.Opt("optRet", c.rcc ? 0 : 1).SetValue(true);
@@ -237,6 +239,8 @@ TEST_F(SideViewTest, StandardOpenSolidReturn) {
   f.Chk("chkBoxCell").SetValue(0);
   f.Opt("optRaft", 0).SetValue(true);
   f.Opt("optReturn", 0).SetValue(true);
+  f.Chk("chkMirLtoR").SetValue(0);
+  f.Chk("chkMirUtoD").SetValue(0);  // walls typed one by one
   f.Txt("txtRW", 2).SetText("4");
   f.Txt("txtRW", 3).SetText("9");  // not read by the side view
   f.Txt("txtRW", 7).SetText("2");

@@ -14,6 +14,7 @@
 
 #include "component_drawing/components.h"
 #include "component_test_support.h"
+#include "design_input/return_walls.h"
 
 namespace pontivo::component_drawing::test {
 namespace {
@@ -39,9 +40,15 @@ class FoundationPlanTest : public ComponentTest {
     f.Chk("chkBoxCell").SetValue(0);
     f.Chk("chkNew").SetValue(returns == kNew ? 1 : 0);
     f.Opt("optReturn", returns == kBox ? 1 : 0).SetValue(true);
-    const char* rw[] = {"4", "5", "4", "3.5", "9", "9", "9", "9"};
-    for (int i = 0; i < 8; ++i) f.Txt("txtRW", i).SetText(rw[i]);
-    f.Txt("txtNCell").SetText("2");
+    f.Chk("chkMirLtoR").SetValue(0);
+    f.Chk("chkMirUtoD").SetValue(0);  // walls typed one by one
+    {
+      // The boxes as given: the plan draws what they hold, whatever a box return would derive.
+      const design_input::ReturnWallRulesHeld held;
+      const char* rw[] = {"4", "5", "4", "3.5", "9", "9", "9", "9"};
+      for (int i = 0; i < 8; ++i) f.Txt("txtRW", i).SetText(rw[i]);
+      f.Txt("txtNCell").SetText("2");
+    }
     const std::pair<int, const char*> pier[] = {{0, "3"}, {1, "2"}, {3, "1"}, {5, "2.5"},
                                                 {10, "1.5"}};
     for (const auto& [k, v] : pier) f.Lbl("lblPvl", k).SetCaption(v);
@@ -291,7 +298,10 @@ TEST_F(FoundationPlanTest, BoxReturnsAndTheirCells) {
   for (const char* cells : {"2", "0"}) {
     SCOPED_TRACE(cells);
     FrmData& f = Bridge("0", false, kBox, "1");
-    f.Txt("txtNCell").SetText(cells);
+    {
+      const design_input::ReturnWallRulesHeld held;
+      f.Txt("txtNCell").SetText(cells);
+    }
     Pln(f);
     const Plines p = Polylines();
     const std::size_t lines = std::string(cells) == "2" ? 6 : 2;

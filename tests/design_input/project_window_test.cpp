@@ -368,15 +368,17 @@ std::map<std::string, std::string> StoredState(FrmData& f) {
   return state;
 }
 
-// The option rules of the window (and the catchment rule), replaced by no-ops.
+// The option rules of the window (and the catchment rule and the return walls' rule), replaced
+// by no-ops.
 void NeutralRules(FrmData& f) {
   for (const char* name : {"chkNew", "chkBoxCell", "chkOFL", "chkVClr", "chkAddDis", "chkFixAC",
                            "chkMirLtoR", "chkMirUtoD", "cboBridgeLane", "cboFormula", "cmbArea",
                            "optSubmurge", "optRaft", "optReturn", "optBoxCell", "optBoxSize"}) {
     f.OnClick(name, [] {});
   }
-  f.OnChange("cboBridgeLane", [] {});
-  f.OnChange("txtCatchment", [] {});
+  for (const char* name : {"cboBridgeLane", "txtCatchment", "txtRW", "txtNCell", "txtHCell"}) {
+    f.OnChange(name, [] {});
+  }
 }
 
 // The lane-list part of the new-standard rule, in place of the no-op.

@@ -51,6 +51,7 @@ class AbutmentSizingTest : public SizingTest {
     f.Cbo("cboStrata").SetListIndex(2);
     f.Lbl("lblOW").SetCaption("8.25");
     f.Lbl("lblRTLe").SetCaption("101.78");
+    f.Chk("chkMirLtoR").SetValue(0);  // the right wall typed on its own
     f.Txt("txtRW", 2).SetText("4");
     f.Txt("txtRW", 3).SetText("4.5");
     run_.level_shift = 0.5f;
