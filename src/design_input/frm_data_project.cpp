@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/backup.h"
 #include "app/folder_lock.h"
 #include "design_input/frm_data.h"
 #include "design_input/placeholders.h"
@@ -488,8 +487,7 @@ void FrmData::ImpData() {
       if (!folder.empty()) {
         lock.emplace(folder);
         if (lock->waited()) fk::SetWaitCursor(true);  // the wait put the hourglass away
-        FinishInterruptedSave(folder);
-        app::RemoveBackupLeftovers(folder);
+        FinishStoppedSave(folder);
       }
       // Taken before the files are read: a change made from here on is told by the next Save.
       RecordProjectFiles(proj_dir);

@@ -196,6 +196,7 @@ void FrmHGrade2::Calculate(bool into_design_window) {
       // Another program's Data.vd1 is not replaced without a word; No leaves it and the grid.
       // The look and the write are one step no other copy of the program enters.
       const app::FolderLock lock(file.parent_path());
+      FinishStoppedSave(file.parent_path());  // never undone by a save another copy left stopped
       if (!MayWriteOver(ProjDir(), {{kVd1File, text}})) return;
       textfile::WriteAllText(file, text);
       RecordOwnWrite(file, text);  // the project's Save does not take it for another's work
