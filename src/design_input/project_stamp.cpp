@@ -245,6 +245,16 @@ std::vector<FileStamp> StampsOf(const fs::path& folder, const std::vector<Projec
   return stamps;
 }
 
+// StampsOf for the last look before the renames, which go in the order of `files`: taken from
+// the last file to the first, so that the file renamed first is looked at right before its
+// rename.
+std::vector<FileStamp> StampsBeforeRenames(const fs::path& folder,
+                                           const std::vector<ProjectFile>& files) {
+  std::vector<FileStamp> stamps(files.size());
+  for (std::size_t i = files.size(); i-- > 0;) stamps[i] = StampOfFile(folder / files[i].name);
+  return stamps;
+}
+
 }  // namespace
 
 std::vector<ChangedFile> ChangedSinceRecorded(const std::string& proj_dir,
@@ -305,17 +315,28 @@ bool SaveProjectFiles(const std::string& proj_dir, const std::vector<ProjectFile
   if (fs::is_directory(folder, ec)) lock.emplace(folder, on_wait);
   // What the first look saw: the last look tells what changed after it, even in a file the
   // engineer has just agreed to write over.
-  const std::vector<FileStamp> seen = StampsOf(folder, files);
+  std::vector<FileStamp> seen = StampsOf(folder, files);
   if (!AskToWriteOver(proj_dir, ChangedFromRecord(proj_dir, files, seen))) return false;
   PrepareProjectFolder(proj_dir);
   if (!lock) lock.emplace(folder, on_wait);
   if (prepare) prepare();
-  const bool written = WriteProjectFiles(folder, files, at_step, [&] {
-    const auto as_seen = [&seen](const ProjectFile&, std::size_t i) { return &seen[i]; };
-    return AskToWriteOver(proj_dir, ChangedBetween(files, as_seen, StampsOf(folder, files)));
-  });
-  if (written) RecordOwnSave(proj_dir, files);
-  return written;
+  // The last look is taken once the journal is on disc, right before the first rename, and
+  // asks nothing there: a question left on the screen must not leave a journal that the next
+  // load would complete. A change is asked about once the save has been undone; Yes stages the
+  // files again and looks once more, against what was asked about.
+  const auto as_seen = [&seen](const ProjectFile&, std::size_t i) { return &seen[i]; };
+  for (;;) {
+    std::vector<FileStamp> now;
+    const bool written = WriteProjectFiles(folder, files, at_step, [&] {
+      now = StampsBeforeRenames(folder, files);
+      return ChangedBetween(files, as_seen, now).empty();
+    });
+    if (written) break;
+    if (!AskToWriteOver(proj_dir, ChangedBetween(files, as_seen, now))) return false;
+    seen = std::move(now);
+  }
+  RecordOwnSave(proj_dir, files);
+  return true;
 }
 
 void RequireWritableProjectFolder(std::string_view proj_dir) {

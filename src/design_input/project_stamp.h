@@ -81,10 +81,11 @@ bool MayWriteOver(const std::string& proj_dir, const std::vector<ProjectFile>& f
 // enters: the folder's lock (app::FolderLock) is held from the look at the files on disc
 // through the last rename, so another copy's Save waits and then finds this one's files changed
 // and asks. In order: the lock (when the folder is there), MayWriteOver, the folder made when
-// it is not there (PrepareProjectFolder) and locked, `prepare` (the drawing), the files staged,
-// one more look just before the renames for programs that take no lock (a file changed since
-// the first look is asked about again, and No writes nothing), the renames, and the record of
-// the program's own save. Returns false when the engineer answered No: nothing was written.
+// it is not there (PrepareProjectFolder) and locked, `prepare` (the drawing), the files staged
+// and the journal written, one more look right before the first rename for programs that take no
+// lock (a file changed since the first look undoes the staging and is asked about again; No
+// writes nothing, Yes stages again and looks again), the renames, and the record of the
+// program's own save. Returns false when the engineer answered No: nothing was written.
 // Raises vb::VbError as WriteProjectFiles does.
 bool SaveProjectFiles(const std::string& proj_dir, const std::vector<ProjectFile>& files,
                       const std::function<void()>& prepare = {}, const SaveStepHook& at_step = {});
