@@ -5,10 +5,13 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <optional>
+#include <system_error>
 #include <utility>
 
 #include "app/folder_lock.h"
@@ -245,13 +248,27 @@ std::vector<FileStamp> StampsOf(const fs::path& folder, const std::vector<Projec
   return stamps;
 }
 
-// StampsOf for the last look before the renames, which go in the order of `files`: taken from
-// the last file to the first, so that the file renamed first is looked at right before its
-// rename.
+// StampsOf for the last look before the renames, which go in the order of `files`. A file is
+// exposed from its look until its rename: the largest file on disc (a long report) is looked at
+// first, so that the others wait only for the smaller ones, and the rest from the last file to
+// the first, so that the file renamed first is looked at right before its rename.
 std::vector<FileStamp> StampsBeforeRenames(const fs::path& folder,
                                            const std::vector<ProjectFile>& files) {
+  std::vector<std::uintmax_t> sizes;
+  for (const ProjectFile& file : files) {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(folder / file.name, ec);
+    sizes.push_back(ec ? 0 : size);
+  }
+  std::vector<std::size_t> order;
+  for (std::size_t i = files.size(); i-- > 0;) order.push_back(i);
+  if (!order.empty()) {
+    const auto largest = std::max_element(order.begin(), order.end(),
+                                          [&](auto a, auto b) { return sizes[a] < sizes[b]; });
+    std::rotate(order.begin(), largest, largest + 1);
+  }
   std::vector<FileStamp> stamps(files.size());
-  for (std::size_t i = files.size(); i-- > 0;) stamps[i] = StampOfFile(folder / files[i].name);
+  for (std::size_t i : order) stamps[i] = StampOfFile(folder / files[i].name);
   return stamps;
 }
 
