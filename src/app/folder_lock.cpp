@@ -53,7 +53,6 @@ class Waiting {
   Waiting(const Waiting&) = delete;
   Waiting& operator=(const Waiting&) = delete;
 
-  int fd() const { return fd_; }
   bool began() const { return began_; }
   void Began() { began_ = true; }
   void Hourglass(bool on) {
