@@ -83,30 +83,22 @@ bool IsBackupFolderName(std::string_view name) {
 void RemoveBackupLeftovers(const fs::path& projDir) {
   const FolderLock lock(projDir);
   std::error_code ec;
-  std::vector<fs::path> leftovers;
   for (fs::directory_iterator it(projDir, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code type_ec;
     if (!IsBackupFolderName(it->path().filename().string()) ||
         it->symlink_status(type_ec).type() != fs::file_type::directory) {
       continue;
     }
-    std::error_code inner_ec;
-    for (fs::directory_iterator file(it->path(), inner_ec), none; !inner_ec && file != none;
-         file.increment(inner_ec)) {
-      const std::string name = file->path().filename().string();
-      const std::string_view target = textfile::WriterTemporaryTarget(name);
-      if (target.empty() || target.front() == '.') continue;  // a backup copies no hidden file
-      if (file->symlink_status(type_ec).type() == fs::file_type::regular) {
-        leftovers.push_back(file->path());
-      }
-    }
+    // A backup copies no hidden file, and only backups write into these folders.
+    RemoveStoppedWritersFiles(it->path(),
+                              [](std::string_view name) { return name.front() != '.'; });
   }
-  for (const fs::path& file : leftovers) ::unlink(file.c_str());
 }
 
-fs::path TakeBackup(const fs::path& projDir) {
+fs::path TakeBackup(const fs::path& projDir, const std::function<void()>& first) {
   // No other copy's backup or save is under way while this one lists, makes and copies.
   const FolderLock lock(projDir);
+  if (first) first();
   RemoveBackupLeftovers(projDir);
   std::error_code ec;
 
@@ -149,9 +141,9 @@ fs::path TakeBackup(const fs::path& projDir) {
   return target;
 }
 
-void BackupProject(const fs::path& projDir) {
+void BackupProject(const fs::path& projDir, const std::function<void()>& first) {
   formkit::Trapped([&] {
-    const fs::path made = TakeBackup(projDir);
+    const fs::path made = TakeBackup(projDir, first);
     formkit::MsgBox(made.string() + ", Folder is Created");
   });
 }

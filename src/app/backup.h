@@ -10,6 +10,7 @@
 // A backup holds the project folder's lock (folder_lock.h) from its listing to its last copy.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace pontivo::app {
@@ -25,7 +26,11 @@ std::string BackupFolderName(int counter);
 // followed by a line that the backup into the new folder failed and the project's files are
 // untouched. The folder and the files copied whole so far stay; a copy cut short is never
 // left (each file is written to a temporary file and renamed once whole).
-std::filesystem::path TakeBackup(const std::filesystem::path& projDir);
+// `first`, when given, runs under the folder's lock before anything else: the design side
+// finishes there a save another copy left stopped (its failure ends the backup before a folder
+// is made, and is raised as it stands).
+std::filesystem::path TakeBackup(const std::filesystem::path& projDir,
+                                 const std::function<void()>& first = {});
 
 // Removes what a backup stopped during its copy (the program killed, the power cut) left in the
 // backup folders of the project folder: the hidden temporary file of the copy under way, named
@@ -38,6 +43,7 @@ void RemoveBackupLeftovers(const std::filesystem::path& projDir);
 
 // TakeBackup, then a message box with the folder's full path followed by ", Folder is Created",
 // or with the failure's description.
-void BackupProject(const std::filesystem::path& projDir);
+void BackupProject(const std::filesystem::path& projDir,
+                   const std::function<void()>& first = {});
 
 }  // namespace pontivo::app

@@ -9,12 +9,14 @@
 //   const app::FolderLock lock(folder);   // waits while another copy holds it
 //
 // Within one process the lock nests: a Save that holds it finishes a stopped save without
-// waiting for itself. The program takes it from one thread.
+// waiting for itself. The folder stays locked until the last FolderLock of the process on it
+// goes, whichever went first. The program takes it from one thread.
 
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace pontivo::app {
 
@@ -23,6 +25,7 @@ class FolderLock {
   // Takes the lock of `folder`. While another process holds it, the hourglass shows and the
   // lock is waited for (`on_wait` is called once, when the wait begins); after some seconds the
   // engineer is asked whether to wait on, and Cancel raises vb::VbError 70 naming the folder.
+  // However the wait ends, the hourglass is put away and nothing of the wait is kept open.
   explicit FolderLock(const std::filesystem::path& folder,
                       const std::function<void()>& on_wait = {});
   ~FolderLock();
@@ -32,7 +35,6 @@ class FolderLock {
   bool waited() const { return waited_; }
 
  private:
-  int fd_ = -1;      // the folder, locked: only the outermost lock of a process has one
   std::string key_;  // the folder's device and inode, when locked
   bool waited_ = false;
 };
@@ -40,6 +42,15 @@ class FolderLock {
 // How long a lock is waited for before the engineer is asked whether to wait on: 5 seconds
 // unless set (0 puts the default back). Tests shorten it.
 void SetLockPatience(std::chrono::milliseconds patience);
+
+// What a writer stopped before its rename (the program killed, the power cut) left directly
+// inside `folder`: its temporary file, a plain file (not a link) named as the file writer names
+// the temporary file of a file (textfile::WriterTemporaryPattern) for which `written_under_lock`
+// is true. Only files whose writers all hold the folder's lock may be named, so that whoever holds
+// it removes no writer's file under way; the caller holds it too. A removal that fails is left
+// for the next time. Returns how many files were removed.
+int RemoveStoppedWritersFiles(const std::filesystem::path& folder,
+                              const std::function<bool(std::string_view name)>& written_under_lock);
 
 // A folder as messages name it: without the separator at the end.
 std::string FolderAsShown(const std::filesystem::path& folder);

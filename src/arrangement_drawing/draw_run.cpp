@@ -54,7 +54,16 @@ bool EnsureDrawing(const std::string& path) {
     formkit::MsgBox(std::string(kFolderReadOnly) + folder.string());
     return false;
   }
-  Skip([&] { design_input::CopyTemplateDrawing(folder); });
+  // A save another copy left stopped in the folder that cannot be finished refuses the copy
+  // with a message naming the folder: nothing is drawn then.
+  try {
+    design_input::CopyTemplateDrawing(folder);
+  } catch (const vb::VbError& e) {
+    if (!fs::exists(folder / design_input::kProjectDrawingFile, ec)) {
+      formkit::MsgBox(e.description());
+      return false;
+    }
+  }
   return true;
 }
 

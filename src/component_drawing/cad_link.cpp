@@ -8,6 +8,7 @@
 
 #include "app/folder_lock.h"
 #include "cad/errors.h"
+#include "design_input/project_files.h"
 #include "component_drawing/resume_next.h"
 #include "platform/formkit/prompts.h"
 #include "platform/vb/number.h"
@@ -182,8 +183,11 @@ void SaveDrawing() {
   if (gCadDoc == nullptr) throw vb::VbError(vb::kObjectVariableNotSet);
   {
     // Under the project folder's lock: another copy's load or Save, which removes the temporary
-    // files stopped writers left there, waits for the drawing's.
-    const app::FolderLock lock(std::filesystem::path(gCadDoc->FullName()).parent_path());
+    // files stopped writers left there, waits for the drawing's; and a save another copy left
+    // stopped there is finished first, or the drawing is not saved.
+    const std::filesystem::path folder = std::filesystem::path(gCadDoc->FullName()).parent_path();
+    const app::FolderLock lock(folder);
+    design_input::FinishStoppedSave(folder);
     gCadDoc->Save();
   }
   Held& h = TheHeld();

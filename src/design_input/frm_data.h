@@ -79,7 +79,8 @@ class FrmData : public formkit::Form {
   void ImpData();
   // Loads the window and shows it, then puts the project back into it (ImpData): a long load
   // keeps the window on the screen, with its defaults and the hourglass, while the files are
-  // read. Used where the window replaces the one of another project, which is gone by then.
+  // read. Used wherever a project is opened: from the browser, and where the window replaces
+  // the one of another project, which is gone by then.
   void ShowThenLoadProject();
   // Catchment area of txtCatchment in square miles (lblCASM), then EnGl.
   void AConv();

@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/backup.h"
 #include "app/folder_lock.h"
 #include "design_input/area_import.h"
 #include "design_input/detail/grid_edit.h"
@@ -487,8 +486,7 @@ void FrmData::ImpData() {
         if (!folder.empty()) {
           lock.emplace(folder);
           if (lock->waited()) fk::SetWaitCursor(true);  // the wait put the hourglass away
-          FinishInterruptedSave(folder);
-          app::RemoveBackupLeftovers(folder);
+          FinishStoppedSave(folder);
         }
         // Taken before the files are read: a change made from here on is told by the next Save.
         record_.TakeStamps();

@@ -204,6 +204,7 @@ void FrmHGrade2::Calculate(bool into_design_window) {
       WriteLooks looks(record, proj_dir, written);
       if (!looks.First()) return;
       const app::FolderLock lock(file.parent_path());
+      FinishStoppedSave(file.parent_path());  // never undone by a save another copy left stopped
       if (!looks.Again()) return;
       textfile::WriteAllText(file, written[0].text);
       record.RecordOwnWrite(file, written[0].text);  // Save does not take it for another's work

@@ -16,6 +16,7 @@
 #include <system_error>
 #include <utility>
 
+#include "app/backup.h"
 #include "app/folder_lock.h"
 #include "app/startup.h"
 #include "platform/textfile/textfile.h"
@@ -248,6 +249,16 @@ std::optional<std::vector<JournalEntry>> ParseJournal(std::string_view text) {
   return entries;
 }
 
+// "Data.vpd", "Data.vpd and Data.vd1", "Data.vpd, Data.vd1 and Data.vd2".
+std::string JoinedNames(const std::vector<std::string>& names) {
+  std::string out;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) out += i + 1 == names.size() ? " and " : ", ";
+    out += names[i];
+  }
+  return out;
+}
+
 // The bytes of a file. Raises vb::VbError.
 std::string ReadBytes(const fs::path& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -298,22 +309,12 @@ void SyncFolder(const fs::path& folder) {
   }
 }
 
+// The temporary files of the files written into a project folder under its lock (the project
+// files, the journal, the drawing) that a stopped writer left.
 void RemoveStaleTemporaryFiles(const fs::path& folder) {
-  std::error_code ec;
-  std::vector<fs::path> stale;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.empty() || name[0] != '.') continue;
-    bool ours = textfile::IsWriterTemporaryOf(name, kSaveJournalFile) ||
-                textfile::IsWriterTemporaryOf(name, kProjectDrawingFile);
-    for (const char* t : kJournalTargets) ours = ours || textfile::IsWriterTemporaryOf(name, t);
-    std::error_code type_ec;
-    if (ours && it->symlink_status(type_ec).type() == fs::file_type::regular) {
-      stale.push_back(it->path());
-    }
-  }
-  for (const fs::path& p : stale) ::unlink(p.c_str());
-  if (!stale.empty()) SyncFolder(folder);
+  app::RemoveStoppedWritersFiles(folder, [](std::string_view name) {
+    return IsJournalTarget(name) || name == kSaveJournalFile || name == kProjectDrawingFile;
+  });
 }
 
 // Temporary files written and synced beside their targets; removed again unless released.
@@ -965,14 +966,14 @@ bool SameProjectFolder(const std::string& a, const std::string& b) {
 }
 
 bool WriteProjectFiles(const fs::path& folder, const std::vector<ProjectFile>& files,
-                       const SaveStepHook& at_step, const std::function<bool()>& before_renames) {
+                       const SaveStepHook& at_step, const std::function<bool()>& last_look) {
   const auto step = [&](SaveStep s, const fs::path& file) {
     if (at_step) at_step(s, file);
   };
   const app::FolderLock lock(folder, [&] { step(SaveStep::kLockBusy, folder); });
   // A save stopped earlier is finished (or undone) before this one starts, so that its
   // journal never names files of two saves.
-  FinishInterruptedSave(folder);
+  FinishStoppedSave(folder);
 
   // 1. Every file to its temporary file. Until the journal is on disc a failure removes them
   //    all (the staged set's destructor) and leaves the project as it was.
@@ -985,8 +986,6 @@ bool WriteProjectFiles(const fs::path& folder, const std::vector<ProjectFile>& f
     entries.push_back({temp.filename().string(), file.name, bytes.size(), Checksum(bytes)});
     step(SaveStep::kStaged, target);
   }
-  // The last look before anything is replaced; No removes the temporary files.
-  if (before_renames && !before_renames()) return false;
 
   // 2. The journal, itself whole or not there at all.
   const fs::path journal = folder / kSaveJournalFile;
@@ -999,6 +998,27 @@ bool WriteProjectFiles(const fs::path& folder, const std::vector<ProjectFile>& f
   }
   staged.Release();  // the journal names them now
   step(SaveStep::kJournalWritten, journal);
+
+  // The last look, right before the first rename. Files changed by a program that takes no lock
+  // are not replaced: the journal goes first (so that no later load completes this save), then
+  // the temporary files, and the project is as it was.
+  const auto undo = [&] {
+    ::unlink(journal.c_str());
+    SyncFolder(folder);
+    for (const JournalEntry& e : entries) ::unlink((folder / e.temp).c_str());
+    SyncFolder(folder);
+  };
+  bool may_replace = true;
+  try {
+    may_replace = !last_look || last_look();
+  } catch (...) {
+    undo();
+    throw;
+  }
+  if (!may_replace) {
+    undo();
+    return false;
+  }
 
   // 3 to 5. The renames, the folder, the journal.
   for (const JournalEntry& e : entries) {
@@ -1018,41 +1038,62 @@ void FinishInterruptedSave(const fs::path& folder) {
   const fs::path journal = folder / kSaveJournalFile;
   std::error_code ec;
   if (fs::is_regular_file(fs::symlink_status(journal, ec))) {
-    std::string text;
-    bool readable = true;
-    try {
-      text = ReadBytes(journal);
-    } catch (const vb::VbError&) {
-      readable = false;
-    }
-    const std::optional<std::vector<JournalEntry>> entries =
-        readable ? ParseJournal(text) : std::nullopt;
-    if (entries) {
+    // A journal that cannot be read may still name the files of a save half renamed: nothing is
+    // renamed or removed until it can be read.
+    const std::string text = ReadBytes(journal);
+    if (const std::optional<std::vector<JournalEntry>> entries = ParseJournal(text)) {
       // Each file must be whole somewhere: in its temporary file (not renamed yet) or at its
       // target (renamed before the save stopped).
-      bool complete = true;
+      std::vector<std::string> lost;     // neither
+      std::vector<std::string> renamed;  // at its target, its temporary file gone
       std::vector<bool> pending(entries->size(), false);
       for (std::size_t i = 0; i < entries->size(); ++i) {
         const JournalEntry& e = (*entries)[i];
         if (HoldsContent(folder / e.temp, e)) {
           pending[i] = true;
-        } else if (!HoldsContent(folder / e.target, e)) {
-          complete = false;
+        } else if (HoldsContent(folder / e.target, e)) {
+          renamed.push_back(e.target);
+        } else {
+          lost.push_back(e.target);
         }
       }
-      if (complete) {
+      if (!lost.empty() && !renamed.empty()) {
+        // Some files are the stopped save's and others the save's before it, and the new
+        // content of the others is gone: neither save can be made whole.
+        throw vb::VbError(vb::kPathFileAccessError,
+                          vb::ErrorDescription(vb::kPathFileAccessError) + ": " +
+                              JoinedNames(renamed) + " of the stopped save " +
+                              (renamed.size() > 1 ? "are" : "is") + " in place, but its " +
+                              JoinedNames(lost) + (lost.size() > 1 ? " are" : " is") +
+                              " gone. Put the project back from a backup folder, or remove " +
+                              journal.string() + " to keep the files as they are");
+      }
+      if (lost.empty()) {
         for (std::size_t i = 0; i < entries->size(); ++i) {
           if (pending[i]) RenameOrThrow(folder / (*entries)[i].temp, folder / (*entries)[i].target);
         }
       }
-      // Otherwise the temporary files go with the stale ones below and the project stays as
-      // the renames already done left it: with none done, the previous project.
+      // Otherwise no rename was done: the temporary files go with the stale ones below and the
+      // project stays the previous one.
       SyncFolder(folder);
     }
-    if (readable) ::unlink(journal.c_str());
+    ::unlink(journal.c_str());
     SyncFolder(folder);
   }
   RemoveStaleTemporaryFiles(folder);
+}
+
+void FinishStoppedSave(const fs::path& folder) {
+  const app::FolderLock lock(folder);
+  try {
+    FinishInterruptedSave(folder);
+  } catch (const vb::VbError& e) {
+    throw vb::VbError(e.number(),
+                      e.description() + "\nA save of the project in " + app::FolderAsShown(folder) +
+                          " stopped half-way (the program ended during it) and cannot be " +
+                          "finished, so nothing is written there until it is.");
+  }
+  app::RemoveBackupLeftovers(folder);
 }
 
 fs::path TemplateDrawingPath() {
@@ -1076,6 +1117,8 @@ void CopyTemplateDrawing(const fs::path& folder) {
   // the writer's temporary file makes it whole or nothing, and the folder's lock keeps another
   // copy's clean-up from removing it.
   const app::FolderLock lock(folder);
+  FinishStoppedSave(folder);
+  if (fs::exists(fs::symlink_status(target, ec))) return;  // another copy made it meanwhile
   textfile::WriteAllText(target, textfile::ReadAllText(source));
 }
 

@@ -272,7 +272,8 @@ struct ProjectFile {
 //   5. the journal is removed (and the folder synced again).
 //
 // A save stopped before step 2 has changed no project file; one stopped after it is completed
-// by FinishInterruptedSave, which the next load and the next save run first.
+// by FinishInterruptedSave, which everything that writes into the folder runs first
+// (FinishStoppedSave).
 
 // The journal of a save under way, inside the project folder.
 inline constexpr const char* kSaveJournalFile = ".Data.jnl";
@@ -292,39 +293,58 @@ using SaveStepHook = std::function<void(SaveStep step, const std::filesystem::pa
 // ---- The folder's lock ----------------------------------------------------------------------
 //
 // A Save holds the project folder's lock (app::FolderLock) from its look at the files on disc
-// (the question about another program's work) through its last rename, and whatever finishes a
-// stopped save or removes temporary files (FinishInterruptedSave, so every load and Save) holds
-// it as well: no other copy of the program sees a Save's files half-written, writes between its
-// look and its renames, or removes its temporary files. Programs that take no lock (an editor)
-// are not kept out, so a Save looks at the files once more just before its first rename.
+// (the question about another program's work) through its last rename, and everything else
+// that writes into the folder or copies it holds it as well (the load, the backup, the gradient
+// dialog's write, the drawing's save, the template copy): no other copy of the program sees a
+// Save's files half-written, writes between its look and its renames, or removes its temporary
+// files. Each of them, once it holds the lock, first calls FinishStoppedSave, so that what it
+// writes or copies is never mixed with, or later undone by, a save another copy left stopped.
+// Programs that take no lock (an editor) are not kept out, so a Save looks at the files once
+// more right before its first rename.
 
 // Whether the folder texts name the same folder, however written: the same folder on disc (a
 // separator at the end or not, "/./", "a/../b", "//", a link), else the same normal form
 // (lexical, with the links of the part that is there resolved).
 bool SameProjectFolder(const std::string& a, const std::string& b);
 
-// Writes the files into `folder` as one save (steps above), holding the folder's lock. A
-// failure before the journal is written (raised as vb::VbError) leaves every project file as it
-// was and no temporary file behind; a failure after it leaves the journal for
-// FinishInterruptedSave. `before_renames`, when given, is asked once every file is staged and
-// just before the journal and the renames: false leaves every project file as it was, removes
-// the temporary files and returns false. `at_step` lets a test fail or stop the save at each
-// of its steps. Returns whether the files were written.
+// Writes the files into `folder` as one save (steps above), holding the folder's lock, after
+// FinishStoppedSave. A failure before the journal is written (raised as vb::VbError) leaves
+// every project file as it was and no temporary file behind; a failure after it leaves the
+// journal for FinishInterruptedSave. `last_look`, when given, is asked once the journal is on
+// disc, right before the first rename, whether the files on disc may be replaced (it asks no
+// question: a Save asks once this has returned): false removes the journal and then the
+// temporary files, leaves every project file as it was and returns false. `at_step` lets a test
+// fail or stop the save at each of its steps. Returns whether the files were written.
 bool WriteProjectFiles(const std::filesystem::path& folder, const std::vector<ProjectFile>& files,
                        const SaveStepHook& at_step = {},
-                       const std::function<bool()>& before_renames = {});
+                       const std::function<bool()>& last_look = {});
 
 // Puts right what a stopped save left in `folder`, holding the folder's lock (so never while
 // another copy's Save is under way: the temporary files it removes are those of a writer that
-// stopped). When a journal is there, each file it lists
-// must be either its whole new content in its temporary file or already in place at its target
-// (size and checksum as listed); then the remaining renames are done and the project is the new
-// one. When one of them is neither (a temporary file missing or damaged), no rename is done:
-// the temporary files go and the project stays the previous one. A journal that does not read
-// as one names nothing and is removed. Afterwards every temporary file of a project file, of
-// the project drawing and of the journal left in the folder by a stopped writer is removed. Raises
-// vb::VbError when a listed rename fails; removals that fail are left for the next time.
+// stopped). When a journal is there, each file it lists must be either its whole new content in
+// its temporary file or already in place at its target (size and checksum as listed); then the
+// remaining renames are done and the project is the new one. When one of them is neither (a
+// temporary file missing or damaged) and none has been renamed, no rename is done: the temporary
+// files go and the project stays the previous one. A journal that does not read as one names
+// nothing and is removed. Afterwards every temporary file of a project file, of the project
+// drawing and of the journal left in the folder by a stopped writer is removed
+// (app::RemoveStoppedWritersFiles). Raises vb::VbError, and leaves the journal and the temporary
+// files, when the journal cannot be read, when a listed rename fails, and when some files are
+// the stopped save's and another's new content is gone (a project of two saves).
 void FinishInterruptedSave(const std::filesystem::path& folder);
+
+// The first step of everything that writes into a project folder or copies it, taken under the
+// folder's lock, which the caller holds through its write:
+//
+//   const app::FolderLock lock(folder);
+//   FinishStoppedSave(folder);   // raises, naming the folder, when it cannot be finished
+//   ... write ...
+//
+// FinishInterruptedSave, then the removal of what a stopped backup left in the backup folders
+// (app::RemoveBackupLeftovers). When the stopped save cannot be finished, raises vb::VbError
+// with FinishInterruptedSave's number and description followed by a line naming the folder and
+// saying that nothing is written there: the caller writes nothing.
+void FinishStoppedSave(const std::filesystem::path& folder);
 
 // The template drawing: "Pontiv.dxf" in the program folder unless another file was set (an
 // empty path puts the default back). Empty while the program folder is not known.
@@ -332,8 +352,9 @@ std::filesystem::path TemplateDrawingPath();
 void SetTemplateDrawingPath(std::filesystem::path file);
 
 // Copies the template drawing into `folder` as "Pontivo.dxf" when the folder has no drawing of
-// that name; an existing drawing is never touched. The copy is made whole or not at all.
-// Raises vb::VbError 53 when there is no template.
+// that name; an existing drawing is never touched. The copy is made whole or not at all, under
+// the folder's lock after FinishStoppedSave. Raises vb::VbError 53 when there is no template,
+// and as FinishStoppedSave does.
 void CopyTemplateDrawing(const std::filesystem::path& folder);
 
 }  // namespace pontivo::design_input

@@ -5,10 +5,13 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <optional>
+#include <system_error>
 #include <utility>
 
 #include "app/folder_lock.h"
@@ -280,6 +283,30 @@ std::vector<FileStamp> StampsOf(const fs::path& folder, const std::vector<Projec
   return stamps;
 }
 
+// StampsOf for the last look before the renames, which go in the order of `files`. A file is
+// exposed from its look until its rename: the largest file on disc (a long report) is looked at
+// first, so that the others wait only for the smaller ones, and the rest from the last file to
+// the first, so that the file renamed first is looked at right before its rename.
+std::vector<FileStamp> StampsBeforeRenames(const fs::path& folder,
+                                           const std::vector<ProjectFile>& files) {
+  std::vector<std::uintmax_t> sizes;
+  for (const ProjectFile& file : files) {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(folder / file.name, ec);
+    sizes.push_back(ec ? 0 : size);
+  }
+  std::vector<std::size_t> order;
+  for (std::size_t i = files.size(); i-- > 0;) order.push_back(i);
+  if (!order.empty()) {
+    const auto largest = std::max_element(order.begin(), order.end(),
+                                          [&](auto a, auto b) { return sizes[a] < sizes[b]; });
+    std::rotate(order.begin(), largest, largest + 1);
+  }
+  std::vector<FileStamp> stamps(files.size());
+  for (std::size_t i : order) stamps[i] = StampOfFile(folder / files[i].name);
+  return stamps;
+}
+
 }  // namespace
 
 std::vector<ChangedFile> ChangedSinceRecorded(const ProjectRecord& record,
@@ -380,20 +407,36 @@ bool SaveProjectFiles(ProjectRecord& record, const std::string& proj_dir,
                       const SaveStepHook& at_step) {
   record.RequireMayWrite(proj_dir);
   const fs::path folder(proj_dir);
+  const auto on_wait = [&] {
+    if (at_step) at_step(SaveStep::kLockBusy, folder);
+  };
   // The first look and its question without the lock: a question left on the screen keeps no
   // other copy waiting.
   WriteLooks looks(record, proj_dir, files);
   if (!looks.First()) return false;
   PrepareProjectFolder(proj_dir);
   // From the look again through the last rename no other copy writes into the folder.
-  const app::FolderLock lock(folder, [&] {
-    if (at_step) at_step(SaveStep::kLockBusy, folder);
-  });
+  const app::FolderLock lock(folder, on_wait);
   if (!looks.Again()) return false;
   if (prepare) prepare();
-  const bool written = WriteProjectFiles(folder, files, at_step, [&] { return looks.Again(); });
-  if (written) record.RecordOwnSave(proj_dir, files);
-  return written;
+  // The last look is taken once the journal is on disc, right before the first rename, and
+  // asks nothing there: a question left on the screen must not leave a journal that the next
+  // load would complete. A change is asked about once the save has been undone; Yes stages the
+  // files again and looks once more, against what was asked about.
+  std::vector<FileStamp> seen = looks.Seen();
+  const auto as_seen = [&seen](const ProjectFile&, std::size_t i) { return &seen[i]; };
+  for (;;) {
+    std::vector<FileStamp> now;
+    const bool written = WriteProjectFiles(folder, files, at_step, [&] {
+      now = StampsBeforeRenames(folder, files);
+      return ChangedBetween(files, as_seen, now).empty();
+    });
+    if (written) break;
+    if (!AskToWriteOver(proj_dir, ChangedBetween(files, as_seen, now))) return false;
+    seen = std::move(now);
+  }
+  record.RecordOwnSave(proj_dir, files);
+  return true;
 }
 
 void RequireWritableProjectFolder(std::string_view proj_dir) {

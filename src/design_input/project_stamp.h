@@ -171,10 +171,11 @@ class WriteLooks {
 // not read it (ProjectRecord::RequireMayWrite); the first look and its question, without the
 // lock; the folder made when it is not there (PrepareProjectFolder); the folder's lock
 // (app::FolderLock), held from here through the last rename; the look again, asking only about
-// what changed since the first; `prepare` (the drawing); the files staged; one more look just
-// before the renames for programs that take no lock (a file changed since the last look is
-// asked about again, and No writes nothing); the renames; and the record of the program's own
-// save. Returns false when the engineer answered No: nothing was written. Raises vb::VbError as
+// what changed since the first; `prepare` (the drawing); the files staged and the journal
+// written; one more look right before the first rename for programs that take no lock (a file
+// changed since the look again undoes the staging and is asked about; No writes nothing, Yes
+// stages again and looks again); the renames; and the record of the program's own save.
+// Returns false when the engineer answered No: nothing was written. Raises vb::VbError as
 // WriteProjectFiles does.
 bool SaveProjectFiles(ProjectRecord& record, const std::string& proj_dir,
                       const std::vector<ProjectFile>& files,

@@ -2,6 +2,8 @@
 // lead back to it, to the password change, the backup and the help.
 #include "design_input/workspace.h"
 
+#include <filesystem>
+
 #include "app/backup.h"
 #include "app/frm_help.h"
 #include "app/frm_login.h"
@@ -10,6 +12,7 @@
 #include "design_input/frm_data.h"
 #include "design_input/frm_open.h"
 #include "design_input/placeholders.h"
+#include "design_input/project_files.h"
 #include "platform/formkit/forms.h"
 
 namespace pontivo::design_input {
@@ -52,7 +55,11 @@ void AttachCommands(fk::Form& data) {
     }
   });
   data.OnClick("mnuPass", [] { app::ChangePassword(); });
-  data.OnClick("mnuBak", [] { app::BackupProject(ProjDir()); });
+  // The backup holds one whole project: a save another copy left stopped is finished first.
+  data.OnClick("mnuBak", [] {
+    const std::filesystem::path folder(ProjDir());
+    app::BackupProject(folder, [&folder] { FinishStoppedSave(folder); });
+  });
   data.OnClick("mnuHelp", [] { app::ShowHelp(); });
 }
 
@@ -69,10 +76,12 @@ void OpenDesignWindow() {
     gReopenPending = true;
     return;
   }
+  // The window is on the screen, with the hourglass, while the project's files are read (a
+  // large report takes a while), as when it replaces another project.
   if (data.Loaded()) {
     ReopenDesignWindow();
   } else {
-    data.Show();
+    data.ShowThenLoadProject();
   }
 }
 

@@ -1,6 +1,7 @@
 // The connection to the project drawing: the layer made current, the linetypes, the drawing
 // held against the file on disk, missing and damaged files, and the cmdConect button.
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,9 +11,13 @@
 #include "cad/dxf.h"
 #include "design_input/frm_data.h"
 #include "design_input/placeholders.h"
+#include "design_input/project_files.h"
+#include "design_input/stopped_save.h"
 #include "drawing_test_support.h"
 #include "recording_launcher.h"
 #include "platform/formkit/forms.h"
+#include "platform/textfile/textfile.h"
+#include "platform/vb/error.h"
 
 namespace pontivo::component_drawing::test {
 namespace {
@@ -54,6 +59,64 @@ TEST_F(LinkTest, NamesTheNewLayerByTheCounterRule) {
     EXPECT_EQ(gCadLayer, c.made);
     EXPECT_EQ(gCadDoc->ActiveLayer().Name(), c.made);
     EXPECT_EQ(gCadDoc->Layers().Count(), static_cast<int>(c.layers.size()) + 2);
+  }
+}
+
+// Another copy of the program was killed between two renames of its Save in the project folder.
+// The drawing's save finishes that save first: the project is the stopped copy's, whole. When
+// it cannot be finished (a file it still had to rename is gone), the save is refused with a
+// message naming the folder, and the drawing on disc stays as it was.
+TEST_F(LinkTest, TheDrawingsSaveFinishesASaveAnotherCopyLeftStopped) {
+  const std::vector<design_input::ProjectFile> opened = {
+      {design_input::kVpdFile, "0001. Work as opened\r\n"},
+      {design_input::kVd3File, "Report as opened\r\n"}};
+  const std::vector<design_input::ProjectFile> stopped = {
+      {design_input::kVpdFile, "0001. Work of the stopped copy\r\n"},
+      {design_input::kVd3File, "Report of the stopped copy\r\n"}};
+  const TempDir probe;
+  const std::vector<std::string> steps = design_input::test::SaveSteps(probe.path(), stopped);
+  const auto first_rename = std::find(steps.begin(), steps.end(), "renamed Data.vpd");
+  ASSERT_NE(first_rename, steps.end());
+  for (const bool finishable : {true, false}) {
+    SCOPED_TRACE(finishable ? "finished" : "cannot be finished");
+    ResetCadLink();
+    const fs::path folder = dir_ / (finishable ? "A" : "B");
+    fs::create_directories(folder);
+    design_input::WriteProjectFiles(folder, opened);
+    const fs::path file = folder / "Pontivo.dxf";
+    WriteDrawing(file, {});
+    std::string layer = "Pontivo-000";
+    ConnectCAD(file.string(), layer, 0);
+    ASSERT_TRUE(gCadConnected);
+    ASSERT_EQ(design_input::test::SaveStoppedAfter(
+                  folder, stopped, static_cast<int>(first_rename - steps.begin())),
+              "stopped");
+    if (!finishable) {
+      for (const auto& e : fs::directory_iterator(folder)) {
+        if (textfile::IsWriterTemporaryOf(e.path().filename().string(), design_input::kVd3File)) {
+          fs::remove(e);
+        }
+      }
+    }
+    const std::string drawing = Bytes(file);
+    if (finishable) {
+      SaveDrawing();
+      EXPECT_NE(Bytes(file), drawing);
+      EXPECT_FALSE(fs::exists(folder / design_input::kSaveJournalFile));
+      for (const auto& f : stopped) EXPECT_EQ(Bytes(folder / f.name), f.text) << f.name;
+    } else {
+      try {
+        SaveDrawing();
+        ADD_FAILURE() << "the drawing was saved";
+      } catch (const vb::VbError& e) {
+        EXPECT_NE(e.description().find("\nA save of the project in " + folder.string() +
+                                       " stopped half-way"),
+                  std::string::npos)
+            << e.description();
+      }
+      EXPECT_EQ(Bytes(file), drawing);
+      EXPECT_TRUE(fs::exists(folder / design_input::kSaveJournalFile));
+    }
   }
 }
 

@@ -124,7 +124,7 @@ TEST(SaveRace, DISABLED_SecondCopy) {
       prompts.Report(written ? "written" : "not written");
     } else {
       const app::FolderLock lock(folder, waiting);
-      FinishInterruptedSave(folder);
+      FinishStoppedSave(folder);
       prompts.Report("loaded");
     }
   } catch (const vb::VbError& e) {
@@ -216,20 +216,33 @@ TEST(SaveRace, ASaveOfAnotherCopyWaitsForTheSaveUnderWayAndThenAsks) {
   }
 }
 
-// An editor (a plain write, no lock) rewrites Data.vpd after the Save's first look, while its
-// files are staged: the last look before the renames asks again, No the default. No writes
-// nothing and leaves no temporary file; Yes writes the Save's file. Without the editor nothing
-// is asked.
-TEST(SaveRace, AnEditorWritingBetweenTheLookAndTheRenamesIsAskedAbout) {
+// An editor (a plain write, no lock) rewrites a project file after the Save's first look, at
+// each step before the first rename: while the files are staged and once the journal is on
+// disc, right before the renames. The last look asks, No the default. No writes nothing (the
+// other file of the save included) and leaves neither a temporary file nor a journal, so no
+// later load completes the save; Yes writes the Save's files. Without the editor nothing is
+// asked.
+TEST(SaveRace, AnEditorWritingBeforeTheFirstRenameIsAskedAbout) {
   const struct {
     const char* name;
-    bool editor;
+    SaveStep step;         // the editor writes at the first such step
+    const char* at_file;   // ... that names this file (nullptr: any)
+    const char* edited;    // the file the editor writes (nullptr: no editor)
     fk::Answer answer;
-    bool written;
   } cases[] = {
-      {"no editor", false, fk::Answer::kOk, true},
-      {"the editor's file kept", true, fk::Answer::kNo, false},
-      {"written over at Yes", true, fk::Answer::kYes, true},
+      {"no editor", SaveStep::kStaged, nullptr, nullptr, fk::Answer::kOk},
+      {"Data.vpd while it is staged", SaveStep::kStaged, kVpdFile, kVpdFile, fk::Answer::kNo},
+      {"Data.vpd while Data.vd3 is staged", SaveStep::kStaged, kVd3File, kVpdFile,
+       fk::Answer::kNo},
+      {"Data.vd3 while it is staged", SaveStep::kStaged, kVd3File, kVd3File, fk::Answer::kNo},
+      {"Data.vpd with the journal on disc", SaveStep::kJournalWritten, nullptr, kVpdFile,
+       fk::Answer::kNo},
+      {"Data.vd3 with the journal on disc", SaveStep::kJournalWritten, nullptr, kVd3File,
+       fk::Answer::kNo},
+      {"Data.vpd with the journal on disc, written over at Yes", SaveStep::kJournalWritten,
+       nullptr, kVpdFile, fk::Answer::kYes},
+      {"Data.vd3 while it is staged, written over at Yes", SaveStep::kStaged, kVd3File, kVd3File,
+       fk::Answer::kYes},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -237,23 +250,39 @@ TEST(SaveRace, AnEditorWritingBetweenTheLookAndTheRenamesIsAskedAbout) {
     pontivo::test::TempDir dir("pontivo-race");
     const fs::path folder = dir / "Bridge";
     fs::create_directories(folder);
-    WriteProjectFiles(folder, VpdOf("Work as loaded"));
+    std::vector<ProjectFile> loaded = VpdOf("Work as loaded");
+    loaded.push_back({kVd3File, "Report as loaded\r\n"});
+    WriteProjectFiles(folder, loaded);
     ProjectRecord record = LoadedRecord(folder.string());
-    const std::string editors = "0001. typed in an editor\r\n";
-    if (c.editor) desk.prompts().ExpectMsgBox(Question(folder), c.answer);
-    const std::vector<ProjectFile> ours = VpdOf("Work of the Save");
+    const std::string editors = "typed in an editor\r\n";
+    if (c.edited != nullptr) {
+      desk.prompts().ExpectMsgBox((folder / c.edited).string() +
+                                      " was changed by another program since it was opened. "
+                                      "Save over it?",
+                                  c.answer);
+    }
+    std::vector<ProjectFile> ours = VpdOf("Work of the Save");
+    ours.push_back({kVd3File, "Report of the Save\r\n"});
     bool edited = false;
     const bool written =
-        SaveProjectFiles(record, folder.string(), ours, {}, [&](SaveStep step, const fs::path&) {
-          if (!c.editor || edited || step != SaveStep::kStaged) return;
+        SaveProjectFiles(record, folder.string(), ours, {}, [&](SaveStep step, const fs::path& file) {
+          if (c.edited == nullptr || edited || step != c.step) return;
+          if (c.at_file != nullptr && file.filename() != c.at_file) return;
           edited = true;
-          std::ofstream(folder / kVpdFile, std::ios::binary | std::ios::trunc) << editors;
+          std::ofstream(folder / c.edited, std::ios::binary | std::ios::trunc) << editors;
         });
-    EXPECT_EQ(written, c.written);
-    EXPECT_TRUE(Bytes(folder / kVpdFile) ==
-                (c.written ? textfile::Utf8ToCp1252(ours[0].text) : editors));
+    const bool kept = c.edited != nullptr && c.answer == fk::Answer::kNo;
+    EXPECT_EQ(written, !kept);
+    for (std::size_t i = 0; i < ours.size(); ++i) {
+      const std::string& name = ours[i].name;
+      const std::string expected = !kept                 ? textfile::Utf8ToCp1252(ours[i].text)
+                                   : name == c.edited ? editors
+                                                        : textfile::Utf8ToCp1252(loaded[i].text);
+      EXPECT_TRUE(Bytes(folder / name) == expected) << name;
+    }
     EXPECT_TRUE(TemporaryFiles(folder).empty());
-    if (c.editor) {
+    EXPECT_FALSE(fs::exists(folder / kSaveJournalFile));
+    if (c.edited != nullptr) {
       ASSERT_EQ(desk.prompts().Shown().size(), 1u);
       EXPECT_EQ(desk.prompts().Shown()[0].default_button, 2) << "Yes is the default";
     }

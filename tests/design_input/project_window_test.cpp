@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
-#include "cursor_watch.h"
 #include "design_input/frm_open.h"
+#include "support/cursor_watch.h"
 #include "design_input/placeholders.h"
 #include "design_input/project_files.h"
 #include "design_input/project_read.h"
@@ -2167,7 +2167,7 @@ TEST_F(ProjectWindowTest, TheHourglassShowsWhileAProjectLoadsAndGoesBeforeAnyMes
     const std::size_t before = desk_.prompts().Messages().size();
     // Each change of the hourglass with the number of messages shown by then.
     std::vector<std::pair<bool, std::size_t>> changes;
-    CursorWatch watch(
+    pontivo::test::CursorWatch watch(
         [&](bool busy) { changes.emplace_back(busy, desk_.prompts().Messages().size()); });
     desk_.prompts().AnswerMsgBox();
     Load(f, p);

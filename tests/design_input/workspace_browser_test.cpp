@@ -13,7 +13,7 @@
 #include "app/frm_help.h"
 #include "app/paths.h"
 #include "app/startup.h"
-#include "cursor_watch.h"
+#include "support/cursor_watch.h"
 #include "platform/textfile/textfile.h"
 #include "platform/vb/error.h"
 #include "save_run.h"
@@ -472,35 +472,66 @@ struct SeenAtTheHourglass {
   }
 };
 
-// Another project opened from the design window's New/Open: while its files are read a design
-// window is on the screen with the hourglass (the old one is gone, the new one is shown with its
-// defaults first), and the project comes in before the hourglass goes. The open also removes
-// what a backup killed during its copy left in the project's backup folders, and nothing else.
-TEST_F(BrowserTest, ADesignWindowIsOnTheScreenWithTheHourglassWhileAnotherProjectLoads) {
-  const fs::path a = MakeProject("A", {{1, "Work A"}});
-  const fs::path b = MakeProject("B", {{1, "Work B"}});
-  fs::create_directories(b / "Bak000");
-  PutBytes(b / "Bak000" / ".Data.vd3.tmp-Ab12Cd", "part of the rep");
-  PutBytes(b / "Bak000" / "Data.vpd", "the backup's copy");
-  PutBytes(b / "Bak000" / ".notes.tmp-ab", "the engineer's");
-  PutBytes(LastProject(), a.string() + "/\r\n");
-  auto& data = fk::Forms::Get<FrmData>();
-  data.Show();
-  ASSERT_EQ(data.Txt("txtName").Text(), "Work A");
+// However a project is opened (the browser's OK or Ls at the start, the design window's
+// New/Open), a design window is on the screen with the hourglass while its files are read (the
+// old one is gone, the new one is shown with its defaults first), and the project comes in
+// before the hourglass goes. The open also removes what a backup killed during its copy left in
+// the project's backup folders, and nothing else.
+TEST_F(BrowserTest, ADesignWindowIsOnTheScreenWithTheHourglassWhileAProjectLoads) {
+  const struct {
+    const char* how;
+    bool from_the_design_window;
+    const char* button;  // of the browser at the start
+  } cases[] = {
+      {"the browser's OK at the start", false, "cmdOK"},
+      {"the browser's Ls at the start", false, "cmdLast"},
+      {"the design window's New/Open", true, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    const fs::path a = MakeProject("A", {{1, "Work A"}});
+    const fs::path b = MakeProject("B", {{1, "Work B"}});
+    fs::create_directories(b / "Bak000");
+    PutBytes(b / "Bak000" / ".Data.vd3.tmp-Ab12Cd", "part of the rep");
+    PutBytes(b / "Bak000" / "Data.vpd", "the backup's copy");
+    PutBytes(b / "Bak000" / ".notes.tmp-ab", "the engineer's");
+    auto& data = fk::Forms::Get<FrmData>();
+    if (c.from_the_design_window) {
+      PutBytes(LastProject(), a.string() + "/\r\n");
+      data.Show();
+      ASSERT_EQ(data.Txt("txtName").Text(), "Work A");
+    } else {
+      PutBytes(LastProject(), b.string() + "/\r\n");
+    }
+    auto& browser = fk::Forms::Get<FrmOpen>();
+    if (!c.from_the_design_window) {
+      browser.Show();
+      browser.Cmd("cmdOpen").Click();
+      browser.SetDir(b);
+    }
 
-  std::vector<SeenAtTheHourglass> seen;
-  {
-    CursorWatch watch([&](bool busy) {
-      seen.push_back({busy, data.Loaded() && data.Shown(),
-                      data.Loaded() ? data.Txt("txtName").Text() : "<not loaded>"});
-    });
-    NewOpenFromTheDesignWindow(b);
+    std::vector<SeenAtTheHourglass> seen;
+    {
+      pontivo::test::CursorWatch watch([&](bool busy) {
+        seen.push_back({busy, data.Loaded() && data.Shown(),
+                        data.Loaded() ? data.Txt("txtName").Text() : "<not loaded>"});
+      });
+      if (c.from_the_design_window) {
+        NewOpenFromTheDesignWindow(b);
+      } else {
+        browser.Cmd(c.button).Click();
+      }
+    }
+    EXPECT_EQ(seen, (std::vector<SeenAtTheHourglass>{{true, true, ""}, {false, true, "Work B"}}));
+    EXPECT_EQ(data.Txt("txtName").Text(), "Work B");
+    EXPECT_FALSE(browser.Loaded());
+    EXPECT_FALSE(fs::exists(b / "Bak000" / ".Data.vd3.tmp-Ab12Cd"));
+    EXPECT_TRUE(fs::exists(b / "Bak000" / "Data.vpd"));
+    EXPECT_TRUE(fs::exists(b / "Bak000" / ".notes.tmp-ab"));
+    data.Unload();
+    fs::remove_all(a);
+    fs::remove_all(b);
   }
-  EXPECT_EQ(seen, (std::vector<SeenAtTheHourglass>{{true, true, ""}, {false, true, "Work B"}}));
-  EXPECT_EQ(data.Txt("txtName").Text(), "Work B");
-  EXPECT_FALSE(fs::exists(b / "Bak000" / ".Data.vd3.tmp-Ab12Cd"));
-  EXPECT_TRUE(fs::exists(b / "Bak000" / "Data.vpd"));
-  EXPECT_TRUE(fs::exists(b / "Bak000" / ".notes.tmp-ab"));
 }
 
 TEST_F(BrowserTest, PasswordAndHelpFromTheDesignWindow) {

@@ -7,7 +7,7 @@
 
 #include "platform/formkit/host.h"
 
-namespace pontivo::design_input::test {
+namespace pontivo::test {
 
 class CursorWatch final : public formkit::Host {
  public:
@@ -34,4 +34,4 @@ class CursorWatch final : public formkit::Host {
   formkit::Host& inner_;
 };
 
-}  // namespace pontivo::design_input::test
+}  // namespace pontivo::test
