@@ -353,8 +353,9 @@ bool WriteLooks::First() {
   const fs::path folder(proj_dir_);
   seen_ = StampsOf(folder, files_);
   held_project_ = HasProjectFiles(folder);
-  if (held_project_ && !record_.Knows(proj_dir_))
+  if (held_project_ && !record_.Knows(proj_dir_)) {
     return AnsweredYes(AnotherProjectQuestion(proj_dir_));
+  }
   return AskToWriteOver(proj_dir_, ChangedFromRecord(record_, proj_dir_, files_, seen_));
 }
 
