@@ -231,7 +231,7 @@ FileStamp* ProjectRecord::StampOf(const fs::path& file) {
 }
 
 void ProjectRecord::RecordOwnWrite(const fs::path& file, std::string_view text) {
-  if (FileStamp* stamp = StampOf(file)) *stamp = StampOfBytes(textfile::Utf8ToCp1252(text));
+  RecordOwnSave(file.parent_path().string(), {{file.filename().string(), std::string(text)}});
 }
 
 void ProjectRecord::RecordRead(const fs::path& file) {
