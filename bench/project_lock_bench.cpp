@@ -38,6 +38,7 @@
 #include "design_input/project_read.h"
 #include "design_input/project_stamp.h"
 #include "large_report.h"
+#include "../tests/design_input/save_run.h"
 #include "platform/formkit/forms.h"
 #include "platform/formkit/prompts.h"
 #include "platform/formkit/testing/test_host.h"
@@ -71,8 +72,9 @@ class BenchPrompts final : public fk::Prompts {
   void ShellOpen(const std::string&) override {}
 };
 
+// A whole Data.vpd whose name of work is `name`.
 std::vector<di::ProjectFile> VpdOf(const std::string& name) {
-  return {{di::kVpdFile, di::VpdFileText({{1, name}})}};
+  return {{di::kVpdFile, di::VpdFileText(di::test::WithTheWholeRun({{1, name}}))}};
 }
 
 // Whether another process holds the folder's lock now.
