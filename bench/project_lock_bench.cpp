@@ -30,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "../tests/design_input/save_run.h"
 #include "app/folder_lock.h"
 #include "app/num_helper.h"
 #include "design_input/design_globals.h"
@@ -38,7 +39,6 @@
 #include "design_input/project_read.h"
 #include "design_input/project_stamp.h"
 #include "large_report.h"
-#include "../tests/design_input/save_run.h"
 #include "platform/formkit/forms.h"
 #include "platform/formkit/prompts.h"
 #include "platform/formkit/testing/test_host.h"
