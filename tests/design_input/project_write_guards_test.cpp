@@ -27,21 +27,14 @@
 #include "design_input/input_dialogs.h"
 #include "platform/formkit/host.h"
 #include "save_run.h"
+#include "support/file_bytes.h"
 #include "workspace_fixture.h"
 
 namespace pontivo::design_input::test {
 namespace {
 
-using Folder = std::map<std::string, std::string>;  // file name -> bytes
-
-// Every plain file of a folder with its bytes.
-Folder FolderBytes(const fs::path& folder) {
-  Folder files;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    if (entry.is_regular_file()) files[entry.path().filename().string()] = Bytes(entry.path());
-  }
-  return files;
-}
+using Folder = std::map<std::string, std::string>;  // entry name -> bytes
+using pontivo::test::FolderBytes;
 
 // Whether another process could take the folder's lock now: a descriptor of its own is refused
 // while any holder, this process included, has it.
