@@ -21,6 +21,7 @@
 #include "design_input/design_globals.h"
 #include "design_input/frm_data.h"
 #include "design_input/project_files.h"
+#include "large_report.h"
 #include "platform/formkit/forms.h"
 #include "platform/formkit/prompts.h"
 #include "platform/formkit/testing/test_host.h"
@@ -42,18 +43,6 @@ long StatusKb(const std::string& key) {
   return 0;
 }
 
-// Report lines as Save writes them, in Windows-1252, up to `bytes`.
-void WriteReport(const fs::path& file, std::size_t bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  std::size_t written = 0;
-  for (long n = 1; written < bytes; ++n) {
-    const std::string line = "Section " + std::to_string(n) +
-                             ": discharge Q = 112.5 m\xB3/s, afflux 0.25 m, velocity 2.1 m/s\r\n";
-    out << line;
-    written += line.size();
-  }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,7 +62,7 @@ int main(int argc, char** argv) {
   di::SetUserDataDir(dir);
   const std::string project = (dir / "Bridge").string() + "/";
   di::WriteProjectFiles(project, {{di::kVpdFile, di::VpdFileText({{1, "Load bench"}})}});
-  WriteReport(project + di::kVd3File, static_cast<std::size_t>(megabytes * 1e6));
+  pontivo::bench::WriteReport(project + di::kVd3File, static_cast<std::size_t>(megabytes * 1e6));
   std::ofstream(dir / "Vorlen.tmp", std::ios::binary) << project << "\r\n";
   pontivo::app::gNumHelper = std::make_unique<pontivo::app::NumHelper>();
   const double file_mb = static_cast<double>(fs::file_size(project + di::kVd3File)) / 1e6;

@@ -234,7 +234,7 @@ FileStamp* ProjectRecord::StampOf(const fs::path& file) {
 }
 
 void ProjectRecord::RecordOwnWrite(const fs::path& file, std::string_view text) {
-  if (FileStamp* stamp = StampOf(file)) *stamp = StampOfBytes(textfile::Utf8ToCp1252(text));
+  RecordOwnSave(file.parent_path().string(), {{file.filename().string(), std::string(text)}});
 }
 
 void ProjectRecord::RecordRead(const fs::path& file) {
@@ -380,8 +380,9 @@ bool WriteLooks::First() {
   const fs::path folder(proj_dir_);
   seen_ = StampsOf(folder, files_);
   held_project_ = HasProjectFiles(folder);
-  if (held_project_ && !record_.Knows(proj_dir_))
+  if (held_project_ && !record_.Knows(proj_dir_)) {
     return AnsweredYes(AnotherProjectQuestion(proj_dir_));
+  }
   return AskToWriteOver(proj_dir_, ChangedFromRecord(record_, proj_dir_, files_, seen_));
 }
 

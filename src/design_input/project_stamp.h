@@ -83,7 +83,7 @@ class ProjectRecord {
   // A folder without a record yet gets one (its other files as they are on disc now).
   void RecordOwnSave(const std::string& proj_dir, const std::vector<ProjectFile>& files);
   // The same for one file written on its own (the gradient dialog's Data.vd1); `text` as given
-  // to the text writer. A file outside the recorded folders is passed over.
+  // to the text writer. The folder is then one this window has written into.
   void RecordOwnWrite(const std::filesystem::path& file, std::string_view text);
   // Records that a window is about to read `file` and hold what it reads in place of what it
   // held (the gradient dialog's load of Data.vd1): written back, it is no other program's work

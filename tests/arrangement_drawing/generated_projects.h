@@ -393,7 +393,9 @@ inline void TypeSection(formkit::FlexGrid& g, const std::vector<std::pair<double
 }
 
 // The stream bed around the site as the gradient window keeps it in Data.vd1: three pairs of
-// bed points falling with the stream from the project's bed.
+// bed points falling with the stream from the project's bed. Written as the gradient window's
+// "&Cal" writes it, the file is the design window's own (it must be loaded): its Save takes the
+// folder for the project's.
 inline void WriteGeneratedGradient(const GeneratedProject& p, const std::filesystem::path& folder) {
   using design_input::GradientRow;
   std::vector<GradientRow> rows;
@@ -403,8 +405,10 @@ inline void WriteGeneratedGradient(const GeneratedProject& p, const std::filesys
                                generated_detail::Text(p.bed + 0.5 * i), generated_detail::Text(d),
                                generated_detail::Text(p.bed - 0.5 * i), "", ""});
   }
-  std::ofstream(folder / design_input::kVd1File, std::ios::binary)
-      << design_input::GradientFileText(rows);
+  const std::string text = design_input::GradientFileText(rows);
+  std::ofstream(folder / design_input::kVd1File, std::ios::binary) << text;
+  formkit::Forms::Get<design_input::FrmData>().Record().RecordOwnWrite(
+      folder / design_input::kVd1File, text);
 }
 
 // Ticks the mirrors as given and types the walls into the boxes they leave open.
@@ -523,10 +527,10 @@ inline std::vector<std::string> DrawGenerated(
     const GeneratedProject& p, const std::filesystem::path& folder,
     void (*also_typed)(design_input::FrmData&) = nullptr) {
   std::filesystem::create_directories(folder);
-  WriteGeneratedGradient(p, folder);
   AnyAnswerPrompts prompts;
   auto& f = formkit::Forms::Get<design_input::FrmData>();
   f.Show(formkit::ShowMode::kModeless);
+  WriteGeneratedGradient(p, folder);
   TypeProject(f, p, folder);
   if (also_typed != nullptr) also_typed(f);
   f.Cmd("cmdCal").Click();

@@ -226,9 +226,9 @@ class SessionTest : public DialogsDrawTest {
     folder_now_ = folder_ / ("seed" + std::to_string(p.seed));
     fs::create_directories(folder_now_);
     fs::remove(folder_now_ / "Pontivo.dxf");  // each drawing starts from the template
-    WriteGeneratedGradient(p, folder_now_);
     auto& f = fk::Forms::Get<FrmData>();
     f.Show(fk::ShowMode::kModeless);
+    WriteGeneratedGradient(p, folder_now_);
     TypeProject(f, p, folder_now_);
     if (further) TypeFurtherChoices(f, p, prompts);
     if (p.deep > 0) {

@@ -35,6 +35,7 @@
 #include "platform/vb/number.h"
 #include "save_run.h"
 #include "stopped_save.h"
+#include "support/file_bytes.h"
 
 namespace pontivo::design_input::test {
 namespace {
@@ -62,22 +63,7 @@ void PutBytes(const fs::path& file, const std::string& bytes) {
   out << bytes;
 }
 
-// Every entry of a folder with its bytes ("<link to ...>" for a link, "<folder>" for a folder,
-// "<other>" for a pipe or a device).
-std::map<std::string, std::string> FolderBytes(const fs::path& folder) {
-  std::map<std::string, std::string> files;
-  for (const auto& e : fs::directory_iterator(folder)) {
-    std::string& entry = files[e.path().filename().string()];
-    if (e.is_symlink()) {
-      entry = "<link to " + fs::read_symlink(e.path()).string() + ">";
-    } else if (e.is_regular_file()) {
-      entry = Bytes(e.path());
-    } else {
-      entry = e.is_directory() ? "<folder>" : "<other>";
-    }
-  }
-  return files;
-}
+using pontivo::test::FolderBytes;
 
 // A gradient dialog with the grid of the real one, loading Data.vd1 of ProjDir through the
 // project files' reader at every load, as the dialog does (without its calculation).

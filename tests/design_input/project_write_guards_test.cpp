@@ -27,21 +27,14 @@
 #include "design_input/input_dialogs.h"
 #include "platform/formkit/host.h"
 #include "save_run.h"
+#include "support/file_bytes.h"
 #include "workspace_fixture.h"
 
 namespace pontivo::design_input::test {
 namespace {
 
-using Folder = std::map<std::string, std::string>;  // file name -> bytes
-
-// Every plain file of a folder with its bytes.
-Folder FolderBytes(const fs::path& folder) {
-  Folder files;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    if (entry.is_regular_file()) files[entry.path().filename().string()] = Bytes(entry.path());
-  }
-  return files;
-}
+using Folder = std::map<std::string, std::string>;  // entry name -> bytes
+using pontivo::test::FolderBytes;
 
 // Whether another process could take the folder's lock now: a descriptor of its own is refused
 // while any holder, this process included, has it.
@@ -412,6 +405,44 @@ TEST_F(WriteGuardsTest, ASaveIntoAnotherProjectsFolderAsksFirst) {
       }
     }
   }
+  EXPECT_EQ(desk_.prompts().Pending(), 0u);
+}
+
+// The gradient dialog's "&Cal" writes Data.vd1 into the folder typed: into another project's
+// folder only after the same question, No writing nothing; into a new folder without one, and
+// the folder is then this window's, so that Save asks nothing either.
+TEST_F(WriteGuardsTest, TheGradientDialogsWriteAsksAsSaveDoes) {
+  const fs::path b = MakeProject("B", {{1, "Work B"}});
+  const fs::path fresh = home_ / "Fresh";
+  fs::create_directories(fresh);
+  auto& data = fk::Forms::Get<FrmData>();
+  data.Show();
+  const auto calculate_in = [&](const fs::path& folder) {
+    data.Txt("txtProjDir").SetText(folder.string() + "/");
+    auto& dialog = fk::Forms::Get<FrmHGrade2>();
+    dialog.Show(fk::ShowMode::kModeless);
+    auto& grid = dialog.Grid("MSFG");
+    grid.SetRows(4);
+    const char* rows[2][5] = {{"1", "100", "101", "0", "100"}, {"2", "75", "100.8", "25", "100"}};
+    for (int r = 0; r < 2; ++r) {
+      for (int c = 0; c < 5; ++c) grid.SetTextMatrix(r + 2, c, rows[r][c]);
+    }
+    dialog.Cmd("cmdCal").Click();
+    dialog.Unload();
+  };
+
+  desk_.prompts().ExpectMsgBox(b.string() + " holds another project (Work B). Save over it?",
+                               fk::Answer::kNo);
+  calculate_in(b);
+  EXPECT_FALSE(fs::exists(b / kVd1File));
+  EXPECT_EQ(desk_.prompts().Shown().back().default_button, 2) << "Yes is the default";
+
+  const std::size_t shown = desk_.prompts().Shown().size();
+  calculate_in(fresh);
+  EXPECT_TRUE(fs::exists(fresh / kVd1File));
+  data.Cmd("cmdSave").Click();
+  EXPECT_EQ(desk_.prompts().Shown().size(), shown) << "the window's own folder asked about";
+  EXPECT_NE(Bytes(fresh / kVpdFile).find("0001. Work A\r\n"), std::string::npos);
   EXPECT_EQ(desk_.prompts().Pending(), 0u);
 }
 
