@@ -73,7 +73,9 @@ TEST_F(GradientWarnings, EveryCalculateShowsTheWarningOfItsSection) {
     design_input::InstallInputDialogs();
     FrmData& f = OpenTrapezoid("1", "101.5");
     ProjectFolder(f);
+    // The section as the gradient dialog's "&Cal" leaves it in the project folder.
     cad::test::PutBytes(folder_ / "Data.vd1", Vd1(c.section));
+    f.Record().RecordOwnWrite(folder_ / "Data.vd1", Vd1(c.section));
     fs::remove(folder_ / "Pontivo.dxf");
 
     // What each step shows of the section's warning: every step that loads the dialog once, the
