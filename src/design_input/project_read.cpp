@@ -396,17 +396,16 @@ LaneStandard FileLaneStandard(const std::vector<VpdItem>& items, bool window_new
     return {WholeIn(*stored, 1, 1), LaneStandardFrom::kItem};
   }
   const auto lane = LastValue(items, kLaneItem);
-  const std::optional<int> position =
-      lane ? RoundedIn(*lane, -1, static_cast<int>(kOldLanes.size()) - 1) : std::nullopt;
-  if (position && *position >= static_cast<int>(kNewLanes.size())) {
-    return {false, LaneStandardFrom::kLane};
-  }
+  // -1: the file holds no lane, or no entry is selected.
+  const int position =
+      lane ? RoundedIn(*lane, -1, static_cast<int>(kOldLanes.size()) - 1).value_or(-1) : -1;
+  if (position >= static_cast<int>(kNewLanes.size())) return {false, LaneStandardFrom::kLane};
   const auto clear = LastValue(items, kClearWidthItem);
   const auto overall = LastValue(items, kOverallWidthItem);
-  if (position && *position >= 0 && clear && overall) {
+  if (position >= 0 && clear && overall) {
     const bool submersible = LeadingNumber(LastValue(items, kBridgeTypeItem).value_or("")) == 1.0;
-    const bool old_widths = LaneRuleWidths(kOldLanes, *position, submersible, *clear, *overall);
-    const bool new_widths = LaneRuleWidths(kNewLanes, *position, submersible, *clear, *overall);
+    const bool old_widths = LaneRuleWidths(kOldLanes, position, submersible, *clear, *overall);
+    const bool new_widths = LaneRuleWidths(kNewLanes, position, submersible, *clear, *overall);
     if (old_widths != new_widths) return {new_widths, LaneStandardFrom::kWidths};
   }
   return {window_new_lanes, LaneStandardFrom::kDefault};
