@@ -43,7 +43,6 @@ void RemoveBackupLeftovers(const std::filesystem::path& projDir);
 
 // TakeBackup, then a message box with the folder's full path followed by ", Folder is Created",
 // or with the failure's description.
-void BackupProject(const std::filesystem::path& projDir,
-                   const std::function<void()>& first = {});
+void BackupProject(const std::filesystem::path& projDir, const std::function<void()>& first = {});
 
 }  // namespace pontivo::app

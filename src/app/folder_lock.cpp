@@ -90,8 +90,8 @@ std::string FolderAsShown(const fs::path& folder) {
   return text;
 }
 
-int RemoveStoppedWritersFiles(const fs::path& folder,
-                              const std::function<bool(std::string_view name)>& written_under_lock) {
+int RemoveStoppedWritersFiles(
+    const fs::path& folder, const std::function<bool(std::string_view name)>& written_under_lock) {
   const FolderLock lock(folder);
   std::error_code ec;
   std::vector<fs::path> stopped;

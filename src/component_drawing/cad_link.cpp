@@ -8,8 +8,8 @@
 
 #include "app/folder_lock.h"
 #include "cad/errors.h"
-#include "design_input/project_files.h"
 #include "component_drawing/resume_next.h"
+#include "design_input/project_files.h"
 #include "platform/formkit/prompts.h"
 #include "platform/vb/number.h"
 #include "platform/vb/text.h"

@@ -1,23 +1,24 @@
 // The connection to the project drawing: the layer made current, the linetypes, the drawing
 // held against the file on disk, missing and damaged files, and the cmdConect button.
 
+#include "component_drawing/cad_link.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "component_drawing/cad_connect.h"
-#include "component_drawing/cad_link.h"
 #include "cad/dxf.h"
+#include "component_drawing/cad_connect.h"
 #include "design_input/frm_data.h"
 #include "design_input/placeholders.h"
 #include "design_input/project_files.h"
 #include "design_input/stopped_save.h"
 #include "drawing_test_support.h"
-#include "recording_launcher.h"
 #include "platform/formkit/forms.h"
 #include "platform/textfile/textfile.h"
 #include "platform/vb/error.h"
+#include "recording_launcher.h"
 
 namespace pontivo::component_drawing::test {
 namespace {
@@ -88,8 +89,8 @@ TEST_F(LinkTest, TheDrawingsSaveFinishesASaveAnotherCopyLeftStopped) {
     std::string layer = "Pontivo-000";
     ConnectCAD(file.string(), layer, 0);
     ASSERT_TRUE(gCadConnected);
-    ASSERT_EQ(design_input::test::SaveStoppedAfter(
-                  folder, stopped, static_cast<int>(first_rename - steps.begin())),
+    ASSERT_EQ(design_input::test::SaveStoppedAfter(folder, stopped,
+                                                   static_cast<int>(first_rename - steps.begin())),
               "stopped");
     if (!finishable) {
       for (const auto& e : fs::directory_iterator(folder)) {

@@ -225,22 +225,21 @@ TEST(SaveRace, ASaveOfAnotherCopyWaitsForTheSaveUnderWayAndThenAsks) {
 TEST(SaveRace, AnEditorWritingBeforeTheFirstRenameIsAskedAbout) {
   const struct {
     const char* name;
-    SaveStep step;         // the editor writes at the first such step
-    const char* at_file;   // ... that names this file (nullptr: any)
-    const char* edited;    // the file the editor writes (nullptr: no editor)
+    SaveStep step;        // the editor writes at the first such step
+    const char* at_file;  // ... that names this file (nullptr: any)
+    const char* edited;   // the file the editor writes (nullptr: no editor)
     fk::Answer answer;
   } cases[] = {
       {"no editor", SaveStep::kStaged, nullptr, nullptr, fk::Answer::kOk},
       {"Data.vpd while it is staged", SaveStep::kStaged, kVpdFile, kVpdFile, fk::Answer::kNo},
-      {"Data.vpd while Data.vd3 is staged", SaveStep::kStaged, kVd3File, kVpdFile,
-       fk::Answer::kNo},
+      {"Data.vpd while Data.vd3 is staged", SaveStep::kStaged, kVd3File, kVpdFile, fk::Answer::kNo},
       {"Data.vd3 while it is staged", SaveStep::kStaged, kVd3File, kVd3File, fk::Answer::kNo},
       {"Data.vpd with the journal on disc", SaveStep::kJournalWritten, nullptr, kVpdFile,
        fk::Answer::kNo},
       {"Data.vd3 with the journal on disc", SaveStep::kJournalWritten, nullptr, kVd3File,
        fk::Answer::kNo},
-      {"Data.vpd with the journal on disc, written over at Yes", SaveStep::kJournalWritten,
-       nullptr, kVpdFile, fk::Answer::kYes},
+      {"Data.vpd with the journal on disc, written over at Yes", SaveStep::kJournalWritten, nullptr,
+       kVpdFile, fk::Answer::kYes},
       {"Data.vd3 while it is staged, written over at Yes", SaveStep::kStaged, kVd3File, kVd3File,
        fk::Answer::kYes},
   };
@@ -264,8 +263,8 @@ TEST(SaveRace, AnEditorWritingBeforeTheFirstRenameIsAskedAbout) {
     std::vector<ProjectFile> ours = VpdOf("Work of the Save");
     ours.push_back({kVd3File, "Report of the Save\r\n"});
     bool edited = false;
-    const bool written =
-        SaveProjectFiles(record, folder.string(), ours, {}, [&](SaveStep step, const fs::path& file) {
+    const bool written = SaveProjectFiles(
+        record, folder.string(), ours, {}, [&](SaveStep step, const fs::path& file) {
           if (c.edited == nullptr || edited || step != c.step) return;
           if (c.at_file != nullptr && file.filename() != c.at_file) return;
           edited = true;
@@ -275,9 +274,9 @@ TEST(SaveRace, AnEditorWritingBeforeTheFirstRenameIsAskedAbout) {
     EXPECT_EQ(written, !kept);
     for (std::size_t i = 0; i < ours.size(); ++i) {
       const std::string& name = ours[i].name;
-      const std::string expected = !kept                 ? textfile::Utf8ToCp1252(ours[i].text)
+      const std::string expected = !kept              ? textfile::Utf8ToCp1252(ours[i].text)
                                    : name == c.edited ? editors
-                                                        : textfile::Utf8ToCp1252(loaded[i].text);
+                                                      : textfile::Utf8ToCp1252(loaded[i].text);
       EXPECT_TRUE(Bytes(folder / name) == expected) << name;
     }
     EXPECT_TRUE(TemporaryFiles(folder).empty());

@@ -25,7 +25,6 @@
 #include <vector>
 
 #include "design_input/frm_open.h"
-#include "support/cursor_watch.h"
 #include "design_input/placeholders.h"
 #include "design_input/project_files.h"
 #include "design_input/project_read.h"
@@ -35,6 +34,7 @@
 #include "platform/vb/number.h"
 #include "save_run.h"
 #include "stopped_save.h"
+#include "support/cursor_watch.h"
 #include "support/file_bytes.h"
 
 namespace pontivo::design_input::test {

@@ -17,17 +17,17 @@
 #include "platform/textfile/textfile.h"
 #include "platform/vb/error.h"
 #include "save_run.h"
-#include "support/temp_dir.h"
 #include "stopped_save.h"
+#include "support/temp_dir.h"
 #include "workspace_fixture.h"
 
 namespace pontivo::design_input::test {
 namespace {
 
-const std::vector<GradientRow> kLoadedSection = {
-    {"1", "100", "101", "0", "100", "", ""}, {"2", "75", "100.8", "25", "100", "", ""}};
-const std::vector<GradientRow> kStoppedSection = {
-    {"1", "50", "99", "0", "98", "", ""}, {"2", "40", "98.5", "10", "98", "", ""}};
+const std::vector<GradientRow> kLoadedSection = {{"1", "100", "101", "0", "100", "", ""},
+                                                 {"2", "75", "100.8", "25", "100", "", ""}};
+const std::vector<GradientRow> kStoppedSection = {{"1", "50", "99", "0", "98", "", ""},
+                                                  {"2", "40", "98.5", "10", "98", "", ""}};
 
 class StoppedSaveTest : public WorkspaceTest {
  protected:
@@ -62,8 +62,7 @@ class StoppedSaveTest : public WorkspaceTest {
     const std::vector<std::string> steps = SaveSteps(probe.path(), stopped_);
     const auto first_rename = std::find(steps.begin(), steps.end(), "renamed Data.vpd");
     ASSERT_NE(first_rename, steps.end());
-    ASSERT_EQ(SaveStoppedAfter(project_, stopped_,
-                               static_cast<int>(first_rename - steps.begin())),
+    ASSERT_EQ(SaveStoppedAfter(project_, stopped_, static_cast<int>(first_rename - steps.begin())),
               "stopped");
     ASSERT_TRUE(fs::exists(project_ / kSaveJournalFile));
   }

@@ -13,10 +13,10 @@
 #include "app/frm_help.h"
 #include "app/paths.h"
 #include "app/startup.h"
-#include "support/cursor_watch.h"
 #include "platform/textfile/textfile.h"
 #include "platform/vb/error.h"
 #include "save_run.h"
+#include "support/cursor_watch.h"
 #include "workspace_fixture.h"
 
 namespace pontivo::design_input::test {
