@@ -681,5 +681,35 @@ TEST_F(LeavingQt, AFileChangedByAnotherProgramIsAskedAboutBeforeSave) {
   EXPECT_EQ(data.Txt("txtHFL").Text(), "123.456");
 }
 
+// The folder of another saved project typed into "Project Directory": Save asks in a real box,
+// naming the folder and that project's name of work, with No as the default button; No writes
+// nothing there, Yes saves over it.
+TEST_F(LeavingQt, ASaveIntoAnotherProjectsFolderAsksFirst) {
+  const fs::path other = home_ / "B";
+  fs::create_directories(other);
+  WriteProjectFiles(other, {{kVpdFile, VpdFileText(WithTheWholeRun({{1, "Work B"}}))}});
+  const std::string theirs = Bytes(other / kVpdFile);
+  auto& data = ShowDesignWindow();
+  ASSERT_NE(TypeOver(data.Txt("txtProjDir"), (other.string() + "/").c_str()), nullptr);
+
+  answers_ = {QMessageBox::No};
+  grab_as_ = "another_project_question.png";
+  defaults_.clear();
+  ClickOn(data.Cmd("cmdSave"));
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0], other.string() + " holds another project (Work B). Save over it?");
+  ASSERT_EQ(defaults_.size(), 1u);
+  EXPECT_EQ(defaults_[0], QMessageBox::No);
+  EXPECT_EQ(Bytes(other / kVpdFile), theirs);
+
+  answers_ = {QMessageBox::Yes};
+  ClickOn(data.Cmd("cmdSave"));
+  ASSERT_EQ(messages_.size(), 2u);
+  EXPECT_NE(Bytes(other / kVpdFile).find("0001. Work A\r\n"), std::string::npos);
+  // The folder is the window's own now: the next Save asks nothing.
+  ClickOn(data.Cmd("cmdSave"));
+  EXPECT_EQ(messages_.size(), 2u);
+}
+
 }  // namespace
 }  // namespace pontivo::design_input::test
