@@ -249,16 +249,6 @@ std::optional<std::vector<JournalEntry>> ParseJournal(std::string_view text) {
   return entries;
 }
 
-// "Data.vpd", "Data.vpd and Data.vd1", "Data.vpd, Data.vd1 and Data.vd2".
-std::string JoinedNames(const std::vector<std::string>& names) {
-  std::string out;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) out += i + 1 == names.size() ? " and " : ", ";
-    out += names[i];
-  }
-  return out;
-}
-
 // The bytes of a file. Raises vb::VbError.
 std::string ReadBytes(const fs::path& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -950,6 +940,15 @@ fs::path PrepareProjectFolder(std::string_view proj_dir) {
   // One level only: a folder whose parent is missing is refused, as a mistyped path would be.
   if (!fs::create_directory(folder, ec) && ec) ThrowFolderError(ec, folder);
   return folder;
+}
+
+std::string JoinedNames(const std::vector<std::string>& names) {
+  std::string out;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) out += i + 1 == names.size() ? " and " : ", ";
+    out += names[i];
+  }
+  return out;
 }
 
 bool SameProjectFolder(const std::string& a, const std::string& b) {

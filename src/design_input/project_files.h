@@ -258,6 +258,10 @@ struct ProjectFile {
   std::string text;  // UTF-8 text with its line ends
 };
 
+// Names as a message lists them: "Data.vpd", "Data.vpd and Data.vd1", "Data.vpd, Data.vd1 and
+// Data.vd2".
+std::string JoinedNames(const std::vector<std::string>& names);
+
 // ---- Saving all files at once -------------------------------------------------------------------
 //
 // A save replaces several files, and a project that mixes files of two saves (a new Data.vpd

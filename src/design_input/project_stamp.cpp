@@ -329,14 +329,13 @@ std::string OverwriteQuestion(const std::string& proj_dir,
     }
     return file + " was changed by another program since it was opened. Save over it?";
   }
-  std::string names;
-  for (std::size_t i = 0; i < changed.size(); ++i) {
-    if (i > 0) names += i + 1 == changed.size() ? " and " : ", ";
-    names += changed[i].name;
-    if (changed[i].how == ChangedFile::How::kMade) names += " (new)";
-    if (changed[i].how == ChangedFile::How::kRemoved) names += " (removed)";
+  std::vector<std::string> names;
+  for (const ChangedFile& file : changed) {
+    names.push_back(file.name);
+    if (file.how == ChangedFile::How::kMade) names.back() += " (new)";
+    if (file.how == ChangedFile::How::kRemoved) names.back() += " (removed)";
   }
-  return names + " in " + app::FolderAsShown(proj_dir) +
+  return JoinedNames(names) + " in " + app::FolderAsShown(proj_dir) +
          " were changed by another program since the project was opened. Save over them?";
 }
 
