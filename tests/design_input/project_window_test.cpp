@@ -34,6 +34,7 @@
 #include "platform/vb/number.h"
 #include "save_run.h"
 #include "stopped_save.h"
+#include "support/control_watch.h"
 #include "support/cursor_watch.h"
 #include "support/file_bytes.h"
 
@@ -2077,31 +2078,6 @@ TEST_F(ProjectWindowTest, SerialCellsAreNotLookedAt) {
 
 // ---- Failures while the window takes a file in ---------------------------------------------------
 
-// A desktop whose view of one control fails for want of memory when the control changes.
-class FailingView final : public fk::FormObserver {
- public:
-  FailingView(fk::Form& form, std::string control)
-      : form_(form), control_(std::move(control)), previous_(form.Observer()) {
-    form.SetObserver(this);
-  }
-  ~FailingView() override { form_.SetObserver(previous_); }
-  FailingView(const FailingView&) = delete;
-  FailingView& operator=(const FailingView&) = delete;
-
-  void ControlChanged(fk::Control& control, fk::Property what, int row, int col) override {
-    if (control.FullName() == control_) throw std::bad_alloc();
-    if (previous_ != nullptr) previous_->ControlChanged(control, what, row, col);
-  }
-  void FormChanged(fk::Property what) override {
-    if (previous_ != nullptr) previous_->FormChanged(what);
-  }
-
- private:
-  fk::Form& form_;
-  std::string control_;
-  fk::FormObserver* previous_;
-};
-
 // Memory that runs out while the window takes a file in is told naming that file, and Save's
 // refusal names the same file; every project file stays as it was.
 TEST_F(ProjectWindowTest, AFailureWhileAFileIsTakenInNamesThatFileAndSaveNamesItToo) {
@@ -2120,7 +2096,10 @@ TEST_F(ProjectWindowTest, AFailureWhileAFileIsTakenInNamesThatFileAndSaveNamesIt
     const auto files = FolderBytes(p);
     auto& f = FreshWindow(Folder("empty"));
     {
-      FailingView view(f, c.control);
+      // The desktop's view of the control fails for want of memory when the control changes.
+      const pontivo::test::ControlWatch view(f, [&](fk::Control& control) {
+        if (control.FullName() == c.control) throw std::bad_alloc();
+      });
       desk_.prompts().ExpectMsgBox(
           p + c.file +
           ": the file could not be put into the window (out of memory). The project is loaded "

@@ -27,6 +27,7 @@
 #include "design_input/input_dialogs.h"
 #include "platform/formkit/host.h"
 #include "save_run.h"
+#include "support/control_watch.h"
 #include "support/file_bytes.h"
 #include "workspace_fixture.h"
 
@@ -95,33 +96,6 @@ class OtherCopyHoldingTheLock {
   pid_t pid_ = -1;
   int release_ = -1;
   bool locked_ = false;
-};
-
-// Notes whether the folder's lock was free each time the report view changed.
-class ReportLockProbe final : public fk::FormObserver {
- public:
-  ReportLockProbe(fk::Form& form, fs::path folder)
-      : form_(form), folder_(std::move(folder)), previous_(form.Observer()) {
-    form.SetObserver(this);
-  }
-  ~ReportLockProbe() override { form_.SetObserver(previous_); }
-  ReportLockProbe(const ReportLockProbe&) = delete;
-  ReportLockProbe& operator=(const ReportLockProbe&) = delete;
-
-  void ControlChanged(fk::Control& control, fk::Property what, int row, int col) override {
-    if (control.FullName() == "rtbRes") free_.push_back(LockIsFree(folder_));
-    if (previous_ != nullptr) previous_->ControlChanged(control, what, row, col);
-  }
-  void FormChanged(fk::Property what) override {
-    if (previous_ != nullptr) previous_->FormChanged(what);
-  }
-  const std::vector<bool>& free() const { return free_; }
-
- private:
-  fk::Form& form_;
-  fs::path folder_;
-  fk::FormObserver* previous_;
-  std::vector<bool> free_;
 };
 
 // The engineer's prompts, each asked while `during` runs first (what happens on the disc while
@@ -262,10 +236,14 @@ TEST_F(WriteGuardsTest, TheLoadLetsGoOfTheLockBeforeItFillsTheWindow) {
   auto& data = fk::Forms::Get<FrmData>();
   data.Show();
   data.Rtb("rtbRes").SetText("");
-  ReportLockProbe probe(data, project_);
+  // Whether the folder's lock was free each time the report view changed.
+  std::vector<bool> free;
+  const pontivo::test::ControlWatch probe(data, [&](fk::Control& control) {
+    if (control.FullName() == "rtbRes") free.push_back(LockIsFree(project_));
+  });
   data.ImpData();
   ASSERT_EQ(data.Rtb("rtbRes").Text(), "report of A");
-  EXPECT_EQ(probe.free(), std::vector<bool>{true});
+  EXPECT_EQ(free, std::vector<bool>{true});
 }
 
 // Save and the gradient dialog's "&Cal" ask about another program's work without the folder's
