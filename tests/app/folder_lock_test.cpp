@@ -18,6 +18,7 @@
 
 #include "platform/formkit/testing/gtest_desktop.h"
 #include "support/cursor_watch.h"
+#include "support/lock_holder.h"
 #include "support/temp_dir.h"
 
 namespace pontivo::app {
@@ -84,27 +85,8 @@ TEST(FolderLock, AWaitEndedByAnExceptionKeepsNothingAndPutsTheHourglassAway) {
   pontivo::test::TempDir dir("pontivo-lock");
   const fs::path folder = dir / "Bridge";
   fs::create_directories(folder);
-  int locked[2];
-  int release[2];
-  ASSERT_EQ(::pipe(locked), 0);
-  ASSERT_EQ(::pipe(release), 0);
-  const pid_t holder = ::fork();
-  ASSERT_GE(holder, 0);
-  if (holder == 0) {
-    ::close(locked[0]);
-    ::close(release[1]);  // the test's end of it closed is the word to let go
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
-    char c = 'l';
-    if (::write(locked[1], &c, 1) != 1) ::_exit(1);
-    [[maybe_unused]] const ssize_t n = ::read(release[0], &c, 1);  // until the test lets go
-    ::_exit(0);
-  }
-  ::close(locked[1]);
-  ::close(release[0]);
-  char c = 0;
-  ASSERT_EQ(::read(locked[0], &c, 1), 1);
-  ::close(locked[0]);
+  pontivo::test::OtherCopyHoldingTheLock holder(folder);
+  ASSERT_TRUE(holder.locked());
 
   const int descriptors = OpenDescriptors();
   std::vector<bool> hourglass;
@@ -116,10 +98,7 @@ TEST(FolderLock, AWaitEndedByAnExceptionKeepsNothingAndPutsTheHourglassAway) {
   EXPECT_EQ(OpenDescriptors(), descriptors);
   EXPECT_EQ(hourglass, (std::vector<bool>{true, false}));
 
-  ::close(release[1]);
-  int status = 0;
-  ASSERT_EQ(::waitpid(holder, &status, 0), holder);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_TRUE(holder.Release());
   {
     const FolderLock lock(folder);
     EXPECT_FALSE(lock.waited());

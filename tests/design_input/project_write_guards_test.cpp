@@ -29,6 +29,7 @@
 #include "save_run.h"
 #include "support/control_watch.h"
 #include "support/file_bytes.h"
+#include "support/lock_holder.h"
 #include "workspace_fixture.h"
 
 namespace pontivo::design_input::test {
@@ -36,6 +37,7 @@ namespace {
 
 using Folder = std::map<std::string, std::string>;  // entry name -> bytes
 using pontivo::test::FolderBytes;
+using pontivo::test::OtherCopyHoldingTheLock;
 
 // Whether another process could take the folder's lock now: a descriptor of its own is refused
 // while any holder, this process included, has it.
@@ -46,57 +48,6 @@ bool LockIsFree(const fs::path& folder) {
   ::close(fd);  // lets go of it again
   return free;
 }
-
-// Another copy of the program holding the folder's lock: a child process that takes it and
-// keeps it until Release, or for `hold` when given (it then lets go by itself).
-class OtherCopyHoldingTheLock {
- public:
-  explicit OtherCopyHoldingTheLock(const fs::path& folder,
-                                   std::chrono::milliseconds hold = std::chrono::milliseconds(0)) {
-    int ready[2];
-    int release[2];
-    if (::pipe(ready) != 0 || ::pipe(release) != 0) return;
-    const std::string path = folder.string();
-    const long hold_us = static_cast<long>(hold.count()) * 1000;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(ready[0]);
-      ::close(release[1]);
-      const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY);
-      if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
-      char c = 'l';
-      if (::write(ready[1], &c, 1) != 1) ::_exit(1);
-      if (hold_us > 0) {
-        ::usleep(static_cast<useconds_t>(hold_us));
-      } else {
-        [[maybe_unused]] const ssize_t n = ::read(release[0], &c, 1);  // 0 once released
-      }
-      ::_exit(0);
-    }
-    ::close(ready[1]);
-    ::close(release[0]);
-    release_ = release[1];
-    char c = 0;
-    locked_ = pid_ > 0 && ::read(ready[0], &c, 1) == 1;
-    ::close(ready[0]);
-  }
-  ~OtherCopyHoldingTheLock() { Release(); }
-  OtherCopyHoldingTheLock(const OtherCopyHoldingTheLock&) = delete;
-  OtherCopyHoldingTheLock& operator=(const OtherCopyHoldingTheLock&) = delete;
-
-  bool locked() const { return locked_; }
-  void Release() {
-    if (release_ >= 0) ::close(release_);
-    release_ = -1;
-    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int release_ = -1;
-  bool locked_ = false;
-};
 
 // The engineer's prompts, each asked while `during` runs first (what happens on the disc while
 // the question is on the screen), then answered by the scripted prompts.
