@@ -209,14 +209,8 @@ TEST_F(ChangedOnDiscTest, SaveAsksBeforeWritingOverAnotherProgramsWork) {
 TEST_F(ChangedOnDiscTest, TheProgramsOwnWritesAreNotAskedAbout) {
   auto& data = OpenSavedProject();
   auto& dialog = LinkedWindow("frmHGrade2");
+  CalculateTwoRowGradient(dialog);
   auto& g = dialog.Grid("MSFG");
-  g.SetRows(4);
-  const std::vector<std::vector<std::string>> rows = {{"1", "100", "101", "0", "100"},
-                                                      {"2", "75", "100.8", "25", "100"}};
-  for (int r = 0; r < 2; ++r) {
-    for (int c = 0; c < 5; ++c) g.SetTextMatrix(r + 2, c, rows[r][c]);
-  }
-  dialog.Cmd("cmdCal").Click();
   ASSERT_TRUE(fs::exists(project_ / kVd1File));
   g.SetTextMatrix(3, 2, "100.7");  // typed, not worked out: Save writes it
   data.Cmd("cmdSave").Click();

@@ -350,13 +350,7 @@ TEST_F(WriteGuardsTest, TheGradientDialogsWriteAsksAsSaveDoes) {
     data.Txt("txtProjDir").SetText(folder.string() + "/");
     auto& dialog = fk::Forms::Get<FrmHGrade2>();
     dialog.Show(fk::ShowMode::kModeless);
-    auto& grid = dialog.Grid("MSFG");
-    grid.SetRows(4);
-    const char* rows[2][5] = {{"1", "100", "101", "0", "100"}, {"2", "75", "100.8", "25", "100"}};
-    for (int r = 0; r < 2; ++r) {
-      for (int c = 0; c < 5; ++c) grid.SetTextMatrix(r + 2, c, rows[r][c]);
-    }
-    dialog.Cmd("cmdCal").Click();
+    CalculateTwoRowGradient(dialog);
     dialog.Unload();
   };
 

@@ -79,14 +79,7 @@ class StoppedSaveTest : public WorkspaceTest {
   void CalculateTheGradient() {
     fk::Form& dialog = LinkedWindow("frmHGrade2");
     dialog.Load();
-    auto& g = dialog.Grid("MSFG");
-    g.SetRows(4);
-    const std::vector<std::vector<std::string>> typed = {{"1", "100", "101", "0", "100"},
-                                                         {"2", "75", "100.8", "25", "100"}};
-    for (int r = 0; r < 2; ++r) {
-      for (int c = 0; c < 5; ++c) g.SetTextMatrix(r + 2, c, typed[r][c]);
-    }
-    dialog.Cmd("cmdCal").Click();
+    CalculateTwoRowGradient(dialog);
   }
 
   std::string Vd1OfTheDialog() const {

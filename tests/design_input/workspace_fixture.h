@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "app/frm_login.h"
 #include "app/num_helper.h"
@@ -38,6 +39,19 @@ inline std::string Bytes(const fs::path& file) {
 inline void PutBytes(const fs::path& file, const std::string& bytes) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out << bytes;
+}
+
+// Types a section of two rows (level differences 1 and 0.8 over 100 m each) into the gradient
+// dialog's grid and presses "&Cal", which writes Data.vd1.
+inline void CalculateTwoRowGradient(fk::Form& dialog) {
+  auto& g = dialog.Grid("MSFG");
+  g.SetRows(4);
+  const std::vector<std::vector<std::string>> typed = {{"1", "100", "101", "0", "100"},
+                                                       {"2", "75", "100.8", "25", "100"}};
+  for (int r = 0; r < 2; ++r) {
+    for (int c = 0; c < 5; ++c) g.SetTextMatrix(r + 2, c, typed[r][c]);
+  }
+  dialog.Cmd("cmdCal").Click();
 }
 
 class WorkspaceTest : public ::testing::Test {
