@@ -63,8 +63,7 @@ class EachCalculatedTwice : public CalculateTwice, public ::testing::WithParamIn
 TEST_P(EachCalculatedTwice, TheSecondPressChangesNothing) {
   const GeneratedProject p = Generate(static_cast<std::uint64_t>(GetParam()));
   SCOPED_TRACE(p.Describe());
-  std::string changed;
-  for (const std::string& d : TwoPresses(p, nullptr)) changed += "\n  " + d;
+  const std::string changed = Listed(TwoPresses(p, nullptr));
   EXPECT_EQ(changed, "") << "the second press changed:" << changed;
 }
 

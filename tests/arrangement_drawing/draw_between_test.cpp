@@ -78,8 +78,7 @@ class EachDrawnBetween : public DrawBetween, public ::testing::WithParamInterfac
 TEST_P(EachDrawnBetween, DrawChangesNothingTheNextCalculateReads) {
   const GeneratedProject p = WithTypedReturnWalls(static_cast<std::uint64_t>(GetParam()));
   SCOPED_TRACE(p.Describe());
-  std::string changed;
-  for (const std::string& d : CalculateDrawCalculate(p, nullptr)) changed += "\n  " + d;
+  const std::string changed = Listed(CalculateDrawCalculate(p, nullptr));
   EXPECT_EQ(changed, "") << "Draw changed:" << changed;
 }
 

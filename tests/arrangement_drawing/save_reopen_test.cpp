@@ -107,8 +107,7 @@ class SaveReopen : public SessionTest {
   // The round trip of `p` shows no difference.
   void ExpectReopenedAsSaved(const GeneratedProject& p) {
     SCOPED_TRACE(p.Describe());
-    std::string changed;
-    for (const std::string& d : RoundTrip(p, nullptr)) changed += "\n  " + d;
+    const std::string changed = Listed(RoundTrip(p, nullptr));
     EXPECT_EQ(changed, "") << "the reopened project differs:" << changed;
   }
 
@@ -218,8 +217,7 @@ TEST_F(SaveReopen, TheObstructionPageComesBack) {
     fs::remove(folder_now_ / file);
   }
   const Press second = PressCalculate(reopened, prompts);
-  std::string changed;
-  for (const std::string& d : Differences(first, second, Compare::kNumbers)) changed += "\n  " + d;
+  const std::string changed = Listed(Differences(first, second, Compare::kNumbers));
   EXPECT_EQ(changed, "") << "the reopened project differs:" << changed;
   EXPECT_TRUE(reopened.Grid("MSFGO").CellAt(3, 2).bold);
   EXPECT_EQ(reopened.Lbl("lblOArea", 1).Caption(), "40.5");
@@ -252,8 +250,7 @@ TEST_F(SaveReopen, TheScourSheetsNalaChoiceComesBackWithTheProject) {
   const Press second = PressCalculate(reopened, prompts);
   EXPECT_EQ(fk::Forms::Get<hydraulics::FrmScore>().Chk("chkNala").Value(), 0);
   EXPECT_EQ(second.seen.at("frmScore.lblA(6)"), open_nala);
-  std::string changed;
-  for (const std::string& d : Differences(first, second, Compare::kNumbers)) changed += "\n  " + d;
+  const std::string changed = Listed(Differences(first, second, Compare::kNumbers));
   EXPECT_EQ(changed, "") << "the reopened project differs:" << changed;
 
   // The file as the previous version wrote it: no item 0108.
@@ -375,10 +372,7 @@ TEST_F(SaveReopen, AProjectCopiedIntoAFolderOfAnotherScriptWithLfLineEndsOpensAs
     Press expected = first;
     expected.seen.erase("frmData.txtProjDir");
     second.seen.erase("frmData.txtProjDir");
-    std::string changed;
-    for (const std::string& d : Differences(expected, second, Compare::kNumbers)) {
-      changed += "\n  " + d;
-    }
+    const std::string changed = Listed(Differences(expected, second, Compare::kNumbers));
     EXPECT_EQ(changed, "") << "the copied project differs:" << changed;
 
     prompts.messages.clear();

@@ -141,6 +141,14 @@ inline std::vector<std::string> Differences(const Press& first, const Press& sec
   return out;
 }
 
+// Differences as a failure lists them: each on a line of its own, indented; empty when there
+// are none.
+inline std::string Listed(const std::vector<std::string>& differences) {
+  std::string out;
+  for (const std::string& d : differences) out += "\n  " + d;
+  return out;
+}
+
 namespace fk = formkit;
 
 // The kinds a project belongs to, as its calculated window shows them.
