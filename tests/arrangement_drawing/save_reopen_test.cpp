@@ -397,5 +397,16 @@ TEST_F(SaveReopen, DISABLED_LongRun) {
             0);
 }
 
+// The same long run with the return walls typed (PONTIVO_REOPEN_COUNT projects from seed
+// PONTIVO_REOPEN_SEED on, as WithTypedReturnWalls makes them).
+TEST_F(SaveReopen, DISABLED_LongRunWithTypedWalls) {
+  EXPECT_EQ(LongRun("PONTIVO_REOPEN_COUNT", "PONTIVO_REOPEN_SEED",
+                    "differ after saving and reopening", WithTypedReturnWalls,
+                    [this](const GeneratedProject& p, std::set<std::string>* kinds) {
+                      return RoundTrip(p, kinds);
+                    }),
+            0);
+}
+
 }  // namespace
 }  // namespace pontivo::arrangement_drawing::test
